@@ -30,8 +30,10 @@ std::string executableFolder() {
   return path.substr(0, slash);
 }
 
+// A closing "\\" that is the trail byte of a double-byte character (such as
+// the 0x5C of "表") belongs to the name and stays.
 std::string withoutClosingSeparator(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  while (folder.size() > 1 && rkIsPathSeparatorAt(folder.c_str(), folder.size() - 1)) folder.pop_back();
   return folder;
 }
 

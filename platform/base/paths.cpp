@@ -32,16 +32,15 @@ bool equalFoldAscii(const std::string& a, const std::string& b) {
 }
 
 // The entry of `folder` whose name equals `name` without regard to case;
-// empty when there is none. An exact match is preferred by the caller.
+// empty when there is none. An exact match is preferred by the caller;
+// among several spellings the smallest wins, so the choice never depends
+// on the order of the folder's entries.
 std::string findFolded(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string found;
   while (dirent* e = readdir(dir)) {
-    if (equalFoldAscii(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
+    if (equalFoldAscii(e->d_name, name) && (found.empty() || found > e->d_name)) found = e->d_name;
   }
   closedir(dir);
   return found;
@@ -54,14 +53,14 @@ std::vector<std::string> splitEnginePath(const char* path, bool& absolute) {
   size_t n = std::strlen(path);
   absolute = n > 0 && rkIsPathSeparatorAt(path, 0);
   std::string current;
+  bool trail = false;  // path[i] follows a lead byte
   for (size_t i = 0; i < n; ++i) {
-    if (rkIsSjisLead(static_cast<unsigned char>(path[i])) && i + 1 < n) {
-      current.push_back(path[i]);
-      current.push_back(path[i + 1]);
-      ++i;
-      continue;
-    }
-    if (path[i] == '/' || path[i] == '\\') {
+    // The same test as rkIsPathSeparatorAt, in one pass: "/" always
+    // separates, "\\" unless it is a trail byte.
+    bool separator = path[i] == '/' || (path[i] == '\\' && !trail);
+    bool lead = !trail && rkIsSjisLead(static_cast<unsigned char>(path[i])) && i + 1 < n;
+    trail = lead;
+    if (separator) {
       if (!current.empty()) parts.push_back(current);
       current.clear();
       continue;

@@ -1,0 +1,102 @@
+// What the file calls of platform/ share: the descriptor holder, the file
+// object behind a file handle, the share locks (Linux open-file-description
+// locks, seen between handles of one process and between processes), the
+// read-only attribute and the mapping of system errors onto Win32 codes.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "handles.h"
+
+namespace rk {
+
+// Owns one file descriptor; closes it unless released.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The lock a handle holds on its whole file while it is open.
+enum class FileLock {
+  kNone,       // plain readers
+  kShared,     // others denied writing: readers may share it
+  kExclusive,  // a writer, or others denied everything
+};
+
+// A file opened through OpenFile32. The descriptor may allow more than the
+// handle was opened for (a lock or a truncation needs it); the calls check
+// the handle's own access.
+class RK_PLAT_API_CPP FileObject final : public HandleObject {
+ public:
+  FileObject(UniqueFd fd, bool canRead, bool canWrite);
+  ~FileObject() override;
+  int fd() const { return fd_.get(); }
+  bool canRead() const { return canRead_; }
+  bool canWrite() const { return canWrite_; }
+  bool release() override;  // closes; false (last error set) when the close failed
+
+ private:
+  UniqueFd fd_;
+  bool canRead_;
+  bool canWrite_;
+};
+
+// The native path of an engine path; false (ERROR_INVALID_PARAMETER for
+// null, ERROR_PATH_NOT_FOUND when it cannot be mapped) otherwise.
+RK_PLAT_API_CPP bool resolvePath(const char* enginePath, std::string& native);
+// Sets the Win32 code of a failed system call on `native` and returns it:
+// a missing entry is ERROR_FILE_NOT_FOUND when its folder exists, else
+// ERROR_PATH_NOT_FOUND.
+RK_PLAT_API_CPP DWORD setErrorFromErrno(int err, const std::string& native);
+
+// The read-only attribute: no write permission for the owner.
+inline bool isReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+// Win32 attribute bits of an entry: folders, regular files (archive) and
+// other kinds (system); read-only; names beginning with "." are hidden.
+RK_PLAT_API_CPP DWORD win32Attributes(const struct stat& st, std::string_view name);
+
+// Opens a regular file (O_RDONLY, O_WRONLY or O_RDWR, optionally O_CREAT)
+// and takes `lock` on it. Never blocks on a FIFO or device (refused as
+// ERROR_ACCESS_DENIED), refuses writing a read-only file it did not create
+// now, and gives ERROR_SHARING_VIOLATION when another handle holds a
+// conflicting lock. `created` (when given) tells whether the file is new.
+RK_PLAT_API_CPP UniqueFd openLocked(const std::string& native, int flags, FileLock lock, bool* created = nullptr);
+// Empties an open file (after its lock was taken); false with the error set.
+RK_PLAT_API_CPP bool truncateOpen(int fd, const std::string& native);
+// True when some handle (of this or another process) holds a lock on the
+// file that `wanted` would conflict with.
+RK_PLAT_API_CPP bool fileLockConflicts(const std::string& native, FileLock wanted);
+// Deletes a file (not a folder): refused when it is read-only
+// (ERROR_ACCESS_DENIED) or some handle holds a lock on it
+// (ERROR_SHARING_VIOLATION), as deleting a file open elsewhere is refused.
+RK_PLAT_API_CPP bool deleteNativeFile(const std::string& native);
+
+}  // namespace rk
