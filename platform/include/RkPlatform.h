@@ -110,7 +110,10 @@ RK_PLAT_API void rkSinkSetEcho(int on);
 
 // ---------------------------------------------------------------- processes
 // A child started from an argument vector (no shell, no window), with only
-// descriptors 0-2 inherited and standard input from /dev/null.
+// descriptors 0-2 inherited and standard input from /dev/null. The arguments
+// are engine texts (code page 932) and reach the child in UTF-8; a program
+// name without a folder is looked up along PATH. The child leads a process
+// group of its own, so rkProcessKill also ends what it started.
 typedef struct RkProcess {
   int pid;  // 0 when not running
 } RkProcess;
