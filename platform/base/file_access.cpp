@@ -37,6 +37,9 @@ bool takeLock(int fd, rk::FileLock lock, const std::string& native) {
   if (lock == rk::FileLock::kNone) return true;
   struct flock fl = wholeFile(lock == rk::FileLock::kShared ? F_RDLCK : F_WRLCK);
   if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+  // A file system without locks still opens its files, unguarded, rather
+  // than refusing every drawing on it.
+  if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
   if (errno == EAGAIN || errno == EACCES) {
     SetLastError(ERROR_SHARING_VIOLATION);
   } else {

@@ -59,7 +59,7 @@ int openFlagsOf(const OpenRequest& request, bool create) {
 // Opens as the mode asks (so a read-only file fails a test for writing),
 // tests the lock the mode would take, closes again.
 int32_t existenceTest(const std::string& native, const OpenRequest& request) {
-  rk::UniqueFd fd = rk::openLocked(native, openFlagsOf(request, false), rk::FileLock::kNone);
+  rk::UniqueFd fd = rk::openLocked(native, request.write ? openFlagsOf(request, false) : O_RDONLY, rk::FileLock::kNone);
   if (!fd.valid()) return HFILE_ERROR;
   if (rk::fileLockConflicts(native, request.lock)) {
     SetLastError(ERROR_SHARING_VIOLATION);

@@ -285,6 +285,8 @@ TEST(Files, ReadOnlyFileRefusesWriting) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
   EXPECT_EQ(OpenFile32(engine(file).c_str(), 0x4001), HFILE_ERROR);  // not writable now
+  EXPECT_NE(OpenFile32(engine(file).c_str(), 0x4020), HFILE_ERROR);  // but there, and readable
+  EXPECT_NE(OpenFile32(engine(file).c_str(), 0x4010), HFILE_ERROR);
   EXPECT_EQ(DeleteFileA(engine(file).c_str()), FALSE);
   EXPECT_EQ(MoveFileExA(engine(other).c_str(), engine(file).c_str(), MOVEFILE_REPLACE_EXISTING), FALSE);
   EXPECT_EQ(CopyFileA(engine(other).c_str(), engine(file).c_str(), FALSE), FALSE);
