@@ -24,6 +24,8 @@ constexpr size_t kHandleOffset = 4;
 // Entries that appear only when their bits are asked for.
 constexpr unsigned kSelectiveBits = _A_HIDDEN | _A_SYSTEM | _A_SUBDIR | _A_VOLID;
 constexpr uint32_t kSizeOverflow = 0xFFFFFFFF;
+// The Win32 attribute bits that DOS has, at the same values.
+constexpr DWORD kDosAttributeBits = 0x3F;
 static_assert(sizeof(find_t::reserved) >= kHandleOffset + 4);
 
 void storeState(find_t* record, uint32_t handleValue) {
@@ -45,12 +47,12 @@ bool loadState(const find_t* record, uint32_t& handleValue) {
 HANDLE asHandle(uint32_t value) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); }
 
 bool wanted(const rk::FoundEntry& entry, unsigned attributes) {
-  unsigned dosBits = entry.attributes & 0x3F;
+  unsigned dosBits = entry.attributes & kDosAttributeBits;
   return (dosBits & kSelectiveBits & ~attributes) == 0;
 }
 
 void fillRecord(const rk::FoundEntry& entry, find_t* record) {
-  record->attrib = static_cast<uint8_t>(entry.attributes & 0x3F);
+  record->attrib = static_cast<uint8_t>(entry.attributes & kDosAttributeBits);
   rkDosDateTimeFromUnix(entry.lastWrite.tv_sec, &record->wr_date, &record->wr_time);
   record->size = entry.size > kSizeOverflow ? kSizeOverflow : static_cast<uint32_t>(entry.size);
   std::memset(record->name, 0, sizeof record->name);
@@ -133,6 +135,6 @@ RK_PLAT_API unsigned _dos_getfileattr(const char* path, unsigned* attributes) {
     return rk::setErrorFromErrno(errno, native);
   }
   size_t slash = native.find_last_of('/');
-  *attributes = rk::win32Attributes(st, slash == std::string::npos ? native : native.substr(slash + 1)) & 0x3F;
+  *attributes = rk::win32Attributes(st, slash == std::string::npos ? native : native.substr(slash + 1)) & kDosAttributeBits;
   return 0;
 }
