@@ -45,7 +45,7 @@ class Converter {
       clean = false;
       if (replacement) out.push_back(replacement);
       size_t step = badStep;
-      if (badStep == 0) step = utf8SequenceLength(static_cast<unsigned char>(*src));
+      if (badStep == 0) step = utf8BadStep(src, srcLeft);
       if (step > srcLeft) step = srcLeft;
       src += step;
       srcLeft -= step;
@@ -64,6 +64,15 @@ class Converter {
     if (b >= 0xE0) return 3;
     if (b >= 0xC2 && b < 0xE0) return 2;
     return 1;
+  }
+  // Bytes to skip at a sequence that does not convert: the lead byte and the
+  // continuation bytes that belong to it, so a broken sequence never takes
+  // the next character with it.
+  static size_t utf8BadStep(const char* src, size_t left) {
+    size_t length = utf8SequenceLength(static_cast<unsigned char>(src[0]));
+    size_t step = 1;
+    while (step < length && step < left && (static_cast<unsigned char>(src[step]) & 0xC0) == 0x80) ++step;
+    return step;
   }
   iconv_t cd_;
 };

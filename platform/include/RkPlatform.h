@@ -127,9 +127,10 @@ RK_PLAT_API int rkProcessWait(RkProcess* process, int64_t timeoutMs, int* exitCo
 RK_PLAT_API int rkProcessKill(RkProcess* process);
 
 // ---------------------------------------------------------------- fault switches (tests)
-// The n-th later allocation from `heap` (null: any private heap) fails, and
-// every one after it, until the switch is cleared with n < 0. n = 0 makes the
-// very next allocation fail.
+// The n-th later allocation from `heap` (null: any private heap, global
+// memory included) fails, and every one after it, until the switch is
+// cleared with n < 0 (null and n < 0 clears every switch). n = 0 makes the
+// very next allocation fail; reallocations count as allocations.
 RK_PLAT_API void rkHeapFailAfter(HANDLE heapOrNull, long n);
 // Live allocations and bytes of one heap (tests check for leaks).
 RK_PLAT_API size_t rkHeapLiveBlocks(HANDLE heap);

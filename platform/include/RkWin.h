@@ -86,6 +86,7 @@ RK_PLAT_API size_t HeapSize(HANDLE heap, DWORD flags, const void* block);
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 #define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_DISCARDED 0x4000  // GlobalFlags: a movable object without data (allocated with no bytes)
 #define GMEM_INVALID_HANDLE 0x8000
 RK_PLAT_API HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 RK_PLAT_API HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags);
@@ -129,7 +130,7 @@ RK_PLAT_API char* CharLowerA(char* text);
 RK_PLAT_API char* CharNextA(const char* p);
 RK_PLAT_API char* CharPrevA(const char* start, const char* p);
 RK_PLAT_API BOOL IsDBCSLeadByte(BYTE b);                 // code page 932
-RK_PLAT_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b);  // 932 only; other pages: FALSE
+RK_PLAT_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b);  // 932, or 0 (the ANSI page, 932 here); other pages: FALSE
 
 // ---------------------------------------------------------------- files and folders
 // Paths are engine paths (code page 932, "\" or "/" separators); a name that

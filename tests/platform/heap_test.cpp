@@ -1,0 +1,183 @@
+// Private heaps: the maximum size, zeroing, reallocation and its failure,
+// destruction with live blocks, and the fault switch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "RkPlatform.h"
+#include "RkWin.h"
+
+namespace {
+
+// Destroys the heap at the end of a test; the switch is cleared too.
+struct HeapGuard {
+  HANDLE heap;
+  explicit HeapGuard(size_t maximum) : heap(HeapCreate(0, 0, maximum)) {}
+  ~HeapGuard() {
+    rkHeapFailAfter(nullptr, -1);
+    if (heap) HeapDestroy(heap);
+  }
+  HeapGuard(const HeapGuard&) = delete;
+  HeapGuard& operator=(const HeapGuard&) = delete;
+};
+
+bool allBytesAre(const void* block, size_t from, size_t to, unsigned char value) {
+  const unsigned char* p = static_cast<const unsigned char*>(block);
+  for (size_t i = from; i < to; ++i) {
+    if (p[i] != value) return false;
+  }
+  return true;
+}
+
+TEST(Heap, WithMaximumRefusesWhatWouldNotFitAndCountsLiveBytes) {
+  HeapGuard g(100);
+  ASSERT_NE(g.heap, nullptr);
+  void* a = HeapAlloc(g.heap, 0, 60);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(HeapAlloc(g.heap, 0, 41), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  void* b = HeapAlloc(g.heap, 0, 40);  // exactly to the maximum
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(rkHeapLiveBytes(g.heap), 100u);
+  EXPECT_EQ(rkHeapLiveBlocks(g.heap), 2u);
+  EXPECT_EQ(HeapAlloc(g.heap, 0, 1), nullptr);
+  EXPECT_TRUE(HeapFree(g.heap, 0, a));
+  EXPECT_EQ(rkHeapLiveBytes(g.heap), 40u);
+  EXPECT_NE(HeapAlloc(g.heap, 0, 60), nullptr);  // freed bytes count again
+  EXPECT_EQ(HeapAlloc(g.heap, 0, static_cast<size_t>(-1)), nullptr);  // no overflow of the count
+}
+
+TEST(Heap, WithoutMaximumGrows) {
+  HeapGuard g(0);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 100; ++i) blocks.push_back(HeapAlloc(g.heap, 0, 10000));
+  for (void* b : blocks) EXPECT_NE(b, nullptr);
+  EXPECT_EQ(rkHeapLiveBytes(g.heap), 1000000u);
+}
+
+TEST(Heap, CreateRefusesInitialSizeAboveMaximum) {
+  EXPECT_EQ(HeapCreate(0, 200, 100), nullptr);
+}
+
+TEST(Heap, ZeroMemoryFlagZeroesAndSizeIsWhatWasAsked) {
+  HeapGuard g(0);
+  void* p = HeapAlloc(g.heap, HEAP_ZERO_MEMORY, 333);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(allBytesAre(p, 0, 333, 0));
+  EXPECT_EQ(HeapSize(g.heap, 0, p), 333u);
+  void* empty = HeapAlloc(g.heap, 0, 0);  // a block of no bytes is still a block
+  ASSERT_NE(empty, nullptr);
+  EXPECT_NE(empty, p);
+  EXPECT_EQ(HeapSize(g.heap, 0, empty), 0u);
+  EXPECT_TRUE(HeapFree(g.heap, 0, empty));
+}
+
+TEST(Heap, ReAllocGrowKeepsContentAndZeroesTheGrownPart) {
+  HeapGuard g(0);
+  char* p = static_cast<char*>(HeapAlloc(g.heap, 0, 10));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x5A, 10);
+  char* q = static_cast<char*>(HeapReAlloc(g.heap, HEAP_ZERO_MEMORY, p, 30));
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(allBytesAre(q, 0, 10, 0x5A));
+  EXPECT_TRUE(allBytesAre(q, 10, 30, 0));
+  EXPECT_EQ(rkHeapLiveBytes(g.heap), 30u);
+  char* r = static_cast<char*>(HeapReAlloc(g.heap, 0, q, 5));
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(allBytesAre(r, 0, 5, 0x5A));
+  EXPECT_EQ(HeapSize(g.heap, 0, r), 5u);
+  EXPECT_EQ(rkHeapLiveBlocks(g.heap), 1u);
+}
+
+TEST(Heap, ReAllocFailureLeavesTheOldBlockValid) {
+  struct Case {
+    const char* why;
+    size_t maximum;
+    long failAfter;  // fault switch, -1 off
+    DWORD flags;
+  };
+  const Case cases[] = {
+      {"beyond the maximum", 50, -1, 0},
+      {"fault switch", 0, 0, 0},
+      {"grow in place only", 0, -1, HEAP_REALLOC_IN_PLACE_ONLY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeapGuard g(c.maximum);
+    char* p = static_cast<char*>(HeapAlloc(g.heap, 0, 20));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x33, 20);
+    rkHeapFailAfter(g.heap, c.failAfter);
+    EXPECT_EQ(HeapReAlloc(g.heap, c.flags | HEAP_ZERO_MEMORY, p, 60), nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, 20, 0x33));
+    EXPECT_EQ(HeapSize(g.heap, 0, p), 20u);
+    EXPECT_EQ(rkHeapLiveBytes(g.heap), 20u);
+    rkHeapFailAfter(g.heap, -1);
+    EXPECT_TRUE(HeapFree(g.heap, 0, p));
+  }
+}
+
+TEST(Heap, ReAllocInPlaceOnlyShrinksWhereItIs) {
+  HeapGuard g(0);
+  void* p = HeapAlloc(g.heap, 0, 64);
+  EXPECT_EQ(HeapReAlloc(g.heap, HEAP_REALLOC_IN_PLACE_ONLY, p, 16), p);
+  EXPECT_EQ(HeapSize(g.heap, 0, p), 16u);
+}
+
+TEST(Heap, DestroyFreesEverythingStillInIt) {
+  HANDLE heap = HeapCreate(0, 0, 0);
+  ASSERT_NE(heap, nullptr);
+  for (int i = 0; i < 50; ++i) ASSERT_NE(HeapAlloc(heap, 0, 100 + i), nullptr);
+  EXPECT_EQ(rkHeapLiveBlocks(heap), 50u);
+  EXPECT_TRUE(HeapDestroy(heap));  // the leak checker sees nothing left behind
+  EXPECT_FALSE(HeapDestroy(heap));
+  EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
+  EXPECT_EQ(rkHeapLiveBlocks(heap), 0u);
+}
+
+TEST(Heap, RefusesBlocksOfAnotherHeapAndUnknownHandles) {
+  HeapGuard a(0), b(0);
+  void* p = HeapAlloc(a.heap, 0, 8);
+  int local = 0;
+  EXPECT_FALSE(HeapFree(b.heap, 0, p));
+  EXPECT_FALSE(HeapFree(a.heap, 0, &local));
+  EXPECT_EQ(HeapReAlloc(b.heap, 0, p, 16), nullptr);
+  EXPECT_EQ(HeapSize(b.heap, 0, p), static_cast<size_t>(-1));
+  EXPECT_EQ(HeapAlloc(&local, 0, 8), nullptr);
+  EXPECT_TRUE(HeapFree(a.heap, 0, nullptr));  // freeing nothing succeeds
+  EXPECT_TRUE(HeapFree(a.heap, 0, p));
+  EXPECT_FALSE(HeapFree(a.heap, 0, p));  // not twice
+}
+
+TEST(Heap, FaultSwitchOfOneHeapFailsTheNthAllocationAndAllAfter) {
+  HeapGuard a(0), b(0);
+  rkHeapFailAfter(a.heap, 2);
+  EXPECT_NE(HeapAlloc(a.heap, 0, 8), nullptr);
+  void* second = HeapAlloc(a.heap, 0, 8);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(HeapAlloc(a.heap, 0, 8), nullptr);
+  EXPECT_EQ(HeapReAlloc(a.heap, 0, second, 16), nullptr);
+  EXPECT_EQ(HeapAlloc(a.heap, 0, 8), nullptr);
+  EXPECT_NE(HeapAlloc(b.heap, 0, 8), nullptr);  // other heaps are not affected
+  EXPECT_TRUE(HeapFree(a.heap, 0, second));      // freeing still works
+  rkHeapFailAfter(a.heap, -1);
+  EXPECT_NE(HeapAlloc(a.heap, 0, 8), nullptr);
+}
+
+TEST(Heap, FaultSwitchForAnyHeapReachesEveryHeapAndGlobalMemory) {
+  HeapGuard a(0), b(0);
+  rkHeapFailAfter(nullptr, 1);
+  EXPECT_NE(HeapAlloc(a.heap, 0, 8), nullptr);
+  EXPECT_EQ(HeapAlloc(b.heap, 0, 8), nullptr);
+  EXPECT_EQ(GlobalAlloc(GHND, 8), nullptr);
+  rkHeapFailAfter(b.heap, 5);
+  rkHeapFailAfter(nullptr, -1);  // clears every switch
+  EXPECT_NE(HeapAlloc(a.heap, 0, 8), nullptr);
+  EXPECT_NE(HeapAlloc(b.heap, 0, 8), nullptr);
+  HGLOBAL mem = GlobalAlloc(GHND, 8);
+  EXPECT_NE(mem, nullptr);
+  EXPECT_EQ(GlobalFree(mem), nullptr);
+}
+
+}  // namespace
