@@ -68,6 +68,15 @@ RK_PLAT_API void GetLocalTime(SYSTEMTIME* out) {
   fillSystemTime(t, static_cast<int>(ms % 1000), out);
 }
 
+RK_PLAT_API void rkGetJapanTime(SYSTEMTIME* out) {
+  if (!out) return;
+  int64_t ms = rkClockNowMs() + 9LL * 3600 * 1000;
+  time_t secs = static_cast<time_t>(ms / 1000);
+  struct tm t;
+  gmtime_r(&secs, &t);
+  fillSystemTime(t, static_cast<int>(ms % 1000), out);
+}
+
 RK_PLAT_API DWORD GetTickCount(void) { return static_cast<DWORD>(rkClockNowMs()); }
 
 RK_PLAT_API void rkDosDateTimeFromUnix(int64_t unixSeconds, uint16_t* dosDate, uint16_t* dosTime) {

@@ -82,6 +82,9 @@ RK_PLAT_API void rkClockSetVirtual(int64_t msSinceEpoch);
 RK_PLAT_API void rkClockAdvance(int64_t ms);  // virtual clock only
 RK_PLAT_API void rkClockUseReal(void);
 RK_PLAT_API int rkClockIsVirtual(void);
+// The platform clock's UTC time moved nine hours ahead: the date drawing
+// files and the browser stamp ("today" in Japan, whatever the machine's zone).
+RK_PLAT_API void rkGetJapanTime(SYSTEMTIME* out);
 // DOS packing: date = (year-1980)<<9 | month<<5 | day; time = hour<<11 | minute<<5 | second/2.
 RK_PLAT_API void rkDosDateTimeFromUnix(int64_t unixSeconds, uint16_t* dosDate, uint16_t* dosTime);
 RK_PLAT_API int64_t rkUnixFromDosDateTime(uint16_t dosDate, uint16_t dosTime);
