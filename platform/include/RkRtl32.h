@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "RkPlatExport.h"
+#include "RkWin.h"
 
 // OpenFile32 mode bits (the flag word of the Windows OpenFile call).
 #define OF_READ 0x0000
@@ -83,3 +84,10 @@ RK_PLAT_API int RegQueryStringValue(const char* section, const char* key, const 
 RK_PLAT_API int RegQueryIntValue(const char* section, const char* key, int defaultValue);
 RK_PLAT_API int RegSetStringValue(const char* section, const char* key, const char* text);
 RK_PLAT_API int RegSetIntValue(const char* section, const char* key, int value);
+
+// User-defined characters: the end-user area of code page 932 (lead bytes
+// 0xF0..0xF9, 188 trail bytes each) that the screen font provides. The
+// number of characters of the area, and the code of an index (lead byte in
+// the high byte), 0 for an index outside the area.
+RK_PLAT_API int GaijiGetAreaSize(HDC dc);
+RK_PLAT_API uint16_t GaijiConvIndexToCode(HDC dc, int index);

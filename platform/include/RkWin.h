@@ -244,3 +244,18 @@ RK_PLAT_API BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* tim
 #define IDNO 7
 RK_PLAT_API int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style);
 RK_PLAT_API BOOL MessageBeep(UINT type);
+
+// ---------------------------------------------------------------- wide text
+// Code page 932 (or 0, the ANSI page) to UTF-16 and back; dialog templates
+// hold UTF-16. Counts are in units of the target; a length of -1 means
+// zero-terminated (the zero is converted and counted). With a null or zero
+// output the needed count is returned. 0 on failure.
+#define CP_ACP 0
+RK_PLAT_API int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, uint16_t* out,
+                                    int outSize);
+RK_PLAT_API int WideCharToMultiByte(UINT codePage, DWORD flags, const uint16_t* text, int length, char* out,
+                                    int outSize, const char* defaultChar, BOOL* usedDefault);
+
+// ---------------------------------------------------------------- graphics and windows
+#include "RkWinGdi.h"
+#include "RkWinUser.h"

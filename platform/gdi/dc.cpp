@@ -1,0 +1,254 @@
+// Device contexts: window, screen and memory DCs over their surfaces, the
+// objects selected into them (with the selection counts that keep selected
+// objects from deletion), their drawing attributes, SaveDC/RestoreDC and
+// the capabilities of the fixed display.
+#include <algorithm>
+
+#include "gdi_internal.h"
+
+namespace rk::gdi {
+
+namespace {
+
+constexpr int kHorzSizeMm = 271;  // 1024 pixels at 96 dpi
+constexpr int kVertSizeMm = 203;
+
+void hold(HGDIOBJ handle, int delta) {
+  if (std::shared_ptr<Object> o = lookup(handle)) o->selections += delta;
+}
+
+void holdState(const DcState& s, int delta) {
+  hold(s.pen, delta);
+  hold(s.brush, delta);
+  hold(s.font, delta);
+  hold(s.bitmap, delta);
+}
+
+// Swaps the object of one slot; the previous one, or null when the object
+// cannot go into this DC.
+HGDIOBJ swapSlot(HGDIOBJ* slot, HGDIOBJ object) {
+  HGDIOBJ previous = *slot;
+  if (previous == object) return previous;
+  hold(object, +1);
+  hold(previous, -1);
+  *slot = object;
+  return previous;
+}
+
+HGDIOBJ selectBitmap(Dc& dc, HGDIOBJ object) {
+  if (dc.type != DcType::kMemory) return nullptr;
+  auto bitmap = lookupAs<Bitmap>(object, Kind::kBitmap);
+  if (!bitmap) return nullptr;
+  // A bitmap lives in one memory DC at a time.
+  if (bitmap->selections > 0 && dc.state.bitmap != object && !bitmap->stock) return nullptr;
+  HGDIOBJ previous = swapSlot(&dc.state.bitmap, object);
+  dc.target = bitmap->raster;
+  return previous;
+}
+
+}  // namespace
+
+std::shared_ptr<Raster> screenRaster() {
+  static std::shared_ptr<Raster>* screen =
+      new std::shared_ptr<Raster>(std::make_shared<Raster>(kScreenWidth, kScreenHeight, false, RGB(0, 128, 128)));
+  return *screen;
+}
+
+HDC makeDc(DcType type, HWND window, std::shared_ptr<Raster> target) {
+  auto dc = std::make_shared<Dc>();
+  dc->type = type;
+  dc->window = window;
+  dc->target = std::move(target);
+  dc->state.pen = GetStockObject(BLACK_PEN);
+  dc->state.brush = GetStockObject(WHITE_BRUSH);
+  dc->state.font = GetStockObject(SYSTEM_FONT);
+  if (type == DcType::kMemory) {
+    dc->state.bitmap = defaultBitmap();
+    dc->target = bitmapRaster(static_cast<HBITMAP>(dc->state.bitmap));
+  }
+  holdState(dc->state, +1);
+  return static_cast<HDC>(insert(dc));
+}
+
+void destroyDc(HDC handle) {
+  std::shared_ptr<Dc> dc = dcOf(handle);
+  if (!dc) return;
+  holdState(dc->state, -1);
+  for (const DcState& s : dc->saved) holdState(s, -1);
+  eraseObject(handle);
+}
+
+}  // namespace rk::gdi
+
+using namespace rk::gdi;
+
+RK_PLAT_API HDC CreateCompatibleDC(HDC dc) {
+  if (dc && !dcOf(dc)) return nullptr;
+  return makeDc(DcType::kMemory, nullptr, nullptr);
+}
+
+RK_PLAT_API BOOL DeleteDC(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return FALSE;
+  destroyDc(dc);
+  return TRUE;
+}
+
+RK_PLAT_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  std::shared_ptr<Object> o = lookup(object);
+  if (!d || !o) return nullptr;
+  switch (o->kind) {
+    case Kind::kPen: return swapSlot(&d->state.pen, object);
+    case Kind::kBrush: return swapSlot(&d->state.brush, object);
+    case Kind::kFont: return swapSlot(&d->state.font, object);
+    case Kind::kBitmap: return selectBitmap(*d, object);
+    case Kind::kDc: return nullptr;
+  }
+  return nullptr;
+}
+
+RK_PLAT_API HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return nullptr;
+  switch (type) {
+    case OBJ_PEN: return d->state.pen;
+    case OBJ_BRUSH: return d->state.brush;
+    case OBJ_FONT: return d->state.font;
+    case OBJ_BITMAP: return d->state.bitmap;
+    default: return nullptr;
+  }
+}
+
+RK_PLAT_API int SaveDC(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return 0;
+  holdState(d->state, +1);
+  d->saved.push_back(d->state);
+  return static_cast<int>(d->saved.size());
+}
+
+RK_PLAT_API BOOL RestoreDC(HDC dc, int saved) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return FALSE;
+  int count = static_cast<int>(d->saved.size());
+  int level = saved < 0 ? count + 1 + saved : saved;
+  if (level < 1 || level > count) return FALSE;
+  holdState(d->state, -1);
+  d->state = d->saved[level - 1];
+  for (int i = level; i < count; ++i) holdState(d->saved[i], -1);
+  d->saved.resize(level - 1);
+  if (d->type == DcType::kMemory) d->target = bitmapRaster(static_cast<HBITMAP>(d->state.bitmap));
+  return TRUE;
+}
+
+RK_PLAT_API int GetDeviceCaps(HDC dc, int index) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return 0;
+  bool mono = d->type == DcType::kMemory && d->target && d->target->mono();
+  switch (index) {
+    case HORZSIZE: return kHorzSizeMm;
+    case VERTSIZE: return kVertSizeMm;
+    case HORZRES: return kScreenWidth;
+    case VERTRES: return kScreenHeight;
+    case BITSPIXEL: return mono ? 1 : 24;
+    case PLANES: return 1;
+    case NUMCOLORS: return mono ? 2 : -1;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return kScreenDpi;
+    case SIZEPALETTE: return 0;
+    default: return 0;
+  }
+}
+
+RK_PLAT_API int SetROP2(HDC dc, int rop2) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  int previous = d->state.rop2;
+  d->state.rop2 = rop2;
+  return previous;
+}
+
+RK_PLAT_API int GetROP2(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.rop2 : 0;
+}
+
+RK_PLAT_API COLORREF SetTextColor(HDC dc, COLORREF color) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return CLR_INVALID;
+  COLORREF previous = d->state.textColor;
+  d->state.textColor = color & 0x00FFFFFF;
+  return previous;
+}
+
+RK_PLAT_API COLORREF GetTextColor(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.textColor : CLR_INVALID;
+}
+
+RK_PLAT_API COLORREF SetBkColor(HDC dc, COLORREF color) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return CLR_INVALID;
+  COLORREF previous = d->state.bkColor;
+  d->state.bkColor = color & 0x00FFFFFF;
+  return previous;
+}
+
+RK_PLAT_API COLORREF GetBkColor(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.bkColor : CLR_INVALID;
+}
+
+RK_PLAT_API int SetBkMode(HDC dc, int mode) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  int previous = d->state.bkMode;
+  d->state.bkMode = mode;
+  return previous;
+}
+
+RK_PLAT_API int GetBkMode(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.bkMode : 0;
+}
+
+RK_PLAT_API UINT SetTextAlign(HDC dc, UINT align) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return static_cast<UINT>(-1);
+  UINT previous = d->state.align;
+  d->state.align = align;
+  return previous;
+}
+
+RK_PLAT_API UINT GetTextAlign(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.align : static_cast<UINT>(-1);
+}
+
+namespace {
+
+BOOL setOrigin(HDC dc, bool viewport, int x, int y, POINT* previous) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return FALSE;
+  POINT& origin = viewport ? d->state.viewportOrg : d->state.windowOrg;
+  if (previous) *previous = origin;
+  origin = {x, y};
+  return TRUE;
+}
+
+BOOL getOrigin(HDC dc, bool viewport, POINT* out) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || !out) return FALSE;
+  *out = viewport ? d->state.viewportOrg : d->state.windowOrg;
+  return TRUE;
+}
+
+}  // namespace
+
+RK_PLAT_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) { return setOrigin(dc, true, x, y, previous); }
+RK_PLAT_API BOOL GetViewportOrgEx(HDC dc, POINT* out) { return getOrigin(dc, true, out); }
+RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) { return setOrigin(dc, false, x, y, previous); }
+RK_PLAT_API BOOL GetWindowOrgEx(HDC dc, POINT* out) { return getOrigin(dc, false, out); }

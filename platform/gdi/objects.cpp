@@ -1,0 +1,353 @@
+// The GDI object table: stock objects, pens, brushes, fonts and bitmaps,
+// their deletion rules (stock objects stay, selected ones refuse) and what
+// GetObjectA reports of them. Fonts have the fixed metrics of RkWinGdi.h.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "gdi_internal.h"
+
+namespace rk::gdi {
+
+namespace {
+
+constexpr uintptr_t kFirstHandle = 0x40000000;
+constexpr uintptr_t kHandleStep = 4;
+constexpr int kStockCount = 18;
+constexpr int kSysColorCount = 21;
+constexpr int kDefaultFontHeight = 16;
+constexpr int kGuiFontHeight = 12;
+
+struct Table {
+  std::map<uintptr_t, std::shared_ptr<Object>> objects;
+  uintptr_t next = kFirstHandle;
+  HGDIOBJ stock[kStockCount] = {};
+  HGDIOBJ sysBrushes[kSysColorCount] = {};
+  HGDIOBJ defaultBitmap = nullptr;
+  bool stockMade = false;
+};
+
+Table& table() {
+  static Table* t = new Table;  // lives as long as the process
+  return *t;
+}
+
+HGDIOBJ insertStock(std::shared_ptr<Object> object) {
+  object->stock = true;
+  return insert(std::move(object));
+}
+
+HGDIOBJ stockPen(int style, COLORREF color) {
+  auto pen = std::make_shared<Pen>();
+  pen->log = {static_cast<UINT>(style), {0, 0}, color};
+  return insertStock(pen);
+}
+
+HGDIOBJ stockBrush(UINT style, COLORREF color) {
+  auto brush = std::make_shared<Brush>();
+  brush->log = {style, color, 0};
+  return insertStock(brush);
+}
+
+HGDIOBJ stockFont(int height, const char* face) {
+  auto font = std::make_shared<Font>();
+  font->log.lfHeight = height;
+  font->log.lfWeight = FW_NORMAL;
+  font->log.lfCharSet = SHIFTJIS_CHARSET;
+  std::strncpy(font->log.lfFaceName, face, LF_FACESIZE - 1);
+  return insertStock(font);
+}
+
+void makeStock(Table& t) {
+  if (t.stockMade) return;
+  t.stockMade = true;
+  t.stock[WHITE_BRUSH] = stockBrush(BS_SOLID, RGB(255, 255, 255));
+  t.stock[LTGRAY_BRUSH] = stockBrush(BS_SOLID, RGB(192, 192, 192));
+  t.stock[GRAY_BRUSH] = stockBrush(BS_SOLID, RGB(128, 128, 128));
+  t.stock[DKGRAY_BRUSH] = stockBrush(BS_SOLID, RGB(64, 64, 64));
+  t.stock[BLACK_BRUSH] = stockBrush(BS_SOLID, RGB(0, 0, 0));
+  t.stock[NULL_BRUSH] = stockBrush(BS_NULL, 0);
+  t.stock[WHITE_PEN] = stockPen(PS_SOLID, RGB(255, 255, 255));
+  t.stock[BLACK_PEN] = stockPen(PS_SOLID, RGB(0, 0, 0));
+  t.stock[NULL_PEN] = stockPen(PS_NULL, 0);
+  t.stock[OEM_FIXED_FONT] = stockFont(kDefaultFontHeight, "Terminal");
+  t.stock[ANSI_FIXED_FONT] = stockFont(kDefaultFontHeight, "Courier");
+  t.stock[ANSI_VAR_FONT] = stockFont(kDefaultFontHeight, "System");
+  t.stock[SYSTEM_FONT] = stockFont(kDefaultFontHeight, "System");
+  t.stock[DEVICE_DEFAULT_FONT] = stockFont(kDefaultFontHeight, "System");
+  t.stock[SYSTEM_FIXED_FONT] = stockFont(kDefaultFontHeight, "FixedSys");
+  t.stock[DEFAULT_GUI_FONT] = stockFont(kGuiFontHeight, "MS UI Gothic");
+  for (int i = 0; i < kSysColorCount; ++i) {
+    auto brush = std::make_shared<Brush>();
+    brush->log = {BS_SOLID, 0, 0};
+    brush->sysColor = i;
+    t.sysBrushes[i] = insertStock(brush);
+  }
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->raster = std::make_shared<Raster>(1, 1, true, RGB(0, 0, 0));
+  t.defaultBitmap = insertStock(bitmap);
+}
+
+int copyObject(const void* source, size_t bytes, int size, void* out) {
+  if (!out) return static_cast<int>(bytes);
+  if (size < 0 || static_cast<size_t>(size) < bytes) return 0;
+  std::memcpy(out, source, bytes);
+  return static_cast<int>(bytes);
+}
+
+int bitmapInfo(const Bitmap& bitmap, int size, void* out) {
+  BITMAP info{};
+  info.bmType = 0;
+  info.bmWidth = bitmap.raster->width();
+  info.bmHeight = bitmap.raster->height();
+  info.bmPlanes = 1;
+  info.bmBitsPixel = bitmap.raster->mono() ? 1 : 24;
+  int rowBits = info.bmWidth * info.bmBitsPixel;
+  info.bmWidthBytes = ((rowBits + 15) / 16) * 2;
+  return copyObject(&info, sizeof info, size, out);
+}
+
+}  // namespace
+
+HGDIOBJ insert(std::shared_ptr<Object> object) {
+  Table& t = table();
+  uintptr_t value = t.next;
+  t.next += kHandleStep;
+  t.objects[value] = std::move(object);
+  return reinterpret_cast<HGDIOBJ>(value);
+}
+
+std::shared_ptr<Object> lookup(HGDIOBJ handle) {
+  Table& t = table();
+  makeStock(t);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == t.objects.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Dc> dcOf(HDC dc) { return lookupAs<Dc>(dc, Kind::kDc); }
+
+void eraseObject(HGDIOBJ handle) { table().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+
+size_t liveObjects() {
+  size_t n = 0;
+  for (auto& [value, object] : table().objects) n += object->stock ? 0 : 1;
+  return n;
+}
+
+void resetObjects() {
+  Table& t = table();
+  for (auto it = t.objects.begin(); it != t.objects.end();) {
+    if (it->second->stock) {
+      it->second->selections = 0;
+      ++it;
+    } else {
+      it = t.objects.erase(it);
+    }
+  }
+}
+
+HBITMAP makeBitmap(int width, int height, bool mono, COLORREF fill) {
+  if (width < 0 || height < 0 || width > kMaxRasterSide || height > kMaxRasterSide) return nullptr;
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->raster = std::make_shared<Raster>(width, height, mono, fill);
+  return static_cast<HBITMAP>(insert(bitmap));
+}
+
+std::shared_ptr<Raster> bitmapRaster(HBITMAP bitmap) {
+  auto b = lookupAs<Bitmap>(bitmap, Kind::kBitmap);
+  return b ? b->raster : nullptr;
+}
+
+HGDIOBJ defaultBitmap() {
+  Table& t = table();
+  makeStock(t);
+  return t.defaultBitmap;
+}
+
+LOGFONTA fontLog(HFONT font) {
+  auto f = lookupAs<Font>(font, Kind::kFont);
+  if (!f) f = lookupAs<Font>(table().stock[SYSTEM_FONT], Kind::kFont);
+  return f->log;
+}
+
+TEXTMETRICA fontMetrics(HFONT font) {
+  LOGFONTA log = fontLog(font);
+  TEXTMETRICA tm{};
+  LONG height = log.lfHeight < 0 ? -log.lfHeight : log.lfHeight;
+  if (height == 0) height = kDefaultFontHeight;
+  tm.tmHeight = height;
+  tm.tmAscent = (height * 7 + 4) / 8;
+  tm.tmDescent = height - tm.tmAscent;
+  tm.tmAveCharWidth = log.lfWidth != 0 ? (log.lfWidth < 0 ? -log.lfWidth : log.lfWidth) : (height + 1) / 2;
+  tm.tmMaxCharWidth = tm.tmAveCharWidth * 2;
+  tm.tmWeight = log.lfWeight != 0 ? log.lfWeight : FW_NORMAL;
+  tm.tmDigitizedAspectX = kScreenDpi;
+  tm.tmDigitizedAspectY = kScreenDpi;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFC;
+  tm.tmDefaultChar = 0x81;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = log.lfItalic;
+  tm.tmUnderlined = log.lfUnderline;
+  tm.tmStruckOut = log.lfStrikeOut;
+  tm.tmPitchAndFamily = 0;  // fixed pitch
+  tm.tmCharSet = log.lfCharSet;
+  return tm;
+}
+
+bool brushColour(HBRUSH brush, COLORREF* out) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+  if (value >= 1 && value <= kSysColorCount) {
+    *out = GetSysColor(static_cast<int>(value - 1));
+    return true;
+  }
+  auto b = lookupAs<Brush>(brush, Kind::kBrush);
+  if (!b || b->log.lbStyle == BS_NULL) return false;
+  *out = b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->log.lbColor;
+  return true;
+}
+
+void fillRaster(Raster& raster, RECT rect, COLORREF color) {
+  int left = std::max<LONG>(rect.left, 0), top = std::max<LONG>(rect.top, 0);
+  int right = std::min<LONG>(rect.right, raster.width()), bottom = std::min<LONG>(rect.bottom, raster.height());
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) raster.set(x, y, color);
+  }
+}
+
+}  // namespace rk::gdi
+
+using namespace rk::gdi;
+
+RK_PLAT_API HGDIOBJ GetStockObject(int index) {
+  if (index < 0 || index >= kStockCount) return nullptr;
+  Table& t = table();
+  makeStock(t);
+  return t.stock[index];
+}
+
+RK_PLAT_API HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= kSysColorCount) return nullptr;
+  Table& t = table();
+  makeStock(t);
+  return static_cast<HBRUSH>(t.sysBrushes[index]);
+}
+
+RK_PLAT_API BOOL DeleteObject(HGDIOBJ handle) {
+  std::shared_ptr<Object> object = lookup(handle);
+  if (!object || object->kind == Kind::kDc) return FALSE;
+  if (object->stock) return TRUE;
+  if (object->selections > 0) return FALSE;
+  eraseObject(handle);
+  return TRUE;
+}
+
+RK_PLAT_API DWORD GetObjectType(HGDIOBJ handle) {
+  std::shared_ptr<Object> object = lookup(handle);
+  if (!object) return 0;
+  switch (object->kind) {
+    case Kind::kPen: return OBJ_PEN;
+    case Kind::kBrush: return OBJ_BRUSH;
+    case Kind::kFont: return OBJ_FONT;
+    case Kind::kBitmap: return OBJ_BITMAP;
+    case Kind::kDc: return static_cast<Dc&>(*object).type == DcType::kMemory ? OBJ_MEMDC : OBJ_DC;
+  }
+  return 0;
+}
+
+RK_PLAT_API int GetObjectA(HGDIOBJ handle, int size, void* out) {
+  std::shared_ptr<Object> object = lookup(handle);
+  if (!object) return 0;
+  switch (object->kind) {
+    case Kind::kPen: return copyObject(&static_cast<Pen&>(*object).log, sizeof(LOGPEN), size, out);
+    case Kind::kBrush: {
+      Brush& brush = static_cast<Brush&>(*object);
+      LOGBRUSH log = brush.log;
+      if (brush.sysColor >= 0) log.lbColor = GetSysColor(brush.sysColor);
+      return copyObject(&log, sizeof log, size, out);
+    }
+    case Kind::kFont: return copyObject(&static_cast<Font&>(*object).log, sizeof(LOGFONTA), size, out);
+    case Kind::kBitmap: return bitmapInfo(static_cast<Bitmap&>(*object), size, out);
+    case Kind::kDc: return 0;
+  }
+  return 0;
+}
+
+RK_PLAT_API HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style < PS_SOLID || style > PS_INSIDEFRAME) style = PS_SOLID;
+  auto pen = std::make_shared<Pen>();
+  pen->log = {static_cast<UINT>(style), {width < 0 ? 0 : width, 0}, color & 0x00FFFFFF};
+  return static_cast<HPEN>(insert(pen));
+}
+
+RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* log) {
+  if (!log) return nullptr;
+  auto brush = std::make_shared<Brush>();
+  brush->log = *log;
+  brush->log.lbColor &= 0x00FFFFFF;
+  return static_cast<HBRUSH>(insert(brush));
+}
+
+RK_PLAT_API HBRUSH CreateSolidBrush(COLORREF color) {
+  LOGBRUSH log = {BS_SOLID, color, 0};
+  return CreateBrushIndirect(&log);
+}
+
+RK_PLAT_API HFONT CreateFontIndirectA(const LOGFONTA* log) {
+  if (!log) return nullptr;
+  auto font = std::make_shared<Font>();
+  font->log = *log;
+  font->log.lfFaceName[LF_FACESIZE - 1] = '\0';
+  return static_cast<HFONT>(insert(font));
+}
+
+RK_PLAT_API HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                              DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face) {
+  LOGFONTA log{};
+  log.lfHeight = height;
+  log.lfWidth = width;
+  log.lfEscapement = escapement;
+  log.lfOrientation = orientation;
+  log.lfWeight = weight;
+  log.lfItalic = static_cast<BYTE>(italic);
+  log.lfUnderline = static_cast<BYTE>(underline);
+  log.lfStrikeOut = static_cast<BYTE>(strikeOut);
+  log.lfCharSet = static_cast<BYTE>(charSet);
+  log.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  log.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  log.lfQuality = static_cast<BYTE>(quality);
+  log.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  if (face) lstrcpynA(log.lfFaceName, face, LF_FACESIZE);
+  return CreateFontIndirectA(&log);
+}
+
+RK_PLAT_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  bool mono = planes * bitsPerPixel == 1;
+  HBITMAP bitmap = makeBitmap(width, height, mono, mono ? RGB(0, 0, 0) : RGB(0, 0, 0));
+  if (!bitmap || !bits) return bitmap;
+  // Top-down rows of whole 16-bit words, as Windows lays them out.
+  std::shared_ptr<Raster> raster = bitmapRaster(bitmap);
+  const uint8_t* data = static_cast<const uint8_t*>(bits);
+  int bpp = mono ? 1 : (bitsPerPixel >= 24 ? static_cast<int>(bitsPerPixel) : 24);
+  size_t stride = static_cast<size_t>(((width * bpp + 15) / 16) * 2);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = data + stride * y;
+    for (int x = 0; x < width; ++x) {
+      if (mono) {
+        raster->set(x, y, (row[x / 8] & (0x80 >> (x % 8))) ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      } else {
+        const uint8_t* p = row + x * (bpp / 8);
+        raster->set(x, y, RGB(p[2], p[1], p[0]));
+      }
+    }
+  }
+  return bitmap;
+}
+
+RK_PLAT_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return nullptr;
+  bool mono = d->type == DcType::kMemory && d->target && d->target->mono();
+  return makeBitmap(width, height, mono, RGB(0, 0, 0));
+}

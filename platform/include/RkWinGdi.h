@@ -1,0 +1,355 @@
+// The Win32-shaped graphics services (GDI) of our headless platform: device
+// contexts on window, screen and memory surfaces, bitmaps, pens, brushes and
+// fonts with fixed metrics, drawn into 24-bit rasters that tests read back.
+// Included from RkWin.h; the fixed display is 1024 x 768 at 96 dpi.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------- types
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
+typedef DWORD COLORREF;
+typedef void* HGDIOBJ;
+typedef struct HDC__* HDC;
+typedef struct HBITMAP__* HBITMAP;
+typedef struct HPEN__* HPEN;
+typedef struct HBRUSH__* HBRUSH;
+typedef struct HFONT__* HFONT;
+typedef struct HRGN__* HRGN;
+typedef struct HPALETTE__* HPALETTE;
+
+typedef struct tagPOINT {
+  LONG x;
+  LONG y;
+} POINT;
+
+typedef struct tagSIZE {
+  LONG cx;
+  LONG cy;
+} SIZE;
+
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT;
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)((c) & 0xFF))
+#define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
+#define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
+#define CLR_INVALID 0xFFFFFFFF
+
+// ---------------------------------------------------------------- objects
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_MEMDC 10
+
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+
+typedef struct tagLOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+} LOGPEN;
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+} LOGBRUSH;
+
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+} BITMAP;
+
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char lfFaceName[LF_FACESIZE];
+} LOGFONTA;
+
+typedef struct tagTEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+} TEXTMETRICA;
+
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define SHIFTJIS_CHARSET 128
+#define OEM_CHARSET 255
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+
+// Device-independent bitmaps: the packed form (header, colour table, rows
+// bottom-up, each padded to 4 bytes) that bitmap and icon resources hold.
+typedef struct tagBITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+#define BI_RGB 0
+
+// Stock objects are never deleted (DeleteObject answers TRUE and keeps
+// them); an object selected into a device context cannot be deleted.
+RK_PLAT_API HGDIOBJ GetStockObject(int index);
+RK_PLAT_API BOOL DeleteObject(HGDIOBJ object);
+RK_PLAT_API int GetObjectA(HGDIOBJ object, int size, void* out);
+RK_PLAT_API DWORD GetObjectType(HGDIOBJ object);
+RK_PLAT_API HPEN CreatePen(int style, int width, COLORREF color);
+RK_PLAT_API HBRUSH CreateSolidBrush(COLORREF color);
+RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+RK_PLAT_API HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                              DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);
+RK_PLAT_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+// A bitmap of 1 bit per pixel (monochrome) or of colour (any other depth is
+// kept as 24 bits); `bits` (rows of bmWidthBytes, top-down) may be null.
+RK_PLAT_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// Same format as the bitmap selected into a memory DC (a fresh memory DC
+// holds a 1 x 1 monochrome bitmap), else colour.
+RK_PLAT_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+
+// ---------------------------------------------------------------- device contexts
+// GetDC(null) is the screen. A window DC draws into the window's client
+// surface, which has the client area's size.
+RK_PLAT_API HDC CreateCompatibleDC(HDC dc);  // a memory DC
+RK_PLAT_API BOOL DeleteDC(HDC dc);
+RK_PLAT_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+RK_PLAT_API HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+RK_PLAT_API int SaveDC(HDC dc);
+RK_PLAT_API BOOL RestoreDC(HDC dc, int saved);  // saved < 0: relative to the latest
+
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMCOLORS 24
+#define TECHNOLOGY 2
+#define RASTERCAPS 38
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define DT_RASDISPLAY 1
+#define RC_BITBLT 0x0001
+#define RC_PALETTE 0x0100
+#define RC_STRETCHBLT 0x0800
+RK_PLAT_API int GetDeviceCaps(HDC dc, int index);
+
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+RK_PLAT_API int SetROP2(HDC dc, int rop2);  // previous mode, 0 on failure
+RK_PLAT_API int GetROP2(HDC dc);
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+RK_PLAT_API COLORREF SetTextColor(HDC dc, COLORREF color);
+RK_PLAT_API COLORREF GetTextColor(HDC dc);
+RK_PLAT_API COLORREF SetBkColor(HDC dc, COLORREF color);
+RK_PLAT_API COLORREF GetBkColor(HDC dc);
+RK_PLAT_API int SetBkMode(HDC dc, int mode);
+RK_PLAT_API int GetBkMode(HDC dc);
+// Logical to device: device = logical - window origin + viewport origin.
+RK_PLAT_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+RK_PLAT_API BOOL GetViewportOrgEx(HDC dc, POINT* out);
+RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+RK_PLAT_API BOOL GetWindowOrgEx(HDC dc, POINT* out);
+
+// ---------------------------------------------------------------- drawing
+// Lines leave out their last pixel; pens are drawn one pixel wide (wider
+// pens too) with the DC's binary raster operation; PS_NULL draws nothing.
+RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+RK_PLAT_API BOOL LineTo(HDC dc, int x, int y);
+RK_PLAT_API BOOL Polyline(HDC dc, const POINT* points, int count);
+RK_PLAT_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// A brush value of (HBRUSH)(COLOR_x + 1) stands for the system colour's brush.
+RK_PLAT_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+RK_PLAT_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+RK_PLAT_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+RK_PLAT_API COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface
+
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define SRCERASE 0x00440328
+#define NOTSRCCOPY 0x00330008
+#define NOTSRCERASE 0x001100A6
+#define MERGECOPY 0x00C000CA
+#define MERGEPAINT 0x00BB0226
+#define PATCOPY 0x00F00021
+#define PATPAINT 0x00FB0A09
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+// Any ternary raster operation; the pattern is the DC's solid brush. A
+// colour source on a monochrome destination gives white where it equals the
+// source DC's background colour; a monochrome source on a colour
+// destination takes the destination DC's text (0) and background (1) colours.
+RK_PLAT_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+
+// ---------------------------------------------------------------- text
+// Fonts have fixed metrics: the cell height is |lfHeight| (16 for 0), no
+// internal leading, ascent 7/8 of the height; every byte of code page 932
+// text is lfWidth wide (half the height when 0), so a double-byte character
+// takes two widths. Text is measured but not drawn onto rasters.
+RK_PLAT_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out);
+RK_PLAT_API BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out);
+RK_PLAT_API int GetTextFaceA(HDC dc, int size, char* out);
+RK_PLAT_API BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+RK_PLAT_API BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length,
+                             const int* dx);
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+// Height of the text; with DT_CALCRECT the rectangle becomes the text's size.
+RK_PLAT_API int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format);
+#define TA_LEFT 0
+#define TA_TOP 0
+#define TA_UPDATECP 1
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+RK_PLAT_API UINT SetTextAlign(HDC dc, UINT align);
+RK_PLAT_API UINT GetTextAlign(HDC dc);
+
+// ---------------------------------------------------------------- rectangles
+RK_PLAT_API BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+RK_PLAT_API BOOL SetRectEmpty(RECT* rect);
+RK_PLAT_API BOOL CopyRect(RECT* dest, const RECT* source);
+RK_PLAT_API BOOL IsRectEmpty(const RECT* rect);
+RK_PLAT_API BOOL EqualRect(const RECT* a, const RECT* b);
+RK_PLAT_API BOOL PtInRect(const RECT* rect, POINT point);
+RK_PLAT_API BOOL OffsetRect(RECT* rect, int dx, int dy);
+RK_PLAT_API BOOL InflateRect(RECT* rect, int dx, int dy);
+RK_PLAT_API BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
+RK_PLAT_API BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
+RK_PLAT_API int MulDiv(int number, int numerator, int denominator);  // rounded; -1 for denominator 0

@@ -1,0 +1,110 @@
+// The test driver of the headless window system: pump the thread's queue
+// until it is idle, move the virtual clock through due timers, inject mouse,
+// key, character and drop input, pick items of dropped combo-box lists, and
+// read back the window tree, texts, states, pixels and the recorders (help,
+// input method, cursor shape). Engine code never calls these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RkWin.h"
+
+namespace rk::wintest {
+
+// ---------------------------------------------------------------- queue and clock
+// Retrieves, translates and dispatches messages until none is left (WM_QUIT
+// stays pending). The number dispatched, or -1 when `limit` was reached (a
+// window that keeps asking for paint, a timer of interval below the pump).
+RK_PLAT_API_CPP int pumpUntilIdle(int limit = 100000);
+// True when WM_QUIT is pending; its exit code goes to `code`.
+RK_PLAT_API_CPP bool quitPending(int* code = nullptr);
+// Switches the platform clock to virtual time (when it is real) and moves
+// it forward by `ms`, stopping at each timer due on the way to pump, so
+// that a 60 s timer ticks three times in 180 s. Messages dispatched.
+RK_PLAT_API_CPP int advanceClock(int64_t ms);
+// Posted and input messages waiting, oldest first (nothing is removed).
+RK_PLAT_API_CPP std::vector<MSG> pendingMessages();
+
+// ---------------------------------------------------------------- input
+// Mouse events at screen points; the target is the capture window, else the
+// window under the point; buttons 0 left, 1 right, 2 middle. A press on a
+// window of a class with CS_DBLCLKS within the double-click time and box of
+// the previous press becomes the double-click message.
+RK_PLAT_API_CPP void mouseMove(int x, int y);
+RK_PLAT_API_CPP void mouseButton(int button, bool down, int x, int y);
+// Left press and release at a client point of the window (moved there first).
+RK_PLAT_API_CPP void click(HWND window, int clientX, int clientY);
+RK_PLAT_API_CPP void clickCentre(HWND window);
+// Key events for the focus window (the active window when none has it, as
+// system keys). VK_SHIFT, VK_CONTROL and VK_MENU stay down until released.
+RK_PLAT_API_CPP void keyDown(int virtualKey);
+RK_PLAT_API_CPP void keyUp(int virtualKey);
+RK_PLAT_API_CPP void keyPress(int virtualKey);
+// One WM_CHAR per byte of the code page 932 text, to the focus window.
+RK_PLAT_API_CPP void typeText(std::string_view text);
+// Drops files at a screen point on the window that accepts files there (the
+// window under the point or its nearest ancestor with WS_EX_ACCEPTFILES):
+// posts WM_DROPFILES. False when no window accepts them.
+RK_PLAT_API_CPP bool dropFiles(int x, int y, const std::vector<std::string>& paths);
+// Makes the application active (activating `window`, or the last active
+// window) or inactive, as switching to and from another program does.
+RK_PLAT_API_CPP void setAppActive(bool active, HWND window = nullptr);
+// As a user's pick in a combo box's list: opens the list when closed
+// (CBN_DROPDOWN), selects the item (CBN_SELCHANGE), closes it (CBN_SELENDOK,
+// CBN_CLOSEUP). False for a bad index or no combo box.
+RK_PLAT_API_CPP bool comboPick(HWND combo, int index);
+
+// ---------------------------------------------------------------- reading
+// One line per window below `root` (all top-level windows for null),
+// indented by depth: class, text, id, rectangle in screen coordinates and
+// the states visible, disabled, minimised, maximised, focus, active.
+RK_PLAT_API_CPP std::string windowTree(HWND root = nullptr);
+RK_PLAT_API_CPP std::string windowText(HWND window);
+// The first descendant of `parent` (any window for null) of the class
+// (empty: any) and text (empty: any), depth first.
+RK_PLAT_API_CPP HWND findWindow(HWND parent, std::string_view className, std::string_view text = {});
+// A pixel of the window's client surface, of a bitmap, of the screen;
+// CLR_INVALID outside.
+RK_PLAT_API_CPP COLORREF clientPixel(HWND window, int x, int y);
+RK_PLAT_API_CPP COLORREF bitmapPixel(HBITMAP bitmap, int x, int y);
+RK_PLAT_API_CPP COLORREF screenPixel(int x, int y);
+
+// ---------------------------------------------------------------- settings of the fixed display
+RK_PLAT_API_CPP void setSystemMetric(int index, int value);
+
+// ---------------------------------------------------------------- recorders
+struct HelpCall {
+  HWND window;
+  std::string file;  // code page 932
+  UINT command;
+  std::string key;   // HELP_KEY, HELP_PARTIALKEY, HELP_COMMAND: the text data
+  ULONG_PTR data;    // the data word as given
+};
+RK_PLAT_API_CPP const std::vector<HelpCall>& helpCalls();
+struct ImeCall {
+  HWND window;
+  UINT function;  // IMESTRUCT.fnc
+  WPARAM wParam;  // IMESTRUCT.wParam
+};
+RK_PLAT_API_CPP const std::vector<ImeCall>& imeCalls();
+// The IDC_ number (32512 arrow, 32513 I-beam, 32514 hour-glass ...) of the
+// cursor last set with SetCursor, 0 for none, -1 for a module's own cursor.
+RK_PLAT_API_CPP int cursorShape();
+RK_PLAT_API_CPP void clearRecorders();
+
+// ---------------------------------------------------------------- leaks and isolation
+RK_PLAT_API_CPP size_t liveWindows();
+RK_PLAT_API_CPP size_t liveTimers();
+RK_PLAT_API_CPP size_t liveHooks();
+RK_PLAT_API_CPP size_t liveMenus();
+RK_PLAT_API_CPP size_t liveGdiObjects();  // pens, brushes, fonts, bitmaps and DCs made and not deleted
+// Destroys every window and menu, kills timers, removes hooks, empties the
+// queue, forgets classes registered by modules, restores metrics, colours,
+// the double-click time, input state and the recorders.
+RK_PLAT_API_CPP void reset();
+
+}  // namespace rk::wintest
