@@ -176,31 +176,27 @@ RK_PLAT_API int GetROP2(HDC dc) {
   return d ? d->state.rop2 : 0;
 }
 
-RK_PLAT_API COLORREF SetTextColor(HDC dc, COLORREF color) {
+namespace {
+
+COLORREF setColour(HDC dc, COLORREF DcState::*field, COLORREF color) {
   std::shared_ptr<Dc> d = dcOf(dc);
   if (!d) return CLR_INVALID;
-  COLORREF previous = d->state.textColor;
-  d->state.textColor = color & 0x00FFFFFF;
+  COLORREF previous = d->state.*field;
+  d->state.*field = color & 0x00FFFFFF;
   return previous;
 }
 
-RK_PLAT_API COLORREF GetTextColor(HDC dc) {
+COLORREF getColour(HDC dc, COLORREF DcState::*field) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  return d ? d->state.textColor : CLR_INVALID;
+  return d ? d->state.*field : CLR_INVALID;
 }
 
-RK_PLAT_API COLORREF SetBkColor(HDC dc, COLORREF color) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  if (!d) return CLR_INVALID;
-  COLORREF previous = d->state.bkColor;
-  d->state.bkColor = color & 0x00FFFFFF;
-  return previous;
-}
+}  // namespace
 
-RK_PLAT_API COLORREF GetBkColor(HDC dc) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  return d ? d->state.bkColor : CLR_INVALID;
-}
+RK_PLAT_API COLORREF SetTextColor(HDC dc, COLORREF color) { return setColour(dc, &DcState::textColor, color); }
+RK_PLAT_API COLORREF GetTextColor(HDC dc) { return getColour(dc, &DcState::textColor); }
+RK_PLAT_API COLORREF SetBkColor(HDC dc, COLORREF color) { return setColour(dc, &DcState::bkColor, color); }
+RK_PLAT_API COLORREF GetBkColor(HDC dc) { return getColour(dc, &DcState::bkColor); }
 
 RK_PLAT_API int SetBkMode(HDC dc, int mode) {
   std::shared_ptr<Dc> d = dcOf(dc);

@@ -19,12 +19,7 @@ struct ButtonData : Extension {
   HFONT font = nullptr;
 };
 
-ButtonData* data(HWND hwnd) {
-  std::shared_ptr<Window> w = find(hwnd);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<ButtonData>();
-  return dynamic_cast<ButtonData*>(w->extension.get());
-}
+ButtonData* data(HWND hwnd) { return ensureExtension<ButtonData>(hwnd); }
 
 UINT kindOf(HWND hwnd) {
   std::shared_ptr<Window> w = find(hwnd);

@@ -35,12 +35,7 @@ struct ComboData : Extension {
   HFONT font = nullptr;
 };
 
-ComboData* data(HWND hwnd) {
-  std::shared_ptr<Window> w = find(hwnd);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<ComboData>();
-  return dynamic_cast<ComboData*>(w->extension.get());
-}
+ComboData* data(HWND hwnd) { return ensureExtension<ComboData>(hwnd); }
 
 DWORD styleOf(HWND hwnd) { return find(hwnd)->style; }
 UINT kindOf(HWND hwnd) { return styleOf(hwnd) & 3; }

@@ -30,12 +30,7 @@ struct EditData : Extension {
   bool canUndo = false;
 };
 
-EditData* data(HWND hwnd) {
-  std::shared_ptr<Window> w = find(hwnd);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<EditData>();
-  return dynamic_cast<EditData*>(w->extension.get());
-}
+EditData* data(HWND hwnd) { return ensureExtension<EditData>(hwnd); }
 
 std::string& textOf(HWND hwnd) { return find(hwnd)->text; }
 bool multiLine(HWND hwnd) { return find(hwnd)->style & ES_MULTILINE; }

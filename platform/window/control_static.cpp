@@ -12,12 +12,7 @@ struct StaticData : Extension {
   HFONT font = nullptr;
 };
 
-StaticData* data(HWND hwnd) {
-  std::shared_ptr<Window> w = find(hwnd);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<StaticData>();
-  return dynamic_cast<StaticData*>(w->extension.get());
-}
+StaticData* data(HWND hwnd) { return ensureExtension<StaticData>(hwnd); }
 
 LRESULT paint(HWND hwnd) {
   PAINTSTRUCT ps;

@@ -142,6 +142,7 @@ LRESULT onSysKeyDown(HWND hwnd, WPARAM key) {
 RK_PLAT_API LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<Window> w = find(hwnd);
   if (!w) return 0;
+  if (isCtlColorMessage(message)) return onCtlColor(reinterpret_cast<HDC>(wParam), message);
   switch (message) {
     case WM_NCCREATE: return onNcCreate(*w, reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_NCCALCSIZE: return onNcCalcSize(*w, wParam, lParam);
@@ -163,13 +164,6 @@ RK_PLAT_API LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_SYSCOMMAND: return onSysCommand(hwnd, wParam);
     case WM_SYSKEYDOWN: return onSysKeyDown(hwnd, wParam);
     case WM_QUERYENDSESSION: return TRUE;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return onCtlColor(reinterpret_cast<HDC>(wParam), message);
     case WM_CONTEXTMENU:
       if (isChildWindow(*w)) send(w->parent, WM_CONTEXTMENU, wParam, lParam);
       return 0;

@@ -24,12 +24,7 @@ struct DialogData : Extension {
   INT_PTR result = 0;
 };
 
-DialogData* dialogData(HWND dialog) {
-  std::shared_ptr<Window> w = find(dialog);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<DialogData>();
-  return dynamic_cast<DialogData*>(w->extension.get());
-}
+DialogData* dialogData(HWND dialog) { return ensureExtension<DialogData>(dialog); }
 
 bool usableControl(HWND control) {
   std::shared_ptr<Window> w = find(control);
@@ -37,18 +32,7 @@ bool usableControl(HWND control) {
 }
 
 bool returnsValueDirectly(UINT message) {
-  switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_INITDIALOG:
-    case WM_QUERYENDSESSION: return true;
-    default: return false;
-  }
+  return isCtlColorMessage(message) || message == WM_INITDIALOG || message == WM_QUERYENDSESSION;
 }
 
 void selectAllIfEdit(HWND control) {

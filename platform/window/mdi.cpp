@@ -20,12 +20,7 @@ struct MdiData : Extension {
   HWND active = nullptr;
 };
 
-MdiData* data(HWND client) {
-  std::shared_ptr<Window> w = find(client);
-  if (!w) return nullptr;
-  if (!w->extension) w->extension = std::make_unique<MdiData>();
-  return dynamic_cast<MdiData*>(w->extension.get());
-}
+MdiData* data(HWND client) { return ensureExtension<MdiData>(client); }
 
 bool isMdiChild(HWND hwnd) {
   std::shared_ptr<Window> w = find(hwnd);

@@ -216,11 +216,17 @@ void registerSystemClasses();
 bool comboPickItem(HWND combo, int index);  // a user's pick in the dropped list
 std::shared_ptr<WindowClass> findClass(const char* name);
 
-// Extension data typed.
+// A window's extension data of type T, made on first use; null for no
+// window or one that keeps data of another type.
 template <typename T>
-T* extensionOf(HWND window) {
+T* ensureExtension(HWND window) {
   std::shared_ptr<Window> w = find(window);
-  return w ? dynamic_cast<T*>(w->extension.get()) : nullptr;
+  if (!w) return nullptr;
+  if (!w->extension) w->extension = std::make_unique<T>();
+  return dynamic_cast<T*>(w->extension.get());
+}
+inline bool isCtlColorMessage(UINT message) {
+  return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
 // ---------------------------------------------------------------- focus, activation, show
