@@ -58,3 +58,6 @@ RK_API int sysKrnlGetDefFilePathName(char* buffer, int size);   // configuration
 // refused. A file name needs a buffer of at least maxLength + 5 bytes.
 RK_API int sysKrnlGetCompPathName(const char* path, char* buffer, int size, int maxLength);
 RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int maxLength);
+
+// The ribbon bar's attribute values.
+#include "RkSys32/ribbon.h"

@@ -1,0 +1,4 @@
+// Exports of entity find and selection RkFind32: one header per piece, gathered here.
+#pragma once
+
+#include "RkFind32/slist.h"

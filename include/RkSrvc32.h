@@ -1,0 +1,6 @@
+// Exports of the messages and document services RkSrvc32: one header per
+// piece, gathered here.
+#pragma once
+
+#include "RkSrvc32/document.h"
+#include "RkSrvc32/messages.h"
