@@ -1,0 +1,27 @@
+// Exports that read a stored entity: the n-th node of each chain, the text
+// attributes, the flat entity record and a parts list's columns, and the
+// calls that release what a flat record holds.
+#pragma once
+
+#include <cstdint>
+
+#include "RkExport.h"
+#include "RkRecords.h"
+#include "RkStore.h"
+
+RK_API PointNode* sysDbGetEntVect(EntRecord* ent, uint16_t n);
+RK_API RealNode* sysDbGetEntReal(EntRecord* ent, uint16_t n);
+RK_API IntNode* sysDbGetEntInt(EntRecord* ent, uint16_t n);
+RK_API PropertyNode* sysDbGetEntProp(EntRecord* ent, uint16_t n);
+RK_API ParamDistNode* sysDbGetEntParamDist(EntRecord* ent, uint16_t n);
+RK_API SubEntNode* sysDbGetEntSubEnt(EntRecord* ent, uint16_t n);
+RK_API PointNode* sysDbGetSubEntVect(SubEntNode* sub, uint16_t n);
+RK_API RealNode* sysDbGetSubEntReal(SubEntNode* sub, uint16_t n);
+RK_API IntNode* sysDbGetSubEntInt(SubEntNode* sub, uint16_t n);
+RK_API StrRecord* sysDbGetEntStr(EntRecord* ent);
+
+RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out);
+RK_API int sysDbGetEntParam(EntRecord* ent, EntParam* out);
+RK_API int sysDbGetEntPlstColInfo(EntRecord* ent, PlstColInfo* out);
+RK_API void sysDbFreeStrData(EntParam* param);
+RK_API void sysDbFreeEntParam(EntParam* param);
