@@ -208,13 +208,18 @@ int relinkNode(NodePool<N>& pool, N* node, N* before) {
     if (!before) pool.lastUsed = node;
     return 1;
   }
+  // Both predecessors are found before anything moves, so a failed check
+  // leaves the list as it was.
   bool found = false;
   N* pred = findPredecessor(pool, node, &found);
   if (!found) return storeAssert(__LINE__);
+  N* predBefore = nullptr;
+  if (before) {
+    predBefore = findPredecessor(pool, before, &found);
+    if (!found) return storeAssert(__LINE__);
+  }
   unlinkAfter(pool, pred, node);
   if (before) {
-    N* predBefore = findPredecessor(pool, before, &found);
-    if (!found) return storeAssert(__LINE__);
     node->next = before;
     if (predBefore) {
       predBefore->next = node;
