@@ -160,16 +160,49 @@ StrAttr* textOf(EntParam* p) {
 bool flattenBody(EntRecord* e, EntParam* out) {
   Reader r{e};
   switch (e->kind) {
-    case kEntLine: out->line = {r.point(0), r.point(1)}; break;
-    case kEntPont: out->pont.point = r.point(0); out->pont.shape = r.byte(0, 0); break;
-    case kEntCirc: out->circ = {r.point(0), r.real(0)}; break;
-    case kEntArc: out->arc = {r.point(0), r.point(1), r.point(2), r.real(0), r.byte(0, 0)}; break;
-    case kEntOval: out->oval = {r.point(0), r.real(0), r.real(1), r.real(2)}; break;
-    case kEntEarc:
-      out->earc = {r.point(0), r.point(1), r.point(2), r.real(0), r.real(1), r.real(2), r.byte(0, 0)};
+    case kEntLine:
+      out->line.start = r.point(0);
+      out->line.end = r.point(1);
       break;
-    case kEntHole: out->hole = {r.point(0), r.real(0), r.real(1)}; break;
-    case kEntSpln: out->spln.closed = r.byte(0, 2); out->spln.count = r.low(0); break;
+    case kEntPont:
+      out->pont.point = r.point(0);
+      out->pont.shape = r.byte(0, 0);
+      break;
+    case kEntCirc:
+      out->circ.centre = r.point(0);
+      out->circ.radius = r.real(0);
+      break;
+    case kEntArc:
+      out->arc.centre = r.point(0);
+      out->arc.start = r.point(1);
+      out->arc.end = r.point(2);
+      out->arc.radius = r.real(0);
+      out->arc.direction = r.byte(0, 0);
+      break;
+    case kEntOval:
+      out->oval.centre = r.point(0);
+      out->oval.longRadius = r.real(0);
+      out->oval.shortRadius = r.real(1);
+      out->oval.axisAngle = r.real(2);
+      break;
+    case kEntEarc:
+      out->earc.centre = r.point(0);
+      out->earc.start = r.point(1);
+      out->earc.end = r.point(2);
+      out->earc.longRadius = r.real(0);
+      out->earc.shortRadius = r.real(1);
+      out->earc.axisAngle = r.real(2);
+      out->earc.direction = r.byte(0, 0);
+      break;
+    case kEntHole:
+      out->hole.centre = r.point(0);
+      out->hole.radius = r.real(0);
+      out->hole.angle = r.real(1);
+      break;
+    case kEntSpln:
+      out->spln.closed = r.byte(0, 2);
+      out->spln.count = r.low(0);
+      break;
     case kEntAtex:
     case kEntSytx: out->atex.refPoint = r.point(1); break;
     case kEntLlin:
@@ -191,7 +224,10 @@ bool flattenBody(EntRecord* e, EntParam* out) {
       out->baln.mark = r.byte(1, 0);
       out->baln.markLength = r.real(8);
       break;
-    case kEntMakr: out->makr.point = r.point(1); out->makr.markerSize = r.real(7); break;
+    case kEntMakr:
+      out->makr.point = r.point(1);
+      out->makr.markerSize = r.real(7);
+      break;
     case kEntFill: return flattenFill(e, out->fill);
     case kEntPaint: out->paint.boundaryCount = e->subCount; break;
     case kEntSymb:
