@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t kCopiedFlags = 0x8415;
 constexpr uint8_t kCopyAllProps = 0x01;   // also properties named "_..."; parameter links within a drawing
-constexpr uint8_t kCopyKeepId = 0x02;     // keep ID and group set within a drawing
+constexpr uint8_t kCopyKeepId = 0x02;     // keep the group set, and the ID within a drawing
 constexpr uint8_t kCopyParamLinks = 0x08; // parameter links always
 
 struct CopyCounts {
@@ -124,7 +124,7 @@ void fillLinks(EntRecord* e, const EntRecord* s, uint8_t flags, CopyRuns& r) {
   e->paramDists = r.distCount ? r.dists : nullptr;
 }
 
-void fillAttributes(EntRecord* e, const EntRecord* s, uint8_t flags, bool sameDrawing, bool extended) {
+void fillAttributes(EntRecord* e, const EntRecord* s, uint8_t flags, bool extended) {
   e->kind = s->kind;
   e->symbol = s->symbol;
   e->flags = s->flags & kCopiedFlags;
@@ -135,7 +135,7 @@ void fillAttributes(EntRecord* e, const EntRecord* s, uint8_t flags, bool sameDr
   e->pen1 = s->pen1;
   e->pen2 = s->pen2;
   e->layer = s->layer;
-  e->groupSet = (extended || ((flags & kCopyKeepId) && sameDrawing)) ? s->groupSet : 0;
+  e->groupSet = (extended || (flags & kCopyKeepId)) ? s->groupSet : 0;
   e->boxValid = s->boxValid;
   e->box = s->box;
 }
@@ -171,7 +171,7 @@ int copyEntity(DbCtrl* from, EntRecord* s, DbCtrl* t, EntRecord** out, uint8_t f
   fillChains(e, s, c, r);
   fillText(e, s, c, r.text);
   fillLinks(e, s, flags, r);
-  fillAttributes(e, s, flags, same, c.extended);
+  fillAttributes(e, s, flags, c.extended);
   commitCopy(t, c, r);
   sysDbSetStatus(t->id, kDbStatusModified, 1);
   if (sysDbSetUndoFlag(t, e) != 1) {
