@@ -119,9 +119,8 @@ bool growPool(PoolHome home, NodePool<N>& pool) {
   constexpr uint32_t count = NodeTraits<N>::kPerBlock;
   void* raw = nullptr;
   if (!growPoolBlock(home, &raw, sizeof(N) * count)) return false;
-  N* nodes = static_cast<N*>(raw);
+  N* nodes = static_cast<N*>(raw);  // the kernel's blocks come zeroed: only the links are set
   for (uint32_t i = 0; i < count; ++i) {
-    nodes[i] = N{};
     nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     if constexpr (kDoublyLinked<N>) nodes[i].prev = i > 0 ? &nodes[i - 1] : pool.last;
   }

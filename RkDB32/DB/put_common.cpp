@@ -100,7 +100,7 @@ void markLayerUsed(DbCtrl* db, const EntRecord* e) {
 }  // namespace
 
 BoxSource boxOfParam(uint8_t kind, const void* body, size_t bodySize) {
-  EntParam p{};
+  EntParam p;  // only the kind's body is read, so the rest stays as it is
   p.kind = kind;
   std::memcpy(p.raw, body, bodySize);
   BoxSource s;
