@@ -31,12 +31,6 @@ SubCounts countSubEnts(const SubEntNode* first, uint16_t n) {
   return c;
 }
 
-template <class N>
-N* advance(N* p, uint32_t n) {
-  for (uint32_t i = 0; i < n && p; ++i) p = p->next;
-  return p;
-}
-
 void copySubEnts(SubEntNode* to, const SubEntNode* from, uint16_t n, PointNode** points, RealNode** reals,
                  IntNode** ints) {
   for (uint16_t i = 0; i < n && to && from; ++i, to = to->next, from = from->next) {
@@ -50,9 +44,9 @@ void copySubEnts(SubEntNode* to, const SubEntNode* from, uint16_t n, PointNode**
     copyPoints(to->points, from->points, from->pointCount);
     copyReals(to->reals, from->reals, from->realCount);
     copyInts(to->ints, from->ints, from->intCount);
-    *points = advance(*points, from->pointCount);
-    *reals = advance(*reals, from->realCount);
-    *ints = advance(*ints, from->intCount);
+    *points = chainSkip(*points, from->pointCount);
+    *reals = chainSkip(*reals, from->realCount);
+    *ints = chainSkip(*ints, from->intCount);
   }
 }
 

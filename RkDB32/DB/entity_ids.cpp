@@ -5,6 +5,7 @@
 #include "DB/entity_ids.h"
 
 #include "DB/drawing_list.h"
+#include "DB/store.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/store.h"
 #include "RkEnti32/param.h"
@@ -20,12 +21,10 @@ constexpr uint16_t kAskOkCancel = 0x31;  // OK/Cancel with exclamation
 // Calls f for every entity in use, in list order.
 template <class F>
 void forEachInUse(DbCtrl* db, F f) {
-  EntRecord* stop = db->entities.lastUsed;
-  if (!stop) return;
-  for (EntRecord* e = db->entities.first; e; e = e->next) {
+  rkdb::walkInUse(db, [&](EntRecord* e) {
     f(e);
-    if (e == stop) break;
-  }
+    return true;
+  });
 }
 
 void freeCopyTable(ParamCopyBlock* table) {

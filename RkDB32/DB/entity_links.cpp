@@ -14,13 +14,13 @@
 namespace {
 
 using rkdb::chainAt;
+using rkdb::isParamDimensionKind;
+using rkdb::walkInUse;
 
 constexpr size_t kPropNameMax = kRkPropNameSize - 1;
 constexpr size_t kPropValueMax = kRkPropValueSize - 1;
 constexpr uint16_t kChainMax = 0xFFFF;
 constexpr uint16_t kAskWarning = 48;  // exclamation with OK
-
-bool isParamDimension(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
 
 template <class N>
 N* lastOfChain(N* first, uint16_t count) {
@@ -70,20 +70,6 @@ int removeNode(NodePool<N>& pool, N*& chain, uint16_t& count, N* node) {
   if (chain == node) chain = next;
   if (--count == 0) chain = nullptr;
   return 1;
-}
-
-// Calls f for every entity in use that is not erased.
-template <class F>
-void forEachLive(DbCtrl* db, F f) {
-  EntRecord* stop = db->entities.lastUsed;
-  if (!stop) return;
-  for (EntRecord* e = db->entities.first; e;) {
-    EntRecord* next = e->next;
-    bool atEnd = e == stop;
-    if (!(e->flags & kEntFlagErased)) f(e);
-    if (atEnd) break;
-    e = next;
-  }
 }
 
 // The entity's first parameter distance that refers to the ID, or null.
@@ -150,37 +136,37 @@ RK_API int sysDbDelParamDist(DbCtrl* db, EntRecord* ent, ParamDistNode* node) {
 
 RK_API int sysDbDelParamDistEntAll(DbCtrl* db, EntRecord* dimension) {
   if (!db || !dimension) return 0;
-  if (!isParamDimension(dimension->kind)) return 1;
+  if (!isParamDimensionKind(dimension->kind)) return 1;
   int32_t id = static_cast<int32_t>(dimension->id);
   int ok = 1;
-  forEachLive(db, [&](EntRecord* e) {
+  walkInUse(db, [&](EntRecord* e) {
+    if (e->flags & kEntFlagErased) return true;
     while (ParamDistNode* hit = distanceWithId(e, id)) {
       if (!sysDbDelParamDist(db, e, hit)) {
         ok = 0;
         break;
       }
     }
+    return true;
   });
   return ok;
 }
 
 RK_API int sysDbChgParamEntIdAll(DbCtrl* db, uint32_t oldId, uint32_t newId) {
   if (!db) return 0;
-  EntRecord* stop = db->entities.lastUsed;
-  if (!stop) return 1;
-  for (EntRecord* e = db->entities.first; e; e = e->next) {
+  walkInUse(db, [&](EntRecord* e) {
     ParamDistNode* d = e->paramDists;
     for (uint16_t i = 0; i < e->paramDistCount && d; ++i, d = d->next) {
       if (d->entityId == static_cast<int32_t>(oldId)) d->entityId = static_cast<int32_t>(newId);
     }
-    if (e == stop) break;
-  }
+    return true;
+  });
   return 1;
 }
 
 // ---------------------------------------------------------------- parameter point groups
 RK_API int sysDbAddParamPnt(DbCtrl* db, EntRecord* ent, uint16_t n, const Vector* points) {
-  if (!db || !ent || n == 0 || !points || !isParamDimension(ent->kind)) return 0;
+  if (!db || !ent || n == 0 || !points || !isParamDimensionKind(ent->kind)) return 0;
   IntNode* groupWord = chainAt(ent->ints, ent->intCount, 2);
   if (!groupWord || ent->pointCount > kChainMax - n || ent->intCount == kChainMax) return 0;
   TakeGuard guard(db, ent);

@@ -17,18 +17,6 @@ using rkdb::chainAt;
 
 constexpr double kDefaultAnnotationOffset = 1.0;
 
-// Calls f for every entity in use until it returns false; false then.
-template <class F>
-bool allInUse(DbCtrl* db, F f) {
-  EntRecord* stop = db->entities.lastUsed;
-  if (!stop) return true;
-  for (EntRecord* e = db->entities.first; e; e = e->next) {
-    if (!f(e)) return false;
-    if (e == stop) break;
-  }
-  return true;
-}
-
 bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
 
 // Sets real 5 and 6 of a leader text from its direction and the offset.
@@ -76,7 +64,7 @@ bool clearSelection(SelCtrl* sel) {
 
 RK_API int sysDbResetDimnOffset(DbCtrl* db, double oldOffset) {
   if (!db) return 0;
-  return allInUse(db, [&](EntRecord* e) {
+  return rkdb::walkInUse(db, [&](EntRecord* e) {
            if (!isDimension(e->kind)) return true;
            EntityHndl h{kHndlOne, db, nullptr, e, nullptr};
            return sysEnthResetDimnOffset(&h, oldOffset) != 0;
@@ -89,7 +77,7 @@ RK_API int sysDbResetLtexOffset(DbCtrl* db) {
   if (!db) return 0;
   EnvAnnotate annotate{0, kDefaultAnnotationOffset};
   double offset = tvsDbGetEnvAnnotate(db->id, &annotate) ? annotate.offset : kDefaultAnnotationOffset;
-  return allInUse(db, [&](EntRecord* e) { return e->kind != kEntLtex || placeLtexOffset(e, offset); }) ? 1 : 0;
+  return rkdb::walkInUse(db, [&](EntRecord* e) { return e->kind != kEntLtex || placeLtexOffset(e, offset); }) ? 1 : 0;
 }
 
 RK_API int sysDbClearSelListAllDb(void) {

@@ -63,19 +63,6 @@ char* nameCopy(EntRecord* e, uint16_t length) {
   return copy;
 }
 
-uint16_t patternReals(uint8_t patternKind) {
-  switch (patternKind) {
-    case 1:
-    case 8: return 2;
-    case 2: return 4;
-    case 3:
-    case 10: return 3;
-    case 12:
-    case 13: return 5;
-    default: return 0;
-  }
-}
-
 bool flattenFill(EntRecord* e, FillParam& f) {
   Reader r{e};
   f.base = r.point(0);

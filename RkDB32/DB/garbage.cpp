@@ -18,16 +18,11 @@
 
 namespace {
 
-bool isParamDimension(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
-
 // True when another parametric dimension in use, not erased, has the ID.
-bool otherLiveParamWithId(const DbCtrl* db, const EntRecord* ent) {
-  const EntRecord* stop = db->entities.lastUsed;
-  for (const EntRecord* e = db->entities.first; e; e = e->next) {
-    if (e != ent && isParamDimension(e->kind) && !(e->flags & kEntFlagErased) && e->id == ent->id) return true;
-    if (e == stop) break;
-  }
-  return false;
+bool otherLiveParamWithId(DbCtrl* db, const EntRecord* ent) {
+  return !rkdb::walkInUse(db, [&](const EntRecord* e) {
+    return e == ent || !rkdb::isParamDimensionKind(e->kind) || (e->flags & kEntFlagErased) || e->id != ent->id;
+  });
 }
 
 // Takes every selection node naming the entity out of the selection list.
@@ -57,20 +52,16 @@ void clearHistoryOf(EntRecord* e) {
 // their undo and redo marks. True when an entity was released.
 bool releaseErasedAndHistory(DbCtrl* db) {
   bool released = false;
-  EntRecord* stop = db->entities.lastUsed;
-  for (EntRecord* e = db->entities.first; e;) {
-    EntRecord* next = e->next;
-    bool atEnd = e == stop;
+  rkdb::walkInUse(db, [&](EntRecord* e) {
     if (e->flags & kEntFlagErased) {
-      if (isParamDimension(e->kind) && !otherLiveParamWithId(db, e)) sysDbDelParamDistEntAll(db, e);
+      if (rkdb::isParamDimensionKind(e->kind) && !otherLiveParamWithId(db, e)) sysDbDelParamDistEntAll(db, e);
       dbReleaseEnt(db, e, false);
       released = true;
     } else {
       clearHistoryOf(e);
     }
-    if (atEnd) break;
-    e = next;
-  }
+    return true;
+  });
   return released;
 }
 

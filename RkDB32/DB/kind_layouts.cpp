@@ -134,6 +134,19 @@ constexpr KindCounts kCounts[] = {
 const IntByte kPlstLineFormats[12] = {{2, 0}, {2, 1}, {2, 2}, {4, 0}, {5, 0}, {3, 0},
                                       {4, 1}, {5, 1}, {3, 1}, {3, 2}, {4, 2}, {5, 2}};
 
+uint16_t patternReals(uint8_t patternKind) {
+  switch (patternKind) {
+    case 1:
+    case 8: return 2;
+    case 2: return 4;
+    case 3:
+    case 10: return 3;
+    case 12:
+    case 13: return 5;
+    default: return 0;
+  }
+}
+
 const DimLayout* dimLayout(uint8_t kind) {
   for (const DimLayout& l : kDimLayouts) {
     if (l.kind == kind) return &l;

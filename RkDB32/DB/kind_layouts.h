@@ -53,6 +53,9 @@ struct IntByte {
 };
 extern const IntByte kPlstLineFormats[12];
 
+// The number of pattern reals of a fill's pattern kind.
+uint16_t patternReals(uint8_t patternKind);
+
 constexpr uint8_t kDimFlagsByte = 3;  // int 0 byte 3 holds the dimension flag bits
 
 }  // namespace rkdb

@@ -108,19 +108,19 @@ BoxSource boxOfParam(uint8_t kind, const void* body, size_t bodySize) {
   return s;
 }
 
-int putEntity(DrawingId id, const Attr* attr, const PutSpec& spec, KindWriter write, const void* param,
+int putEntity(DrawingId id, const Attr* attr, const PutPlan& plan, KindWriter write, const void* param,
               DbCtrl** outDb, EntRecord** outEnt) {
-  if (spec.box.result == BoxResult::kFailed) return 0;
+  if (plan.box.result == BoxResult::kFailed) return 0;
   NewEntity n;
-  int r = newEntRecord(id, attr, spec.shape, &n);
+  int r = newEntRecord(id, attr, plan.shape, &n);
   if (r != 1) return r;
   EntRecord* e = n.ent;
-  e->kind = spec.kind;
-  e->symbol = spec.symbol;
-  if (spec.neverVirtual) e->flags &= static_cast<uint16_t>(~kEntFlagVirtual);
+  e->kind = plan.kind;
+  e->symbol = plan.symbol;
+  if (plan.neverVirtual) e->flags &= static_cast<uint16_t>(~kEntFlagVirtual);
   write(n, param);
-  if (spec.box.result == BoxResult::kDone) {
-    e->box = spec.box.box;
+  if (plan.box.result == BoxResult::kDone) {
+    e->box = plan.box.box;
     e->boxValid |= 1;
   }
   commitEntity(n);

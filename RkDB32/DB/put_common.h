@@ -13,6 +13,12 @@
 
 namespace rkdb {
 
+// The parameters a kind writer was handed.
+template <class P>
+const P& as(const void* v) {
+  return *static_cast<const P*>(v);
+}
+
 // Writes consecutive points of a run.
 struct PointCursor {
   PointNode* p;
@@ -41,7 +47,7 @@ BoxSource boxOfParam(uint8_t kind, const void* body, size_t bodySize);
 inline BoxSource boxOf(ExtBox b) { return {BoxResult::kDone, b}; }
 
 // Options of one creation.
-struct PutSpec {
+struct PutPlan {
   uint8_t kind;
   EntShape shape;
   BoxSource box;
@@ -52,7 +58,7 @@ struct PutSpec {
 // The kind writer gets the new entity with its nodes taken.
 using KindWriter = void (*)(NewEntity& n, const void* param);
 
-int putEntity(DrawingId id, const Attr* attr, const PutSpec& spec, KindWriter write, const void* param,
+int putEntity(DrawingId id, const Attr* attr, const PutPlan& plan, KindWriter write, const void* param,
               DbCtrl** outDb, EntRecord** outEnt);
 
 // The text block of a text-bearing kind as the creation stores it: an

@@ -68,12 +68,6 @@ bool takeCopy(DbCtrl* t, const EntRecord* s, const CopyCounts& c, bool links, ui
   return true;
 }
 
-template <class N>
-N* skip(N* p, uint32_t n) {
-  for (uint32_t i = 0; i < n && p; ++i) p = p->next;
-  return p;
-}
-
 uint16_t least(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
 void fillChains(EntRecord* e, const EntRecord* s, const CopyCounts& c, CopyRuns& r) {
@@ -86,9 +80,9 @@ void fillChains(EntRecord* e, const EntRecord* s, const CopyCounts& c, CopyRuns&
   copyPoints(e->points, s->points, least(c.points, s->pointCount));
   copyReals(e->reals, s->reals, least(c.reals, s->realCount));
   copyInts(e->ints, s->ints, least(c.ints, s->intCount));
-  PointNode* sp = skip(r.runs.points, c.points);
-  RealNode* sr = skip(r.runs.reals, c.reals);
-  IntNode* si = skip(r.runs.ints, c.ints);
+  PointNode* sp = chainSkip(r.runs.points, c.points);
+  RealNode* sr = chainSkip(r.runs.reals, c.reals);
+  IntNode* si = chainSkip(r.runs.ints, c.ints);
   e->subCount = s->subCount;
   e->subs = r.runs.subs;
   copySubEnts(e->subs, s->subs, s->subCount, &sp, &sr, &si);

@@ -22,11 +22,6 @@ EntShape shapeOf(uint32_t points, uint16_t reals, uint16_t ints, uint16_t textLe
 
 constexpr uint16_t kMinCurvePoints = 2;
 
-template <class P>
-const P& as(const void* v) {
-  return *static_cast<const P*>(v);
-}
-
 void writeLine(NewEntity& n, const void* v) {
   PointCursor c{n.ent->points};
   c.put(as<LineParam>(v).start);
@@ -136,8 +131,8 @@ template <class P>
 int putSimple(DrawingId id, uint8_t kind, const P* p, const Attr* a, EntShape shape, KindWriter write,
               DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
-  PutSpec spec{kind, shape, boxOfParam(kind, p, sizeof *p)};
-  return putEntity(id, a, spec, write, p, db, ent);
+  PutPlan plan{kind, shape, boxOfParam(kind, p, sizeof *p)};
+  return putEntity(id, a, plan, write, p, db, ent);
 }
 
 int putRsym(DrawingId id, uint8_t kind, const RsymParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
@@ -182,8 +177,8 @@ RK_API int sysDbPutSpln(DrawingId id, const SplnParam* p, const Attr* a, DbCtrl*
 
 RK_API int sysDbPutLlin(DrawingId id, const LlinParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p || !p->points || p->count < kMinCurvePoints) return 0;
-  PutSpec spec{kEntLlin, shapeOf(p->count, 1, 1), BoxSource{}};
-  return putEntity(id, a, spec, writeLlin, p, db, ent);
+  PutPlan plan{kEntLlin, shapeOf(p->count, 1, 1), BoxSource{}};
+  return putEntity(id, a, plan, writeLlin, p, db, ent);
 }
 
 RK_API int sysDbPutShet(DrawingId id, const ShetParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
@@ -201,6 +196,6 @@ RK_API int sysDbPutRpict(DrawingId id, const RsymParam* p, const Attr* a, DbCtrl
 RK_API int sysDbPutWinObj(DrawingId id, const WinObjParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
   ExtBox box{p->position.x, p->position.y, p->position.x + p->values[0], p->position.y + p->values[1]};
-  PutSpec spec{kEntWinObj, shapeOf(1, 2, 2), boxOf(box)};
-  return putEntity(id, a, spec, writeWinObj, p, db, ent);
+  PutPlan plan{kEntWinObj, shapeOf(1, 2, 2), boxOf(box)};
+  return putEntity(id, a, plan, writeWinObj, p, db, ent);
 }

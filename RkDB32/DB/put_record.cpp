@@ -70,12 +70,6 @@ uint16_t propertiesOf(const Attr* a) {
   return static_cast<uint16_t>(a->propCount < kRkAttrMaxProps ? a->propCount : kRkAttrMaxProps);
 }
 
-template <class N>
-N* advance(N* p, uint32_t n) {
-  for (uint32_t i = 0; i < n && p; ++i) p = p->next;
-  return p;
-}
-
 // Takes every run of the new entity; false when memory ran out.
 bool takeAll(DbCtrl* db, const EntShape& s, NewEntity* n, PropertyNode** props, uint16_t propCount,
              StrRecord** text) {
@@ -115,9 +109,9 @@ void fillRecord(NewEntity* n, const EntShape& s, StrRecord* text) {
   e->subs = n->runs.subs;
   e->textLength = text ? s.textLength : 0;
   e->text = text;
-  n->subPoints = advance(n->runs.points, s.points);
-  n->subReals = advance(n->runs.reals, s.reals);
-  n->subInts = advance(n->runs.ints, s.ints);
+  n->subPoints = chainSkip(n->runs.points, s.points);
+  n->subReals = chainSkip(n->runs.reals, s.reals);
+  n->subInts = chainSkip(n->runs.ints, s.ints);
 }
 
 // Copies and commits the properties at once.

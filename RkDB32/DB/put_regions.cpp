@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "DB/kind_layouts.h"
 #include "DB/paint_loops.h"
 #include "DB/put_common.h"
 #include "RkDB32/put.h"
@@ -13,25 +14,6 @@
 using namespace rkdb;
 
 namespace {
-
-template <class P>
-const P& as(const void* v) {
-  return *static_cast<const P*>(v);
-}
-
-// The number of pattern reals of a fill pattern kind.
-uint16_t patternReals(uint8_t patternKind) {
-  switch (patternKind) {
-    case 1:
-    case 8: return 2;
-    case 2: return 4;
-    case 3:
-    case 10: return 3;
-    case 12:
-    case 13: return 5;
-    default: return 0;
-  }
-}
 
 void writeFill(NewEntity& n, const void* v) {
   const FillParam& p = as<FillParam>(v);
@@ -69,22 +51,22 @@ int putPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtrl** db, EntR
   for (uint16_t i : paintLoopOrder(p->boundary, p->boundaryCount)) ordered.elements.push_back(p->boundary[i]);
   if (ordered.elements.empty()) return 0;
   PaintParam kept{static_cast<uint16_t>(ordered.elements.size()), ordered.elements.data()};
-  PutSpec spec{kEntPaint, EntShape{}, boxOfParam(kEntPaint, &kept, sizeof kept)};
-  if (!countElements(kept.boundary, kept.boundaryCount, &spec.shape)) return 0;
-  return putEntity(id, a, spec, writePaint, &ordered, db, ent);
+  PutPlan plan{kEntPaint, EntShape{}, boxOfParam(kEntPaint, &kept, sizeof kept)};
+  if (!countElements(kept.boundary, kept.boundaryCount, &plan.shape)) return 0;
+  return putEntity(id, a, plan, writePaint, &ordered, db, ent);
 }
 
 }  // namespace
 
 RK_API int sysDbPutFill(DrawingId id, const FillParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
-  PutSpec spec{kEntFill, EntShape{}, boxOfParam(kEntFill, p, sizeof *p)};
-  spec.shape.points = 1;
-  spec.shape.reals = patternReals(p->patternKind);
-  spec.shape.ints = 1;
-  if (spec.shape.reals && !p->patternValues) return 0;
-  if (!countElements(p->boundary, p->boundaryCount, &spec.shape)) return 0;
-  return putEntity(id, a, spec, writeFill, p, db, ent);
+  PutPlan plan{kEntFill, EntShape{}, boxOfParam(kEntFill, p, sizeof *p)};
+  plan.shape.points = 1;
+  plan.shape.reals = patternReals(p->patternKind);
+  plan.shape.ints = 1;
+  if (plan.shape.reals && !p->patternValues) return 0;
+  if (!countElements(p->boundary, p->boundaryCount, &plan.shape)) return 0;
+  return putEntity(id, a, plan, writeFill, p, db, ent);
 }
 
 RK_API int sysDbPutPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
@@ -97,11 +79,11 @@ RK_API int sysDbPutPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtr
 
 RK_API int sysDbPutSymb(DrawingId id, const SymbParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p || !p->name || p->nameLength == 0) return 0;
-  PutSpec spec{kEntSymb, EntShape{}, boxOfParam(kEntSymb, p, sizeof *p), false, 1};
-  spec.shape.points = 1;
-  spec.shape.reals = 2;
-  spec.shape.ints = 1;
-  spec.shape.textLength = p->nameLength;
-  if (!countElements(p->members, p->memberCount, &spec.shape)) return 0;
-  return putEntity(id, a, spec, writeSymb, p, db, ent);
+  PutPlan plan{kEntSymb, EntShape{}, boxOfParam(kEntSymb, p, sizeof *p), false, 1};
+  plan.shape.points = 1;
+  plan.shape.reals = 2;
+  plan.shape.ints = 1;
+  plan.shape.textLength = p->nameLength;
+  if (!countElements(p->members, p->memberCount, &plan.shape)) return 0;
+  return putEntity(id, a, plan, writeSymb, p, db, ent);
 }

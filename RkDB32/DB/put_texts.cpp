@@ -14,11 +14,6 @@ using namespace rkdb;
 
 namespace {
 
-template <class P>
-const P& as(const void* v) {
-  return *static_cast<const P*>(v);
-}
-
 EntShape textShape(uint32_t points, uint16_t reals, uint16_t ints, const StrAttr& t) {
   EntShape s;
   s.points = static_cast<uint16_t>(points);
@@ -80,8 +75,8 @@ int putText(DrawingId id, uint8_t kind, const P* p, const Attr* a, uint32_t poin
             uint16_t ints, bool horizontal, KindWriter write, DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
   TextPut<P> t{p, creationText(p->text, horizontal)};
-  PutSpec spec{kind, textShape(points, reals, ints, t.text), BoxSource{}};
-  return putEntity(id, a, spec, write, &t, db, ent);
+  PutPlan plan{kind, textShape(points, reals, ints, t.text), BoxSource{}};
+  return putEntity(id, a, plan, write, &t, db, ent);
 }
 
 // ---------------------------------------------------------------- dimensions
@@ -124,11 +119,11 @@ int putDimension(DrawingId id, uint8_t kind, const void* body, const Attr* a, Db
   StrAttr raw;
   std::memcpy(&raw, static_cast<const unsigned char*>(body) + layout->textOffset, sizeof raw);
   DimPut d{layout, static_cast<const unsigned char*>(body), creationText(raw, false)};
-  PutSpec spec{kind,
+  PutPlan plan{kind,
                textShape(static_cast<uint32_t>(counts.points), static_cast<uint16_t>(counts.reals),
                          static_cast<uint16_t>(counts.ints), d.text),
                BoxSource{}};
-  return putEntity(id, a, spec, writeDimension, &d, db, ent);
+  return putEntity(id, a, plan, writeDimension, &d, db, ent);
 }
 
 // ---------------------------------------------------------------- parametric dimensions
@@ -184,8 +179,8 @@ int putParam(DrawingId id, uint8_t kind, const P* p, const Attr* a, uint8_t fixe
   uint32_t ints = kParamFirstGroupInt + (p->groupCount + 1u) / 2u;
   if (points > 0xFFFF || ints > 0xFFFF) return 0;
   ParamPut put{p->points, fixedCount, p->key, p->paramWord, p->groupCount, p->groups, creationText(p->text, false)};
-  PutSpec spec{kind, textShape(points, 7, static_cast<uint16_t>(ints), put.text), boxOf(box), true};
-  int r = putEntity(id, a, spec, writeParam, &put, db, ent);
+  PutPlan plan{kind, textShape(points, 7, static_cast<uint16_t>(ints), put.text), boxOf(box), true};
+  int r = putEntity(id, a, plan, writeParam, &put, db, ent);
   if (r == 1 && p->key != 0) ++findDrawing(id)->paramDimCount;
   return r;
 }
@@ -304,6 +299,6 @@ RK_API int sysDbPutPlst(DrawingId id, const PlstParam* p, const Attr* a, DbCtrl*
   s.reals = static_cast<uint16_t>(kPlstFixedReals + p->columnCount);
   s.ints = static_cast<uint16_t>(kPlstFixedInts + p->columnCount);
   s.textLength = p->firstStyle.text ? p->firstStyle.textLength : 0;
-  PutSpec spec{kEntPlst, s, BoxSource{}};
-  return putEntity(id, a, spec, writePlst, p, db, ent);
+  PutPlan plan{kEntPlst, s, BoxSource{}};
+  return putEntity(id, a, plan, writePlst, p, db, ent);
 }

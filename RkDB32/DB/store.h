@@ -9,6 +9,7 @@
 
 #include "DB/pool.h"
 #include "DB/string_heap.h"
+#include "RkKinds.h"
 #include "RkStore.h"
 
 namespace rkdb {
@@ -64,6 +65,31 @@ N* chainAt(N* first, uint32_t count, uint32_t k) {
   for (uint32_t i = 0; i < k && p; ++i) p = p->next;
   return p;
 }
+
+// The node `n` steps after `p` (the end of a run of n, the start of the next).
+template <class N>
+N* chainSkip(N* p, uint32_t n) {
+  for (uint32_t i = 0; i < n && p; ++i) p = p->next;
+  return p;
+}
+
+// Calls f(entity) for every entity in use, in list order, until f returns
+// false (the walk's result then). f may release the entity it is given.
+template <class F>
+bool walkInUse(DbCtrl* db, F f) {
+  EntRecord* stop = db->entities.lastUsed;
+  if (!stop) return true;
+  for (EntRecord* e = db->entities.first; e;) {
+    EntRecord* next = e->next;
+    bool atEnd = e == stop;
+    if (!f(e)) return false;
+    if (atEnd) break;
+    e = next;
+  }
+  return true;
+}
+
+inline bool isParamDimensionKind(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
 
 }  // namespace rkdb
 

@@ -15,6 +15,8 @@
 namespace {
 
 using rkdb::chainAt;
+using rkdb::isParamDimensionKind;
+using rkdb::walkInUse;
 
 // One side of the history: undo or redo.
 struct Side {
@@ -40,22 +42,6 @@ uint32_t nextStep(uint32_t s) { return s >= kRkUndoSteps ? 1 : s + 1; }
 uint32_t previousStep(const Side& side, uint32_t s) {
   if (s == 1) return side.ring[kRkUndoSteps - 1] ? kRkUndoSteps : 0;
   return s - 1;
-}
-
-bool isParamDimension(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
-
-// Calls f for every entity in use (f may release the entity it is given);
-// f returns false to end the walk.
-template <class F>
-void walkInUse(DbCtrl* db, F f) {
-  EntRecord* stop = db->entities.lastUsed;
-  if (!stop) return;
-  for (EntRecord* e = db->entities.first; e;) {
-    EntRecord* next = e->next;
-    bool atEnd = e == stop;
-    if (!f(e) || atEnd) return;
-    e = next;
-  }
 }
 
 StepNode* latestMark(EntRecord* e, const Side& side) {
@@ -178,7 +164,7 @@ ToggleResult toggleStep(DbCtrl* db, Side from, Side to, uint32_t step, uint32_t 
     if (!latest || latest->step != step) return true;
     e->flags ^= kEntFlagErased;
     dropMark(e, from, latest);
-    if (isParamDimension(e->kind)) r.paramReset = true;
+    if (isParamDimensionKind(e->kind)) r.paramReset = true;
     if (appendMark(db, e, to) != 1) {
       r.markFailed = true;
       return false;

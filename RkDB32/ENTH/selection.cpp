@@ -12,7 +12,7 @@ using namespace rkdb;
 
 namespace {
 
-bool isParamDimension(const EntRecord* e) { return e && (e->kind == kEntParaml || e->kind == kEntParamr); }
+bool isParamDimension(const EntRecord* e) { return e && isParamDimensionKind(e->kind); }
 
 uint32_t paramKey(const EntRecord* e) {
   const IntNode* i1 = chainAt(e->ints, e->intCount, 1);
@@ -77,12 +77,6 @@ int outOfMemory(SelCtrl* sel, SelRuns& r) {
   return 0xFFFF;
 }
 
-template <class N>
-N* skip(N* p, uint32_t n) {
-  for (uint32_t i = 0; i < n && p; ++i) p = p->next;
-  return p;
-}
-
 // Copies the entity's chains into the node's runs.
 void copyEntityChains(SelNode* node, const EntRecord* e, SelRuns& r) {
   node->pointCount = e->pointCount;
@@ -94,9 +88,9 @@ void copyEntityChains(SelNode* node, const EntRecord* e, SelRuns& r) {
   copyPoints(node->points, e->points, e->pointCount);
   copyReals(node->reals, e->reals, e->realCount);
   copyInts(node->ints, e->ints, e->intCount);
-  PointNode* sp = skip(r.runs.points, e->pointCount);
-  RealNode* sr = skip(r.runs.reals, e->realCount);
-  IntNode* si = skip(r.runs.ints, e->intCount);
+  PointNode* sp = chainSkip(r.runs.points, e->pointCount);
+  RealNode* sr = chainSkip(r.runs.reals, e->realCount);
+  IntNode* si = chainSkip(r.runs.ints, e->intCount);
   node->subCount = e->subCount;
   node->subs = r.runs.subs;
   copySubEnts(node->subs, e->subs, e->subCount, &sp, &sr, &si);
