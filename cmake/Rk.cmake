@@ -18,8 +18,14 @@ if(RK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Where tests find the shared DXF corpus (never copied into the project).
+# Where tests find the shared DXF corpus (never copied into the project):
+# shared/corpus beside the source tree, or beside a folder above it (a work
+# tree checked out below the project's folder).
 set(RK_CORPUS_DIR ${CMAKE_SOURCE_DIR}/../shared/corpus)
+get_filename_component(rk_corpus_above ${CMAKE_SOURCE_DIR}/../../shared/corpus ABSOLUTE)
+if(NOT EXISTS ${RK_CORPUS_DIR} AND EXISTS ${rk_corpus_above})
+  set(RK_CORPUS_DIR ${rk_corpus_above})
+endif()
 
 # All engine libraries: programs and tests link every one, so that the
 # libraries may call one another in both directions (a library keeps the

@@ -73,6 +73,11 @@ RK_PLAT_API void rkSetProgramFolder(const char* folderOrNull);  // tests; null r
 RK_PLAT_API int rkGetConfFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetTempFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetSettingsFile(char* buffer, size_t size);  // the store's INI file
+// Makes a new, empty folder named `prefix` and six more characters inside
+// `parent` (an engine path), only this process knowing it yet, and writes
+// its engine path to `buffer`. 1, or 0 when it cannot be made or the path
+// does not fit (nothing is left behind then).
+RK_PLAT_API int rkCreateUniqueFolder(const char* parent, const char* prefix, char* buffer, size_t size);
 
 // ---------------------------------------------------------------- clock
 // Milliseconds since 1970-01-01 UTC. Real time unless a test switched the

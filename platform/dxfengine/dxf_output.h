@@ -1,0 +1,16 @@
+// Writing DXF groups as text: the code right-aligned in three columns (four
+// for codes of 1000 and more), then the value, every line ended by CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rk::dxf {
+
+void appendGroup(std::string& out, int code, std::string_view value);
+// "  0 SECTION  2 <name>" and "  0 ENDSEC".
+void appendSectionStart(std::string& out, std::string_view name);
+void appendSectionEnd(std::string& out);
+void appendEof(std::string& out);
+
+}  // namespace rk::dxf

@@ -1,0 +1,211 @@
+// The engine's exported calls and its state between them: the version code
+// of the last analysis, the document of the last read (or, under the export
+// setting OEMSPEC -1, the source's bytes to copy), the status block. One
+// caller at a time; the calls finish before they return.
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "RkDxfEngine.h"
+#include "file_io.h"
+#include "group_reader.h"
+#include "header_scan.h"
+#include "number_text.h"
+#include "work_writer.h"
+
+namespace {
+
+using rk::dxf::CallLog;
+
+// The part of a file the analysis looks at first; a longer head is read whole.
+constexpr size_t kAnalysePrefix = 4 << 20;
+constexpr int32_t kFormatDxf = 0;
+
+struct EngineState {
+  std::mutex mutex;
+  int32_t version = 0;
+  std::string message;
+  bool haveRead = false;
+  bool exportCopy = false;
+  std::string copyBytes;
+  rk::dxf::WorkDocument work;
+};
+
+EngineState& engine() {
+  static EngineState s;
+  return s;
+}
+
+void putInt32(unsigned char* block, size_t offset, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) block[offset + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Ends a call: its message goes to the status block and, on failure, to the log.
+int32_t finish(EngineState& s, CallLog& log, int32_t result, const std::string& message) {
+  s.message = message;
+  if (result == kDxfEngineOk)
+    log.note(message);
+  else
+    log.failure(message);
+  return result;
+}
+
+std::string describe(const char* operation, const char* source) {
+  return std::string(operation) + " " + (source ? source : "(none)") + ": ";
+}
+
+// The export setting: the key line OEMSPEC followed by the value -1.
+bool exportCopyWanted(const char* settingsPath) {
+  std::string text, error;
+  if (!settingsPath || !rk::dxf::loadFile(settingsPath, text, error)) return false;
+  size_t pos = 0;
+  bool keyFound = false;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = rk::dxf::trimBlanks(line);
+    if (keyFound) return line == "-1";
+    keyFound = line == "OEMSPEC";
+    pos = end + 1;
+  }
+  return false;
+}
+
+// The form check every reading call starts with.
+int32_t checkForm(std::string_view bytes, std::string& error) {
+  switch (rk::dxf::sourceFormOf(bytes)) {
+    case rk::dxf::SourceForm::kDwg: error = "a DWG file is not read"; return kDxfEngineNotDxf;
+    case rk::dxf::SourceForm::kEmpty: error = "the file is empty"; return kDxfEngineNotDxf;
+    default: return kDxfEngineOk;
+  }
+}
+
+int32_t analyse(EngineState& s, CallLog& log, const char* source) {
+  std::string what = describe("analyse", source);
+  std::string bytes, error;
+  size_t whole = 0;
+  if (!source) return finish(s, log, kDxfEngineBadArgument, what + "no source");
+  if (!rk::dxf::loadFile(source, bytes, error, kAnalysePrefix, &whole)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  if (int32_t r = checkForm(bytes, error)) return finish(s, log, r, what + error);
+  rk::dxf::HeaderInfo header;
+  rk::dxf::ScanResult scan = rk::dxf::scanHeader(bytes, header, error);
+  if (scan == rk::dxf::ScanResult::kCut && bytes.size() < whole) {
+    if (!rk::dxf::loadFile(source, bytes, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+    scan = rk::dxf::scanHeader(bytes, header, error);
+  }
+  if (scan == rk::dxf::ScanResult::kNotDxf) return finish(s, log, kDxfEngineNotDxf, what + error);
+  if (scan == rk::dxf::ScanResult::kMalformed) return finish(s, log, kDxfEngineMalformed, what + error);
+  s.version = dxfEngineVersionCode(header.acadver.c_str());
+  return finish(s, log, kDxfEngineOk,
+                what + (header.acadver.empty() ? std::string("no $ACADVER") : "$ACADVER " + header.acadver) +
+                    ", version code " + std::to_string(s.version));
+}
+
+int32_t read(EngineState& s, CallLog& log, const char* source, const char* settingsPath) {
+  std::string what = describe("read", source);
+  s.haveRead = false;
+  s.copyBytes.clear();
+  s.work = rk::dxf::WorkDocument();
+  std::string bytes, error;
+  if (!source) return finish(s, log, kDxfEngineBadArgument, what + "no source");
+  if (!rk::dxf::loadFile(source, bytes, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  if (int32_t r = checkForm(bytes, error)) return finish(s, log, r, what + error);
+  s.exportCopy = exportCopyWanted(settingsPath);
+  if (s.exportCopy) {
+    s.copyBytes = std::move(bytes);
+    s.haveRead = true;
+    return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
+  }
+  if (!rk::dxf::buildWorkDocument(bytes, s.work, error)) {
+    s.work = rk::dxf::WorkDocument();
+    return finish(s, log, kDxfEngineMalformed, what + error);
+  }
+  s.haveRead = true;
+  return finish(s, log, kDxfEngineOk, what + "read");
+}
+
+int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t format) {
+  std::string what = describe("write", destination);
+  if (!destination) return finish(s, log, kDxfEngineBadArgument, what + "no destination");
+  if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
+  if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
+  std::vector<std::string_view> pieces;
+  if (s.exportCopy)
+    pieces.push_back(s.copyBytes);
+  else
+    pieces = s.work.pieces();
+  std::string error;
+  if (!rk::dxf::writeFileAtomically(destination, pieces, error)) return finish(s, log, kDxfEngineCannotWrite, what + error);
+  return finish(s, log, kDxfEngineOk, what + "written");
+}
+
+// Runs one call under the state's lock; nothing thrown leaves the library.
+template <typename Call>
+int32_t guarded(const char* logPath, Call call) {
+  EngineState& s = engine();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  try {
+    CallLog log(logPath);
+    return call(s, log);
+  } catch (...) {
+    s.message = "out of memory";
+    return kDxfEngineMalformed;
+  }
+}
+
+}  // namespace
+
+RK_PLAT_API int32_t dxfEngineAnalyse(const char* logPath, const char* source, const char* settingsPath) {
+  (void)settingsPath;  // the analysis follows no setting
+  return guarded(logPath, [&](EngineState& s, CallLog& log) { return analyse(s, log, source); });
+}
+
+RK_PLAT_API int32_t dxfEngineRead(const char* logPath, const char* source, const char* settingsPath) {
+  return guarded(logPath, [&](EngineState& s, CallLog& log) { return read(s, log, source, settingsPath); });
+}
+
+RK_PLAT_API int32_t dxfEngineReset(void) {
+  return guarded(nullptr, [](EngineState& s, CallLog&) {
+    s.version = 0;
+    s.message.clear();
+    s.haveRead = false;
+    s.exportCopy = false;
+    s.copyBytes = std::string();
+    s.work = rk::dxf::WorkDocument();
+    return kDxfEngineOk;
+  });
+}
+
+RK_PLAT_API int32_t dxfEngineWrite(const char* destination, int32_t format, int32_t option) {
+  (void)option;  // always 1 from the runner
+  return guarded(nullptr, [&](EngineState& s, CallLog& log) { return write(s, log, destination, format); });
+}
+
+RK_PLAT_API int32_t dxfEngineStatus(unsigned char* block) {
+  if (!block) return kDxfEngineBadArgument;
+  return guarded(nullptr, [&](EngineState& s, CallLog&) {
+    std::memset(block, 0, kDxfEngineStatusSize);
+    putInt32(block, kDxfEngineStatusDone, 1);
+    putInt32(block, kDxfEngineStatusStopped, 0);
+    size_t n = std::min(s.message.size(), kDxfEngineMessageMax);
+    std::memcpy(block + kDxfEngineStatusMessage, s.message.data(), n);
+    putInt32(block, kDxfEngineStatusVersion, s.version);
+    return kDxfEngineOk;
+  });
+}
+
+namespace rk::dxf {
+
+bool convertToWork(std::string_view source, std::string& work, std::string& error) {
+  work.clear();
+  if (checkForm(source, error) != kDxfEngineOk) return false;
+  WorkDocument doc;
+  if (!buildWorkDocument(source, doc, error)) return false;
+  work = doc.text();
+  return true;
+}
+
+}  // namespace rk::dxf

@@ -1,0 +1,69 @@
+// The DXF group reader: turns the bytes of an ASCII or binary DXF into group
+// pairs (code, value text). Numbers come out in their shortest exact text,
+// whatever the file's form, so the two forms of one drawing give the same
+// pairs; control bytes of texts come out caret-encoded ("^J"), so no value
+// holds a line end, a zero or an end-of-file mark. Reading stops after the
+// pair 0 "EOF" or at the end of the bytes; it fails on a non-number where
+// the code needs one, an unknown code or a cut value of a binary file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rk::dxf {
+
+enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
+
+// The form of a file's bytes: the binary sentinel, a DWG signature, no bytes
+// at all, or (anything else) ASCII text.
+SourceForm sourceFormOf(std::string_view bytes);
+
+struct Group {
+  int code = 0;
+  std::string_view value;  // valid until the next call of next()
+};
+
+class GroupReader {
+ public:
+  explicit GroupReader(std::string_view bytes);
+  GroupReader(const GroupReader&) = delete;
+  GroupReader& operator=(const GroupReader&) = delete;
+
+  // 1 a group was read, 0 the end (after 0 "EOF" or the last byte), -1 a
+  // failure (error() tells why; every later call gives -1 too).
+  int next(Group& out);
+  const std::string& error() const { return error_; }
+  bool binary() const { return binary_; }
+
+ private:
+  int nextAscii(Group& out);
+  int nextBinary(Group& out);
+  bool nextLine(std::string_view& line);
+  bool asciiValue(int code, std::string_view line, Group& out);
+  bool readBinaryCode(int& code);
+  bool readBinaryValue(int code, Group& out);
+  bool take(size_t n, const unsigned char*& at);
+  std::string_view sanitizedText(std::string_view text, bool escapeCaret);
+  std::string_view numberText(size_t length);
+  int fail(std::string message);
+  void finishAt(const Group& group);
+
+  const char* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  size_t line_ = 0;        // ASCII: number of the last line read
+  bool binary_ = false;
+  int codeWidth_ = 0;      // binary: 1 or 2 bytes, 0 until the first group
+  bool done_ = false;
+  bool failed_ = false;
+  std::string error_;
+  std::string text_;       // a value rewritten (caret-encoded, chunk as hex)
+  char number_[32] = {};   // a value formatted as a number
+};
+
+// The bytes that open a binary DXF.
+constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+}  // namespace rk::dxf

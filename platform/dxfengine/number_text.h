@@ -1,0 +1,29 @@
+// Numbers of DXF values: reading the text of an ASCII value (blanks around
+// it allowed) and writing reals in their shortest exact form and integers
+// in decimal, as the work file and the down-converted file carry them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace rk::dxf {
+
+// Room for any formatted number.
+constexpr size_t kNumberTextSize = 32;
+
+// A finite real; false for anything else (no digits, trailing text, inf, nan).
+bool parseReal(std::string_view text, double& value);
+// An integer; a finite real is taken truncated toward zero. False for
+// anything that is no number or lies outside 64 bits.
+bool parseInteger(std::string_view text, int64_t& value);
+
+// The shortest text that reads back as exactly `value` ("0" for either zero).
+// Returns the length written to `out` (kNumberTextSize bytes).
+size_t formatReal(double value, char* out);
+size_t formatInteger(int64_t value, char* out);
+
+// `text` without leading and trailing blanks and tabs.
+std::string_view trimBlanks(std::string_view text);
+
+}  // namespace rk::dxf

@@ -1,0 +1,248 @@
+// Building the work DXF from a source in one pass over its groups: sections
+// are told apart by their names, each kept section's groups go through the
+// rules of its kind (header variables, table records, entities, MLINESTYLE
+// objects), every value through the text and length rules.
+#include "work_writer.h"
+
+#include <memory>
+
+#include "RkPlatform.h"
+#include "dxf_output.h"
+#include "entity_stream.h"
+#include "group_codes.h"
+#include "group_reader.h"
+#include "header_scan.h"
+#include "number_text.h"
+#include "text_codec.h"
+
+namespace rk::dxf {
+
+namespace {
+
+constexpr std::string_view kSectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+constexpr std::string_view kCodepageValue = "ANSI_932";
+
+std::string_view sectionStart(int index) {
+  static const std::string starts[] = {
+      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", "  0\r\nSECTION\r\n  2\r\nTABLES\r\n",
+      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n",
+      "  0\r\nSECTION\r\n  2\r\nOBJECTS\r\n"};
+  return starts[index];
+}
+constexpr std::string_view kSectionEnd = "  0\r\nENDSEC\r\n";
+constexpr std::string_view kEof = "  0\r\nEOF\r\n";
+
+// Where the builder stands between groups.
+enum class Place { kOutside, kSectionName, kSkipped, kInSection };
+
+class WorkBuilder {
+ public:
+  WorkBuilder(WorkDocument& doc, TextCodec& codec) : doc_(doc), codec_(codec) {}
+  bool run(GroupReader& reader, std::string& error);
+
+ private:
+  void structure(std::string_view name);
+  void beginSection(std::string_view name);
+  void endSection();
+  void group(const Group& g);
+  bool prepare(int code, std::string_view value, std::string_view& out);
+  void headerGroup(int code, std::string_view value);
+  void tableRecord(std::string_view name);
+  void objectRecord(std::string_view name);
+
+  WorkDocument& doc_;
+  TextCodec& codec_;
+  Place place_ = Place::kOutside;
+  int section_ = -1;
+  std::string scratch_;
+  std::string cut_;
+  // HEADER
+  std::string variable_;
+  bool codepageWritten_ = false;
+  // TABLES and OBJECTS: whether the current record is written.
+  bool recordKept_ = false;
+  bool tableOpen_ = false;
+  // BLOCKS and ENTITIES
+  std::unique_ptr<EntityStream> blocks_;
+  std::unique_ptr<EntityStream> entities_;
+  EntityStream* stream_ = nullptr;
+};
+
+bool WorkBuilder::run(GroupReader& reader, std::string& error) {
+  blocks_ = std::make_unique<EntityStream>(doc_.sections[WorkDocument::kBlocks], true);
+  entities_ = std::make_unique<EntityStream>(doc_.sections[WorkDocument::kEntities], false);
+  Group g;
+  int r;
+  while ((r = reader.next(g)) == 1) {
+    if (g.code == 999) continue;  // comments are no part of the drawing
+    if (g.code == 0) {
+      std::string_view name = trimBlanks(g.value);
+      if (name == "EOF") break;
+      if (name == "SECTION" || name == "ENDSEC") {
+        structure(name);
+        continue;
+      }
+    }
+    group(g);
+  }
+  if (r < 0) {
+    error = reader.error();
+    return false;
+  }
+  endSection();
+  return true;
+}
+
+void WorkBuilder::structure(std::string_view name) {
+  endSection();
+  place_ = name == "SECTION" ? Place::kSectionName : Place::kOutside;
+}
+
+void WorkBuilder::beginSection(std::string_view name) {
+  place_ = Place::kSkipped;
+  for (int i = 0; i < WorkDocument::kSectionCount; ++i)
+    if (name == kSectionNames[i]) {
+      section_ = i;
+      place_ = Place::kInSection;
+    }
+  if (section_ == WorkDocument::kBlocks) stream_ = blocks_.get();
+  if (section_ == WorkDocument::kEntities) stream_ = entities_.get();
+  variable_.clear();
+  recordKept_ = false;
+}
+
+void WorkBuilder::endSection() {
+  if (place_ == Place::kInSection) {
+    std::string& out = doc_.sections[section_];
+    if (stream_) stream_->end();
+    if (section_ == WorkDocument::kTables && tableOpen_) appendGroup(out, 0, "ENDTAB");
+    if (section_ == WorkDocument::kHeader && !codepageWritten_) {
+      appendGroup(out, 9, "$DWGCODEPAGE");
+      appendGroup(out, 3, kCodepageValue);
+      codepageWritten_ = true;
+    }
+  }
+  tableOpen_ = false;
+  stream_ = nullptr;
+  section_ = -1;
+  place_ = Place::kOutside;
+}
+
+// A value in its written form: code page 932, at most 260 bytes cut on a
+// character boundary; false when the group is left out (an empty value the
+// import refuses). An empty layer name becomes "0".
+bool WorkBuilder::prepare(int code, std::string_view value, std::string_view& out) {
+  ValueKind kind = valueKindOf(code);
+  if (isTextKind(kind)) value = codec_.toWork(value, scratch_);
+  if (value.size() > kMaxValueBytes) value = value.substr(0, rkSjisCutLength(value.data(), value.size(), kMaxValueBytes));
+  if (value.empty()) {
+    if (code == kLayerCode) value = "0";
+    else if (!emptyValueAllowed(code)) return false;
+  }
+  out = value;
+  return true;
+}
+
+void WorkBuilder::group(const Group& g) {
+  if (place_ == Place::kSectionName) {
+    if (g.code == 2) beginSection(trimBlanks(g.value));
+    else place_ = Place::kSkipped;  // a section without a name
+    return;
+  }
+  if (place_ != Place::kInSection) return;
+  if (g.code == 0) {
+    std::string_view name = trimBlanks(g.value);
+    switch (section_) {
+      case WorkDocument::kHeader: return;  // no records in the header
+      case WorkDocument::kTables: tableRecord(name); return;
+      case WorkDocument::kObjects: objectRecord(name); return;
+      default: stream_->beginRecord(name); return;
+    }
+  }
+  bool wanted = section_ == WorkDocument::kHeader || (stream_ ? stream_->wantsGroups() : recordKept_);
+  if (!wanted) return;
+  std::string_view value;
+  if (!prepare(g.code, g.value, value)) return;
+  if (section_ == WorkDocument::kHeader)
+    headerGroup(g.code, value);
+  else if (stream_)
+    stream_->addGroup(g.code, value);
+  else
+    appendGroup(doc_.sections[section_], g.code, value);
+}
+
+// Header variables are kept as they stand, but the code page: the work file
+// is code page 932 whatever the source's was.
+void WorkBuilder::headerGroup(int code, std::string_view value) {
+  std::string& out = doc_.sections[WorkDocument::kHeader];
+  if (code == 9) {
+    variable_.assign(trimBlanks(value));
+    appendGroup(out, code, value);
+    return;
+  }
+  if (variable_ == "$DWGCODEPAGE" && code == 3) {
+    appendGroup(out, code, kCodepageValue);
+    codepageWritten_ = true;
+    variable_.clear();
+    return;
+  }
+  if (variable_ == "$ACADVER" && code == 1) doc_.acadver.assign(trimBlanks(value));
+  appendGroup(out, code, value);
+}
+
+// Tables: TABLE ... ENDTAB, each table closed; nothing outside a table.
+void WorkBuilder::tableRecord(std::string_view name) {
+  std::string& out = doc_.sections[WorkDocument::kTables];
+  if (name == "TABLE") {
+    if (tableOpen_) appendGroup(out, 0, "ENDTAB");
+    tableOpen_ = true;
+    recordKept_ = true;
+  } else if (name == "ENDTAB") {
+    recordKept_ = tableOpen_;
+    tableOpen_ = false;
+  } else {
+    recordKept_ = tableOpen_ && !name.empty();
+  }
+  if (recordKept_) appendGroup(out, 0, name);
+}
+
+// Of the objects the import reads only the MLINE styles.
+void WorkBuilder::objectRecord(std::string_view name) {
+  recordKept_ = name == "MLINESTYLE";
+  if (recordKept_) appendGroup(doc_.sections[WorkDocument::kObjects], 0, name);
+}
+
+}  // namespace
+
+std::vector<std::string_view> WorkDocument::pieces() const {
+  std::vector<std::string_view> list;
+  int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
+  for (int i = 0; i < count; ++i) {
+    list.push_back(sectionStart(i));
+    list.push_back(sections[i]);
+    list.push_back(kSectionEnd);
+  }
+  list.push_back(kEof);
+  return list;
+}
+
+std::string WorkDocument::text() const {
+  std::string all;
+  for (std::string_view p : pieces()) all.append(p);
+  return all;
+}
+
+bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error) {
+  doc = WorkDocument();
+  HeaderInfo header;
+  ScanResult scan = scanHeader(source, header, error);
+  if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
+  for (std::string& s : doc.sections) s.reserve(source.size() / 8);
+  doc.sections[WorkDocument::kEntities].reserve(source.size());
+  TextCodec codec(header.acadver, header.codepage);
+  GroupReader reader(source);
+  WorkBuilder builder(doc, codec);
+  return builder.run(reader, error);
+}
+
+}  // namespace rk::dxf

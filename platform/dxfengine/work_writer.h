@@ -1,0 +1,28 @@
+// The work DXF: what the engine's read step makes of a source and its write
+// step puts into the destination. Sections HEADER, TABLES, BLOCKS and
+// ENTITIES always (empty when the source had none), OBJECTS exactly when
+// $ACADVER is AC1012 or later, then EOF; texts in code page 932 with
+// $DWGCODEPAGE ANSI_932; values of at most 260 bytes, none empty where the
+// import refuses one; reals in their shortest exact form.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk::dxf {
+
+struct WorkDocument {
+  enum Section { kHeader, kTables, kBlocks, kEntities, kObjects, kSectionCount };
+  std::string acadver;                   // the $ACADVER the header carries ("" none)
+  std::string sections[kSectionCount];   // the groups inside each section
+
+  // The whole file, as pieces in order (views into this document and constants).
+  std::vector<std::string_view> pieces() const;
+  std::string text() const;
+};
+
+// False with a one-line reason when the source cannot be read.
+bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error);
+
+}  // namespace rk::dxf

@@ -1,0 +1,82 @@
+// Our own DWG/DXF conversion engine (library chng_v41e) and what the engine
+// runner `vantrel` and the down-converter `dconv` share with it: the five
+// calls of the runner's engine table, the layout of the status block the
+// engine fills, and the in-memory conversions the tests and fuzzers drive.
+// The engine reads ASCII and binary DXF of any version; DWG is not read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "RkPlatExport.h"
+
+// ---------------------------------------------------------------- engine table
+// Every call returns 0 for success, else one of the kDxfEngine... codes. Paths
+// are engine paths. A log path (or null) names a file the call writes its
+// report into (created anew); without one, failures are reported on standard
+// error. Calls finish before they return: a status call afterwards reports
+// the operation done.
+RK_PLAT_API int32_t dxfEngineAnalyse(const char* logPath, const char* source, const char* settingsPath);
+RK_PLAT_API int32_t dxfEngineRead(const char* logPath, const char* source, const char* settingsPath);
+RK_PLAT_API int32_t dxfEngineReset(void);
+// Writes what the last read produced: format 0 the work DXF (or, under the
+// export setting, the source copied unchanged), 2 DWG (refused). The file
+// appears complete or not at all.
+RK_PLAT_API int32_t dxfEngineWrite(const char* destination, int32_t format, int32_t option);
+// Fills kDxfEngineStatusSize bytes at `block`.
+RK_PLAT_API int32_t dxfEngineStatus(unsigned char* block);
+
+// Results of the calls.
+constexpr int32_t kDxfEngineOk = 0;
+constexpr int32_t kDxfEngineCannotOpen = 1;     // the source (or settings) cannot be read
+constexpr int32_t kDxfEngineNotDxf = 2;         // not a DXF (a DWG, or unknown bytes)
+constexpr int32_t kDxfEngineMalformed = 3;      // a DXF that cannot be read
+constexpr int32_t kDxfEngineNothingRead = 4;    // a write without a successful read
+constexpr int32_t kDxfEngineUnsupported = 5;    // a destination format the engine does not write
+constexpr int32_t kDxfEngineCannotWrite = 6;    // the destination cannot be written
+constexpr int32_t kDxfEngineBadArgument = 7;    // a null or unmappable path
+
+// Status block: little-endian fields at fixed offsets; the other bytes are zero.
+constexpr size_t kDxfEngineStatusSize = 1324;
+constexpr size_t kDxfEngineStatusDone = 1032;     // int32: nonzero once the operation finished
+constexpr size_t kDxfEngineStatusStopped = 1036;  // int32: nonzero when the engine was stopped
+constexpr size_t kDxfEngineStatusMessage = 1176;  // zero-terminated text, up to the version field
+constexpr size_t kDxfEngineStatusVersion = 1312;  // int32: version code of the last analysed source
+constexpr size_t kDxfEngineMessageMax = kDxfEngineStatusVersion - kDxfEngineStatusMessage - 1;
+
+// Version codes of $ACADVER.
+constexpr int32_t kDxfVersionR10 = 1;   // AC1006 and older, or no $ACADVER
+constexpr int32_t kDxfVersionR12 = 2;   // AC1009
+constexpr int32_t kDxfVersionR13 = 4;   // AC1012
+constexpr int32_t kDxfVersionR14 = 5;   // AC1014
+constexpr int32_t kDxfVersion2000 = 6;  // AC1015
+constexpr int32_t kDxfVersion2004 = 7;  // AC1018
+constexpr int32_t kDxfVersion2007 = 8;  // AC1021
+constexpr int32_t kDxfVersion2010 = 9;  // AC1024
+constexpr int32_t kDxfVersion2013 = 10;  // AC1027
+constexpr int32_t kDxfVersion2018 = 11;  // AC1032
+constexpr int32_t kDxfVersionLater = 12;  // anything after AC1032
+
+// The version code of a $ACADVER value ("" when the file has none).
+RK_PLAT_API int32_t dxfEngineVersionCode(const char* acadver);
+
+// ---------------------------------------------------------------- in memory
+namespace rk::dxf {
+
+// The plain work DXF of `source` (the bytes of an ASCII or binary DXF).
+// False with a one-line reason when the source cannot be read.
+RK_PLAT_API_CPP bool convertToWork(std::string_view source, std::string& work, std::string& error);
+// A DXF of version AC1015 holding every section of `source`, texts in code
+// page 932 (characters without a code page 932 form as \U+XXXX).
+RK_PLAT_API_CPP bool downConvert(std::string_view source, std::string& out, std::string& error);
+// Checks the rules of a work DXF; empty when it keeps them, else the first
+// rule it breaks (with its line number).
+RK_PLAT_API_CPP std::string checkWorkFile(std::string_view work);
+
+// Down-conversion from file to file, as the program dconv does it. 0 success,
+// else an engine result code; `error` tells why.
+RK_PLAT_API_CPP int32_t downConvertFile(const char* source, const char* destination, std::string& error);
+
+}  // namespace rk::dxf
