@@ -1,0 +1,147 @@
+// The engine's calls as the runner uses them: version codes of the analysis,
+// the status block, refusal of DWG and broken sources (with a log line and
+// no destination), DWG destinations refused, the export setting's unchanged
+// copy, and destinations that appear whole or not at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RkDxfEngine.h"
+#include "dxf_test_groups.h"
+#include "rk_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace rktest::dxf;
+
+namespace {
+
+std::string dxfOfVersion(const std::string& acadver) {
+  std::string header = acadver.empty() ? std::string() : lines({"9", "$ACADVER", "1", acadver});
+  return lines({"0", "SECTION", "2", "HEADER"}) + header +
+         lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1", "0", "ENDSEC", "0", "EOF"});
+}
+
+int32_t statusField(const unsigned char* block, size_t offset) {
+  return static_cast<int32_t>(block[offset] | block[offset + 1] << 8 | block[offset + 2] << 16 |
+                              static_cast<uint32_t>(block[offset + 3]) << 24);
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(DxfEngine, AnalysisGivesTheVersionCodeOfTheSource) {
+  struct Case {
+    const char* acadver;
+    int32_t code;
+  };
+  const Case cases[] = {{"", 1},        {"AC1003", 1},  {"AC1006", 1},  {"AC1009", 2},  {"AC1012", 4},
+                        {"AC1014", 5},  {"AC1015", 6},  {"AC1018", 7},  {"AC1021", 8},  {"AC1024", 9},
+                        {"AC1027", 10}, {"AC1032", 11}, {"AC1033", 12}, {"ac1015", 6},  {"R2000", 1}};
+  fs::path dir = rktest::makeTempDir("engine_versions");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acadver);
+    EXPECT_EQ(dxfEngineVersionCode(c.acadver), c.code);
+    fs::path file = dir / "v.dxf";
+    writeFile(file, dxfOfVersion(c.acadver));
+    ASSERT_EQ(dxfEngineAnalyse(nullptr, file.c_str(), nullptr), kDxfEngineOk);
+    unsigned char block[kDxfEngineStatusSize];
+    std::memset(block, 0xAA, sizeof block);
+    ASSERT_EQ(dxfEngineStatus(block), kDxfEngineOk);
+    EXPECT_EQ(statusField(block, kDxfEngineStatusVersion), c.code);
+    EXPECT_EQ(statusField(block, kDxfEngineStatusDone), 1);
+    EXPECT_EQ(statusField(block, kDxfEngineStatusStopped), 0);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(block + kDxfEngineStatusMessage)).find("version code"),
+              std::string::npos);
+    EXPECT_EQ(block[kDxfEngineStatusVersion - 1], 0);  // the message ends before the version
+    EXPECT_EQ(block[0], 0);
+  }
+}
+
+TEST(DxfEngine, RefusesSourcesItCannotRead) {
+  fs::path dir = rktest::makeTempDir("engine_refusals");
+  struct Case {
+    const char* why;
+    std::string bytes;
+    int32_t analyse;
+    int32_t read;
+  };
+  const Case cases[] = {
+      {"DWG", std::string("AC1015\0\0\0\0\0\1", 12) + std::string(200, '\x7f'), kDxfEngineNotDxf, kDxfEngineNotDxf},
+      {"empty file", "", kDxfEngineNotDxf, kDxfEngineNotDxf},
+      {"text that is no DXF", "hello world\nthis is no drawing\n", kDxfEngineNotDxf, kDxfEngineMalformed},
+      {"broken entity", lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "one"}), kDxfEngineOk,
+       kDxfEngineMalformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::path source = dir / "source.dxf", log = dir / "read.log", dest = dir / "out.dxf";
+    writeFile(source, c.bytes);
+    EXPECT_EQ(dxfEngineAnalyse(nullptr, source.c_str(), nullptr), c.analyse);
+    EXPECT_EQ(dxfEngineRead(log.c_str(), source.c_str(), nullptr), c.read);
+    EXPECT_NE(readFile(log).find(source.string()), std::string::npos);  // the log names the source and why
+    EXPECT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineNothingRead);
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"read.log", "source.dxf"}));
+    fs::remove(log);
+  }
+  EXPECT_EQ(dxfEngineAnalyse(nullptr, (dir / "missing.dxf").c_str(), nullptr), kDxfEngineCannotOpen);
+  EXPECT_EQ(dxfEngineRead(nullptr, nullptr, nullptr), kDxfEngineBadArgument);
+}
+
+TEST(DxfEngine, WritesTheWorkFileWholeOrNotAtAll) {
+  fs::path dir = rktest::makeTempDir("engine_write");
+  fs::path source = dir / "source.dxf", dest = dir / "dest.dxf";
+  writeFile(source, dxfOfVersion("AC1009"));
+  writeFile(dest, "an older destination");
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), nullptr), kDxfEngineOk);
+  EXPECT_EQ(dxfEngineWrite((dir / "out.dwg").c_str(), 2, 1), kDxfEngineUnsupported);
+  EXPECT_EQ(dxfEngineWrite((dir / "no folder" / "out.dxf").c_str(), 0, 1), kDxfEngineCannotWrite);
+  ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
+  std::string work, error;
+  ASSERT_TRUE(rk::dxf::convertToWork(readFile(source), work, error));
+  EXPECT_EQ(readFile(dest), work);
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"dest.dxf", "source.dxf"}));
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  EXPECT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineNothingRead);
+}
+
+TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
+  fs::path dir = rktest::makeTempDir("engine_copy");
+  fs::path source = dir / "WORK.TMP", settings = dir / "dxfcv.chg", dest = dir / "out.dxf";
+  // Nothing a work file would carry: LF line ends, a long value, a HATCH.
+  const std::string bytes = lines({"0", "SECTION", "2", "ENTITIES", "0", "HATCH", "1", std::string(400, 'h'), "0",
+                                   "ENDSEC", "0", "EOF"});
+  writeFile(source, bytes);
+  writeFile(settings, "CMD_ALL\r\n ---------------\r\nBLKCNV_GENERAL\r\n 2\r\nOEMSPEC\r\n -1\r\n");
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(dest), bytes);
+  EXPECT_EQ(dxfEngineWrite((dir / "out.dwg").c_str(), 2, 1), kDxfEngineUnsupported);
+  EXPECT_FALSE(fs::exists(dir / "out.dwg"));
+  // Under OEMSPEC 1 the same source becomes a work file.
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(rk::dxf::checkWorkFile(readFile(dest)), "");
+}
+
+TEST(DxfEngine, DownConvertsFileToFile) {
+  fs::path dir = rktest::makeTempDir("engine_down");
+  fs::path source = dir / "new.dxf", dest = dir / "old.dxf";
+  writeFile(source, binaryText(parseAscii(dxfOfVersion("AC1027")), 2));
+  std::string error;
+  ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), dest.c_str(), error), kDxfEngineOk) << error;
+  Groups groups = parseAscii(readFile(dest));
+  EXPECT_EQ(section(groups, "HEADER").at(1).value, "AC1015");
+  EXPECT_EQ(records(section(groups, "ENTITIES")).at(0).value(10), "1");
+  writeFile(source, "AC1027 a DWG");
+  EXPECT_EQ(rk::dxf::downConvertFile(source.c_str(), (dir / "none.dxf").c_str(), error), kDxfEngineNotDxf);
+  EXPECT_FALSE(fs::exists(dir / "none.dxf"));
+}
