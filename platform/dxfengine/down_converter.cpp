@@ -122,16 +122,18 @@ bool downConvert(std::string_view source, std::string& out, std::string& error) 
 }
 
 int32_t downConvertFile(const char* source, const char* destination, std::string& error) {
-  std::string bytes;
-  if (!loadFile(source, bytes, error)) return kDxfEngineCannotOpen;
-  SourceForm form = sourceFormOf(bytes);
-  if (form == SourceForm::kDwg || form == SourceForm::kEmpty) {
-    error = form == SourceForm::kDwg ? "a DWG file is not read" : "the file is empty";
-    return kDxfEngineNotDxf;
-  }
   std::string out;
-  if (!downConvert(bytes, out, error)) return kDxfEngineMalformed;
-  bytes = std::string();
+  {
+    MappedFile file;
+    if (!file.open(source, true, error)) return kDxfEngineCannotOpen;
+    std::string_view bytes = file.bytes();
+    SourceForm form = sourceFormOf(bytes);
+    if (form == SourceForm::kDwg || form == SourceForm::kEmpty) {
+      error = form == SourceForm::kDwg ? "a DWG file is not read" : "the file is empty";
+      return kDxfEngineNotDxf;
+    }
+    if (!downConvert(bytes, out, error)) return kDxfEngineMalformed;
+  }
   if (!writeFileAtomically(destination, {out}, error)) return kDxfEngineCannotWrite;
   return kDxfEngineOk;
 }

@@ -5,13 +5,47 @@
 
 namespace rk::dxf {
 
-void appendGroup(std::string& out, int code, std::string_view value) {
+namespace {
+
+constexpr int kTabledCodes = 1072;  // every code a DXF version defines
+
+// The code lines of the defined codes, "  0\r\n" and on, made at compile time.
+struct CodeLines {
+  char text[kTabledCodes][8] = {};
+  unsigned char length[kTabledCodes] = {};
+  constexpr CodeLines() {
+    for (int code = 0; code < kTabledCodes; ++code) {
+      char digits[4] = {};
+      int n = 0;
+      for (int v = code; v > 0 || n == 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+      int width = n < 3 ? 3 : n, k = 0;
+      for (; k < width - n; ++k) text[code][k] = ' ';
+      for (int d = n - 1; d >= 0; --d) text[code][k++] = digits[d];
+      text[code][k++] = '\r';
+      text[code][k++] = '\n';
+      length[code] = static_cast<unsigned char>(k);
+    }
+  }
+};
+
+constexpr CodeLines kCodeLines;
+
+// A code outside the table (negative, or above the defined ones).
+std::string codeLineOf(int code) {
   char digits[12];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, code);
-  size_t length = ec == std::errc() ? static_cast<size_t>(end - digits) : 0;
-  if (length < 3) out.append(3 - length, ' ');
-  out.append(digits, length);
-  out.append("\r\n", 2);
+  std::string line(digits, ec == std::errc() ? static_cast<size_t>(end - digits) : 0);
+  if (line.size() < 3) line.insert(0, 3 - line.size(), ' ');
+  return line + "\r\n";
+}
+
+}  // namespace
+
+void appendGroup(std::string& out, int code, std::string_view value) {
+  if (code < 0 || code >= kTabledCodes)
+    out += codeLineOf(code);
+  else
+    out.append(kCodeLines.text[code], kCodeLines.length[code]);
   out.append(value);
   out.append("\r\n", 2);
 }

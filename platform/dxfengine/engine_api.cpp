@@ -17,8 +17,6 @@ namespace {
 
 using rk::dxf::CallLog;
 
-// The part of a file the analysis looks at first; a longer head is read whole.
-constexpr size_t kAnalysePrefix = 4 << 20;
 constexpr int32_t kFormatDxf = 0;
 
 struct EngineState {
@@ -27,7 +25,7 @@ struct EngineState {
   std::string message;
   bool haveRead = false;
   bool exportCopy = false;
-  std::string copyBytes;
+  rk::dxf::MappedFile copySource;  // the source of an unchanged copy
   rk::dxf::WorkDocument work;
 };
 
@@ -51,14 +49,24 @@ int32_t finish(EngineState& s, CallLog& log, int32_t result, const std::string& 
   return result;
 }
 
+// Drops what the last read kept.
+void forgetRead(EngineState& s) {
+  s.haveRead = false;
+  s.exportCopy = false;
+  s.copySource.close();
+  s.work = rk::dxf::WorkDocument();
+}
+
 std::string describe(const char* operation, const char* source) {
   return std::string(operation) + " " + (source ? source : "(none)") + ": ";
 }
 
 // The export setting: the key line OEMSPEC followed by the value -1.
 bool exportCopyWanted(const char* settingsPath) {
-  std::string text, error;
-  if (!settingsPath || !rk::dxf::loadFile(settingsPath, text, error)) return false;
+  rk::dxf::MappedFile file;
+  std::string error;
+  if (!settingsPath || !file.open(settingsPath, false, error)) return false;
+  std::string_view text = file.bytes();
   size_t pos = 0;
   bool keyFound = false;
   while (pos < text.size()) {
@@ -85,17 +93,15 @@ int32_t checkForm(std::string_view bytes, std::string& error) {
 
 int32_t analyse(EngineState& s, CallLog& log, const char* source) {
   std::string what = describe("analyse", source);
-  std::string bytes, error;
-  size_t whole = 0;
+  std::string error;
   if (!source) return finish(s, log, kDxfEngineBadArgument, what + "no source");
-  if (!rk::dxf::loadFile(source, bytes, error, kAnalysePrefix, &whole)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  // Only the head is looked at: the pages after it are never read.
+  rk::dxf::MappedFile file;
+  if (!file.open(source, false, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  std::string_view bytes = file.bytes();
   if (int32_t r = checkForm(bytes, error)) return finish(s, log, r, what + error);
   rk::dxf::HeaderInfo header;
   rk::dxf::ScanResult scan = rk::dxf::scanHeader(bytes, header, error);
-  if (scan == rk::dxf::ScanResult::kCut && bytes.size() < whole) {
-    if (!rk::dxf::loadFile(source, bytes, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
-    scan = rk::dxf::scanHeader(bytes, header, error);
-  }
   if (scan == rk::dxf::ScanResult::kNotDxf) return finish(s, log, kDxfEngineNotDxf, what + error);
   if (scan == rk::dxf::ScanResult::kMalformed) return finish(s, log, kDxfEngineMalformed, what + error);
   s.version = dxfEngineVersionCode(header.acadver.c_str());
@@ -106,20 +112,20 @@ int32_t analyse(EngineState& s, CallLog& log, const char* source) {
 
 int32_t read(EngineState& s, CallLog& log, const char* source, const char* settingsPath) {
   std::string what = describe("read", source);
-  s.haveRead = false;
-  s.copyBytes.clear();
-  s.work = rk::dxf::WorkDocument();
-  std::string bytes, error;
+  forgetRead(s);
+  std::string error;
   if (!source) return finish(s, log, kDxfEngineBadArgument, what + "no source");
-  if (!rk::dxf::loadFile(source, bytes, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
-  if (int32_t r = checkForm(bytes, error)) return finish(s, log, r, what + error);
+  rk::dxf::MappedFile file;
+  if (!file.open(source, true, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  if (int32_t r = checkForm(file.bytes(), error)) return finish(s, log, r, what + error);
   s.exportCopy = exportCopyWanted(settingsPath);
   if (s.exportCopy) {
-    s.copyBytes = std::move(bytes);
+    // The copy is written from the source itself when the write comes.
+    if (!s.copySource.open(source, true, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
-  if (!rk::dxf::buildWorkDocument(bytes, s.work, error)) {
+  if (!rk::dxf::buildWorkDocument(file.bytes(), s.work, error)) {
     s.work = rk::dxf::WorkDocument();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }
@@ -134,7 +140,7 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::vector<std::string_view> pieces;
   if (s.exportCopy)
-    pieces.push_back(s.copyBytes);
+    pieces.push_back(s.copySource.bytes());
   else
     pieces = s.work.pieces();
   std::string error;
@@ -171,10 +177,7 @@ RK_PLAT_API int32_t dxfEngineReset(void) {
   return guarded(nullptr, [](EngineState& s, CallLog&) {
     s.version = 0;
     s.message.clear();
-    s.haveRead = false;
-    s.exportCopy = false;
-    s.copyBytes = std::string();
-    s.work = rk::dxf::WorkDocument();
+    forgetRead(s);
     return kDxfEngineOk;
   });
 }

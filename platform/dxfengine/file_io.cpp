@@ -2,6 +2,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +38,16 @@ mode_t newFileMode() {
 
 }  // namespace
 
-bool loadFile(const char* enginePath, std::string& bytes, std::string& error, size_t limit, size_t* size) {
-  bytes.clear();
+MappedFile::~MappedFile() { close(); }
+
+void MappedFile::close() {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+bool MappedFile::open(const char* enginePath, bool populate, std::string& error) {
+  close();
   std::string native = enginePath ? rk::nativePath(enginePath) : std::string();
   if (native.empty()) {
     error = "no file name";
@@ -54,22 +63,15 @@ bool loadFile(const char* enginePath, std::string& bytes, std::string& error, si
     error = native + ": not a file";
     return false;
   }
-  size_t whole = static_cast<size_t>(st.st_size);
-  if (size) *size = whole;
-  size_t want = limit && limit < whole ? limit : whole;
-  bytes.resize(want);
-  size_t got = 0;
-  while (got < want) {
-    ssize_t n = ::read(fd.get(), bytes.data() + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = systemError(native);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  if (st.st_size == 0) return true;
+  void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0),
+                      fd.get(), 0);
+  if (data == MAP_FAILED) {
+    error = systemError(native);
+    return false;
   }
-  bytes.resize(got);
+  data_ = data;
+  size_ = static_cast<size_t>(st.st_size);
   return true;
 }
 

@@ -1,4 +1,4 @@
-// The engine's file access: reading a source (whole, or its first bytes),
+// The engine's file access: reading a source (mapped, not copied),
 // writing a destination that appears complete or not at all (a temporary
 // file in the destination's folder, renamed over it), and the call logs.
 #pragma once
@@ -9,10 +9,23 @@
 
 namespace rk::dxf {
 
-// Reads at most `limit` bytes of the file (0: all of it). `size` (when
-// given) receives the file's whole size.
-bool loadFile(const char* enginePath, std::string& bytes, std::string& error, size_t limit = 0,
-              size_t* size = nullptr);
+// A file's bytes, mapped read-only for as long as the object lives (the
+// engine reads sources of any size without copying them). `populate` maps
+// every page at once, for a file that is read whole.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool open(const char* enginePath, bool populate, std::string& error);
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+  void close();
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
 // Writes the pieces in order as the file `enginePath`.
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error);
 

@@ -5,6 +5,7 @@
 // whose size follows from the code's kind.
 #include "group_reader.h"
 
+#include <bit>
 #include <cstring>
 
 #include "group_codes.h"
@@ -27,6 +28,43 @@ bool isDwgSignature(std::string_view bytes) {
 // Bytes of a text that cannot stand in a DXF line: control bytes but the tab.
 bool needsCaret(unsigned char b, bool escapeCaret) {
   return (b < 0x20 && b != '\t') || (escapeCaret && (b == '\t' || b == '^'));
+}
+
+// The first line feed in [p, end), or end. DXF lines are short, so eight
+// bytes are tested at a time instead of calling a library search per line:
+// the lowest byte of the word that equals 10 marks it (a borrow only ever
+// marks bytes above a true match).
+const char* findLineFeed(const char* p, const char* end) {
+  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL, kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    uint64_t x = word ^ kFeeds;
+    uint64_t found = (x - kOnes) & ~x & kHighs;
+    if (found) return p + (__builtin_ctzll(found) >> 3);
+    p += 8;
+  }
+  while (p < end && *p != '\n') ++p;
+  return p;
+}
+
+// A group code line: an optional sign and digits, within 16 bits.
+bool parseCode(std::string_view text, int& code) {
+  size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size() || text.size() - i > 6) return false;
+  int v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  code = negative ? -v : v;
+  return code >= -32768 && code <= 32767;
 }
 
 uint64_t littleEndian(const unsigned char* p, size_t n) {
@@ -80,10 +118,10 @@ void GroupReader::finishAt(const Group& group) {
 bool GroupReader::nextLine(std::string_view& line) {
   if (pos_ >= size_) return false;
   const char* start = data_ + pos_;
-  size_t left = size_ - pos_;
-  const void* nl = std::memchr(start, '\n', left);
-  size_t length = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : left;
-  pos_ += nl ? length + 1 : length;
+  const char* end = data_ + size_;
+  const char* p = findLineFeed(start, end);
+  size_t length = static_cast<size_t>(p - start);
+  pos_ += p < end ? length + 1 : length;
   if (length > 0 && start[length - 1] == '\r') --length;
   line = std::string_view(start, length);
   ++line_;
@@ -96,10 +134,9 @@ int GroupReader::nextAscii(Group& out) {
     done_ = true;
     return 0;
   }
-  int64_t code = 0;
+  int code = 0;
   std::string_view codeText = trimBlanks(codeLine);
-  if (!parseInteger(codeText, code) || codeText.find_first_of(".eE") != std::string_view::npos || code < -32768 ||
-      code > 32767)
+  if (!parseCode(codeText, code))
     return fail("line " + std::to_string(line_) + ": group code \"" + std::string(codeText.substr(0, 40)) +
                 "\" is not a number");
   std::string_view valueLine;
@@ -108,7 +145,7 @@ int GroupReader::nextAscii(Group& out) {
     done_ = true;
     return 0;
   }
-  out.code = static_cast<int>(code);
+  out.code = code;
   if (!asciiValue(out.code, valueLine, out)) return -1;
   return 1;
 }
@@ -116,21 +153,15 @@ int GroupReader::nextAscii(Group& out) {
 bool GroupReader::asciiValue(int code, std::string_view line, Group& out) {
   ValueKind kind = valueKindOf(code);
   switch (kind) {
-    case ValueKind::kReal: {
-      double v = 0;
-      if (!parseReal(line, v)) break;
-      out.value = numberText(formatReal(v, number_));
-      return true;
-    }
+    case ValueKind::kReal:
+      if (realText(line, out.value, number_)) return true;
+      break;
     case ValueKind::kInt16:
     case ValueKind::kInt32:
     case ValueKind::kInt64:
-    case ValueKind::kBool: {
-      int64_t v = 0;
-      if (!parseInteger(line, v)) break;
-      out.value = numberText(formatInteger(v, number_));
-      return true;
-    }
+    case ValueKind::kBool:
+      if (integerText(line, out.value, number_)) return true;
+      break;
     case ValueKind::kChunk:
       out.value = sanitizedText(trimBlanks(line), false);
       return true;

@@ -20,13 +20,28 @@ constexpr long kLinetypeGenerationFlag = 128;
 
 }  // namespace
 
-void LwPolyline::reset() { *this = LwPolyline(); }
+void LwPolyline::reset() {
+  store_.clear();
+  attributes_.clear();
+  extrusion_.clear();
+  xdata_.clear();
+  vertices_.clear();
+  layer_ = elevation_ = constantWidth_ = Text();
+  hasLayer_ = false;
+  flags_ = 0;
+}
+
+LwPolyline::Text LwPolyline::keep(std::string_view value) {
+  Text t{static_cast<uint32_t>(store_.size()), static_cast<uint32_t>(value.size())};
+  store_.append(value);
+  return t;
+}
 
 void LwPolyline::add(int code, std::string_view value) {
   Vertex* last = vertices_.empty() ? nullptr : &vertices_.back();
   switch (code) {
     case 8:
-      layer_.assign(value);
+      layer_ = keep(value);
       hasLayer_ = true;
       return;
     case 6:
@@ -34,33 +49,49 @@ void LwPolyline::add(int code, std::string_view value) {
     case 420:
     case 67:
     case 370:
-    case 39: attributes_.emplace_back(code, std::string(value)); return;
-    case 38: elevation_.assign(value); return;
-    case 43: constantWidth_.assign(value); return;
-    case 70: flags_ = std::strtol(std::string(value).c_str(), nullptr, 10); return;
+    case 39: attributes_.push_back({code, keep(value)}); return;
+    case 38: elevation_ = keep(value); return;
+    case 43: constantWidth_ = keep(value); return;
+    case 70: {
+      int64_t v = 0;
+      flags_ = parseInteger(value, v) ? static_cast<long>(v) : 0;
+      return;
+    }
     case 210:
     case 220:
-    case 230: extrusion_.emplace_back(code, std::string(value)); return;
+    case 230: extrusion_.push_back({code, keep(value)}); return;
     case 10:
       vertices_.emplace_back();
-      vertices_.back().x.assign(value);
+      vertices_.back().x = keep(value);
       return;
     case 20:
-      if (last) last->y.assign(value);
+      if (last) last->y = keep(value);
       return;
     case 40:
-      if (last) last->startWidth.assign(value);
+      if (last) last->startWidth = keep(value);
       return;
     case 41:
-      if (last) last->endWidth.assign(value);
+      if (last) last->endWidth = keep(value);
       return;
     case 42:
-      if (last) last->bulge.assign(value);
+      if (last) last->bulge = keep(value);
       return;
     default:
-      if (code >= 1000) xdata_.emplace_back(code, std::string(value));
+      if (code >= 1000) xdata_.push_back({code, keep(value)});
       return;
   }
+}
+
+void LwPolyline::emitVertex(std::string& out, const Vertex& v) const {
+  std::string_view z = elevation_.length ? text(elevation_) : "0";
+  appendGroup(out, 0, "VERTEX");
+  if (hasLayer_) appendGroup(out, 8, text(layer_));
+  appendGroup(out, 10, text(v.x));
+  appendGroup(out, 20, v.y.length ? text(v.y) : "0");
+  appendGroup(out, 30, z);
+  if (v.startWidth.length) appendGroup(out, 40, text(v.startWidth));
+  if (v.endWidth.length) appendGroup(out, 41, text(v.endWidth));
+  if (v.bulge.length) appendGroup(out, 42, text(v.bulge));
 }
 
 bool LwPolyline::emit(std::string& out) const {
@@ -68,31 +99,22 @@ bool LwPolyline::emit(std::string& out) const {
   char flags[kNumberTextSize];
   std::string_view flagText(flags, formatInteger(flags_ & (kClosedFlag | kLinetypeGenerationFlag), flags));
   appendGroup(out, 0, "POLYLINE");
-  if (hasLayer_) appendGroup(out, 8, layer_);
-  for (const Pair& a : attributes_) appendGroup(out, a.first, a.second);
+  if (hasLayer_) appendGroup(out, 8, text(layer_));
+  for (const Pair& a : attributes_) appendGroup(out, a.code, text(a.value));
   appendGroup(out, 66, "1");
   appendGroup(out, 10, "0");
   appendGroup(out, 20, "0");
-  appendGroup(out, 30, elevation_);
+  appendGroup(out, 30, elevation_.length ? text(elevation_) : "0");
   appendGroup(out, 70, flagText);
-  if (!constantWidth_.empty()) {
-    appendGroup(out, 40, constantWidth_);
-    appendGroup(out, 41, constantWidth_);
+  if (constantWidth_.length) {
+    appendGroup(out, 40, text(constantWidth_));
+    appendGroup(out, 41, text(constantWidth_));
   }
-  for (const Pair& e : extrusion_) appendGroup(out, e.first, e.second);
-  for (const Pair& x : xdata_) appendGroup(out, x.first, x.second);
-  for (const Vertex& v : vertices_) {
-    appendGroup(out, 0, "VERTEX");
-    if (hasLayer_) appendGroup(out, 8, layer_);
-    appendGroup(out, 10, v.x);
-    appendGroup(out, 20, v.y);
-    appendGroup(out, 30, elevation_);
-    if (!v.startWidth.empty()) appendGroup(out, 40, v.startWidth);
-    if (!v.endWidth.empty()) appendGroup(out, 41, v.endWidth);
-    if (!v.bulge.empty()) appendGroup(out, 42, v.bulge);
-  }
+  for (const Pair& e : extrusion_) appendGroup(out, e.code, text(e.value));
+  for (const Pair& x : xdata_) appendGroup(out, x.code, text(x.value));
+  for (const Vertex& v : vertices_) emitVertex(out, v);
   appendGroup(out, 0, "SEQEND");
-  if (hasLayer_) appendGroup(out, 8, layer_);
+  if (hasLayer_) appendGroup(out, 8, text(layer_));
   return true;
 }
 

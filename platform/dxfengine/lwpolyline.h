@@ -3,15 +3,16 @@
 // elevation as z, attributes and extended data on the POLYLINE.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace rk::dxf {
 
 class LwPolyline {
  public:
+  // Forgets the last polyline (keeping the storage for the next).
   void reset();
   // One group of the entity (values already in their written form).
   void add(int code, std::string_view value);
@@ -19,19 +20,32 @@ class LwPolyline {
   bool emit(std::string& out) const;
 
  private:
-  struct Vertex {
-    std::string x, y = "0", startWidth, endWidth, bulge;
+  // A value kept in the store: offset and length (length 0: none).
+  struct Text {
+    uint32_t offset = 0;
+    uint32_t length = 0;
   };
-  using Pair = std::pair<int, std::string>;
-  std::vector<Pair> attributes_;  // layer, line type, colours, space, weight, thickness
+  struct Pair {
+    int code;
+    Text value;
+  };
+  struct Vertex {
+    Text x, y, startWidth, endWidth, bulge;
+  };
+  Text keep(std::string_view value);
+  std::string_view text(Text t) const { return std::string_view(store_).substr(t.offset, t.length); }
+  void emitVertex(std::string& out, const Vertex& v) const;
+
+  std::string store_;
+  std::vector<Pair> attributes_;  // line type, colours, space, weight, thickness
   std::vector<Pair> extrusion_;
   std::vector<Pair> xdata_;
-  std::string layer_;
-  bool hasLayer_ = false;
-  std::string elevation_ = "0";
-  std::string constantWidth_;
-  long flags_ = 0;
   std::vector<Vertex> vertices_;
+  Text layer_;
+  bool hasLayer_ = false;
+  Text elevation_;
+  Text constantWidth_;
+  long flags_ = 0;
 };
 
 }  // namespace rk::dxf

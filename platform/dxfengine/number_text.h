@@ -23,6 +23,12 @@ bool parseInteger(std::string_view text, int64_t& value);
 size_t formatReal(double value, char* out);
 size_t formatInteger(int64_t value, char* out);
 
+// The written form of the number an ASCII value holds: false when it holds
+// none. `out` is set to the form, either a part of `text` (when the value
+// already stands in its written form) or text in `buffer` (kNumberTextSize).
+bool realText(std::string_view text, std::string_view& out, char* buffer);
+bool integerText(std::string_view text, std::string_view& out, char* buffer);
+
 // `text` without leading and trailing blanks and tabs.
 std::string_view trimBlanks(std::string_view text);
 

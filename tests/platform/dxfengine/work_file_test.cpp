@@ -4,6 +4,9 @@
 // blocks and tables, MLINE styles, and values the import's reader takes.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "RkDxfEngine.h"
@@ -334,4 +337,40 @@ TEST(DxfWork, WritesControlBytesOfBinaryTextsInCaretForm) {
   groups.insert(groups.end() - 2, Group{1, "two\nlines x^y\ttab"});
   Record line = records(section(parseAscii(workOf(binaryText(groups, 1))), "ENTITIES")).at(0);
   EXPECT_EQ(line.value(1), "two^Jlines x^ y^Itab");
+}
+
+TEST(DxfWork, WritesEveryRealInItsShortestExactForm) {
+  // Reals of every shape a writer may give, checked against the standard
+  // library's shortest round-trip form.
+  std::mt19937 random(7);
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d.push_back(static_cast<char>('0' + random() % 10));
+    return d;
+  };
+  std::vector<std::string> values = {"0", "-0", "0.0", ".5", "5.", "-.25", "1e5", "1E-7", "+3.5", "100", "1200.000",
+                                     "0.0001", "0.001", "123456789012345", "1234567890123456", "9007199254740993",
+                                     "1e22", "1e23", "0.1", "0.30000000000000004", "2461012.435659723"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string v = random() % 4 == 0 ? "-" : "";
+    int whole = static_cast<int>(random() % 12), fraction = static_cast<int>(random() % 14);
+    if (whole == 0 && fraction == 0) fraction = 1;
+    v += random() % 5 == 0 ? std::string(random() % 3, '0') : std::string();
+    v += digits(whole);
+    if (fraction || whole == 0) v += "." + std::string(random() % 6 == 0 ? random() % 5 : 0, '0') + digits(fraction);
+    if (random() % 10 == 0) v += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
+    values.push_back(v);
+  }
+  std::string body = lines({"0", "LINE"});
+  for (const std::string& v : values) body += "40\n" + v + "\n";
+  std::vector<Record> entities = workEntities(entitiesDxf(body));
+  ASSERT_EQ(entities.size(), 1u);
+  ASSERT_EQ(entities[0].groups.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(values[i]);
+    double d = std::strtod(values[i].c_str(), nullptr);
+    char text[64];
+    std::string expected = d == 0 ? "0" : std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
+    EXPECT_EQ(entities[0].groups[i].value, expected);
+  }
 }
