@@ -53,17 +53,19 @@ void DownWriter::structure(std::string_view name) {
   awaitingName_ = inSection_;
 }
 
+// A variable's value is the group right after its name.
 void DownWriter::headerValue(int code, std::string_view& value) {
+  std::string variable;
+  variable.swap(variable_);
   if (code == 9) {
     variable_.assign(trimBlanks(value));
     return;
   }
-  if (variable_ == "$ACADVER" && code == 1) value = kTargetVersion;
-  if (variable_ == "$DWGCODEPAGE" && code == 3) {
+  if (variable == "$ACADVER" && code == 1) value = kTargetVersion;
+  if (variable == "$DWGCODEPAGE" && code == 3) {
     value = kTargetCodepage;
     codepageSeen_ = true;
   }
-  variable_.clear();
 }
 
 void DownWriter::group(const Group& g) {

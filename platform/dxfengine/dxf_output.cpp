@@ -39,16 +39,21 @@ std::string codeLineOf(int code) {
   return line + "\r\n";
 }
 
-}  // namespace
-
-void appendGroup(std::string& out, int code, std::string_view value) {
+template <typename Out>
+void appendGroupTo(Out& out, int code, std::string_view value) {
   if (code < 0 || code >= kTabledCodes)
-    out += codeLineOf(code);
+    out.append(codeLineOf(code));
   else
     out.append(kCodeLines.text[code], kCodeLines.length[code]);
   out.append(value);
   out.append("\r\n", 2);
 }
+
+}  // namespace
+
+void appendGroup(std::string& out, int code, std::string_view value) { appendGroupTo(out, code, value); }
+
+void appendGroup(TextBuffer& out, int code, std::string_view value) { appendGroupTo(out, code, value); }
 
 void appendSectionStart(std::string& out, std::string_view name) {
   appendGroup(out, 0, "SECTION");

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "text_buffer.h"
+
 namespace rk::dxf {
 
 void appendGroup(std::string& out, int code, std::string_view value);
+void appendGroup(TextBuffer& out, int code, std::string_view value);
 // "  0 SECTION  2 <name>" and "  0 ENDSEC".
 void appendSectionStart(std::string& out, std::string_view name);
 void appendSectionEnd(std::string& out);

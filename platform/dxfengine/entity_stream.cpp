@@ -69,7 +69,7 @@ void EntityStream::finishRecord() {
   switch (mode_) {
     case Mode::kSpline:
       // The import fails on a SPLINE that declares neither control nor fit points.
-      if (controlPoints_ <= 0 && fitPoints_ <= 0) out_.resize(recordStart_);
+      if (controlPoints_ <= 0 && fitPoints_ <= 0) out_.truncate(recordStart_);
       break;
     case Mode::kLwPolyline: lw_.emit(out_); break;
     case Mode::kPolyline:
@@ -111,7 +111,7 @@ bool EntityStream::continueChain(std::string_view name) {
       if (name == "SEQEND") {
         chain_ = Chain::kNone;
         if (vertices_ == 0) {
-          out_.resize(chainStart_);
+          out_.truncate(chainStart_);
           mode_ = Mode::kDrop;
         } else {
           startRecord(name, Mode::kKeep);
@@ -137,7 +137,7 @@ bool EntityStream::continueChain(std::string_view name) {
 
 void EntityStream::closeChain() {
   if (chain_ == Chain::kPolyline && vertices_ == 0)
-    out_.resize(chainStart_);
+    out_.truncate(chainStart_);
   else if (chain_ != Chain::kNone)
     appendEnd("SEQEND", chainLayer_, chainHasLayer_);
   chain_ = Chain::kNone;

@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "lwpolyline.h"
+#include "text_buffer.h"
 
 namespace rk::dxf {
 
 class EntityStream {
  public:
-  EntityStream(std::string& out, bool blocks) : out_(out), blocks_(blocks) {}
+  EntityStream(TextBuffer& out, bool blocks) : out_(out), blocks_(blocks) {}
   EntityStream(const EntityStream&) = delete;
   EntityStream& operator=(const EntityStream&) = delete;
 
@@ -39,7 +40,7 @@ class EntityStream {
   void startRecord(std::string_view name, Mode mode);
   void appendEnd(std::string_view name, const std::string& layer, bool hasLayer);
 
-  std::string& out_;
+  TextBuffer& out_;
   bool blocks_;
   Mode mode_ = Mode::kDrop;
   size_t recordStart_ = 0;

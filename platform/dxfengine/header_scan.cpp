@@ -48,15 +48,10 @@ ScanResult scanHeader(std::string_view bytes, HeaderInfo& info, std::string& err
         break;
       case ScanState::kHeader:
         if (g.code == 0) return ScanResult::kDone;
-        if (g.code == 9) {
-          variable.assign(value);
-        } else if (variable == "$ACADVER" && g.code == 1) {
-          info.acadver.assign(value);
-          variable.clear();
-        } else if (variable == "$DWGCODEPAGE" && g.code == 3) {
-          info.codepage.assign(value);
-          variable.clear();
-        }
+        // A variable's value is the group right after its name.
+        if (variable == "$ACADVER") info.acadver.assign(value);
+        if (variable == "$DWGCODEPAGE" && g.code == 3) info.codepage.assign(value);
+        variable.assign(g.code == 9 ? value : std::string_view());
         break;
     }
   }

@@ -82,7 +82,7 @@ void LwPolyline::add(int code, std::string_view value) {
   }
 }
 
-void LwPolyline::emitVertex(std::string& out, const Vertex& v) const {
+void LwPolyline::emitVertex(TextBuffer& out, const Vertex& v) const {
   std::string_view z = elevation_.length ? text(elevation_) : "0";
   appendGroup(out, 0, "VERTEX");
   if (hasLayer_) appendGroup(out, 8, text(layer_));
@@ -94,7 +94,7 @@ void LwPolyline::emitVertex(std::string& out, const Vertex& v) const {
   if (v.bulge.length) appendGroup(out, 42, text(v.bulge));
 }
 
-bool LwPolyline::emit(std::string& out) const {
+bool LwPolyline::emit(TextBuffer& out) const {
   if (vertices_.empty()) return false;
   char flags[kNumberTextSize];
   std::string_view flagText(flags, formatInteger(flags_ & (kClosedFlag | kLinetypeGenerationFlag), flags));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_buffer.h"
+
 namespace rk::dxf {
 
 class LwPolyline {
@@ -17,7 +19,7 @@ class LwPolyline {
   // One group of the entity (values already in their written form).
   void add(int code, std::string_view value);
   // Appends the POLYLINE form; false (nothing appended) without vertices.
-  bool emit(std::string& out) const;
+  bool emit(TextBuffer& out) const;
 
  private:
   // A value kept in the store: offset and length (length 0: none).
@@ -34,7 +36,7 @@ class LwPolyline {
   };
   Text keep(std::string_view value);
   std::string_view text(Text t) const { return std::string_view(store_).substr(t.offset, t.length); }
-  void emitVertex(std::string& out, const Vertex& v) const;
+  void emitVertex(TextBuffer& out, const Vertex& v) const;
 
   std::string store_;
   std::vector<Pair> attributes_;  // line type, colours, space, weight, thickness

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "RkDxfEngine.h"
 #include "RkPlatform.h"
 
 namespace rk::dxf {
@@ -100,6 +101,33 @@ bool decodeUtf8(std::string_view text, size_t i, char32_t& c, size_t& length) {
   return !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }
 
+// Code page 932 text whose every lead byte has its trail byte; a lead byte
+// without one (broken text, or one of another code page taken as 932)
+// becomes "?", so no value can end inside a character.
+bool pairsComplete(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!rkIsSjisLead(static_cast<unsigned char>(text[i]))) continue;
+    if (i + 1 >= text.size() || !rkIsSjisTrail(static_cast<unsigned char>(text[i + 1]))) return false;
+    ++i;
+  }
+  return true;
+}
+
+void completePairs(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (!rkIsSjisLead(b)) {
+      out.push_back(static_cast<char>(b));
+    } else if (i + 1 < text.size() && rkIsSjisTrail(static_cast<unsigned char>(text[i + 1]))) {
+      out.append(text.substr(i, 2));
+      ++i;
+    } else {
+      out.push_back('?');
+    }
+  }
+}
+
 }  // namespace
 
 std::string iconvNameOf(std::string_view codepage) {
@@ -122,7 +150,7 @@ std::string iconvNameOf(std::string_view codepage) {
 }
 
 TextCodec::TextCodec(std::string_view acadver, std::string_view codepage) {
-  if (acadver.size() >= 6 && startsWithNoCase(acadver, "AC") && strncasecmp(acadver.data(), "AC1021", 6) >= 0) {
+  if (dxfEngineVersionCode(std::string(acadver).c_str()) >= kDxfVersion2007) {
     charset_ = Charset::kUtf8;
     return;
   }
@@ -202,6 +230,9 @@ std::string_view TextCodec::toWork(std::string_view text, std::string& scratch) 
   if (!ascii && charset_ != Charset::kCp932) {
     bool ok = true;
     converted_ = rk::utf8ToSjis(asUtf8(text, utf8_), '?', &ok);
+    cp932 = converted_;
+  } else if (!ascii && !pairsComplete(text)) {
+    completePairs(text, converted_);
     cp932 = converted_;
   }
   if (!escapes) return cp932;

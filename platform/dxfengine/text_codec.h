@@ -22,7 +22,8 @@ class TextCodec {
   TextCodec& operator=(const TextCodec&) = delete;
 
   Charset charset() const { return charset_; }
-  // For the work file: characters without a code page 932 form become "?";
+  // For the work file: characters without a code page 932 form become "?"
+  // (so does a lead byte without its trail byte in code page 932 text);
   // an escape becomes its character where code page 932 has one (and it is
   // no control character), else it stays. The result is `text` itself or
   // lives in `scratch`.

@@ -229,7 +229,8 @@ std::string StructureCheck::group(int code, std::string_view value, size_t line)
     case Expect::kNothing: return at(line, "groups after EOF");
     case Expect::kSection: {
       if (code != 0) return at(line, "a group outside the sections");
-      bool objects = strncasecmp(acadver_.c_str(), "AC1012", 6) >= 0 && acadver_.size() >= 6;
+      // The import keeps 11 characters of $ACADVER and reads OBJECTS from AC1012 on.
+      bool objects = strcasecmp(acadver_.substr(0, 11).c_str(), "AC1012") >= 0;
       size_t count = objects ? 5 : 4;
       if (value == "EOF") {
         if (nextSection_ != count) return at(line, "EOF before the last section");
@@ -252,9 +253,12 @@ std::string StructureCheck::group(int code, std::string_view value, size_t line)
   if (code == 0) return record(value, line);
   if (section_ == "HEADER") {
     headerEmpty_ = false;
+    // A variable's value is the group right after its name.
+    std::string variable;
+    variable.swap(variable_);
     if (code == 9) variable_.assign(value);
-    if (variable_ == "$ACADVER" && code == 1) acadver_.assign(value);
-    if (variable_ == "$DWGCODEPAGE" && code == 3) {
+    if (variable == "$ACADVER") acadver_.assign(value);
+    if (variable == "$DWGCODEPAGE" && code == 3) {
       if (value != "ANSI_932") return at(line, "$DWGCODEPAGE is not ANSI_932");
       codepageSeen_ = true;
     }

@@ -113,7 +113,7 @@ void WorkBuilder::beginSection(std::string_view name) {
 
 void WorkBuilder::endSection() {
   if (place_ == Place::kInSection) {
-    std::string& out = doc_.sections[section_];
+    TextBuffer& out = doc_.sections[section_];
     if (stream_) stream_->end();
     if (section_ == WorkDocument::kTables && tableOpen_) appendGroup(out, 0, "ENDTAB");
     if (section_ == WorkDocument::kHeader && !codepageWritten_) {
@@ -154,7 +154,10 @@ void WorkBuilder::group(const Group& g) {
     std::string_view name = trimBlanks(g.value);
     switch (section_) {
       case WorkDocument::kHeader: return;  // no records in the header
-      case WorkDocument::kTables: tableRecord(name); return;
+      case WorkDocument::kTables:
+        // Table entries of any name are kept, so the name is a value like others.
+        if (prepare(0, name, name)) tableRecord(name);
+        return;
       case WorkDocument::kObjects: objectRecord(name); return;
       default: stream_->beginRecord(name); return;
     }
@@ -172,27 +175,27 @@ void WorkBuilder::group(const Group& g) {
 }
 
 // Header variables are kept as they stand, but the code page: the work file
-// is code page 932 whatever the source's was.
+// is code page 932 whatever the source's was. As the import reads it, a
+// variable's value is the group right after its name.
+// Names and the version are written without blanks around them, as the
+// import compares them exactly.
 void WorkBuilder::headerGroup(int code, std::string_view value) {
-  std::string& out = doc_.sections[WorkDocument::kHeader];
+  TextBuffer& out = doc_.sections[WorkDocument::kHeader];
+  std::string variable;
+  variable.swap(variable_);
+  if (code == 9 || variable == "$ACADVER") value = trimBlanks(value);
   if (code == 9) {
-    variable_.assign(trimBlanks(value));
-    appendGroup(out, code, value);
-    return;
-  }
-  if (variable_ == "$DWGCODEPAGE" && code == 3) {
-    appendGroup(out, code, kCodepageValue);
+    variable_.assign(value);
+  } else if (variable == "$DWGCODEPAGE" && code == 3) {
+    value = kCodepageValue;
     codepageWritten_ = true;
-    variable_.clear();
-    return;
   }
-  if (variable_ == "$ACADVER" && code == 1) doc_.acadver.assign(trimBlanks(value));
   appendGroup(out, code, value);
 }
 
 // Tables: TABLE ... ENDTAB, each table closed; nothing outside a table.
 void WorkBuilder::tableRecord(std::string_view name) {
-  std::string& out = doc_.sections[WorkDocument::kTables];
+  TextBuffer& out = doc_.sections[WorkDocument::kTables];
   if (name == "TABLE") {
     if (tableOpen_) appendGroup(out, 0, "ENDTAB");
     tableOpen_ = true;
@@ -212,6 +215,20 @@ void WorkBuilder::objectRecord(std::string_view name) {
   if (recordKept_) appendGroup(doc_.sections[WorkDocument::kObjects], 0, name);
 }
 
+// The version as the import reads it from the written header: the value of
+// the group right after each "9 $ACADVER", the last one standing.
+std::string versionOfHeader(std::string_view header) {
+  GroupReader reader(header);
+  Group g;
+  std::string version;
+  bool next = false;
+  while (reader.next(g) == 1) {
+    if (next) version.assign(g.value);
+    next = g.code == 9 && g.value == "$ACADVER";
+  }
+  return version;
+}
+
 }  // namespace
 
 std::vector<std::string_view> WorkDocument::pieces() const {
@@ -219,7 +236,7 @@ std::vector<std::string_view> WorkDocument::pieces() const {
   int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
   for (int i = 0; i < count; ++i) {
     list.push_back(sectionStart(i));
-    list.push_back(sections[i]);
+    list.push_back(sections[i].view());
     list.push_back(kSectionEnd);
   }
   list.push_back(kEof);
@@ -237,12 +254,12 @@ bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& 
   HeaderInfo header;
   ScanResult scan = scanHeader(source, header, error);
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
-  for (std::string& s : doc.sections) s.reserve(source.size() / 8);
-  doc.sections[WorkDocument::kEntities].reserve(source.size());
   TextCodec codec(header.acadver, header.codepage);
   GroupReader reader(source);
   WorkBuilder builder(doc, codec);
-  return builder.run(reader, error);
+  if (!builder.run(reader, error)) return false;
+  doc.acadver = versionOfHeader(doc.sections[WorkDocument::kHeader].view());
+  return true;
 }
 
 }  // namespace rk::dxf

@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text_buffer.h"
+
 namespace rk::dxf {
 
 struct WorkDocument {
   enum Section { kHeader, kTables, kBlocks, kEntities, kObjects, kSectionCount };
-  std::string acadver;                   // the $ACADVER the header carries ("" none)
-  std::string sections[kSectionCount];   // the groups inside each section
+  std::string acadver;                   // the $ACADVER the import reads from the header ("" none)
+  TextBuffer sections[kSectionCount];    // the groups inside each section
 
   // The whole file, as pieces in order (views into this document and constants).
   std::vector<std::string_view> pieces() const;

@@ -78,6 +78,8 @@ TEST(DxfText, CharactersOutsideCodePage932) {
       {"escape of the degree sign", textDxf("AC1015", "ANSI_1252", "90\\U+00B0"), "90" + std::string(rkSjis("°"))},
       {"Cyrillic from ANSI_1251", textDxf("AC1015", "ANSI_1251", "\xC6"), rkSjis("Ж")},
       {"unknown code page taken as it is", textDxf("AC1015", "ANSI_9999", "\x95\x5C"), "\x95\x5C"},
+      {"lead byte at the end", textDxf("AC1009", "ANSI_932", "Caf\xE9"), "Caf?"},
+      {"lead byte without trail byte", textDxf("AC1009", "ANSI_932", "\x81 x\x95\x5C"), "? x\x95\x5C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

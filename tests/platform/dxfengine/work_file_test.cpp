@@ -297,6 +297,34 @@ TEST(DxfWork, HeaderSaysCodePage932) {
             (Groups{{9, "$ACADVER"}, {1, "AC1009"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_932"}}));
 }
 
+TEST(DxfWork, DecidesOnObjectsByTheVersionTheImportReads) {
+  struct Case {
+    const char* why;
+    std::string header;  // the groups inside HEADER
+    size_t sections;
+    std::string version;  // the value written after 9 $ACADVER
+  };
+  const Case cases[] = {
+      {"blanks around the name", lines({"9", "$ACADVER  ", "1", "AC1015"}), 5, "AC1015"},
+      {"blanks around the version", lines({"9", "$ACADVER", "1", " AC1015 "}), 5, "AC1015"},
+      {"the last of two", lines({"9", "$ACADVER", "1", "AC1015", "9", "$ACADVER", "1", "AC1009"}), 4, "AC1009"},
+      {"letters in lower case", lines({"9", "$ACADVER", "1", "ac1012"}), 5, "ac1012"},
+      {"no version", lines({"9", "$INSBASE", "10", "0"}), 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string source = lines({"0", "SECTION", "2", "HEADER"}) + c.header +
+                         lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"});
+    Groups work = parseAscii(workOf(source));
+    EXPECT_EQ(sectionNames(work).size(), c.sections);
+    Groups header = section(work, "HEADER");
+    std::string version;
+    for (size_t i = 0; i + 1 < header.size(); ++i)
+      if (header[i] == Group{9, "$ACADVER"}) version = header[i + 1].value;
+    EXPECT_EQ(version, c.version);
+  }
+}
+
 TEST(DxfWork, WritesValuesTheImportsReaderTakes) {
   struct Case {
     const char* why;

@@ -1,0 +1,52 @@
+// Fuzzes the DXF engine's reader and writers: the input is read as an ASCII
+// DXF and, behind the binary sentinel, as a binary one; every work file made
+// must keep the work-file rules; every down-converted file must read again
+// into a work file that keeps them too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "RkDxfEngine.h"
+
+namespace {
+
+constexpr std::string_view kSentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+void expectValidWork(std::string_view source, const char* what) {
+  std::string work, error;
+  if (!rk::dxf::convertToWork(source, work, error)) return;
+  std::string broken = rk::dxf::checkWorkFile(work);
+  if (broken.empty()) return;
+  std::fprintf(stderr, "%s: the work file breaks a rule: %s\n", what, broken.c_str());
+  std::abort();
+}
+
+void expectReadableDownConversion(std::string_view source) {
+  std::string down, error;
+  if (!rk::dxf::downConvert(source, down, error)) return;
+  std::string work;
+  if (!rk::dxf::convertToWork(down, work, error)) {
+    std::fprintf(stderr, "the down-converted file cannot be read: %s\n", error.c_str());
+    std::abort();
+  }
+  std::string broken = rk::dxf::checkWorkFile(work);
+  if (!broken.empty()) {
+    std::fprintf(stderr, "down-converted: the work file breaks a rule: %s\n", broken.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  expectValidWork(input, "as given");
+  expectReadableDownConversion(input);
+  std::string binary(kSentinel);
+  binary.append(input);
+  expectValidWork(binary, "as binary");
+  expectReadableDownConversion(binary);
+  return 0;
+}
