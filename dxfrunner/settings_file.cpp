@@ -13,11 +13,31 @@ namespace {
 
 constexpr int kDownConversionAbove = 4;  // version codes above it are converted by the engine
 
+struct Setting {
+  const char* key;
+  const char* value;
+};
+
+constexpr Setting kDefaults[] = {{"ORG_VER", "-1"},        {"CNV_VER", "4"},           {"VER_DOWN", "4"},
+                                 {"VAR_MEASUREMENT", "1"}, {"NEWLINE_MODE", "0"},      {"KANJI_MODE", "0"},
+                                 {"LTYPE_REPAIR_ID", "1"}, {"DWGCDPG_R14", "ANSI_932"}, {"DWGCDPG_R13J", "dos932"},
+                                 {"DECIMAL_NUM", "6"},     {"OEMSPEC", "1"}};
+constexpr Setting kUnconverted[] = {{"ORG_VER", "-1"}, {"CNV_VER", "-1"}, {"VER_DOWN", "4"}};
+constexpr Setting kTextKeys[] = {{"LTYPE_REPAIR_ID", "1"}, {"DWGCDPG_R14", "ANSI_932"}, {"DWGCDPG_R13J", "dos932"},
+                                 {"NEWLINE_MODE", "1"},    {"KANJI_MODE", "0"}};
+constexpr Setting kFontKeys[] = {{"FILTER_POLICY", "1"}, {"ADJ_FIX_FULL_D", "1"}, {"ADJ_FIX_HALF_D", "1"},
+                                 {"ADJ_EACH_FONT", "2"}, {"ACADFONT_DEF", "TXT"}};
+
 void put(std::string& text, const char* key, const char* value) {
   text += key;
   text += "\r\n ";
   text += value;
   text += "\r\n";
+}
+
+template <size_t N>
+void put(std::string& text, const Setting (&settings)[N]) {
+  for (const Setting& s : settings) put(text, s.key, s.value);
 }
 
 // The settings path's folder, its closing separator included.
@@ -42,17 +62,7 @@ int writeText(const char* path, const std::string& text) {
 
 int writeDefaultSettings(const char* settingsPath) {
   std::string text;
-  put(text, "ORG_VER", "-1");
-  put(text, "CNV_VER", "4");
-  put(text, "VER_DOWN", "4");
-  put(text, "VAR_MEASUREMENT", "1");
-  put(text, "NEWLINE_MODE", "0");
-  put(text, "KANJI_MODE", "0");
-  put(text, "LTYPE_REPAIR_ID", "1");
-  put(text, "DWGCDPG_R14", "ANSI_932");
-  put(text, "DWGCDPG_R13J", "dos932");
-  put(text, "DECIMAL_NUM", "6");
-  put(text, "OEMSPEC", "1");
+  put(text, kDefaults);
   return writeText(settingsPath, text);
 }
 
@@ -61,9 +71,7 @@ int writeRunSettings(const char* settingsPath, int version, int adjustment, int 
   std::string text;
   put(text, "CMD_ALL", "---------------");
   if (version <= kDownConversionAbove) {
-    put(text, "ORG_VER", "-1");
-    put(text, "CNV_VER", "-1");
-    put(text, "VER_DOWN", "4");
+    put(text, kUnconverted);
   } else {
     char code[16];
     std::snprintf(code, sizeof code, "%1d", version);
@@ -72,18 +80,8 @@ int writeRunSettings(const char* settingsPath, int version, int adjustment, int 
     put(text, "ORG_VER", code);
     put(text, "CNV_VER", "4");
   }
-  put(text, "LTYPE_REPAIR_ID", "1");
-  put(text, "DWGCDPG_R14", "ANSI_932");
-  put(text, "DWGCDPG_R13J", "dos932");
-  put(text, "NEWLINE_MODE", "1");
-  put(text, "KANJI_MODE", "0");
-  if (mode == 0) {
-    put(text, "FILTER_POLICY", "1");
-    put(text, "ADJ_FIX_FULL_D", "1");
-    put(text, "ADJ_FIX_HALF_D", "1");
-    put(text, "ADJ_EACH_FONT", "2");
-    put(text, "ACADFONT_DEF", "TXT");
-  }
+  put(text, kTextKeys);
+  if (mode == 0) put(text, kFontKeys);
   text += "RTH_PATH\r\n" + folderWithSeparator(settingsPath) + "RTH/\r\n";
   put(text, "ADJUST_TEXTLEN", adjustment > 0 ? "1" : "0");
   put(text, "DECIMAL_NUM", "10");

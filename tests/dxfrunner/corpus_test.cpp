@@ -134,7 +134,7 @@ int32_t analysedVersion(const fs::path& source) {
   EXPECT_EQ(dxfEngineAnalyse(nullptr, source.c_str(), nullptr), kDxfEngineOk);
   unsigned char block[kDxfEngineStatusSize];
   dxfEngineStatus(block);
-  return static_cast<int32_t>(block[kDxfEngineStatusVersion] | block[kDxfEngineStatusVersion + 1] << 8);
+  return statusField(block, kDxfEngineStatusVersion);
 }
 
 bool nearlyEqual(const std::string& a, const std::string& b) {

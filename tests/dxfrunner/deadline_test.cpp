@@ -3,9 +3,10 @@
 // killed with what it started), leaving no destination and no files. The
 // deadline is a setting.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "RkPlatform.h"
@@ -20,14 +21,8 @@ namespace {
 
 constexpr int64_t kShortDeadlineMs = 300;
 
-// Whether a process has ended (gone, or a zombie nobody reaped yet).
-bool ended(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
+// Whether a child the runner started is gone (killed and reaped).
+bool gone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 struct Folders {
   fs::path dir, tmp, source, dest;
@@ -65,7 +60,7 @@ TEST(RunnerDeadline, KillsADconvThatNeverEnds) {
   fake::writeDconv(f.dir, 0, 4096, 60);
   EXPECT_EQ(f.run(), 0);
   int pid = std::stoi(rktest::dxf::readFile(f.dir / "dconv.pid"));
-  EXPECT_TRUE(ended(pid));
+  EXPECT_TRUE(gone(pid));
   ASSERT_EQ(rk::shownBoxes().size(), 1u);
   EXPECT_EQ(rk::sjisToUtf8(rk::shownBoxes()[0].text), "書き込みエラーが発生しました。\n作業ディスクの空き容量を確認して下さい。");
   EXPECT_FALSE(fs::exists(f.dest));

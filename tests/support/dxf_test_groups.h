@@ -160,6 +160,12 @@ inline std::string binaryText(const Groups& groups, int codeWidth) {
   return out;
 }
 
+// A little-endian 32-bit field of the engine's status block.
+inline int32_t statusField(const unsigned char* block, size_t offset) {
+  return static_cast<int32_t>(block[offset] | block[offset + 1] << 8 | block[offset + 2] << 16 |
+                              static_cast<uint32_t>(block[offset + 3]) << 24);
+}
+
 // The names of the sections in order.
 inline std::vector<std::string> sectionNames(const Groups& groups) {
   std::vector<std::string> names;

@@ -22,11 +22,6 @@ std::string dxfOfVersion(const std::string& acadver) {
          lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1", "0", "ENDSEC", "0", "EOF"});
 }
 
-int32_t statusField(const unsigned char* block, size_t offset) {
-  return static_cast<int32_t>(block[offset] | block[offset + 1] << 8 | block[offset + 2] << 16 |
-                              static_cast<uint32_t>(block[offset + 3]) << 24);
-}
-
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
