@@ -55,8 +55,8 @@ bool joins(const Vector& p, const Vector& q) {
 // members in order when it closes, empty otherwise.
 std::vector<uint16_t> growLoop(const BoundaryElement* els, uint16_t n, uint16_t first, std::vector<bool>& used) {
   std::vector<uint16_t> members{first};
-  Ends e;
-  ends(els[first], &e);
+  Ends e{};
+  if (!ends(els[first], &e)) return {};
   Vector head = e.a, tail = e.b;
   for (bool joined = true; joined && !joins(head, tail);) {
     joined = false;

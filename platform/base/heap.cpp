@@ -97,9 +97,10 @@ void* resizeBlock(Heap& heap, DWORD flags, void* block, size_t oldBytes, size_t 
     // A malloc block grows in place by no promise; shrinking keeps its place.
     if (bytes > oldBytes) return nullptr;
   } else {
+    auto entry = heap.blocks.find(block);
     void* moved = std::realloc(block, bytes == 0 ? 1 : bytes);
     if (!moved) return nullptr;  // the old block stays valid
-    heap.blocks.erase(block);
+    if (entry != heap.blocks.end()) heap.blocks.erase(entry);
     heap.blocks.emplace(moved, bytes);
     block = moved;
   }
