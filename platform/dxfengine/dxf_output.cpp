@@ -2,6 +2,7 @@
 #include "dxf_output.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace rk::dxf {
 
@@ -53,7 +54,22 @@ void appendGroupTo(Out& out, int code, std::string_view value) {
 
 void appendGroup(std::string& out, int code, std::string_view value) { appendGroupTo(out, code, value); }
 
-void appendGroup(TextBuffer& out, int code, std::string_view value) { appendGroupTo(out, code, value); }
+// The common case written in one piece: the code line copied as its whole
+// eight-byte table row (the bytes after its end are overwritten next).
+void appendGroup(TextBuffer& out, int code, std::string_view value) {
+  if (code < 0 || code >= kTabledCodes) {
+    appendGroupTo(out, code, value);
+    return;
+  }
+  constexpr size_t kRow = sizeof kCodeLines.text[0];
+  size_t codeLength = kCodeLines.length[code];
+  char* p = out.tail(kRow + value.size() + 2);
+  std::memcpy(p, kCodeLines.text[code], kRow);
+  std::memcpy(p + codeLength, value.data(), value.size());
+  p[codeLength + value.size()] = '\r';
+  p[codeLength + value.size() + 1] = '\n';
+  out.commit(codeLength + value.size() + 2);
+}
 
 void appendSectionStart(std::string& out, std::string_view name) {
   appendGroup(out, 0, "SECTION");

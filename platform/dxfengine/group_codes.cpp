@@ -27,24 +27,16 @@ constexpr CodeRange kRanges[] = {
     {1010, 1059, ValueKind::kReal},  {1060, 1070, ValueKind::kInt16}, {1071, 1071, ValueKind::kInt32},
 };
 
-constexpr int kLastCode = 1071;
-
-struct KindTable {
-  ValueKind kinds[kLastCode + 1] = {};
-  constexpr KindTable() {
-    for (const CodeRange& r : kRanges)
-      for (int c = r.first; c <= r.last; ++c) kinds[c] = r.kind;
-  }
-};
-
-constexpr KindTable kTable;
+constexpr std::array<ValueKind, kLastDefinedCode + 1> kindTable() {
+  std::array<ValueKind, kLastDefinedCode + 1> kinds = {};
+  for (const CodeRange& r : kRanges)
+    for (int c = r.first; c <= r.last; ++c) kinds[static_cast<size_t>(c)] = r.kind;
+  return kinds;
+}
 
 }  // namespace
 
-ValueKind valueKindOf(int code) {
-  if (code < 0 || code > kLastCode) return ValueKind::kUnknown;
-  return kTable.kinds[code];
-}
+constexpr std::array<ValueKind, kLastDefinedCode + 1> kValueKinds = kindTable();
 
 bool emptyValueAllowed(int code) {
   return (code >= 0 && code <= 9) || (code >= 100 && code <= 102) || (code >= 300 && code <= 309) ||

@@ -3,6 +3,7 @@
 // written) and whether the import accepts the value empty.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace rk::dxf {
@@ -18,8 +19,13 @@ enum class ValueKind : unsigned char {
   kChunk,  // binary data: hexadecimal text in ASCII, length byte and bytes in binary
 };
 
+constexpr int kLastDefinedCode = 1071;
+extern const std::array<ValueKind, kLastDefinedCode + 1> kValueKinds;
+
 // The kind of a group code's value (any int; negative and large codes are unknown).
-ValueKind valueKindOf(int code);
+inline ValueKind valueKindOf(int code) {
+  return code < 0 || code > kLastDefinedCode ? ValueKind::kUnknown : kValueKinds[static_cast<size_t>(code)];
+}
 inline bool isNumeric(ValueKind kind) {
   return kind == ValueKind::kReal || kind == ValueKind::kInt16 || kind == ValueKind::kInt32 ||
          kind == ValueKind::kInt64 || kind == ValueKind::kBool;

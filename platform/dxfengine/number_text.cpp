@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace rk::dxf {
@@ -18,13 +19,6 @@ std::string_view withoutPlus(std::string_view text) {
 
 }  // namespace
 
-std::string_view trimBlanks(std::string_view text) {
-  size_t first = 0;
-  while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
-  size_t last = text.size();
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-  return text.substr(first, last - first);
-}
 
 namespace {
 
@@ -125,73 +119,75 @@ namespace {
 
 constexpr size_t kMostExactDigits = 15;  // decimals of this many digits are told apart by doubles
 
-// A plain decimal ("-0012.5000", ".5", "3."): its sign, the digits before
-// and after the point.
-struct Decimal {
-  bool negative = false;
-  std::string_view whole, fraction;
-};
-
-bool splitDecimal(std::string_view text, Decimal& d) {
-  size_t i = 0;
-  if (text[0] == '-') {
-    d.negative = true;
-    i = 1;
-  }
-  size_t point = text.size();
-  for (size_t k = i; k < text.size(); ++k) {
-    char c = text[k];
-    if (c == '.' && point == text.size()) point = k;
-    else if (c < '0' || c > '9') return false;
-  }
-  d.whole = text.substr(i, point - i);
-  d.fraction = point < text.size() ? text.substr(point + 1) : std::string_view();
-  return !d.whole.empty() || !d.fraction.empty();
-}
-
 size_t exponentDigits(int e) {
   e = e < 0 ? -e : e;
   return e >= 100 ? 3 : 2;
 }
 
-// The shortest form of a plain decimal of at most 15 significant digits,
-// chosen as to_chars chooses (fixed unless the exponent form is shorter;
-// that case is left to the caller). The digits are then already the shortest
-// that read back exactly, so no conversion is needed.
-bool shortestDecimal(const Decimal& d, char* out, size_t& length) {
-  std::string_view whole = d.whole, fraction = d.fraction;
-  while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  size_t leadingZeros = 0;  // of the fraction, when there is no whole part
-  if (whole.empty())
-    while (leadingZeros < fraction.size() && fraction[leadingZeros] == '0') ++leadingZeros;
-  size_t significant = whole.empty() ? fraction.size() - leadingZeros : whole.size() + fraction.size();
-  if (significant == 0) {
-    out[0] = '0';
-    length = 1;
+// The shortest form of a plain decimal ("-0012.5000", ".5", "3.") of at
+// most 15 significant digits, in one scan: those digits are then the
+// shortest that read back exactly (two decimals of 15 digits never meet in
+// one double), so only the layout is left, chosen as to_chars chooses it
+// (fixed unless the exponent form is shorter; that case, and every other
+// text, is left to the caller). `out` is `text` itself when it already
+// stands so.
+bool shortestDecimal(std::string_view t, std::string_view& out, char* buffer) {
+  size_t sign = t[0] == '-' ? 1 : 0;
+  const char* begin = t.data();
+  const char* end = begin + t.size();
+  const char* pointAt = end;
+  const char* firstAt = nullptr;
+  const char* lastAt = nullptr;
+  for (const char* p = begin + sign; p < end; ++p) {
+    unsigned digit = static_cast<unsigned>(*p - '0');
+    if (digit < 10) {
+      if (digit != 0) {
+        if (!firstAt) firstAt = p;
+        lastAt = p;
+      }
+    } else if (*p == '.' && pointAt == end) {
+      pointAt = p;
+    } else {
+      return false;
+    }
+  }
+  size_t digits = t.size() - sign - (pointAt != end ? 1 : 0);
+  if (digits == 0) return false;
+  if (!firstAt) {  // zero, of either sign
+    out = "0";
     return true;
   }
-  size_t trailingWholeZeros = 0;
-  if (fraction.empty())
-    while (trailingWholeZeros < whole.size() && whole[whole.size() - 1 - trailingWholeZeros] == '0') ++trailingWholeZeros;
-  size_t digits = significant - trailingWholeZeros;
+  size_t point = static_cast<size_t>(pointAt - begin), first = static_cast<size_t>(firstAt - begin),
+         last = static_cast<size_t>(lastAt - begin);
+  bool large = first < point;  // 1 or more in magnitude
+  size_t fraction = last > point ? last - point : 0;  // digits kept after the point
+  size_t significant = last - first + 1 - (first < point && point < last ? 1 : 0);
   if (significant > kMostExactDigits) return false;
-  int exponent = whole.empty() ? -static_cast<int>(leadingZeros) - 1 : static_cast<int>(whole.size()) - 1;
-  size_t fixed = whole.empty() ? 2 + fraction.size() : whole.size() + (fraction.empty() ? 0 : 1 + fraction.size());
-  size_t scientific = digits + (digits > 1 ? 1 : 0) + 2 + exponentDigits(exponent);
-  if (fixed > scientific || fixed + 1 > kNumberTextSize) return false;
+  size_t whole = large ? point - first : 0;
+  int exponent = large ? static_cast<int>(whole) - 1 : -static_cast<int>(first - point);
+  size_t fixed = (large ? whole : 1) + (fraction ? 1 + fraction : 0);
+  size_t scientific = significant + (significant > 1 ? 1 : 0) + 2 + exponentDigits(exponent);
+  if (fixed > scientific || sign + fixed > kNumberTextSize) return false;
+  size_t used = fraction ? point + 1 + fraction : point;
+  bool asWritten = used == t.size() && (large ? first == sign : point == sign + 1 && t[sign] == '0');
+  if (asWritten) {
+    out = t;
+    return true;
+  }
   size_t n = 0;
-  if (d.negative) out[n++] = '-';
-  if (whole.empty()) {
-    out[n++] = '0';
+  if (sign) buffer[n++] = '-';
+  if (large) {
+    std::memcpy(buffer + n, t.data() + first, whole);
+    n += whole;
   } else {
-    for (char c : whole) out[n++] = c;
+    buffer[n++] = '0';
   }
-  if (!fraction.empty()) {
-    out[n++] = '.';
-    for (char c : fraction) out[n++] = c;
+  if (fraction) {
+    buffer[n++] = '.';
+    std::memcpy(buffer + n, t.data() + point + 1, fraction);
+    n += fraction;
   }
-  length = n;
+  out = std::string_view(buffer, n);
   return true;
 }
 
@@ -200,13 +196,7 @@ bool shortestDecimal(const Decimal& d, char* out, size_t& length) {
 bool realText(std::string_view text, std::string_view& out, char* buffer) {
   std::string_view t = withoutPlus(trimBlanks(text));
   if (t.empty()) return false;
-  Decimal d;
-  size_t length = 0;
-  if (splitDecimal(t, d) && shortestDecimal(d, buffer, length)) {
-    out = std::string_view(buffer, length);
-    if (out == t) out = t;  // the value stands as it is written
-    return true;
-  }
+  if (shortestDecimal(t, out, buffer)) return true;
   double v = 0;
   if (!parseReal(t, v)) return false;
   out = std::string_view(buffer, formatReal(v, buffer));

@@ -30,6 +30,14 @@ bool realText(std::string_view text, std::string_view& out, char* buffer);
 bool integerText(std::string_view text, std::string_view& out, char* buffer);
 
 // `text` without leading and trailing blanks and tabs.
-std::string_view trimBlanks(std::string_view text);
+inline std::string_view trimBlanks(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (text.empty() || (!blank(text.front()) && !blank(text.back()))) return text;
+  size_t first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
 
 }  // namespace rk::dxf

@@ -25,6 +25,12 @@ class TextBuffer {
     size_ += n;
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
+  // Room for `n` more bytes at the end, to be filled and then committed.
+  char* tail(size_t n) {
+    if (n > present_ - size_) grow(size_ + n);
+    return data_ + size_;
+  }
+  void commit(size_t n) { size_ += n; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Cuts the text back to `n` bytes (n no more than the size).
