@@ -4,6 +4,10 @@
 #include "runner.h"
 
 int main(int argc, char** argv) {
-  InitInstance(argc, argv, builtInEngine());
+  try {
+    InitInstance(argc, argv, builtInEngine());
+  } catch (...) {
+    // Out of memory: the conversion failed, and its destination never appeared.
+  }
   return 0;
 }

@@ -97,9 +97,7 @@ void DownWriter::finish() {
   appendEof(out_);
 }
 
-}  // namespace
-
-bool downConvert(std::string_view source, std::string& out, std::string& error) {
+bool downConvertText(std::string_view source, std::string& out, std::string& error) {
   out.clear();
   HeaderInfo header;
   ScanResult scan = scanHeader(source, header, error);
@@ -123,7 +121,7 @@ bool downConvert(std::string_view source, std::string& out, std::string& error) 
   return true;
 }
 
-int32_t downConvertFile(const char* source, const char* destination, std::string& error) {
+int32_t downConvertOneFile(const char* source, const char* destination, std::string& error) {
   std::string out;
   {
     MappedFile file;
@@ -134,10 +132,32 @@ int32_t downConvertFile(const char* source, const char* destination, std::string
       error = form == SourceForm::kDwg ? "a DWG file is not read" : "the file is empty";
       return kDxfEngineNotDxf;
     }
-    if (!downConvert(bytes, out, error)) return kDxfEngineMalformed;
+    if (!downConvertText(bytes, out, error)) return kDxfEngineMalformed;
   }
   if (!writeFileAtomically(destination, {out}, error)) return kDxfEngineCannotWrite;
   return kDxfEngineOk;
+}
+
+}  // namespace
+
+// Nothing thrown below (no memory) leaves the library.
+bool downConvert(std::string_view source, std::string& out, std::string& error) {
+  try {
+    return downConvertText(source, out, error);
+  } catch (...) {
+    out.clear();
+    error = "out of memory";
+    return false;
+  }
+}
+
+int32_t downConvertFile(const char* source, const char* destination, std::string& error) {
+  try {
+    return downConvertOneFile(source, destination, error);
+  } catch (...) {
+    error = "out of memory";
+    return kDxfEngineMalformed;
+  }
 }
 
 }  // namespace rk::dxf

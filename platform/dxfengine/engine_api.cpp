@@ -204,11 +204,17 @@ namespace rk::dxf {
 
 bool convertToWork(std::string_view source, std::string& work, std::string& error) {
   work.clear();
-  if (checkForm(source, error) != kDxfEngineOk) return false;
-  WorkDocument doc;
-  if (!buildWorkDocument(source, doc, error)) return false;
-  work = doc.text();
-  return true;
+  try {
+    if (checkForm(source, error) != kDxfEngineOk) return false;
+    WorkDocument doc;
+    if (!buildWorkDocument(source, doc, error)) return false;
+    work = doc.text();
+    return true;
+  } catch (...) {
+    work.clear();
+    error = "out of memory";
+    return false;
+  }
 }
 
 }  // namespace rk::dxf

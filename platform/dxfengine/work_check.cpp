@@ -274,9 +274,7 @@ std::string StructureCheck::end(size_t line) {
   return {};
 }
 
-}  // namespace
-
-std::string checkWorkFile(std::string_view work) {
+std::string checkLines(std::string_view work) {
   std::vector<Line> lines;
   if (std::string e = splitLines(work, lines); !e.empty()) return e;
   StructureCheck structure;
@@ -288,6 +286,16 @@ std::string checkWorkFile(std::string_view work) {
     if (std::string e = structure.group(code, value, lines[i].number); !e.empty()) return e;
   }
   return structure.end(lines.empty() ? 1 : lines.back().number);
+}
+
+}  // namespace
+
+std::string checkWorkFile(std::string_view work) {
+  try {
+    return checkLines(work);
+  } catch (...) {
+    return "out of memory";  // short enough to need no memory of its own
+  }
 }
 
 }  // namespace rk::dxf
