@@ -1,7 +1,7 @@
 // The engine's exported calls and its state between them: the version code
 // of the last analysis, the document of the last read (or, under the export
-// setting OEMSPEC -1, the source's bytes to copy), the status block. One
-// caller at a time; the calls finish before they return.
+// setting OEMSPEC -1, the source kept mapped for an unchanged copy), the
+// status block. One caller at a time; the calls finish before they return.
 #include <cstring>
 #include <mutex>
 #include <string>
