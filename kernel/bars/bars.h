@@ -1,0 +1,66 @@
+// What the frame window asks of its bars and tool windows: their window
+// classes, creating them, laying them out (each move answers the room the
+// bar takes), showing them with the frame, enabling them around modal
+// dialogs and the refreshes of the idle update.
+#pragma once
+
+#include "RkWin.h"
+
+namespace krnl {
+
+// Control ids of the bars in the frame.
+constexpr int kCommandBarId = 1100;
+constexpr int kRibbonBarId = 1110;
+constexpr int kStatusBarId = 1120;
+
+// Command bar.
+bool sysCmdRegisterCommandBarClass();
+HWND sysCmdCreateCommandBar(HWND frame);
+int sysCmdMoveCommandBar(const RECT& area, bool repaint);  // the bar's height
+HWND sysCmdGetCommandBarWindow();
+void sysCmdSetFocusCommandLine();
+void sysCmdCloseSubCommandMenus();
+void sysCmdResetCommandLine(int flag);
+
+// Ribbon bar.
+bool registerRibbonBarClass();
+HWND createRibbonBar(HWND frame);
+int moveRibbonBar(const RECT& area, bool repaint);  // the bar's height
+void closeRibbonPopups();
+void setRibbonCommandTexts();
+void updateRibbonState();
+
+// Status bar.
+bool registerStatusBarClass();
+HWND createStatusBar(HWND frame);
+int moveStatusBar(const RECT& area, bool repaint);  // the bar's height
+// Menu help for a pointed item; flags 0xFFFF or -1 with no menu: closed.
+void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags);
+void updateStatusBarState();
+
+// Icon bar and icon menu.
+bool registerIconBarClasses();
+void setIconBarButtonMetrics(int barType, int buttonWidth, int buttonHeight, int marginX, int marginY);
+int iconBarMode();  // 0 floating, 1 docked left, 2 docked right
+int sysKrnlLayoutIconBar(const RECT& area, bool repaint);  // the width taken, 0 when floating
+void sysKrnlShowIconBarWithFrame(int show);
+void sysKrnlEnableIconBar(int enable);
+void sysKrnlUpdateIconBarState();
+
+// Tool boxes, tool buttons and tool help.
+bool registerToolBoxClasses();
+void sysKrnlInitToolHelp();
+void sysKrnlShowAllToolBoxes(int show);
+void sysKrnlEnableAllToolBoxes(int enable);
+void sysKrnlUpdateToolBoxState();
+void sysKrnlCloseToolHelp();
+
+// Zoom window and credit window.
+bool registerCreditClass();
+bool registerZoomClasses();
+bool createZoomWindow(HWND frame);
+void showZoomWindowWithFrame(int show);
+void enableZoomButtons(int enable);
+void updateZoomWindow();
+
+}  // namespace krnl

@@ -1,0 +1,37 @@
+// The command bar as the frame sees it until the bar itself is built: a
+// hidden child of the frame of class TVornCommandBar (default procedure)
+// with its shown flag; it has no command line, prompt or sub-commands yet.
+#include "RkSys32.h"
+#include "bar_window.h"
+#include "bars.h"
+
+namespace krnl {
+
+namespace {
+
+SimpleBar& commandBar() {
+  static SimpleBar bar{"TVornCommandBar", kCommandBarId};
+  return bar;
+}
+
+}  // namespace
+
+bool sysCmdRegisterCommandBarClass() {
+  return registerBarClass("TVornCommandBar", CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                          static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+}
+
+HWND sysCmdCreateCommandBar(HWND frame) { return createBar(commandBar(), frame); }
+int sysCmdMoveCommandBar(const RECT& area, bool repaint) { return moveBar(commandBar(), area, false, repaint); }
+HWND sysCmdGetCommandBarWindow() { return IsWindow(commandBar().window) ? commandBar().window : nullptr; }
+// There is no command line to focus until the bar is built.
+void sysCmdSetFocusCommandLine() {}
+// There are no sub-command lists to close until the bar is built.
+void sysCmdCloseSubCommandMenus() {}
+// There is no input line to clear until the bar is built.
+void sysCmdResetCommandLine(int) {}
+
+}  // namespace krnl
+
+RK_API int sysKrnlIsCommandBarVisible(void) { return krnl::commandBar().shown ? 1 : 0; }
+RK_API int sysKrnlShowCommandBar(int flag) { return krnl::showBar(krnl::commandBar(), flag); }

@@ -1,0 +1,26 @@
+// The tool boxes, tool buttons and tool help as the kernel sees them until
+// they are built: their classes (default procedure); there are no boxes
+// to show, enable or refresh and no tip to close.
+#include "RkSys32.h"
+#include "bar_window.h"
+#include "bars.h"
+
+namespace krnl {
+
+bool registerToolBoxClasses() {
+  return registerBarClass("TVornToolBox", CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNWINDOW,
+                          static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), 8) &&
+         registerBarClass("TVornToolButton", CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS, nullptr, 8) &&
+         registerBarClass("TVornToolHelp", CS_HREDRAW | CS_VREDRAW, nullptr);
+}
+
+// Reads no delays until the tool help is built.
+void sysKrnlInitToolHelp() {}
+// There are no boxes until the tool boxes are built.
+void sysKrnlShowAllToolBoxes(int) {}
+void sysKrnlEnableAllToolBoxes(int) {}
+void sysKrnlUpdateToolBoxState() {}
+// There is no tip until the tool help is built.
+void sysKrnlCloseToolHelp() {}
+
+}  // namespace krnl
