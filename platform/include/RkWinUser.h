@@ -477,7 +477,9 @@ RK_PLAT_API BOOL BringWindowToTop(HWND window);
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
-// Previous visibility. Minimised windows are SM_CXMINIMIZED x SM_CYMINIMIZED
+// Previous visibility. SW_RESTORE brings a minimised window back to the
+// state it had before (maximised or normal); SW_SHOWNORMAL makes it normal.
+// Minimised windows are SM_CXMINIMIZED x SM_CYMINIMIZED
 // at their minimised position; maximised ones fill the screen (top-level) or
 // the parent's client area, with their borders outside.
 RK_PLAT_API BOOL ShowWindow(HWND window, int command);

@@ -102,7 +102,7 @@ class Reader {
       uint16_t v;
       if (!u16(&v)) return false;
       *ordinal = v;
-      *out = "#" + std::to_string(v);
+      *out = nameKey(MAKEINTRESOURCEA(v));
       return true;
     }
     *ordinal = 0;
@@ -126,7 +126,7 @@ std::string classOfOrdinal(uint16_t ordinal) {
   for (const ControlOrdinal& o : kOrdinals) {
     if (o.ordinal == ordinal) return o.name;
   }
-  return "#" + std::to_string(ordinal);
+  return nameKey(MAKEINTRESOURCEA(ordinal));
 }
 
 bool readItem(Reader& r, bool extended, DialogItem* item) {

@@ -365,10 +365,11 @@ RK_PLAT_API BOOL ShowWindow(HWND hwnd, int command) {
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE: state = ShowState::kMinimized; activateIt = false; break;
     case SW_SHOWMAXIMIZED: state = ShowState::kMaximized; break;
-    case SW_SHOWNOACTIVATE: activateIt = false; [[fallthrough]];
+    case SW_SHOWNOACTIVATE: activateIt = false; break;
     case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT: break;
     case SW_RESTORE:
-    case SW_SHOWDEFAULT:
+      // Back to where it was before it was minimised.
       state = ((w->style & WS_MINIMIZE) && w->restoreToMaximized) ? ShowState::kMaximized : ShowState::kNormal;
       break;
     case SW_SHOWNA: activateIt = false; change = false; break;

@@ -29,7 +29,9 @@ HICON makeIcon(std::shared_ptr<gdi::Raster> image, int systemId, bool cursor) {
 
 HICON loadIcon(HINSTANCE module, const char* name, bool cursor) {
   if (!name) return nullptr;
-  auto key = std::make_pair(static_cast<HMODULE>(module), std::string(cursor ? "c" : "i") + nameKey(name));
+  std::string kindAndName = cursor ? "c" : "i";
+  kindAndName += nameKey(name);
+  auto key = std::make_pair(static_cast<HMODULE>(module), kindAndName);
   auto it = loaded().find(key);
   if (it != loaded().end() && sys().icons.count(reinterpret_cast<uintptr_t>(it->second))) return it->second;
   HICON icon = nullptr;

@@ -85,8 +85,10 @@ void notifyParent(HWND control, UINT code) {
 
 std::string nameKey(const char* nameOrAtom) {
   if (!nameOrAtom) return {};
-  if (IS_INTRESOURCE(nameOrAtom)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(nameOrAtom));
-  return nameOrAtom;
+  if (!IS_INTRESOURCE(nameOrAtom)) return nameOrAtom;
+  std::string key = "#";
+  key += std::to_string(reinterpret_cast<uintptr_t>(nameOrAtom));
+  return key;
 }
 
 int copyText(const std::string& text, char* buffer, int size) {
