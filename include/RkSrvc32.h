@@ -4,3 +4,4 @@
 
 #include "RkSrvc32/document.h"
 #include "RkSrvc32/messages.h"
+#include "RkSrvc32/output.h"

@@ -202,6 +202,13 @@ RK_API int tvsDbGetEnvDisplay(DrawingId id, EnvDisplay* out) {
   return 1;
 }
 
+RK_API int tvsDbGetEnvUnit(DrawingId id, EnvUnit* out) {
+  DbEnvironment* e = environmentOf(id);
+  if (!e || !out) return 0;
+  *out = e->unit;
+  return 1;
+}
+
 RK_API int tvsDbGetEnvAnnotate(DrawingId id, EnvAnnotate* out) {
   DbEnvironment* e = environmentOf(id);
   if (!e || !out) return 0;

@@ -57,6 +57,7 @@ RK_API int tvsDbSetEnvAnnotate(DrawingId id, const EnvAnnotate* in);
 RK_API int tvsDbSetEnvSystemProp(DrawingId id, uint8_t flag);
 RK_API int tvsDbSetEnvAntDosCv(DrawingId id, uint8_t flag);
 RK_API int tvsDbGetEnvDisplay(DrawingId id, EnvDisplay* out);
+RK_API int tvsDbGetEnvUnit(DrawingId id, EnvUnit* out);
 RK_API int tvsDbGetEnvAnnotate(DrawingId id, EnvAnnotate* out);
 
 // ---------------------------------------------------------------- blank filter

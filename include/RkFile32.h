@@ -1,0 +1,5 @@
+// Exports of the drawing-file and batch-conversion library RkFile32: one
+// header per piece, gathered here.
+#pragma once
+
+#include "RkFile32/drawing_files.h"

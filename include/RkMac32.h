@@ -1,0 +1,4 @@
+// Exports of the macro library RkMac32: one header per piece, gathered here.
+#pragma once
+
+#include "RkMac32/script_values.h"
