@@ -61,6 +61,7 @@ RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int 
 
 // The ribbon bar's attribute values.
 #include "RkSys32/ribbon.h"
+
 // ---------------------------------------------------------------- start-up, frame, dialogs, utilities
 #include "RkSys32/bars.h"
 #include "RkSys32/dialogs.h"

@@ -8,6 +8,13 @@
 
 namespace krnl {
 
+// The images of a tool button: its picture and its mask (none for a
+// bitmap button), also the creation data of the button.
+struct ToolIconPair {
+  HBITMAP image;
+  HBITMAP mask;
+};
+
 // Control ids of the bars in the frame.
 constexpr int kCommandBarId = 1100;
 constexpr int kRibbonBarId = 1110;
@@ -62,5 +69,6 @@ bool createZoomWindow(HWND frame);
 void showZoomWindowWithFrame(int show);
 void enableZoomButtons(int enable);
 void updateZoomWindow();
+void closeCreditWindow();
 
 }  // namespace krnl

@@ -46,6 +46,8 @@ void showZoomWindowWithFrame(int) {}
 void enableZoomButtons(int) {}
 // There is no image to rebuild until the zoom window is built.
 void updateZoomWindow() {}
+// There is no credit window until it is built.
+void closeCreditWindow() {}
 
 }  // namespace krnl
 

@@ -1,0 +1,44 @@
+// The frame's MDI client: made with the frame, hidden, id 1000, covering
+// the frame's client area, its window menu the popup "Dummy" of a
+// placeholder menu bar set on the frame until the real menus are loaded.
+#include "mdi_windows.h"
+
+#include "kernel_state.h"
+#include "windows/frame_window.h"
+
+namespace krnl {
+
+namespace {
+
+constexpr int kMdiClientId = 1000;
+constexpr UINT kFirstChildId = 0xE800;
+
+}  // namespace
+
+HWND sysWndCreateMDIClient() {
+  HWND frameWindow = frame().frame;
+  if (!frameWindow) return nullptr;
+  HMENU bar = CreateMenu();
+  HMENU dummy = CreatePopupMenu();
+  if (!bar || !dummy || !AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dummy), "Dummy")) {
+    if (dummy) DestroyMenu(dummy);
+    if (bar) DestroyMenu(bar);
+    return nullptr;
+  }
+  SetMenu(frameWindow, bar);
+  RECT area;
+  GetClientRect(frameWindow, &area);
+  CLIENTCREATESTRUCT ccs{dummy, kFirstChildId};
+  HWND client = CreateWindowExA(0, "MDIClient", nullptr,
+                                WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                                area.right, area.bottom, frameWindow,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kMdiClientId)), kernel().instance, &ccs);
+  frame().mdiClient = client;
+  return client;
+}
+
+void sysWndRefreshMenu() {
+  if (HWND client = mdiClient()) SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
+}
+
+}  // namespace krnl

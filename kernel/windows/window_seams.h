@@ -1,0 +1,27 @@
+// What the frame asks of the drawing windows, menus, accelerators and the
+// command cursor of the kernel. Until those are built: no drawing window
+// exists, there are no menus to load or refresh, only the kernel's own
+// accelerator resource translates keys, and there is no cursor to erase.
+#pragma once
+
+#include "RkWin.h"
+
+// Drawing windows.
+bool sysWndInitWindowList();
+void sysWndTermWindowList();
+HWND sysWndGetActiveWindowHandle();  // the active drawing window, null for none
+void sysWndUpdateVisibleWindows();
+void sysWndResetWindowTitles();
+
+// Menus and the file history (first showing and destruction of the frame).
+bool sysKrnlLoadDefMenus();
+void sysKrnlFreeDefMenus();
+void sysKrnlUpdateMenuState(HMENU popup);
+HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId);
+
+// Accelerators: the kernel's resource table and the accelerator file's.
+int sysKrnlTranslateAccel(MSG* message);
+void sysKrnlFreeAccelTables();
+
+// The running command's cursor: 1 draws, 0 erases it.
+void sysCurDrawCursor(int flag);
