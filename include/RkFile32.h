@@ -1,5 +1,5 @@
 // Exports of the drawing-file and batch-conversion library RkFile32: one
-// header per piece, gathered here.
+// header per area of work, gathered here.
 #pragma once
 
 #include "RkFile32/drawing_files.h"

@@ -1,4 +1,4 @@
-// Exports of the macro library RkMac32: one header per piece, gathered here.
+// Exports of the macro library RkMac32: one header per area, gathered here.
 #pragma once
 
 #include "RkMac32/script_values.h"

@@ -13,36 +13,36 @@
 
 namespace {
 
-constexpr int kParts = 3;
-constexpr size_t kMaxPartLength = 39;
+constexpr int kFields = 3;
+constexpr size_t kMaxFieldLength = 39;
 constexpr double kDegreeWrap = 7200.0;
-// The marks ending each part: degree, minute and second signs.
-constexpr unsigned char kMarks[kParts][2] = {{0x81, 0x8B}, {0x81, 0x8C}, {0x81, 0x8D}};
+// The marks ending each field: degree, minute and second signs.
+constexpr unsigned char kMarks[kFields][2] = {{0x81, 0x8B}, {0x81, 0x8C}, {0x81, 0x8D}};
 
 struct Split {
-  std::string parts[kParts];
+  std::string fields[kFields];
   bool ok = true;
 };
 
-// Splits at blanks or the part's mark; more than three parts, or a part
-// longer than its field, is no angle text.
-Split splitParts(const char* text) {
+// Splits at blanks or the field's mark; more than three fields, or a field
+// longer than 39 bytes, is no angle text.
+Split splitFields(const char* text) {
   Split split;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  for (int part = 0; part < kParts && *p; ++part) {
+  for (int field = 0; field < kFields && *p; ++field) {
     const unsigned char* start = p;
-    while (*p && *p != ' ' && !(p[0] == kMarks[part][0] && p[1] == kMarks[part][1])) {
+    while (*p && *p != ' ' && !(p[0] == kMarks[field][0] && p[1] == kMarks[field][1])) {
       p += (rkIsSjisLead(*p) && p[1]) ? 2 : 1;
     }
     size_t length = static_cast<size_t>(p - start);
-    if (length > kMaxPartLength) split.ok = false;
-    split.parts[part].assign(reinterpret_cast<const char*>(start), length);
+    if (length > kMaxFieldLength) split.ok = false;
+    split.fields[field].assign(reinterpret_cast<const char*>(start), length);
     if (*p == ' ') {
       p += 1;
     } else if (*p) {
       p += 2;
     } else {
-      break;  // a part without a separator ends the splitting
+      break;  // a field without a separator ends the splitting
     }
   }
   while (*p == ' ') ++p;
@@ -50,11 +50,11 @@ Split splitParts(const char* text) {
   return split;
 }
 
-bool evaluatePart(const std::string& part, double* out) {
+bool evaluateField(const std::string& field, double* out) {
   *out = 0.0;
-  if (part.empty()) return true;
-  if (!sysKrnlCheckValueText(part.c_str())) return false;
-  return tvsMacroGetScriptValueReal((part + ";").c_str(), out) != 0;
+  if (field.empty()) return true;
+  if (!sysKrnlCheckValueText(field.c_str())) return false;
+  return tvsMacroGetScriptValueReal((field + ";").c_str(), out) != 0;
 }
 
 std::string numberWithMark(double value, const char* utf8Mark) {
@@ -67,14 +67,14 @@ std::string numberWithMark(double value, const char* utf8Mark) {
 
 RK_API int sysKrnlDmsTextToReal(const char* text, double* out) {
   if (!text || !out) return 0;
-  Split split = splitParts(text);
+  Split split = splitFields(text);
   if (!split.ok) return 0;
-  double values[kParts];
-  for (int i = 0; i < kParts; ++i) {
-    if (!evaluatePart(split.parts[i], &values[i])) return 0;
+  double values[kFields];
+  for (int i = 0; i < kFields; ++i) {
+    if (!evaluateField(split.fields[i], &values[i])) return 0;
   }
   double degrees = values[0];
-  bool negative = degrees < 0.0 || (degrees == 0.0 && split.parts[0].find('-') != std::string::npos);
+  bool negative = degrees < 0.0 || (degrees == 0.0 && split.fields[0].find('-') != std::string::npos);
   double sign = negative ? -1.0 : 1.0;
   *out = degrees + sign * (values[1] + values[2] / 60.0) / 60.0;
   return 1;

@@ -42,7 +42,7 @@ int readSetting(const char* section, const char* key, int fallback) {
 }
 
 // Steps 3 to 9; false at the first that fails.
-bool makeKernelParts() {
+bool makeKernelObjects() {
   Kernel& k = kernel();
   if (!k.heap) k.heap = HeapCreate(0, 0, 0);
   if (!k.heap || !createDialogStack()) return false;
@@ -69,7 +69,7 @@ RK_API int sysKrnlInitSystemLibrary(HINSTANCE instance) {
     makeBackground();
     readDoubleClickBox();
     initGaiji();
-    if (!makeKernelParts()) return 0;
+    if (!makeKernelObjects()) return 0;
     k.settings = readStartupSettings(readSetting);
     k.systemReady = true;
     return 1;

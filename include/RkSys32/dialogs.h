@@ -1,6 +1,6 @@
 // Exports of the kernel's dialog parent stack (the top owns the next dialog
 // or message box of any library) and of the abort dialog and its message
-// pump, which long jobs call for every piece of work.
+// pump, which long jobs call for every step of work.
 #pragma once
 
 #include "RkExport.h"

@@ -21,7 +21,7 @@ class Raster {
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   COLORREF get(int x, int y) const;  // CLR_INVALID outside
   void set(int x, int y, COLORREF color);  // ignored outside; mono keeps black or white
-  // New size; the overlapping part is kept, the rest filled.
+  // New size; the overlap is kept, the rest filled.
   void resize(int width, int height, COLORREF fill);
   void fill(COLORREF color);
 

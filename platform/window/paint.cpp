@@ -86,8 +86,8 @@ RK_PLAT_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 RK_PLAT_API BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   std::shared_ptr<Window> w = find(hwnd);
   if (!w) return FALSE;
-  // One rectangle stands for the region: validating part of it keeps the
-  // whole, except when the part covers it.
+  // One rectangle stands for the region: validating a rectangle inside it keeps the
+  // whole, except when that rectangle covers it.
   if (!rect) {
     w->update = {0, 0, 0, 0};
   } else {

@@ -81,7 +81,7 @@ struct Window {
   std::unique_ptr<Extension> extension;
 };
 
-// The posted and input parts of the queue hold the message and, for input,
+// The posted and input entries of the queue hold the message and, for input,
 // what the hooks see.
 struct QueuedMessage {
   MSG msg{};

@@ -154,11 +154,11 @@ TEST_F(QueueTest, PaintComesWhileAnUpdateRegionIsPendingAndValidatingEndsIt) {
     ++paints;
     return false;  // the default procedure validates
   };
-  RECT part{5, 5, 20, 20};
-  InvalidateRect(a, &part, TRUE);
+  RECT inner{5, 5, 20, 20};
+  InvalidateRect(a, &inner, TRUE);
   RECT pending;
   EXPECT_TRUE(GetUpdateRect(a, &pending, FALSE));
-  EXPECT_TRUE(EqualRect(&pending, &part));
+  EXPECT_TRUE(EqualRect(&pending, &inner));
   rk::wintest::pumpUntilIdle();
   EXPECT_EQ(paints, 1);
   EXPECT_FALSE(GetUpdateRect(a, &pending, FALSE));
