@@ -4,7 +4,12 @@
 // which callers holding store state across a take compare (see pool.h).
 #include <cstring>
 
-#include "DB/cursor_seam.h"
+#include "RkSys32.h"
+
+namespace {
+// The cursor shape while the correction works.
+constexpr int kCursorHourGlass = 2;
+}  // namespace
 #include "DB/drawing_list.h"
 #include "DB/store.h"
 #include "RkDB32/entity.h"
@@ -124,9 +129,9 @@ int dbGarbageCorrect(DbCtrl* db, bool showMessage) {
   if (!rkdb::hasPools(db)) return 0;
   if (showMessage) sysMsgIdBoxGetAnswer(kMsgMemoryOptimise, kMsgCaptionNotice, MB_ICONINFORMATION);
   if (!db->entities.lastUsed) return 1;
-  int previousCursor = dbChangeCursor(kCursorHourGlass);
+  int previousCursor = sysKrnlChangeCursor(kCursorHourGlass);
   if (!tvsSlistArrangeEnt(db->id)) {
-    dbChangeCursor(previousCursor);
+    sysKrnlChangeCursor(previousCursor);
     return 0;
   }
   ++db->corrections;
@@ -134,7 +139,7 @@ int dbGarbageCorrect(DbCtrl* db, bool showMessage) {
   endHistory(db);
   reclaimAll(db);
   if (released) sysDbRemakeAllDisplayList(db);
-  dbChangeCursor(previousCursor);
+  sysKrnlChangeCursor(previousCursor);
   return 1;
 }
 

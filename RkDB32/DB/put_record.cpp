@@ -16,7 +16,6 @@ namespace rkdb {
 
 namespace {
 
-constexpr uint8_t kReal = 1;
 constexpr uint8_t kVirtual = 2;
 
 // The resolved attributes of the latest creation.
