@@ -5,11 +5,6 @@
 #include <cstring>
 
 #include "RkSys32.h"
-
-namespace {
-// The cursor shape while the correction works.
-constexpr int kCursorHourGlass = 2;
-}  // namespace
 #include "DB/drawing_list.h"
 #include "DB/store.h"
 #include "RkDB32/entity.h"
@@ -20,6 +15,11 @@ constexpr int kCursorHourGlass = 2;
 #include "RkKinds.h"
 #include "RkMsgId.h"
 #include "RkSrvc32/messages.h"
+
+namespace {
+// The cursor shape while the correction works.
+constexpr int kCursorHourGlass = 2;
+}  // namespace
 
 namespace {
 
