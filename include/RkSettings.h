@@ -304,3 +304,8 @@ static_assert(sizeof(EnvPScale) == 24 && offsetof(EnvPScale, factor) == 16);
 static_assert(sizeof(BlankFilter) == 60 && offsetof(BlankFilter, kinds) == 40);
 static_assert(sizeof(DbBlank) == 61);
 static_assert(sizeof(EnvDimensionMode) == 4 && sizeof(EnvDisplay) == 8);
+
+// ---------------------------------------------------------------- limits of the settings
+constexpr uint8_t kRkPScaleMaxIndex = 101;  // highest paper-scale index a drawing accepts
+constexpr size_t kRkPScaleTextMax = 11;     // characters of a drawing's paper-scale text
+constexpr size_t kRkScaleTextMax = 11;      // characters of the dimension style's scale text

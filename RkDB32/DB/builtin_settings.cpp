@@ -145,7 +145,7 @@ bool storeBuiltinEnvironment(DrawingId id) {
   const EnvArcDivide arcDivide{0, kDegree};
   const EnvDisplay display{1, 0, 0, 0, 0, 0, 1, 1};
   const uint8_t textRatio[3] = {100, 50, 0};
-  // Index snapping starts at 0 and steps a quarter turn (a zero step would never advance).
+  // Index snapping starts at 0 and steps 45 degrees (a zero step would never advance).
   const double index[2] = {0.0, kRkPi / 4};
   const EnvCursorType cursor{10, 1};
   const double paning[2] = {0.2, 1.5};
