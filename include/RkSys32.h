@@ -59,7 +59,8 @@ RK_API int sysKrnlGetDefFilePathName(char* buffer, int size);   // configuration
 RK_API int sysKrnlGetCompPathName(const char* path, char* buffer, int size, int maxLength);
 RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int maxLength);
 
-// The ribbon bar's attribute values.
+// The ribbon bar's attribute values and its paper-scale list.
+#include "RkSys32/paper_scale.h"
 #include "RkSys32/ribbon.h"
 
 // ---------------------------------------------------------------- start-up, frame, dialogs, utilities

@@ -15,5 +15,3 @@ RK_API int sysKrnlSetRibbonPenNumber(uint8_t) { return 0; }
 RK_API int sysKrnlSetRibbonConstMode(int) { return 0; }
 RK_API int sysKrnlSetRibbonLengthUnit(int) { return 0; }
 RK_API int sysKrnlSetRibbonAngleUnit(int) { return 0; }
-RK_API int sysKrnlSetRibbonPScaleOption(const char*) { return 0; }
-RK_API int sysKrnlSetRibbonPScale(int) { return 0; }
