@@ -1,6 +1,7 @@
 // The ribbon bar as the frame sees it until the ribbon itself is built: a
 // hidden child of the frame of class TVornRibbonBar (default procedure)
-// with its shown flag; it holds no controls yet.
+// with its shown flag; it holds no controls yet beyond the entries of its
+// paper-scale box, which it fills as it is made.
 #include "RkSys32.h"
 #include "bar_window.h"
 #include "bars.h"
@@ -21,7 +22,11 @@ bool registerRibbonBarClass() {
                           static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 }
 
-HWND createRibbonBar(HWND frame) { return createBar(ribbonBar(), frame); }
+HWND createRibbonBar(HWND frame) {
+  HWND bar = createBar(ribbonBar(), frame);
+  if (bar) sysKrnlInitRibbonPScale();
+  return bar;
+}
 int moveRibbonBar(const RECT& area, bool repaint) { return moveBar(ribbonBar(), area, false, repaint); }
 // There are no drop-down lists to close until the ribbon is built.
 void closeRibbonPopups() {}
