@@ -211,22 +211,6 @@ constexpr Section kAttrReadSections[] = {section("REALMODE", kRealMode), section
 constexpr Section kAttrWriteSections[] = {section("COLOR", kColor), section("PENNO", kPenNo),
                                           section("LINETYPE", kLineType), section("REALMODE", kRealMode)};
 
-template <size_t N>
-bool readAll(const char* path, const Section (&sections)[N], void* block) {
-  for (const Section& s : sections) {
-    if (!readSection(path, s, block)) return false;
-  }
-  return true;
-}
-
-template <size_t N>
-bool writeAll(const char* path, const Section (&sections)[N], const void* block) {
-  for (const Section& s : sections) {
-    if (!writeSection(path, s, block)) return false;
-  }
-  return true;
-}
-
 int readOne(const char* path, const Section& s, void* block) {
   if (!path || !block) return 0;
   return guarded([&] { return readSection(path, s, block); });
@@ -238,7 +222,7 @@ int writeOne(const char* path, const Section& s, const void* block) {
 }
 
 bool readFill(const char* path, DefFill* f) {
-  return readAll(path, kSingleSections, f->single) && readAll(path, kCrossSections, f->cross) &&
+  return readSections(path, kSingleSections, f->single) && readSections(path, kCrossSections, f->cross) &&
          readSection(path, kDoubleSection, f->dbl) && readSection(path, kEarthSection, f->earth) &&
          readSection(path, kCylinderSection, f->cylinder) && readSection(path, kStackSection, f->stackBrick) &&
          readSection(path, kRunSection, f->runBrick);
@@ -266,7 +250,7 @@ bool readDefaults(const char* path, DbDefaults* d) {
   if (!upToWinObj) return false;
   readSection(path, kWinObjSection, &d->winObj);
   return readSection(path, kEntryTextSection, d->entryTexts) && readSection(path, kCdiffSection, d->cdiff) &&
-         readAll(path, kAttrReadSections, &d->attr);
+         readSections(path, kAttrReadSections, &d->attr);
 }
 
 bool writeDefaults(const char* path, const DbDefaults* d) {
@@ -277,7 +261,7 @@ bool writeDefaults(const char* path, const DbDefaults* d) {
          writeSection(path, kPointSection, &d->pointShape) && writeSection(path, kPointerSection, &d->pointer) &&
          writeSection(path, kPartsListSection, &d->partsList) && writeSection(path, kWinObjSection, &d->winObj) &&
          writeSection(path, kEntryTextSection, d->entryTexts) && writeSection(path, kCdiffSection, d->cdiff) &&
-         writeAll(path, kAttrWriteSections, &d->attr);
+         writeSections(path, kAttrWriteSections, &d->attr);
 }
 
 }  // namespace
@@ -319,14 +303,14 @@ RK_API int tvsDbWriteDefStyleFill(const char* path, const DefFill* b) {
 }
 RK_API int tvsDbReadDefStyleFillSingle(const char* path, double single[2][2]) {
   if (!path || !single) return 0;
-  return guarded([&] { return readAll(path, kSingleSections, single); });
+  return guarded([&] { return readSections(path, kSingleSections, single); });
 }
 RK_API int tvsDbWriteDefStyleFillSingle(const char* path, const double single[2][2]) {
   return writeOne(path, kSingleSection, single);
 }
 RK_API int tvsDbReadDefStyleFillCross(const char* path, double cross[2][4]) {
   if (!path || !cross) return 0;
-  return guarded([&] { return readAll(path, kCrossSections, cross); });
+  return guarded([&] { return readSections(path, kCrossSections, cross); });
 }
 RK_API int tvsDbWriteDefStyleFillCross(const char* path, const double cross[2][4]) {
   return writeOne(path, kCrossSection, cross);

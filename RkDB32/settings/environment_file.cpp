@@ -117,22 +117,6 @@ class RibbonScales {
   PaperScaleList list_{};
 };
 
-template <size_t N>
-bool readAll(const char* path, const Section (&sections)[N], DbEnvironment* e) {
-  for (const Section& s : sections) {
-    if (!readSection(path, s, e)) return false;
-  }
-  return true;
-}
-
-template <size_t N>
-bool writeAll(const char* path, const Section (&sections)[N], const DbEnvironment* e) {
-  for (const Section& s : sections) {
-    if (!writeSection(path, s, e)) return false;
-  }
-  return true;
-}
-
 // PSCAL names a preset (0..5) or the drawing's own text and factor (6); any
 // other number would address past the presets and stops the reader. The
 // index changes only when the whole section was read: it becomes the list's
@@ -176,11 +160,11 @@ bool writePaperScale(const char* path, const DbEnvironment* e) {
 RK_API int tvsDbReadEnvFile(DrawingId id, const char* path) {
   DbEnvironment* e = environmentOf(id);
   if (!e || !path) return 0;
-  return guarded([&] { return readAll(path, kBefore, e) && readPaperScale(path, e) && readAll(path, kAfter, e); });
+  return guarded([&] { return readSections(path, kBefore, e) && readPaperScale(path, e) && readSections(path, kAfter, e); });
 }
 
 RK_API int tvsDbWriteEnvFile(DrawingId id, const char* path) {
   const DbEnvironment* e = environmentOf(id);
   if (!e || !path) return 0;
-  return guarded([&] { return writeAll(path, kBefore, e) && writePaperScale(path, e) && writeAll(path, kAfter, e); });
+  return guarded([&] { return writeSections(path, kBefore, e) && writePaperScale(path, e) && writeSections(path, kAfter, e); });
 }

@@ -77,6 +77,22 @@ bool readSection(const char* path, const Section& s, void* block);
 // write that fails (the keys written before it stay in the file).
 bool writeSection(const char* path, const Section& s, const void* block);
 
+// The same over several sections in order, stopping at the first that fails.
+template <size_t N>
+bool readSections(const char* path, const Section (&sections)[N], void* block) {
+  for (const Section& s : sections) {
+    if (!readSection(path, s, block)) return false;
+  }
+  return true;
+}
+template <size_t N>
+bool writeSections(const char* path, const Section (&sections)[N], const void* block) {
+  for (const Section& s : sections) {
+    if (!writeSection(path, s, block)) return false;
+  }
+  return true;
+}
+
 // Reads one key into the 80-byte value buffer; its length (0: absent or empty).
 size_t readValue(const char* path, const char* section, const char* key, char (&value)[80]);
 // The decimal integer at the start of a value (blanks skipped, a sign, the
