@@ -1153,11 +1153,17 @@ typedef struct tagMDICREATESTRUCTA {
   LPARAM lParam;
 } MDICREATESTRUCTA;
 #define MDIS_ALLCHILDSTYLES 0x0001
+#define MDITILE_VERTICAL 0x0000
+#define MDITILE_HORIZONTAL 0x0001
+#define MDITILE_SKIPDISABLED 0x0002
 // The MDI client ("MDIClient") creates its children from WM_MDICREATE
 // (their CREATESTRUCTA's lpCreateParams points to the MDICREATESTRUCTA),
 // keeps the active child and answers WM_MDIACTIVATE, WM_MDIGETACTIVE,
 // WM_MDIDESTROY, WM_MDINEXT, WM_MDIMAXIMIZE, WM_MDIRESTORE, WM_MDISETMENU
-// and WM_MDIREFRESHMENU. Activating a child sends WM_NCACTIVATE and
+// and WM_MDIREFRESHMENU; it arranges its children on WM_MDICASCADE and
+// WM_MDITILE (the visible ones that are not minimised, a maximised one
+// restored first) and WM_MDIICONARRANGE (the minimised ones, in a row
+// along the bottom, left to right). Activating a child sends WM_NCACTIVATE and
 // WM_MDIACTIVATE (wParam the child losing, lParam the child gaining) to
 // the old child, then the same to the new one, then moves the focus.
 RK_PLAT_API LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);

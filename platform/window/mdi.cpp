@@ -1,7 +1,8 @@
 // The multiple-document interface: the MDI client window (children made
 // from WM_MDICREATE, the active child and its activation order, the
-// maximised child following the client's size, the frame's menu), the
-// default frame and child procedures and the MDI system keys.
+// maximised child following the client's size, cascading, tiling and the
+// row of minimised children, the frame's menu), the default frame and
+// child procedures and the MDI system keys.
 #include <algorithm>
 
 #include "window_internal.h"
@@ -37,6 +38,9 @@ std::vector<HWND> children(HWND client) {
   return out;
 }
 
+// A child shown in its client, whether or not the frame itself is shown.
+bool shown(HWND child) { return (GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 HWND focusOwnerFrame(HWND client) {
   HWND focus = GetFocus();
   HWND frame = GetParent(client);
@@ -70,7 +74,7 @@ void activateChild(HWND client, HWND child) {
 // The child behind `from` (or in front of it), skipping hidden ones.
 HWND neighbour(HWND client, HWND from, bool previous) {
   std::vector<HWND> list = children(client);
-  list.erase(std::remove_if(list.begin(), list.end(), [](HWND c) { return !IsWindowVisible(c); }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [](HWND c) { return !shown(c); }), list.end());
   if (list.size() < 2) return nullptr;
   auto it = std::find(list.begin(), list.end(), from);
   if (it == list.end()) return list.front();
@@ -135,12 +139,72 @@ LRESULT setMenu(HWND client, MdiData& d, HMENU frameMenu, HMENU windowMenu) {
   return reinterpret_cast<LRESULT>(previous);
 }
 
+// The children an arrangement moves: visible, and minimised or not as asked.
+std::vector<HWND> arrangeable(HWND client, bool minimised) {
+  std::vector<HWND> list = children(client);
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](HWND c) { return !shown(c) || (IsIconic(c) != 0) != minimised; }),
+             list.end());
+  std::reverse(list.begin(), list.end());  // the bottom one first, the active one last (on top)
+  for (HWND c : list) {
+    if (IsZoomed(c)) ShowWindow(c, SW_RESTORE);
+  }
+  return list;
+}
+
+LRESULT cascade(HWND client) {
+  RECT area;
+  GetClientRect(client, &area);
+  int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  int n = 0;
+  for (HWND c : arrangeable(client, false)) {
+    int offset = (n++ % kCascadeSteps) * step;
+    SetWindowPos(c, HWND_TOP, offset, offset, area.right * 3 / 4, area.bottom * 3 / 4, SWP_NOACTIVATE);
+  }
+  return n > 0;
+}
+
+LRESULT tile(HWND client, WPARAM how) {
+  RECT area;
+  GetClientRect(client, &area);
+  std::vector<HWND> list = arrangeable(client, false);
+  int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; ++i) {
+    // Horizontal tiling stacks full-width rows; vertical tiling puts columns side by side.
+    bool rows = how & MDITILE_HORIZONTAL;
+    int extent = rows ? area.bottom : area.right;
+    int from = extent * i / n, to = extent * (i + 1) / n;
+    if (rows) {
+      SetWindowPos(list[i], nullptr, 0, from, area.right, to - from, SWP_NOACTIVATE | SWP_NOZORDER);
+    } else {
+      SetWindowPos(list[i], nullptr, from, 0, to - from, area.bottom, SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+  }
+  return n > 0;
+}
+
+LRESULT arrangeIcons(HWND client) {
+  RECT area;
+  GetClientRect(client, &area);
+  int width = GetSystemMetrics(SM_CXMINIMIZED), height = GetSystemMetrics(SM_CYMINIMIZED);
+  int x = 0, y = area.bottom - height;
+  for (HWND c : arrangeable(client, true)) {
+    if (x > 0 && x + width > area.right) {
+      x = 0;
+      y -= height;
+    }
+    SetWindowPos(c, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    x += width;
+  }
+  return 0;
+}
+
 void childGone(HWND client, HWND child) {
   MdiData* d = data(client);
   if (!d || d->active != child) return;
   d->active = nullptr;
   for (HWND other : children(client)) {
-    if (other != child && IsWindowVisible(other)) {
+    if (other != child && shown(other)) {
       activateChild(client, other);
       return;
     }
@@ -178,6 +242,9 @@ LRESULT mdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MDINEXT: return nextChild(client, reinterpret_cast<HWND>(wParam), lParam != 0);
     case WM_MDIMAXIMIZE: ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED); return 0;
     case WM_MDIRESTORE: ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE); return 0;
+    case WM_MDICASCADE: return cascade(client);
+    case WM_MDITILE: return tile(client, wParam);
+    case WM_MDIICONARRANGE: return arrangeIcons(client);
     case WM_MDISETMENU: return setMenu(client, *d, reinterpret_cast<HMENU>(wParam), reinterpret_cast<HMENU>(lParam));
     case WM_MDIREFRESHMENU: return reinterpret_cast<LRESULT>(GetMenu(GetParent(client)));
     case WM_PARENTNOTIFY:

@@ -152,4 +152,46 @@ TEST_F(MdiTest, TheFrameProcedureSizesTheClientAndRoutesWindowMenuCommands) {
   EXPECT_EQ(active(), one);
 }
 
+TEST_F(MdiTest, CascadeTileAndIconArrangementPlaceTheChildren) {
+  HWND one = create("1");
+  HWND two = create("2");
+  HWND hidden = create("3");
+  ShowWindow(hidden, SW_HIDE);
+  RECT area;
+  GetClientRect(client, &area);
+  auto placeOf = [&](HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(client, &corner);
+    return RECT{corner.x, corner.y, corner.x + r.right - r.left, corner.y + r.bottom - r.top};
+  };
+  SendMessageA(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+  RECT a = placeOf(one), b = placeOf(two);
+  EXPECT_EQ(a.right - a.left, area.right);
+  EXPECT_EQ(b.right - b.left, area.right);
+  EXPECT_EQ(std::min(a.top, b.top), 0);
+  EXPECT_EQ(std::max(a.top, b.top), area.bottom / 2) << "the hidden child takes no row";
+  SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  a = placeOf(one);
+  EXPECT_EQ(a.bottom - a.top, area.bottom);
+  EXPECT_EQ(a.right - a.left, area.right / 2);
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(two), 0);
+  SendMessageA(client, WM_MDICASCADE, 0, 0);
+  EXPECT_FALSE(IsZoomed(two)) << "a maximised child is restored first";
+  a = placeOf(one);
+  b = placeOf(two);
+  EXPECT_EQ(b.left - a.left, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME));
+  EXPECT_EQ(b.top - a.top, b.left - a.left);
+  EXPECT_EQ(active(), hidden) << "arranging activates nothing";
+  ShowWindow(one, SW_MINIMIZE);
+  ShowWindow(two, SW_MINIMIZE);
+  SendMessageA(client, WM_MDIICONARRANGE, 0, 0);
+  a = placeOf(one);
+  b = placeOf(two);
+  EXPECT_EQ(a.bottom, area.bottom);
+  EXPECT_EQ(b.bottom, area.bottom);
+  EXPECT_EQ(std::abs(b.left - a.left), GetSystemMetrics(SM_CXMINIMIZED));
+}
+
 }  // namespace
