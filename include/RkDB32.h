@@ -11,6 +11,7 @@
 #include "RkDB32/extbox.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/put.h"
+#include "RkDB32/redraw.h"
 #include "RkDB32/render.h"
 #include "RkDB32/settings.h"
 #include "RkDB32/settings_files.h"

@@ -9,7 +9,7 @@
 #include "commands/command_seams.h"
 #include "help.h"
 #include "windows/frame_window.h"
-#include "windows/window_seams.h"
+#include "windows/draw_windows.h"
 
 namespace krnl {
 

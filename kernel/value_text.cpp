@@ -13,7 +13,7 @@
 #include "RkSrvc32.h"
 #include "RkSys32.h"
 #include "value_units.h"
-#include "windows/window_seams.h"
+#include "windows/draw_windows.h"
 
 namespace krnl {
 
@@ -57,8 +57,7 @@ int showRange(uint16_t id, const char* low, const char* high) {
 
 ValueUnits activeUnits() {
   ValueUnits units;
-  HWND window = sysWndGetActiveWindowHandle();
-  DrawingId id = window ? tvsDbGetIdFromWnd(window) : 0;
+  DrawingId id = drawWindows().activeId;
   EnvUnit stored{};
   if (id && tvsDbGetEnvUnit(id, &stored)) {
     units.length = stored.length;

@@ -23,3 +23,6 @@ RK_API int sysKrnlSetRibbonLengthUnit(int unit);
 RK_API int sysKrnlSetRibbonAngleUnit(int unit);
 RK_API int sysKrnlSetRibbonPScaleOption(const char* text);
 RK_API int sysKrnlSetRibbonPScale(int index);
+
+// Loads the drawing's settings into the ribbon (for the active drawing).
+RK_API int sysKrnlSetRibbonAttrDB(uint16_t id);

@@ -15,3 +15,5 @@ RK_API int sysKrnlSetRibbonPenNumber(uint8_t) { return 0; }
 RK_API int sysKrnlSetRibbonConstMode(int) { return 0; }
 RK_API int sysKrnlSetRibbonLengthUnit(int) { return 0; }
 RK_API int sysKrnlSetRibbonAngleUnit(int) { return 0; }
+// There is no ribbon to load a drawing's settings into until it is built.
+RK_API int sysKrnlSetRibbonAttrDB(uint16_t) { return 0; }

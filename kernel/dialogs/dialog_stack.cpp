@@ -9,7 +9,7 @@
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "windows/frame_window.h"
-#include "windows/window_seams.h"
+#include "windows/draw_windows.h"
 
 namespace krnl {
 

@@ -75,6 +75,9 @@ RK_API int sysKrnlShowTopWindow(int show) {
   if (!IsWindow(window)) return 0;
   ShowWindow(window, show != 0 && f.maximizeOnShow ? SW_SHOWMAXIMIZED : show);
   if (show != 0) {
+    // The MDI client is made hidden; without showing it no drawing window
+    // could ever be seen or painted.
+    if (HWND client = mdiClient()) ShowWindow(client, SW_SHOWNA);
     showToolWindows(1);
     sysKrnlLayoutFrame(true);
     SetWindowPos(window, nullptr, 0, 0, 0, 0,

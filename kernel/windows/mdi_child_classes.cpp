@@ -1,8 +1,11 @@
-// The window classes of drawing windows: the MDI child TVornMDIChild and
-// the hidden separate window TVornMDIDummy, each holding its record in
-// window word 0 and painted with the kernel's drawing background. Their
-// procedures take the default MDI-child and window processing until the
-// drawing windows are built.
+// The window classes of drawing windows and their procedures: the MDI child
+// TVornMDIChild and the hidden separate window TVornMDIDummy, each holding
+// its record in window word 0 and painted with the kernel's drawing
+// background; and the creation of both kinds of window for a record.
+#include "RkDB32/redraw.h"
+#include "RkSys32.h"
+#include "draw_windows.h"
+#include "frame_window.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "mdi_windows.h"
@@ -11,15 +14,92 @@
 namespace {
 
 constexpr int kRecordWordBytes = sizeof(void*);
+constexpr int kExtraTrackHeight = 2;
+constexpr int kStateMinimised = 1;
+constexpr int kStateMaximised = 2;
+constexpr int kHourGlass = 2;
 
-// The default MDI-child processing until the drawing windows are built.
-LRESULT MDIChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefMDIChildProcA(window, message, wParam, lParam);
+DWORD showStyle(int state) {
+  if (state == kStateMinimised) return WS_MINIMIZE;
+  return state == kStateMaximised ? WS_MAXIMIZE : 0;
 }
 
-// The default window processing until the drawing windows are built.
+void storeRecord(HWND window, void* record) { SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(record)); }
+
+LRESULT raiseMinimumHeight(LPARAM lParam) {
+  if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) info->ptMinTrackSize.y += kExtraTrackHeight;
+  return 0;
+}
+
+// The paint rectangle as a box of the drawing handed to the redraw: pixel
+// (left - 1, top - 1) gives the minimum x and maximum y, (right, bottom)
+// the maximum x and minimum y.
+void paintDrawing(HWND window) {
+  PAINTSTRUCT ps;
+  BeginPaint(window, &ps);
+  DrawWindowRecord* w = krnl::recordOfWindow(window);
+  if (w && sysWndGetRedrawFlag()) {
+    Vector upperLeft, lowerRight;
+    tvsWndConvDevToLog(w, POINT{ps.rcPaint.left - 1, ps.rcPaint.top - 1}, &upperLeft);
+    tvsWndConvDevToLog(w, POINT{ps.rcPaint.right, ps.rcPaint.bottom}, &lowerRight);
+    ExtBox box{upperLeft.x, lowerRight.y, lowerRight.x, upperLeft.y};
+    int previous = sysKrnlChangeCursor(kHourGlass);
+    sysDbRedraw(w, 0, &box);
+    sysKrnlChangeCursor(previous);
+  }
+  EndPaint(window, &ps);
+}
+
+LRESULT onMdiActivate(HWND window, WPARAM losing, LPARAM gaining) {
+  if (reinterpret_cast<HWND>(gaining) == window) {
+    krnl::sysWndSetActiveInfo(window);
+  } else if (reinterpret_cast<HWND>(losing) == window && !gaining) {
+    krnl::sysWndSetActiveInfo(nullptr);
+  }
+  return DefMDIChildProcA(window, WM_MDIACTIVATE, losing, gaining);
+}
+
+LRESULT MDIChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      const auto* mcs = cs ? static_cast<const MDICREATESTRUCTA*>(cs->lpCreateParams) : nullptr;
+      storeRecord(window, mcs ? reinterpret_cast<void*>(mcs->lParam) : nullptr);
+      return 0;
+    }
+    case WM_PAINT: paintDrawing(window); return 0;
+    case WM_SHOWWINDOW:
+      if (wParam) krnl::sysWndUpdateWindowInfo(window);
+      return DefMDIChildProcA(window, message, wParam, lParam);
+    case WM_GETMINMAXINFO:
+      DefMDIChildProcA(window, message, wParam, lParam);
+      return raiseMinimumHeight(lParam);
+    case WM_WINDOWPOSCHANGED:
+      krnl::sysWndUpdateWindowInfo(window);
+      return DefMDIChildProcA(window, message, wParam, lParam);
+    case WM_MDIACTIVATE: return onMdiActivate(window, wParam, lParam);
+    default: return DefMDIChildProcA(window, message, wParam, lParam);
+  }
+}
+
 LRESULT MDIDummyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_CREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      storeRecord(window, cs ? cs->lpCreateParams : nullptr);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      DefWindowProcA(window, message, wParam, lParam);
+      return raiseMinimumHeight(lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
+  }
 }
 
 }  // namespace
@@ -48,6 +128,22 @@ bool sysWndRegisterDummyClass() {
   wc.hbrBackground = backgroundBrush();
   wc.lpszClassName = "TVornMDIDummy";
   return RegisterClassA(&wc) != 0;
+}
+
+HWND sysWndCreateMDIChild(DrawWindowRecord* record, const char* title, const WndCreateParam& p) {
+  HWND client = mdiClient();
+  if (!client) return nullptr;
+  MDICREATESTRUCTA mcs{"TVornMDIChild", title, kernel().instance, p.x, p.y, p.cx, p.cy, showStyle(p.state),
+                       reinterpret_cast<LPARAM>(record)};
+  return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+}
+
+HWND sysWndCreateSeparateWindow(DrawWindowRecord* record, const char* title, const WndCreateParam& p) {
+  HWND client = mdiClient();
+  if (!client) return nullptr;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW | showStyle(p.state);
+  return CreateWindowExA(0, "TVornMDIDummy", title, style, p.x, p.y, p.cx, p.cy, client, nullptr, kernel().instance,
+                         record);
 }
 
 }  // namespace krnl

@@ -1,14 +1,7 @@
-// The drawing windows, menus and command cursor as the frame sees them
-// until they are built; see window_seams.h.
+// The menus and the command cursor as the frame sees them until they are
+// built; see window_seams.h.
 #include "window_seams.h"
 
-// Makes an empty list until the drawing windows are built.
-bool sysWndInitWindowList() { return true; }
-void sysWndTermWindowList() {}
-// No drawing window is active until the drawing windows are built.
-HWND sysWndGetActiveWindowHandle() { return nullptr; }
-void sysWndUpdateVisibleWindows() {}
-void sysWndResetWindowTitles() {}
 // Loads no menus until the definition files are built.
 bool sysKrnlLoadDefMenus() { return true; }
 void sysKrnlFreeDefMenus() {}

@@ -1,17 +1,11 @@
-// What the frame asks of the drawing windows, menus, accelerators and the
-// command cursor of the kernel. Until those are built: no drawing window
-// exists, there are no menus to load or refresh, only the kernel's own
-// accelerator resource translates keys, and there is no cursor to erase.
+// What the frame asks of the menus, accelerators and the command cursor of
+// the kernel. Until those are built: there are no menus to load or refresh,
+// only the kernel's own accelerator resource translates keys, and there is
+// no cursor to erase. The drawing windows are draw_windows.h.
 #pragma once
 
 #include "RkWin.h"
-
-// Drawing windows.
-bool sysWndInitWindowList();
-void sysWndTermWindowList();
-HWND sysWndGetActiveWindowHandle();  // the active drawing window, null for none
-void sysWndUpdateVisibleWindows();
-void sysWndResetWindowTitles();
+#include "draw_windows.h"
 
 // Menus and the file history (first showing and destruction of the frame).
 bool sysKrnlLoadDefMenus();
