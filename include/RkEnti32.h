@@ -1,6 +1,11 @@
 // Exports of the geometry kernel RkEnti32: one header per piece, gathered here.
 #pragma once
 
+#include "RkEnti32/approx.h"
 #include "RkEnti32/char_codes.h"
+#include "RkEnti32/construct.h"
+#include "RkEnti32/cross.h"
+#include "RkEnti32/feet.h"
+#include "RkEnti32/figure.h"
 #include "RkEnti32/param.h"
 #include "RkEnti32/vector.h"

@@ -1,4 +1,5 @@
 // Exports of entity find and selection RkFind32: one header per piece, gathered here.
 #pragma once
 
+#include "RkFind32/marks.h"
 #include "RkFind32/slist.h"

@@ -1,0 +1,35 @@
+// Pieces of the automatic crossing: a figure seen as a line, an arc block or
+// an elliptic-arc block; the segment crossing that falls back on remembered
+// picks; and the iterative crossing of curves when an ellipse is involved.
+#pragma once
+
+#include "figure/figure_ops.h"
+
+namespace rkgeo {
+
+// The three families the dispatch tables distinguish.
+enum class Family { kNone, kLine, kArc, kEarc };
+
+// A figure widened to the block of its family (circles to full arcs,
+// ellipses to full elliptic arcs).
+struct Bounded {
+  Family family;
+  LineParam line;
+  ArcParam arc;
+  EarcParam earc;
+};
+
+// The figure's family and block; kNone for other kinds and unusable radii.
+Bounded boundedOf(const FigRec& fig);
+
+// The crossing on both segments, else on the first segment and the line of
+// remembered pick 3, 4 or 5 (tried in order, stopping at an empty slot).
+bool crossLinesOrMarks(const LineParam& l1, const LineParam& l2, Vector* point);
+
+// The crossing of two curves (at least one an ellipse; arcs count as whole
+// curves) reached from near: symmetric touching positions first, then
+// tangent-line iteration of at most 50 rounds. 1 with near replaced; 0 with
+// near unchanged.
+int crossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near);
+
+}  // namespace rkgeo

@@ -1,0 +1,45 @@
+// Bairstow's method on the solver's quartics: a step improves the trial
+// factor x^2 + p x + q; the iteration stops when the corrections vanish.
+#include "solver/polynomial.h"
+
+#include <cmath>
+
+#include "RkLimits.h"
+
+namespace rkgeo {
+
+void bairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q, double* dp, double* dq) {
+  double* u = rows->u;
+  double* e = rows->e;
+  u[0] = c[0];
+  u[1] = c[1] - *p * u[0];
+  for (int k = 2; k < 5; ++k) u[k] = c[k] - *p * u[k - 1] - *q * u[k - 2];
+  e[0] = u[0];
+  e[1] = u[1] - *p * e[0];
+  for (int k = 2; k < 5; ++k) e[k] = u[k] - *p * e[k - 1] - *q * e[k - 2];
+  double delta = e[2] * e[2] - e[1] * (e[3] - u[3]);
+  double stepP = u[3] * e[2] - e[1] * u[4];
+  double stepQ = u[4] * e[2] - (e[3] - u[3]) * u[3];
+  if (std::fabs(delta) < kRkGeomTol) {
+    stepP = stepQ = 0.0;
+  } else {
+    stepP /= delta;
+    stepQ /= delta;
+  }
+  *p += stepP;
+  *q += stepQ;
+  *dp = stepP;
+  *dq = stepQ;
+}
+
+bool bairstowFactor(const double c[5], int maxSteps, BairstowRows* rows, double* p, double* q) {
+  *p = *q = 1.0;
+  for (int step = 0; step < maxSteps; ++step) {
+    double dp = 0.0, dq = 0.0;
+    bairstowDeflate(c, rows, p, q, &dp, &dq);
+    if (std::fabs(dp) + std::fabs(dq) < kRkGeomTol) return true;
+  }
+  return false;
+}
+
+}  // namespace rkgeo

@@ -1,0 +1,48 @@
+// Pieces of the ellipse crossing solver shared by its files: a bounded
+// point list, the quadratic-factor rule that turns roots in x into points of
+// the frame's ellipse, the two algebraic crossings and the sweep filter.
+#pragma once
+
+#include "figure/figure_ops.h"
+
+namespace rkgeo {
+
+constexpr int kSolverPoints = 4;  // crossings one algebraic solve can give
+
+// Points in order; additions beyond the capacity are dropped.
+template <int N>
+struct PointList {
+  Vector p[N];
+  int n = 0;
+  void add(const Vector& v) {
+    if (n < N) p[n++] = v;
+  }
+};
+using SolvePoints = PointList<kSolverPoints>;
+
+// The relation K x^2 + D x + F + y (G x + E) = 0 that gives the y of a
+// crossing from its x, with the frame ellipse x^2/a^2 + y^2/b^2 = 1.
+struct Conic {
+  double K, D, F, G, E;
+  double a, b;
+  double den(double x) const { return G * x + E; }
+  double y(double x) const { return -(K * x * x + D * x + F) / den(x); }
+};
+
+// The real roots of x^2 + p x + q, each turned into the point (x, y(x)) when
+// its denominator does not vanish and the point lies on the frame ellipse.
+void solveFactor(double p, double q, const Conic& c, SolvePoints* out);
+
+// The crossings of the full circle (centre, r) and the full ellipse of an
+// elliptic-arc block (its axis angle already normalised).
+void crossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out);
+
+// The crossings of two full ellipses; with `shifted` the second centre is
+// moved slightly and each point is refined onto both curves.
+void crossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool shifted, SolvePoints* out);
+
+// Keeps, in order, the points whose direction from the centre lies in the
+// range from `from` counter-clockwise to `to`; the number kept.
+int keepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vector* pts, int n);
+
+}  // namespace rkgeo
