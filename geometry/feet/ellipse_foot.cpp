@@ -18,7 +18,7 @@ constexpr double kOnAxisTol = 0.0001;
 // The point lies on the ellipse when its ellipse equation is this near 1.
 constexpr double kOnEllipseTol = 1e-5;
 constexpr int kFootScan = 360;        // parameter steps of the search for feet
-constexpr int kFootBisections = 64;   // halvings of a foot's bracket
+constexpr int kFootRefinements = 64;  // refinements of a foot's bracket at most
 
 struct Candidates {
   Vector pts[4];
@@ -78,23 +78,35 @@ void aAxisCandidates(double a, double b, double u, double k, const Vector& r, Ca
 
 // The normal condition at the point of parameter t, (a cos t, b sin t):
 // zero where the line from (u, v) meets the ellipse square.
-double normalCondition(double t, double a, double b, double u, double v) {
-  double c = std::cos(t), s = std::sin(t);
-  return (a * a - b * b) * s * c - a * u * s + b * v * c;
-}
-
-double bisectFoot(double lo, double hi, double fLo, double a, double b, double u, double v) {
-  for (int i = 0; i < kFootBisections; ++i) {
-    double mid = lo + (hi - lo) / 2, fMid = normalCondition(mid, a, b, u, v);
-    if (fMid == 0.0) return mid;
-    if ((fMid < 0) == (fLo < 0)) {
-      lo = mid;
-      fLo = fMid;
-    } else {
-      hi = mid;
-    }
+struct NormalCondition {
+  double a, b, u, v;
+  double at(double c, double s) const { return (a * a - b * b) * s * c - a * u * s + b * v * c; }
+  double at(double t) const { return at(std::cos(t), std::sin(t)); }
+  double slope(double t) const {
+    double c = std::cos(t), s = std::sin(t);
+    return (a * a - b * b) * (c * c - s * s) - a * u * c - b * v * s;
   }
-  return lo + (hi - lo) / 2;
+};
+
+// The root within [lo, hi] where f changes sign: Newton steps that stay in
+// the bracket, halving otherwise.
+double refineFoot(const NormalCondition& f, double lo, double hi, double fLo) {
+  double t = lo + (hi - lo) / 2;
+  for (int i = 0; i < kFootRefinements; ++i) {
+    double ft = f.at(t);
+    if (ft == 0.0) return t;
+    if ((ft < 0) == (fLo < 0)) {
+      lo = t;
+      fLo = ft;
+    } else {
+      hi = t;
+    }
+    double d = f.slope(t), next = d != 0.0 ? t - ft / d : lo;
+    if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
+    if (std::fabs(next - t) <= kRkTwoPi * 1e-16) return next;
+    t = next;
+  }
+  return t;
 }
 
 // The general position: every foot where the normal condition changes sign
@@ -102,11 +114,18 @@ double bisectFoot(double lo, double hi, double fLo, double a, double b, double u
 // recovered from it is lost to rounding near the a axis, where two roots
 // almost meet; the parameter keeps both coordinates exact.)
 void generalFeet(double a, double b, double u, double v, Candidates* c) {
-  double step = kRkTwoPi / kFootScan, t0 = 0.0, f0 = normalCondition(0.0, a, b, u, v);
+  NormalCondition f{a, b, u, v};
+  double step = kRkTwoPi / kFootScan, turnC = std::cos(step), turnS = std::sin(step);
+  double cosT = 1.0, sinT = 0.0, t0 = 0.0, f0 = f.at(cosT, sinT);
   for (int i = 1; i <= kFootScan && c->n < 4; ++i) {
-    double t1 = i * step, f1 = normalCondition(t1, a, b, u, v);
-    double t = f0 == 0.0 ? t0 : bisectFoot(t0, t1, f0, a, b, u, v);
-    if (f0 == 0.0 || (f1 != 0.0 && (f0 < 0) != (f1 < 0))) c->add({a * std::cos(t), b * std::sin(t)});
+    double nextC = cosT * turnC - sinT * turnS;
+    sinT = sinT * turnC + cosT * turnS;
+    cosT = nextC;
+    double t1 = i * step, f1 = i == kFootScan ? f.at(1.0, 0.0) : f.at(cosT, sinT);
+    if (f0 == 0.0 || (f1 != 0.0 && (f0 < 0) != (f1 < 0))) {
+      double t = f0 == 0.0 ? t0 : refineFoot(f, t0, t1, f0);
+      c->add({a * std::cos(t), b * std::sin(t)});
+    }
     t0 = t1;
     f0 = f1;
   }

@@ -71,31 +71,40 @@ void generalCase(double X, double Y, double r, double a, double b, SolvePoints* 
   double m = b * b / (a * a);
   double c[5] = {1.0, 2 * D / K, m * E * E / (K * K) + D * D / (K * K) + 2 * F / K, 2 * D * F / (K * K),
                  (F * F - b * b * E * E) / (K * K)};
+  Conic conic{K, D, F, 0.0, E, a, b};
   BairstowRows rows;
   double p = 1.0, q = 1.0;
-  if (!bairstowFactor(c, kCircleSteps, &rows, &p, &q)) return;
-  Conic conic{K, D, F, 0.0, E, a, b};
+  if (!bairstowFactor(c, kCircleSteps, &rows, &p, &q)) {
+    // Every crossing has its x within [-a, a]: bracket the roots there.
+    double roots[4];
+    solveRoots(roots, bracketedRealRoots(c, -a, a, roots), conic, out);
+    return;
+  }
   solveFactor(p, q, conic, out);
   solveFactor(rows.u[1], rows.u[2], conic, out);
 }
 
 }  // namespace
 
-void solveFactor(double p, double q, const Conic& c, SolvePoints* out) {
-  auto append = [&](double x) {
-    if (!(std::fabs(c.den(x)) > kRkGeomTol)) return;
+void solveRoots(const double* roots, int n, const Conic& c, SolvePoints* out) {
+  for (int i = 0; i < n; ++i) {
+    double x = roots[i];
+    if (!(std::fabs(c.den(x)) > kRkGeomTol)) continue;
     double y = c.y(x);
     if (std::fabs(x * x / (c.a * c.a) + y * y / (c.b * c.b) - 1.0) < kRkGeomTol) out->add({x, y});
-  };
+  }
+}
+
+void solveFactor(double p, double q, const Conic& c, SolvePoints* out) {
   if (std::fabs(p) < kRkGeomTol) p = 0.0;
   double disc = p * p - 4.0 * (std::fabs(q) < kRkGeomTol ? 0.0 : q);
   double h = -p / 2.0;
   if (std::fabs(disc) < kRkGeomTol) {
-    append(h);
+    solveRoots(&h, 1, c, out);
   } else if (disc > -kRkGeomTol) {
     double s = std::sqrt(disc) / 2.0;
-    append(h + s);
-    append(h - s);
+    double roots[2] = {h + s, h - s};
+    solveRoots(roots, 2, c, out);
   }
 }
 

@@ -128,7 +128,12 @@ void solveQuartic(const Reduced& r, SolvePoints* out) {
   }
   BairstowRows rows;
   double p = 1.0, q = 1.0;
-  if (!bairstowFactor(c, kEllipseSteps, &rows, &p, &q)) return;
+  if (!bairstowFactor(c, kEllipseSteps, &rows, &p, &q)) {
+    // Every crossing has its x within the first ellipse: bracket the roots there.
+    double roots[4];
+    solveRoots(roots, bracketedRealRoots(c, -r.conic.a, r.conic.a, roots), r.conic, out);
+    return;
+  }
   solveFactor(p, q, r.conic, out);
   if (degree == 4) solveFactor(rows.u[1], rows.u[2], r.conic, out);
   if (degree == 3) linearQuotient(rows, r.conic, out);

@@ -33,6 +33,9 @@ struct Conic {
 // its denominator does not vanish and the point lies on the frame ellipse.
 void solveFactor(double p, double q, const Conic& c, SolvePoints* out);
 
+// Each root x turned into the point (x, y(x)) under the same tests.
+void solveRoots(const double* roots, int n, const Conic& c, SolvePoints* out);
+
 // The crossings of the full circle (centre, r) and the full ellipse of an
 // elliptic-arc block (its axis angle already normalised).
 void crossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out);
