@@ -72,20 +72,19 @@ void generalCase(double X, double Y, double r, double a, double b, SolvePoints* 
   double c[5] = {1.0, 2 * D / K, m * E * E / (K * K) + D * D / (K * K) + 2 * F / K, 2 * D * F / (K * K),
                  (F * F - b * b * E * E) / (K * K)};
   Conic conic{K, D, F, 0.0, E, a, b};
+  SolvePoints algebraic, scanned;
   BairstowRows rows;
   double p = 1.0, q = 1.0;
-  if (!bairstowFactor(c, kCircleSteps, &rows, &p, &q)) {
-    // Every crossing has its x within [-a, a]: bracket the roots there.
-    double roots[4];
-    solveRoots(roots, bracketedRealRoots(c, -a, a, roots), conic, out);
-    return;
+  if (bairstowFactor(c, kCircleSteps, &rows, &p, &q)) {
+    solveFactor(p, q, conic, &algebraic);
+    solveFactor(rows.u[1], rows.u[2], conic, &algebraic);
   }
-  solveFactor(p, q, conic, out);
-  solveFactor(rows.u[1], rows.u[2], conic, out);
+  scanCrossings(a, b, FrameConic{1.0, 0.0, 1.0, D, E, X * X + Y * Y - r * r}, &scanned);
+  keepMoreComplete(algebraic, scanned, out);
 }
 
-}  // namespace
-
+// Each root x turned into the point (x, y(x)) when its denominator does not
+// vanish and the point lies on the frame ellipse.
 void solveRoots(const double* roots, int n, const Conic& c, SolvePoints* out) {
   for (int i = 0; i < n; ++i) {
     double x = roots[i];
@@ -94,6 +93,8 @@ void solveRoots(const double* roots, int n, const Conic& c, SolvePoints* out) {
     if (std::fabs(x * x / (c.a * c.a) + y * y / (c.b * c.b) - 1.0) < kRkGeomTol) out->add({x, y});
   }
 }
+
+}  // namespace
 
 void solveFactor(double p, double q, const Conic& c, SolvePoints* out) {
   if (std::fabs(p) < kRkGeomTol) p = 0.0;

@@ -47,7 +47,8 @@ double conditioningScale(double m) {
 // The second ellipse P x^2 + G x y + Q y^2 + D x + E y + F = 0 in the first
 // one's frame, reduced by the first one's y^2 = b1^2 - m x^2.
 struct Reduced {
-  Conic conic;  // K0 x^2 + D x + K1 + y (G x + E) = 0 on the first ellipse
+  Conic conic;        // K0 x^2 + D x + K1 + y (G x + E) = 0 on the first ellipse
+  FrameConic second;  // the second ellipse itself
   double quartic[5];
 };
 
@@ -59,7 +60,7 @@ Reduced reduce(const Vector& offset, double phi, double a1, double b1, double a2
   double D = -2 * (W * s * ib + U * k * ia), E = 2 * (W * k * ib - U * s * ia), F = U * U * ia + W * W * ib - 1;
   double m = b1 * b1 / (a1 * a1);
   double K0 = P - m * Q, K1 = Q * b1 * b1 + F;
-  Reduced r{{K0, D, K1, G, E, a1, b1}, {}};
+  Reduced r{{K0, D, K1, G, E, a1, b1}, {P, G, Q, D, E, F}, {}};
   r.quartic[0] = K0 * K0 + m * G * G;
   r.quartic[1] = 2 * (K0 * D + m * G * E);
   r.quartic[2] = m * E * E + D * D - b1 * b1 * G * G + 2 * K0 * K1;
@@ -128,15 +129,16 @@ void solveQuartic(const Reduced& r, SolvePoints* out) {
   }
   BairstowRows rows;
   double p = 1.0, q = 1.0;
-  if (!bairstowFactor(c, kEllipseSteps, &rows, &p, &q)) {
-    // Every crossing has its x within the first ellipse: bracket the roots there.
-    double roots[4];
-    solveRoots(roots, bracketedRealRoots(c, -r.conic.a, r.conic.a, roots), r.conic, out);
-    return;
-  }
+  if (!bairstowFactor(c, kEllipseSteps, &rows, &p, &q)) return;
   solveFactor(p, q, r.conic, out);
   if (degree == 4) solveFactor(rows.u[1], rows.u[2], r.conic, out);
   if (degree == 3) linearQuotient(rows, r.conic, out);
+}
+
+// Coinciding ellipses leave no quartic: every coefficient vanishes.
+bool vanishes(const Reduced& r) {
+  double c[5];
+  return normalise(r.quartic, c) == 0;
 }
 
 // Each point refined onto both curves; only those that converge stay.
@@ -168,8 +170,10 @@ void crossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool s
   double phi = second.axisAngle - first.axisAngle;
   if (phi > kRkPi) phi -= kRkTwoPi;
   Reduced r = reduce(offset, phi, a1 * scale, b1 * scale, a2 * scale, b2 * scale);
-  SolvePoints frame;
-  solveQuartic(r, &frame);
+  SolvePoints algebraic, scanned, frame;
+  solveQuartic(r, &algebraic);
+  if (!vanishes(r)) scanCrossings(r.conic.a, r.conic.b, r.second, &scanned);
+  keepMoreComplete(algebraic, scanned, &frame);
   SolvePoints found;
   for (int i = 0; i < frame.n; ++i) {
     Vector q = mul(1.0 / scale, frame.p[i]), p;

@@ -10,25 +10,6 @@ namespace rkgeo {
 
 namespace {
 
-constexpr int kScanIntervals = 512;  // intervals of the bracketing scan
-constexpr int kBisections = 80;      // halvings of a bracket (beyond double precision)
-
-double quarticAt(const double c[5], double x) { return (((c[0] * x + c[1]) * x + c[2]) * x + c[3]) * x + c[4]; }
-
-double bisect(const double c[5], double lo, double hi, double fLo) {
-  for (int i = 0; i < kBisections; ++i) {
-    double mid = lo + (hi - lo) / 2, fMid = quarticAt(c, mid);
-    if (fMid == 0.0) return mid;
-    if ((fMid < 0) == (fLo < 0)) {
-      lo = mid;
-      fLo = fMid;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo + (hi - lo) / 2;
-}
-
 // The division of c by x^2 + p x + q into the u row.
 void divide(const double c[5], double p, double q, double u[5]) {
   u[0] = c[0];
@@ -73,23 +54,6 @@ bool bairstowFactor(const double c[5], int maxSteps, BairstowRows* rows, double*
     }
   }
   return false;
-}
-
-int bracketedRealRoots(const double c[5], double lo, double hi, double roots[4]) {
-  if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return 0;
-  int n = 0;
-  double step = (hi - lo) / kScanIntervals, x0 = lo, f0 = quarticAt(c, lo);
-  for (int i = 1; i <= kScanIntervals && n < 4; ++i) {
-    double x1 = i == kScanIntervals ? hi : lo + i * step, f1 = quarticAt(c, x1);
-    if (f0 == 0.0)
-      roots[n++] = x0;
-    else if (f1 != 0.0 && (f0 < 0) != (f1 < 0))
-      roots[n++] = bisect(c, x0, x1, f0);
-    x0 = x1;
-    f0 = f1;
-  }
-  if (n < 4 && f0 == 0.0) roots[n++] = x0;
-  return n;
 }
 
 }  // namespace rkgeo

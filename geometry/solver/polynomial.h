@@ -1,6 +1,5 @@
-// Real roots of the ellipse crossing solver's quartics: Bairstow's step
-// that improves a trial quadratic factor, the bounded iteration, and a
-// bracketing search for when the iteration does not settle.
+// Bairstow's method for the quartics of the ellipse crossing solver: one
+// step that improves a trial quadratic factor, and the bounded iteration.
 #pragma once
 
 namespace rkgeo {
@@ -20,10 +19,5 @@ void bairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q
 // false when that has not happened within maxSteps. The rows then hold the
 // division by the final factor, so that u0 x^2 + u1 x + u2 is its quotient.
 bool bairstowFactor(const double c[5], int maxSteps, BairstowRows* rows, double* p, double* q);
-
-// The real roots (at most 4) of the quartic c[0] .. c[4] where it changes
-// sign within [lo, hi], found by scanning and bisection: a search that
-// always ends, for when Bairstow's iteration does not settle.
-int bracketedRealRoots(const double c[5], double lo, double hi, double roots[4]);
 
 }  // namespace rkgeo

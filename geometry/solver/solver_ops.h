@@ -33,8 +33,21 @@ struct Conic {
 // its denominator does not vanish and the point lies on the frame ellipse.
 void solveFactor(double p, double q, const Conic& c, SolvePoints* out);
 
-// Each root x turned into the point (x, y(x)) under the same tests.
-void solveRoots(const double* roots, int n, const Conic& c, SolvePoints* out);
+// A conic A x^2 + B x y + C y^2 + D x + E y + F = 0 of the frame.
+struct FrameConic {
+  double A, B, C, D, E, F;
+  double at(double x, double y) const { return A * x * x + B * x * y + C * y * y + D * x + E * y + F; }
+};
+
+// The points where the conic changes sign along the frame ellipse (a, b),
+// at most 4: the check on the algebraic solve, whose squared relation loses
+// crossings that lie close together (a centre near an axis, a quartic whose
+// roots almost meet, an iteration that does not settle).
+void scanCrossings(double a, double b, const FrameConic& conic, SolvePoints* out);
+
+// The better of the algebraic points and the scan: the scan's points when
+// it found more crossings, else the algebraic ones.
+void keepMoreComplete(const SolvePoints& algebraic, const SolvePoints& scanned, SolvePoints* out);
 
 // The crossings of the full circle (centre, r) and the full ellipse of an
 // elliptic-arc block (its axis angle already normalised).
