@@ -28,7 +28,7 @@ double snappedAngle(double theta, double first, double step) {
 
 int polygon(double cornerRadius, uint16_t n, double angle, const Vector* centre, Vector* corners) {
   if (!centre || !corners || n <= 2) return 0;
-  if (!(cornerRadius > 0) || !angleInRange(angle)) return 0;
+  if (!rkgeo::usableRadius(cornerRadius) || !angleInRange(angle)) return 0;
   auto corner = [&](int i) {
     double t = angle + kRkTwoPi * i / n;
     return add(*centre, {-cornerRadius * std::sin(t), cornerRadius * std::cos(t)});
