@@ -1,38 +1,38 @@
-// An elliptic arc as arc pieces in a block of the kernel's allocator: the
+// An elliptic arc as arc records in a block of the kernel's allocator: the
 // eight-arc figure of the ellipse cut between the arc's start and end
-// directions, every piece counter-clockwise.
+// directions, every arc counter-clockwise.
 #include <cmath>
 
 #include "RkEnti32/approx.h"
 #include "RkEnti32/vector.h"
 #include "RkSys32.h"
-#include "approx/eight_piece.h"
+#include "approx/eight_arcs.h"
 
 namespace {
 
-using rkgeo::EightPiece;
-using rkgeo::EllipsePiece;
+using rkgeo::EightArcFigure;
+using rkgeo::FigureArc;
 
 constexpr uint32_t kAllocFlags = 2;
 constexpr int kBlockRecords = 10;  // records reserved for a cut ellipse
-constexpr rkgeo::PieceRules kRules = {kRkPi, kRkTwoPi, true};
+constexpr rkgeo::FigureRules kRules = {kRkPi, kRkTwoPi, true};
 
-// The cut point for polar angle alpha on piece k: on the ray to the true
-// ellipse, then along the ray from the piece's centre onto its circle.
-Vector cutPoint(const EllipsePiece& piece, double alpha, double a, double b) {
+// The cut point for polar angle alpha on a figure arc: on the ray to the
+// true ellipse, then along the ray from the arc's centre onto its circle.
+Vector cutPoint(const FigureArc& arc, double alpha, double a, double b) {
   Vector p{std::cos(alpha), std::sin(alpha)}, origin{0.0, 0.0};
   sysVclcMoveElpsPnt(&p, &origin, a, b, 0.0);
-  sysVclcMoveCarcPnt(&p, &piece.centre, piece.radius);
+  sysVclcMoveCarcPnt(&p, &arc.centre, arc.radius);
   return p;
 }
 
-ArcParam placed(const EllipsePiece& piece, const Vector& centre, double angle) {
+ArcParam placed(const FigureArc& arc, const Vector& centre, double angle) {
   Vector origin{0.0, 0.0};
   ArcParam r{};
-  r.centre = tvsVclcTransVec(&piece.centre, &origin, &centre, 1.0, angle);
-  r.start = tvsVclcTransVec(&piece.start, &origin, &centre, 1.0, angle);
-  r.end = tvsVclcTransVec(&piece.end, &origin, &centre, 1.0, angle);
-  r.radius = piece.radius;
+  r.centre = tvsVclcTransVec(&arc.centre, &origin, &centre, 1.0, angle);
+  r.start = tvsVclcTransVec(&arc.start, &origin, &centre, 1.0, angle);
+  r.end = tvsVclcTransVec(&arc.end, &origin, &centre, 1.0, angle);
+  r.radius = arc.radius;
   r.direction = 1;
   return r;
 }
@@ -50,8 +50,8 @@ ArcParam* circleBlock(const Vector& centre, double r, double startAngle, double 
   return block;
 }
 
-// When both cuts fall on one piece: one arc, or once around the figure.
-bool oneArcOnPiece(int s, double startAngle, double endAngle, bool* whole) {
+// When both cuts fall on one figure arc: one arc, or once around the figure.
+bool oneArcOnArc(int s, double startAngle, double endAngle, bool* whole) {
   if (s == 0) {
     startAngle = rkgeo::wrapAngle(startAngle + kRkHalfPi, kRkTwoPi);
     endAngle = rkgeo::wrapAngle(endAngle + kRkHalfPi, kRkTwoPi);
@@ -63,20 +63,20 @@ bool oneArcOnPiece(int s, double startAngle, double endAngle, bool* whole) {
 
 ArcParam* cutFigure(const EarcParam& g, double a, double b, double angle, double startAngle, double endAngle,
                     uint16_t* count) {
-  EightPiece fig;
-  switch (rkgeo::buildEightPiece(a, b, kRules, &fig)) {
+  EightArcFigure fig;
+  switch (rkgeo::buildEightArcs(a, b, kRules, &fig)) {
     case rkgeo::BuildResult::kNearlyCircular:
       return circleBlock(g.centre, std::sqrt(a * b), startAngle, endAngle, angle, count);
     case rkgeo::BuildResult::kFailed: return nullptr;
     case rkgeo::BuildResult::kBuilt: break;
   }
-  int s = rkgeo::locatePiece(fig, rkgeo::wrapAngle(startAngle, kRkTwoPi));
-  int e = rkgeo::locatePiece(fig, rkgeo::wrapAngle(endAngle, kRkTwoPi));
+  int s = rkgeo::locateArc(fig, rkgeo::wrapAngle(startAngle, kRkTwoPi));
+  int e = rkgeo::locateArc(fig, rkgeo::wrapAngle(endAngle, kRkTwoPi));
   if (s < 0 || e < 0) return nullptr;
-  Vector S = cutPoint(fig.piece[s], startAngle, a, b), E = cutPoint(fig.piece[e], endAngle, a, b);
-  bool whole = false, one = s == e && oneArcOnPiece(s, startAngle, endAngle, &whole);
+  Vector S = cutPoint(fig.arc[s], startAngle, a, b), E = cutPoint(fig.arc[e], endAngle, a, b);
+  bool whole = false, one = s == e && oneArcOnArc(s, startAngle, endAngle, &whole);
   if (whole) E = S;
-  EllipsePiece chain[rkgeo::kMaxChainArcs];
+  FigureArc chain[rkgeo::kMaxChainArcs];
   int n = rkgeo::chainArcs(fig, s, e, S, E, one, chain);
   auto* block = static_cast<ArcParam*>(sysKrnlGlobalAllocPtr(kAllocFlags, kBlockRecords * sizeof(ArcParam)));
   if (!block) return nullptr;

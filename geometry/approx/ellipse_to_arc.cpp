@@ -7,29 +7,29 @@
 
 #include "RkEnti32/approx.h"
 #include "RkEnti32/vector.h"
-#include "approx/eight_piece.h"
+#include "approx/eight_arcs.h"
 
 namespace {
 
-using rkgeo::EightPiece;
-using rkgeo::EllipsePiece;
+using rkgeo::EightArcFigure;
+using rkgeo::FigureArc;
 
 constexpr double kQuarterTurn = 1.570796327;   // the quarter turn this approximation adds
 constexpr double kRoundedPi = 3.141592654;     // the polar ranges' half and full turns
 constexpr double kRoundedTwoPi = 6.283185307;
-constexpr rkgeo::PieceRules kRules = {kRoundedPi, kRoundedTwoPi, false};
+constexpr rkgeo::FigureRules kRules = {kRoundedPi, kRoundedTwoPi, false};
 
 // The work tables: the figure of the last call and its result records.
-EightPiece gFigure;
-EllipsePiece gRecords[rkgeo::kMaxChainArcs];
+EightArcFigure gFigure;
+FigureArc gRecords[rkgeo::kMaxChainArcs];
 
-// Where the ray from the origin at alpha leaves the circle of the piece; -1
-// when no piece covers alpha or the ray misses its circle.
+// Where the ray from the origin at alpha leaves the circle of the figure arc
+// that covers alpha; -1 when none does or the ray misses its circle.
 int arcAtAngle(double alpha, Vector* point) {
   alpha = rkgeo::wrapAngle(alpha, kRoundedTwoPi);
-  int k = rkgeo::locatePiece(gFigure, alpha);
+  int k = rkgeo::locateArc(gFigure, alpha);
   if (k < 0) return -1;
-  const EllipsePiece& p = gFigure.piece[k];
+  const FigureArc& p = gFigure.arc[k];
   Vector u{std::cos(alpha), std::sin(alpha)};
   double t0 = rkgeo::dot(u, p.centre), h = u.x * p.centre.y - u.y * p.centre.x;
   double disc = p.radius * p.radius - h * h;
@@ -52,9 +52,9 @@ int circleRecord(double r, double startAngle, double endAngle) {
   return 1;
 }
 
-// The shape of the cut when both ends fall on one piece: one arc, or the
+// The shape of the cut when both ends fall on one figure arc: one arc, or the
 // chain around the figure (also for the whole ellipse, with E = S).
-bool oneArcOnPiece(int s, double startAngle, double endAngle, bool* whole) {
+bool oneArcOnArc(int s, double startAngle, double endAngle, bool* whole) {
   double from = startAngle, to = endAngle;
   if (s == 0) {
     from = rkgeo::wrapAngle(startAngle + kQuarterTurn, kRoundedTwoPi);
@@ -70,7 +70,7 @@ int approximate(double a, double b, double startAngle, double endAngle) {
   b = std::fabs(b);
   if (!(a >= kRkGeomTol) || !(b >= kRkGeomTol) || a < b || !(a < INFINITY)) return 0;
   if (a - b < kRkGeomTol) return circleRecord(a, startAngle, endAngle);
-  switch (rkgeo::buildEightPiece(a, b, kRules, &gFigure)) {
+  switch (rkgeo::buildEightArcs(a, b, kRules, &gFigure)) {
     case rkgeo::BuildResult::kNearlyCircular: return circleRecord(std::sqrt(a * b), startAngle, endAngle);
     case rkgeo::BuildResult::kFailed: return 0;
     case rkgeo::BuildResult::kBuilt: break;
@@ -78,7 +78,7 @@ int approximate(double a, double b, double startAngle, double endAngle) {
   Vector S, E;
   int s = arcAtAngle(startAngle, &S), e = arcAtAngle(endAngle, &E);
   if (s < 0 || e < 0) return 0;
-  bool whole = false, one = s == e && oneArcOnPiece(s, startAngle, endAngle, &whole);
+  bool whole = false, one = s == e && oneArcOnArc(s, startAngle, endAngle, &whole);
   if (whole) E = S;
   return rkgeo::chainArcs(gFigure, s, e, S, E, one, gRecords);
 }
@@ -102,7 +102,7 @@ RK_API uint16_t sysVclcEllipseToArc(const Vector* centre, const Vector* start, c
   double c = std::cos(angle), s = std::sin(angle);
   auto place = [&](const Vector& p) { return Vector{centre->x + p.x * c - p.y * s, centre->y + p.x * s + p.y * c}; };
   for (int i = 0; i < n; ++i) {
-    const EllipsePiece& r = gRecords[i];
+    const FigureArc& r = gRecords[i];
     arcs[i] = ArcParam{};
     arcs[i].centre = place(r.centre);
     arcs[i].start = place(r.start);

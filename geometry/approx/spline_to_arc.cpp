@@ -1,5 +1,5 @@
 // A spline (a Catmull-Rom curve through its points) as circular arcs and
-// short straight pieces within a distance tolerance: each cubic segment is
+// short straight records within a distance tolerance: each cubic segment is
 // covered from both ends alternately by arcs grown step by step along the
 // curve parameter while the curve stays within the tolerance of the arc.
 #include <cmath>
@@ -50,9 +50,9 @@ class KernelBlock {
 };
 
 // The result block with its record count.
-class Pieces {
+class Records {
  public:
-  Pieces() : block_(kFirstRecords * sizeof(ArcParam)), capacity_(kFirstRecords) {}
+  Records() : block_(kFirstRecords * sizeof(ArcParam)), capacity_(kFirstRecords) {}
   bool ok() const { return block_.get() != nullptr; }
   uint32_t size() const { return n_; }
   bool append(const ArcParam& r) {
@@ -97,7 +97,7 @@ double chordAngle(const Vector& w, const Vector& tangent) {
   return std::asin(std::fmax(-1.0, std::fmin(1.0, c))) + s * kRkHalfPi;
 }
 
-// The arc from p1 to p2 with tangents t1 and t2, or a straight piece; false
+// The arc from p1 to p2 with tangents t1 and t2, or a straight record; false
 // when the tangents fit no circle.
 bool arcFromTangents(const Segment& s, const Vector& p1, const Vector& t1, const Vector& p2, const Vector& t2,
                      ArcParam* out) {
@@ -188,15 +188,15 @@ bool fitArc(const Segment& s, double* u, double v, ArcParam* out) {
 }
 
 // Covers one segment from both ends alternately.
-bool coverSegment(const Segment& s, Pieces* pieces) {
+bool coverSegment(const Segment& s, Records* records) {
   double u = 0.0, v = 1.0;
   for (;;) {
-    ArcParam piece;
-    if (!fitArc(s, &u, v, &piece) || !pieces->append(piece)) return false;
+    ArcParam arc;
+    if (!fitArc(s, &u, v, &arc) || !records->append(arc)) return false;
     if (std::fabs(u - v) < kSegmentDone) return true;
     Vector pu = s.at(u), pv = s.at(v);
     if (dist(pu, pv) < s.near) {
-      return dist(pu, pv) < kRkGeomTol || pieces->append(straight(pu, pv));
+      return dist(pu, pv) < kRkGeomTol || records->append(straight(pu, pv));
     }
     std::swap(u, v);
   }
@@ -232,8 +232,8 @@ RK_API ArcParam* tvsFgclcSplineToArc(const SplineDesc* spline, uint16_t* count, 
   if (n < 2 || !spline->points || !finitePoints(spline->points, n)) return nullptr;
   if (!(tolerance >= kMinStep) || !std::isfinite(tolerance)) return nullptr;
   KernelBlock extended((n + 2) * sizeof(Vector));
-  Pieces pieces;
-  if (!extended.get() || !pieces.ok()) return nullptr;
+  Records records;
+  if (!extended.get() || !records.ok()) return nullptr;
   auto* e = static_cast<Vector*>(extended.get());
   const Vector* p = spline->points;
   for (uint32_t i = 0; i < n; ++i) e[i] = p[i];
@@ -247,8 +247,8 @@ RK_API ArcParam* tvsFgclcSplineToArc(const SplineDesc* spline, uint16_t* count, 
   }
   Vector firstTangent = closed ? mul(0.5, sub(e[1], e[n - 1])) : Vector{0.0, 0.0};
   for (uint32_t i = 0; i + 3 <= m; ++i) {
-    if (!coverSegment(segmentOf(e, i, firstTangent, tolerance), &pieces)) return nullptr;
+    if (!coverSegment(segmentOf(e, i, firstTangent, tolerance), &records)) return nullptr;
   }
-  *count = static_cast<uint16_t>(pieces.size());
-  return pieces.release();
+  *count = static_cast<uint16_t>(records.size());
+  return records.release();
 }

@@ -1,6 +1,6 @@
-// Pieces of the automatic crossing: a figure seen as a line, an arc block or
-// an elliptic-arc block; the segment crossing that falls back on remembered
-// picks; and the iterative crossing of curves when an ellipse is involved.
+// What the automatic crossing is made of: a figure seen as a line, an arc
+// block or an elliptic-arc block; the segment crossing that falls back on
+// remembered picks; and the iterative crossing of curves with an ellipse.
 #pragma once
 
 #include "figure/figure_ops.h"

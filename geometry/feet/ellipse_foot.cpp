@@ -7,6 +7,7 @@
 #include "RkEnti32/feet.h"
 #include "RkEnti32/vector.h"
 #include "figure/figure_ops.h"
+#include "figure/turn_scan.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr double kOnAxisTol = 0.0001;
 // The point lies on the ellipse when its ellipse equation is this near 1.
 constexpr double kOnEllipseTol = 1e-5;
 constexpr int kFootScan = 360;        // parameter steps of the search for feet
-constexpr int kFootRefinements = 64;  // refinements of a foot's bracket at most
 
 struct Candidates {
   Vector pts[4];
@@ -76,59 +76,18 @@ void aAxisCandidates(double a, double b, double u, double k, const Vector& r, Ca
   if (h > 0) c->add({x1, (r.y <= 0 ? -b : b) * std::sqrt(h)});
 }
 
-// The normal condition at the point of parameter t, (a cos t, b sin t):
-// zero where the line from (u, v) meets the ellipse square.
-struct NormalCondition {
-  double a, b, u, v;
-  double at(double c, double s) const { return (a * a - b * b) * s * c - a * u * s + b * v * c; }
-  double at(double t) const { return at(std::cos(t), std::sin(t)); }
-  double slope(double t) const {
-    double c = std::cos(t), s = std::sin(t);
-    return (a * a - b * b) * (c * c - s * s) - a * u * c - b * v * s;
-  }
-};
-
-// The root within [lo, hi] where f changes sign: Newton steps that stay in
-// the bracket, halving otherwise.
-double refineFoot(const NormalCondition& f, double lo, double hi, double fLo) {
-  double t = lo + (hi - lo) / 2;
-  for (int i = 0; i < kFootRefinements; ++i) {
-    double ft = f.at(t);
-    if (ft == 0.0) return t;
-    if ((ft < 0) == (fLo < 0)) {
-      lo = t;
-      fLo = ft;
-    } else {
-      hi = t;
-    }
-    double d = f.slope(t), next = d != 0.0 ? t - ft / d : lo;
-    if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
-    if (std::fabs(next - t) <= kRkTwoPi * 1e-16) return next;
-    t = next;
-  }
-  return t;
-}
-
-// The general position: every foot where the normal condition changes sign
+// The general position: every foot, where the normal condition changes sign
 // around the ellipse. (The x of a foot is a root of a quartic, but the y
 // recovered from it is lost to rounding near the a axis, where two roots
 // almost meet; the parameter keeps both coordinates exact.)
 void generalFeet(double a, double b, double u, double v, Candidates* c) {
-  NormalCondition f{a, b, u, v};
-  double step = kRkTwoPi / kFootScan, turnC = std::cos(step), turnS = std::sin(step);
-  double cosT = 1.0, sinT = 0.0, t0 = 0.0, f0 = f.at(cosT, sinT);
-  for (int i = 1; i <= kFootScan && c->n < 4; ++i) {
-    double nextC = cosT * turnC - sinT * turnS;
-    sinT = sinT * turnC + cosT * turnS;
-    cosT = nextC;
-    double t1 = i * step, f1 = i == kFootScan ? f.at(1.0, 0.0) : f.at(cosT, sinT);
-    if (f0 == 0.0 || (f1 != 0.0 && (f0 < 0) != (f1 < 0))) {
-      double t = f0 == 0.0 ? t0 : refineFoot(f, t0, t1, f0);
-      c->add({a * std::cos(t), b * std::sin(t)});
-    }
-    t0 = t1;
-    f0 = f1;
-  }
+  // Zero where the line from (u, v) meets the ellipse square at (a cos t, b sin t).
+  auto normalCondition = [&](double cosT, double sinT) {
+    return (a * a - b * b) * sinT * cosT - a * u * sinT + b * v * cosT;
+  };
+  double roots[4];
+  int n = rkgeo::signChangesAroundTurn(normalCondition, kFootScan, roots, 4);
+  for (int i = 0; i < n; ++i) c->add({a * std::cos(roots[i]), b * std::sin(roots[i])});
 }
 
 // The circle case: the foot on the ray from the centre through p.

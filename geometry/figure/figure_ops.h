@@ -1,4 +1,4 @@
-// Helpers the geometry kernel shares across its pieces: widening full
+// Helpers the geometry kernel shares across its files: widening full
 // circles and ellipses to arc blocks, the ellipse parameters of a figure,
 // the pick rule that chooses a near or far solution, and small plane helpers.
 // Everything here computes on caller-owned values and keeps no state.

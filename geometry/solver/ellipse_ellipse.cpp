@@ -13,7 +13,7 @@ namespace rkgeo {
 namespace {
 
 constexpr int kEllipseSteps = 200;        // Bairstow passes of two ellipses
-constexpr double kShiftFactor = 0.01;     // the second centre moves by this part of its r2
+constexpr double kShiftFactor = 0.01;     // the second centre moves by this share of its r2
 constexpr double kScaleHigh = 100.0;      // conditioning brings the larger r2 into [10, 100]
 constexpr double kScaleLow = 10.0;
 constexpr double kLeadTol = 1e-12;        // a leading coefficient this small drops

@@ -1,4 +1,4 @@
-// Pieces of the ellipse crossing solver shared by its files: a bounded
+// What the files of the ellipse crossing solver share: a bounded
 // point list, the quadratic-factor rule that turns roots in x into points of
 // the frame's ellipse, the two algebraic crossings and the sweep filter.
 #pragma once

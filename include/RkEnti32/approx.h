@@ -1,6 +1,6 @@
 // Exports of the geometry kernel's curve approximations: an ellipse or an
 // elliptic arc as a chain of circular arcs, and a spline as circular arcs
-// and short straight pieces within a distance tolerance.
+// and short straight records within a distance tolerance.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,12 @@
 RK_API uint16_t sysVclcEllipseToArc(const Vector* centre, const Vector* start, const Vector* end, double angle,
                                     double r1, double r2, double direction, ArcParam* arcs);
 
-// The elliptic arc as arc pieces in a block from the kernel's allocator
+// The elliptic arc as arc records in a block from the kernel's allocator
 // (the caller frees it with sysKrnlGlobalFreePtr); null, count 0, when
 // refused.
 RK_API ArcParam* tvsFgclcEarcToArc(const EarcParam* earc, uint16_t* count);
 
-// The spline as arc pieces (radius 0 for a straight piece) within the
+// The spline as arc records (radius 0 for a straight one) within the
 // distance tolerance, in a block from the kernel's allocator; null, count
 // 0, when refused or out of memory.
 RK_API ArcParam* tvsFgclcSplineToArc(const SplineDesc* spline, uint16_t* count, double tolerance);

@@ -1,7 +1,7 @@
 // Curves as circular arcs: the chain of an ellipse or elliptic arc (radii of
 // the eight-arc figure, shared ends, centres on the common normal, cuts on
-// the rays through the ends), the allocated pieces of an elliptic arc, and
-// splines within their tolerance with straight pieces where they are flat.
+// the rays through the ends), the allocated arcs of an elliptic arc, and
+// splines within their tolerance with straight records where they are flat.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,14 +53,14 @@ TEST(EllipseToArcs, WholeEllipseIsNineArcsOfTheThreeRadii) {
       for (double r : radii) known |= std::fabs(a.radius - r) < 1e-9;
       EXPECT_TRUE(known) << a.radius;
     }
-    EXPECT_NEAR(arcs[0].radius, arcs[8].radius, 1e-12);  // the first piece, cut in two
+    EXPECT_NEAR(arcs[0].radius, arcs[8].radius, 1e-12);  // the first figure arc, cut in two
     expectContinuousChain(arcs, 9, 1e-6);
     EXPECT_LT(dist(arcs[8].end, arcs[0].start), 1e-9);
     EXPECT_TRUE(onRay(c, s, arcs[0].start));
   }
 }
 
-TEST(EllipseToArcs, AxesExchangedDirectionsAndOnePiece) {
+TEST(EllipseToArcs, AxesExchangedDirectionsAndOneFigureArc) {
   Vector c{0, 0};
   Vector s = geotest::onEllipse(c, 2, 1, 0, 0.4), e = geotest::onEllipse(c, 2, 1, 0, 2.0);
   ArcParam wide[9], tall[9], forward[9], backward[9];
@@ -142,7 +142,7 @@ struct Block {
   }
 };
 
-TEST(EllipticArcPieces, CircleWholeEllipseAndOnePiece) {
+TEST(EllipticArcRecords, CircleWholeEllipseAndOneFigureArc) {
   {
     Block b;
     EarcParam round = geotest::earcOf({0, 0}, 2, 2, 0.3, 0.2, 1.4);
@@ -164,7 +164,7 @@ TEST(EllipticArcPieces, CircleWholeEllipseAndOnePiece) {
     EXPECT_LT(dist(b.p[8].end, b.p[0].start), 1e-9);
   }
   {
-    // Both ends in one piece with the start first, however close: one piece.
+    // Both ends on one figure arc with the start first, however close: one record.
     Block b;
     EarcParam close = geotest::earcOf({0, 0}, 2, 1, 0, 0.6, 0.6 + 1e-7);
     b.p = tvsFgclcEarcToArc(&close, &b.n);
@@ -189,8 +189,8 @@ TEST(EllipticArcPieces, CircleWholeEllipseAndOnePiece) {
   EXPECT_EQ(n, 0);
 }
 
-// The distance from p to a piece (an arc within its range, or a segment).
-double toPiece(const ArcParam& a, Vector p) {
+// The distance from p to a record (an arc within its range, or a segment).
+double toRecord(const ArcParam& a, Vector p) {
   if (a.radius < 1e-6) {
     Vector d = sub(a.end, a.start);
     double t = std::fmax(0.0, std::fmin(1.0, ((p.x - a.start.x) * d.x + (p.y - a.start.y) * d.y) / (d.x * d.x + d.y * d.y + 1e-300)));
@@ -219,7 +219,7 @@ std::vector<Vector> sampleSpline(const std::vector<Vector>& pts, bool closed) {
   return out;
 }
 
-TEST(SplineToArcs, DenseSamplesLieWithinTheToleranceOfThePieces) {
+TEST(SplineToArcs, DenseSamplesLieWithinTheToleranceOfTheRecords) {
   const std::vector<Vector> shapes[] = {
       {{0, 0}, {10, 5}, {20, 0}, {30, 8}, {40, 2}},
       {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
@@ -237,7 +237,7 @@ TEST(SplineToArcs, DenseSamplesLieWithinTheToleranceOfThePieces) {
         double worst = 0;
         for (const Vector& p : sampleSpline(pts, closed)) {
           double best = INFINITY;
-          for (uint16_t i = 0; i < b.n; ++i) best = std::fmin(best, toPiece(b.p[i], p));
+          for (uint16_t i = 0; i < b.n; ++i) best = std::fmin(best, toRecord(b.p[i], p));
           worst = std::fmax(worst, best);
         }
         EXPECT_LE(worst, tol);
@@ -261,7 +261,7 @@ TEST(SplineToArcs, ClosedSplinesHaveTheClosingSegment) {
     b.p = tvsFgclcSplineToArc(&s, &b.n, 0.05);
     ASSERT_NE(b.p, nullptr);
     double toClosing = INFINITY;  // the middle of the closing segment from (0, 10) to (0, 0)
-    for (uint16_t i = 0; i < b.n; ++i) toClosing = std::fmin(toClosing, toPiece(b.p[i], {-1.25, 5}));
+    for (uint16_t i = 0; i < b.n; ++i) toClosing = std::fmin(toClosing, toRecord(b.p[i], {-1.25, 5}));
     if (closed) {
       EXPECT_LT(toClosing, 0.1);
     } else {
@@ -270,7 +270,7 @@ TEST(SplineToArcs, ClosedSplinesHaveTheClosingSegment) {
   }
 }
 
-TEST(SplineToArcs, StraightPiecesAndRefusals) {
+TEST(SplineToArcs, StraightRecordsAndRefusals) {
   const std::vector<Vector> line = {{0, 0}, {2, 1}, {4, 2}, {10, 5}};
   SplineDesc s{0, 4, const_cast<Vector*>(line.data())};
   {
@@ -286,7 +286,7 @@ TEST(SplineToArcs, StraightPiecesAndRefusals) {
   }
   {
     // Shorter than ten tolerances: straight from end to end (a first step
-    // and the straight piece that closes the gap).
+    // and the straight record that closes the gap).
     const std::vector<Vector> twoPoints = {{0, 0}, {0.05, 0}};
     SplineDesc shortOne{0, 2, const_cast<Vector*>(twoPoints.data())};
     Block b;

@@ -1,6 +1,6 @@
-// Construction of the eight-arc figure of an ellipse, the piece that covers
-// a polar angle, and the chain of pieces between two cuts.
-#include "approx/eight_piece.h"
+// Construction of the eight-arc figure of an ellipse, the arc that covers a
+// polar angle, and the chain of arcs between two cuts.
+#include "approx/eight_arcs.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ bool kernelCrossing(const Vector& c1, double rho1, const Vector& c2, double rho2
 }
 
 // Direction angle of a vector by the rules' convention.
-double directionOf(const Vector& v, const PieceRules& rules) {
+double directionOf(const Vector& v, const FigureRules& rules) {
   return rules.kernelCross ? sysVclcCalcAtan(&v) : std::atan2(v.y, v.x);
 }
 
@@ -55,14 +55,14 @@ Vector turnAbout(const Vector& p, const Vector& centre, double angle) {
   return add(centre, {d.x * c - d.y * s, d.x * s + d.y * c});
 }
 
-EllipsePiece pieceOf(const Vector& start, const Vector& end, const Vector& centre, double from, double to,
+FigureArc arcOf(const Vector& start, const Vector& end, const Vector& centre, double from, double to,
                      double radius) {
   return {start, end, centre, from, to, radius};
 }
 
 }  // namespace
 
-BuildResult buildEightPiece(double a, double b, const PieceRules& rules, EightPiece* out) {
+BuildResult buildEightArcs(double a, double b, const FigureRules& rules, EightArcFigure* out) {
   double r1 = b * b / a, r2 = a * a / b, r3 = std::sqrt(a * b);
   Vector c1{a - r1, 0.0}, c2{0.0, b - r2};
   if (dist(c1, c2) < kNearlyCircularTol) return BuildResult::kNearlyCircular;
@@ -76,15 +76,15 @@ BuildResult buildEightPiece(double a, double b, const PieceRules& rules, EightPi
   double beta1 = directionOf(t1, rules), beta2 = directionOf(t2, rules);
   double pi = rules.pi, twoPi = rules.twoPi;
   Vector jx{-j.x, j.y}, jxy{-j.x, -j.y}, jy{j.x, -j.y};
-  EllipsePiece* p = out->piece;
-  p[0] = pieceOf({t1.x, -t1.y}, t1, c1, twoPi - beta1, beta1, r1);
-  p[1] = pieceOf(t1, t2, j, beta1, beta2, r3);
-  p[2] = pieceOf(t2, {-t2.x, t2.y}, c2, beta2, pi - beta2, r2);
-  p[3] = pieceOf({-t2.x, t2.y}, {-t1.x, t1.y}, jx, pi - beta2, pi - beta1, r3);
-  p[4] = pieceOf({-t1.x, t1.y}, {-t1.x, -t1.y}, {-c1.x, 0.0}, pi - beta1, pi + beta1, r1);
-  p[5] = pieceOf({-t1.x, -t1.y}, {-t2.x, -t2.y}, jxy, pi + beta1, pi + beta2, r3);
-  p[6] = pieceOf({-t2.x, -t2.y}, {t2.x, -t2.y}, {0.0, -c2.y}, pi + beta2, twoPi - beta2, r2);
-  p[7] = pieceOf({t2.x, -t2.y}, {t1.x, -t1.y}, jy, twoPi - beta2, twoPi - beta1, r3);
+  FigureArc* p = out->arc;
+  p[0] = arcOf({t1.x, -t1.y}, t1, c1, twoPi - beta1, beta1, r1);
+  p[1] = arcOf(t1, t2, j, beta1, beta2, r3);
+  p[2] = arcOf(t2, {-t2.x, t2.y}, c2, beta2, pi - beta2, r2);
+  p[3] = arcOf({-t2.x, t2.y}, {-t1.x, t1.y}, jx, pi - beta2, pi - beta1, r3);
+  p[4] = arcOf({-t1.x, t1.y}, {-t1.x, -t1.y}, {-c1.x, 0.0}, pi - beta1, pi + beta1, r1);
+  p[5] = arcOf({-t1.x, -t1.y}, {-t2.x, -t2.y}, jxy, pi + beta1, pi + beta2, r3);
+  p[6] = arcOf({-t2.x, -t2.y}, {t2.x, -t2.y}, {0.0, -c2.y}, pi + beta2, twoPi - beta2, r2);
+  p[7] = arcOf({t2.x, -t2.y}, {t1.x, -t1.y}, jy, twoPi - beta2, twoPi - beta1, r3);
   return BuildResult::kBuilt;
 }
 
@@ -96,18 +96,18 @@ double wrapAngle(double alpha, double twoPi) {
   return alpha;
 }
 
-int locatePiece(const EightPiece& fig, double alpha) {
-  const EllipsePiece& p0 = fig.piece[0];
+int locateArc(const EightArcFigure& fig, double alpha) {
+  const FigureArc& p0 = fig.arc[0];
   if (alpha >= p0.from || alpha < p0.to) return 0;
-  for (int i = 1; i < kEllipsePieces; ++i) {
-    if (fig.piece[i].from <= alpha && alpha < fig.piece[i].to) return i;
+  for (int i = 1; i < kFigureArcs; ++i) {
+    if (fig.arc[i].from <= alpha && alpha < fig.arc[i].to) return i;
   }
   return -1;
 }
 
-int chainArcs(const EightPiece& fig, int s, int e, const Vector& S, const Vector& E, bool oneArc,
-              EllipsePiece* out) {
-  const EllipsePiece* p = fig.piece;
+int chainArcs(const EightArcFigure& fig, int s, int e, const Vector& S, const Vector& E, bool oneArc,
+              FigureArc* out) {
+  const FigureArc* p = fig.arc;
   if (oneArc) {
     out[0] = p[s];
     out[0].start = S;
@@ -117,7 +117,7 @@ int chainArcs(const EightPiece& fig, int s, int e, const Vector& S, const Vector
   int n = 0;
   out[n] = p[s];
   out[n++].start = S;
-  for (int k = (s + 1) % kEllipsePieces; k != e; k = (k + 1) % kEllipsePieces) out[n++] = p[k];
+  for (int k = (s + 1) % kFigureArcs; k != e; k = (k + 1) % kFigureArcs) out[n++] = p[k];
   out[n] = p[e];
   out[n++].end = E;
   return n;

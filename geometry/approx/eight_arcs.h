@@ -10,12 +10,12 @@
 
 namespace rkgeo {
 
-constexpr int kEllipsePieces = 8;
-constexpr int kMaxChainArcs = kEllipsePieces + 1;  // a whole ellipse: a piece cut in two and seven others
+constexpr int kFigureArcs = 8;
+constexpr int kMaxChainArcs = kFigureArcs + 1;  // a whole ellipse: one arc cut in two and seven others
 
-// One piece: a circular arc running counter-clockwise from start to end and
+// One arc of the figure: a circular arc running counter-clockwise from start to end and
 // the polar range (seen from the ellipse centre) it covers.
-struct EllipsePiece {
+struct FigureArc {
   Vector start;
   Vector end;
   Vector centre;
@@ -25,32 +25,32 @@ struct EllipsePiece {
 };
 
 // How one approximation builds and reads the figure.
-struct PieceRules {
+struct FigureRules {
   double pi;         // the half turn of the polar ranges
   double twoPi;      // the full turn of the polar ranges and of wrapping
   bool kernelCross;  // the blend centre from the kernel's circle crossing (else the own one)
 };
 
-struct EightPiece {
-  EllipsePiece piece[kEllipsePieces];
+struct EightArcFigure {
+  FigureArc arc[kFigureArcs];
 };
 
 enum class BuildResult { kBuilt, kNearlyCircular, kFailed };
 
 // Builds the figure for a > b > 0; kNearlyCircular when its curvature
 // centres nearly meet, kFailed when the blend centre is lost to rounding.
-BuildResult buildEightPiece(double a, double b, const PieceRules& rules, EightPiece* out);
+BuildResult buildEightArcs(double a, double b, const FigureRules& rules, EightArcFigure* out);
 
 // alpha wrapped into [0, twoPi].
 double wrapAngle(double alpha, double twoPi);
 
-// The piece whose polar range holds alpha (already wrapped), or -1.
-int locatePiece(const EightPiece& fig, double alpha);
+// The figure arc whose polar range holds alpha (already wrapped), or -1.
+int locateArc(const EightArcFigure& fig, double alpha);
 
-// The chain from polar angle startAngle on piece s to endAngle on piece e,
+// The chain from polar angle startAngle on arc s to endAngle on arc e,
 // with S and E the cut points: one arc when oneArc, else around the figure.
 // Points stay in the ellipse's frame. The number of arcs written (at most 9).
-int chainArcs(const EightPiece& fig, int s, int e, const Vector& S, const Vector& E, bool oneArc,
-              EllipsePiece* out);
+int chainArcs(const EightArcFigure& fig, int s, int e, const Vector& S, const Vector& E, bool oneArc,
+              FigureArc* out);
 
 }  // namespace rkgeo
