@@ -216,7 +216,8 @@ TEST_P(Corpus, ConvertsToAWorkFileTheImportReads) {
   ASSERT_EQ(convert(source, dest, dir), 1);
   std::string work = readFile(dest);
   ASSERT_EQ(rk::dxf::checkWorkFile(work), "");
-  std::vector<fs::path> left(fs::directory_iterator(dir), fs::directory_iterator());
+  fs::directory_iterator entries(dir);
+  std::vector<fs::path> left(begin(entries), end(entries));
   EXPECT_EQ(left, std::vector<fs::path>{dest});  // nothing else is left
 
   std::string bytes = readFile(source);
