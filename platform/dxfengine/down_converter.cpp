@@ -1,7 +1,7 @@
 // The down-converter behind dconv: every section of the source kept in its
-// order, the header saying AC1015 and ANSI_932, texts in code page 932 with
-// \U+XXXX for the characters code page 932 lacks, numbers in their shortest
-// form, a binary source written as ASCII. A section or the file left open
+// order, the header saying AC1015 and ANSI_932, texts in code page 932 ("?"
+// for the characters code page 932 lacks, escapes left for the read),
+// numbers in their shortest form, a binary source written as ASCII. A section or the file left open
 // at the end is closed.
 #include <string>
 

@@ -1,14 +1,12 @@
 // Code page conversion of DXF texts. Whole texts go through the platform's
-// UTF-8 to code page 932 conversion; single characters (escapes, and the
-// characters the down-converter must escape) are tried one at a time and
-// remembered.
+// UTF-8 to code page 932 conversion; the characters of escapes are tried
+// one at a time and remembered.
 #include "text_codec.h"
 
 #include <iconv.h>
 #include <strings.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
@@ -82,23 +80,6 @@ void appendUtf8(char32_t c, std::string& out) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
-}
-
-// Decodes one UTF-8 character at text[i]; a broken sequence gives false and
-// a length of its lead byte and the continuation bytes after it.
-bool decodeUtf8(std::string_view text, size_t i, char32_t& c, size_t& length) {
-  unsigned char b = static_cast<unsigned char>(text[i]);
-  size_t need = b < 0x80 ? 1 : b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  length = 1;
-  if (need == 0) return false;
-  c = need == 1 ? b : need == 2 ? (b & 0x1F) : need == 3 ? (b & 0x0F) : (b & 0x07);
-  for (; length < need; ++length) {
-    if (i + length >= text.size()) return false;
-    unsigned char t = static_cast<unsigned char>(text[i + length]);
-    if ((t & 0xC0) != 0x80) return false;
-    c = (c << 6) | (t & 0x3F);
-  }
-  return !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }
 
 // Code page 932 text whose every lead byte has its trail byte; a lead byte
@@ -242,26 +223,8 @@ std::string_view TextCodec::toWork(std::string_view text, std::string& scratch) 
 
 std::string_view TextCodec::toDown(std::string_view text, std::string& scratch) {
   if (charset_ == Charset::kCp932 || isAscii(text)) return text;
-  std::string_view utf8 = asUtf8(text, utf8_);
-  scratch.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    size_t length = 1;
-    if (!decodeUtf8(utf8, i, c, length)) {
-      scratch.push_back('?');
-    } else if (c < 0x80) {
-      scratch.push_back(static_cast<char>(c));
-    } else if (!encodeChar(c, scratch)) {
-      char escape[12];
-      if (c <= 0xFFFF) {
-        std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(c));
-        scratch += escape;
-      } else {
-        scratch.push_back('?');
-      }
-    }
-    i += length;
-  }
+  bool ok = true;
+  scratch = rk::utf8ToSjis(asUtf8(text, utf8_), '?', &ok);
   return scratch;
 }
 

@@ -28,8 +28,8 @@ class TextCodec {
   // no control character), else it stays. The result is `text` itself or
   // lives in `scratch`.
   std::string_view toWork(std::string_view text, std::string& scratch);
-  // For the down-converted file: characters without a code page 932 form
-  // become \U+XXXX ("?" beyond the basic plane); escapes stay as they are.
+  // For the down-converted file: the same, but escapes stay as they are
+  // (the read of the down-converted file maps them).
   std::string_view toDown(std::string_view text, std::string& scratch);
 
  private:

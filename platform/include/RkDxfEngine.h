@@ -69,7 +69,8 @@ namespace rk::dxf {
 // False with a one-line reason when the source cannot be read.
 RK_PLAT_API_CPP bool convertToWork(std::string_view source, std::string& work, std::string& error);
 // A DXF of version AC1015 holding every section of `source`, texts in code
-// page 932 (characters without a code page 932 form as \U+XXXX).
+// page 932 (characters without a code page 932 form as "?", \U+XXXX escapes
+// as they stand).
 RK_PLAT_API_CPP bool downConvert(std::string_view source, std::string& out, std::string& error);
 // Checks the rules of a work DXF; empty when it keeps them, else the first
 // rule it breaks (with its line number).

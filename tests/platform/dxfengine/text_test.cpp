@@ -2,8 +2,8 @@
 // an ANSI_932 file, a UTF-8 file and \U+ escapes (double-byte characters
 // whose trail byte is 0x5C included); characters code page 932 lacks become
 // "?", escapes of them stay; other code pages go through their own tables;
-// long texts are cut on a character boundary. The down-converter escapes
-// what code page 932 lacks instead.
+// long texts are cut on a character boundary; the down-converter keeps the
+// same rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,18 +97,18 @@ TEST(DxfText, CutsLongTextsOnACharacterBoundary) {
   EXPECT_EQ(workText(textDxf("AC1021", "", utf8)).value(1), japanese.substr(0, 260));
 }
 
-TEST(DxfText, DownConversionEscapesWhatCodePage932Lacks) {
+TEST(DxfText, DownConversionKeepsTheRulesOfTheWorkFile) {
   const std::string source = textDxf("AC1021", "ANSI_1252", "Caf\xC3\xA9 \xE2\x88\x85 表 \xF0\x9F\x98\x80 \\U+00B0");
   std::string down, error;
   ASSERT_TRUE(rk::dxf::downConvert(source, down, error)) << error;
   Groups groups = parseAscii(down);
   EXPECT_EQ(section(groups, "HEADER"),
             (Groups{{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_932"}}));
-  const std::string expected = "Caf\\U+00E9 \\U+2205 " + std::string(rkSjis("表")) + " ? \\U+00B0";
-  EXPECT_EQ(records(section(groups, "ENTITIES")).at(0).value(1), expected);
-  // Read back, the escapes of characters without a code page 932 form stay.
+  const std::string japanese = rkSjis("表");
+  EXPECT_EQ(records(section(groups, "ENTITIES")).at(0).value(1), "Caf? ? " + japanese + " ? \\U+00B0");
+  // Read back, the escape becomes its character.
   std::string work;
   ASSERT_TRUE(rk::dxf::convertToWork(down, work, error)) << error;
   EXPECT_EQ(records(section(parseAscii(work), "ENTITIES")).at(0).value(1),
-            "Caf\\U+00E9 \\U+2205 " + std::string(rkSjis("表")) + " ? " + rkSjis("°"));
+            "Caf? ? " + japanese + " ? " + rkSjis("°"));
 }
