@@ -82,9 +82,12 @@ RK_API int sysKrnlDmsTextToReal(const char* text, double* out) {
 
 RK_API int sysKrnlRealToDmsText(double value, char* buffer, int size) {
   if (!buffer || size < 1 || !std::isfinite(value)) return 0;
+  // Whole degrees and the fraction part first: multiplying a huge angle by 60
+  // would overflow, and every double this large has no fraction anyway.
   double a = std::fabs(value);
-  double d = std::floor(std::fmod(a, kDegreeWrap));
-  double minutesAll = (a - d) * 60.0;
+  double whole = std::floor(a);
+  double d = std::fmod(whole, kDegreeWrap);
+  double minutesAll = (a - whole) * 60.0;
   double m = std::floor(std::fmod(minutesAll, 60.0));
   double secondsAll = (minutesAll - m) * 60.0;
   double s = std::floor(std::fmod(secondsAll, 60.0));

@@ -69,6 +69,7 @@ TEST(ValueText, DegreesBecomeDegreesMinutesAndSecondsText) {
       {1.0 / 3600.0, dms("0", "0", "1")},
       {59.99999, dms("60", nullptr, nullptr)},  // 59 59 59.96 rounds up through every field
       {7200.5, dms("0", "30", nullptr)},
+      {1e300, dms("5760", nullptr, nullptr)},  // no fraction left; the whole degrees still wrap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
