@@ -49,3 +49,7 @@ constexpr FileInfoMask fileKindInfoMask(FileKind kind) {
 // The FileKind of a path by its extension (the text from its last "." on,
 // compared without regard to case); 0 without an extension or for null.
 RK_API FileKind sysFilebCheckFileExt(const char* path);
+
+// The browser's file helpers and the DXF conversion parameters.
+#include "RkFlBr32/browser_services.h"
+#include "RkFlBr32/dxfparam.h"
