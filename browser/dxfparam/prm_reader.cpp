@@ -20,24 +20,25 @@ namespace {
 constexpr char kConverterCaptionUtf8[] = "T-Vorn データコンバータ";
 constexpr char kOpenFailedCaption[] = "RAKFEL";
 constexpr char kOpenFailedUtf8[] = "パラメータファイルが正しくないためデフォルト値を設定します。";
+// The text of message 12543, shown as it stands while the catalogue has none.
+constexpr char kWrongExtensionUtf8[] = "%s\nは設定された拡張子と異なります。";
 constexpr size_t kExtensionSize = 260;
 constexpr size_t kTemplateSize = 512;
 constexpr size_t kSettingSize = 261;  // the setting's path and its zero
 constexpr char kSettingSection[] = "DXF";
 
-// The catalogue template of a message with its "%s" replaced by the text.
-std::string formatMessage(MsgId id, const char* text) {
+// The catalogue template of a message (else `fallbackUtf8`) with its "%s"
+// replaced by the text.
+std::string formatMessage(MsgId id, const char* fallbackUtf8, const char* text) {
   char buffer[kTemplateSize] = {};
-  sysMsgLoadStringResource(id, buffer, sizeof buffer);
-  std::string message(buffer);
+  std::string message(sysMsgLoadStringResource(id, buffer, sizeof buffer) > 0 ? buffer : rkSjis(fallbackUtf8));
   size_t field = message.find("%s");
   if (field != std::string::npos) message.replace(field, 2, text);
   return message;
 }
 
 void showWrongExtension(const char* path) {
-  std::string text = formatMessage(kMsgWrongExtension, path);
-  if (text.empty()) return;
+  std::string text = formatMessage(kMsgWrongExtension, kWrongExtensionUtf8, path);
   MessageBoxA(nullptr, text.c_str(), rkSjis(kConverterCaptionUtf8), MB_ICONEXCLAMATION);
 }
 
