@@ -1,13 +1,13 @@
-// Extent boxes of entities: the primitive boxes of lines, circles, arcs and
-// ellipses, and per kind the box of a stored entity (cached with its valid
-// bit) or of an entity in flat form. Kinds whose box needs text metrics or
-// dimension geometry report "not available" and are left uncached.
+// Extent boxes of the curve primitives (line, circle, arc, ellipse and
+// elliptic arc, the last from the tangent points of the full ellipse's box
+// or, when a cut fails, by sampling), and the box exports: the cached box
+// of a stored entity, the box of a flat record, the primitive boxes.
 #include "DB/extbox.h"
 
 #include <cmath>
 
-#include "DB/store.h"
 #include "RkDB32/extbox.h"
+#include "RkEnti32/cross.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkLimits.h"
@@ -16,10 +16,11 @@ namespace rkdb {
 
 namespace {
 
-using rkdb::chainAt;
-
 constexpr double kOnAxisTol = 1e-6;
 constexpr double kSweepTol = 1e-12;
+constexpr double kSampleStep = 0.1;    // radians between samples of an elliptic arc
+constexpr double kSameAngleTol = 1e-200;
+constexpr double kMaxSampleTurns = 2.0;  // a sampled sweep never exceeds two turns
 
 // Direction of p seen from c, snapped onto an axis when p lies within the
 // tolerance of the horizontal or vertical line through c.
@@ -32,6 +33,78 @@ double snappedAngle(const Vector& c, const Vector& p) {
 double sweepBetween(double from, double to) {
   if (from > to) return to - from + kRkTwoPi;
   return to - from < kRkGeomTol ? kRkTwoPi : to - from;
+}
+
+// ---------------------------------------------------------------- elliptic arcs
+// The four sides of a box as lines, each with the coordinate it fixes.
+struct Side {
+  LineParam line;
+  bool fixesX;
+  double value;
+};
+
+// Unites the points where the sides of the full ellipse's box touch the
+// arc; false when a side does not cut the ellipse.
+bool uniteTouchPoints(ExtBox& box, const ExtBox& full, const Vector& c, const Vector& s, double sweep, double a,
+                      double b, double angle) {
+  const Side sides[4] = {
+      {{{full.minX, full.minY}, {full.minX, full.maxY}}, true, full.minX},
+      {{{full.maxX, full.minY}, {full.maxX, full.maxY}}, true, full.maxX},
+      {{{full.minX, full.minY}, {full.maxX, full.minY}}, false, full.minY},
+      {{{full.minX, full.maxY}, {full.maxX, full.maxY}}, false, full.maxY},
+  };
+  for (const Side& side : sides) {
+    Vector cuts[2];
+    uint16_t n = sysVclcCrossLnOv(&side.line, &c, a, b, angle, cuts);
+    if (n == 0) return false;
+    for (uint16_t i = 0; i < n && i < 2; ++i) {
+      Vector p = cuts[i];
+      (side.fixesX ? p.x : p.y) = side.value;  // the touching point lies on its side
+      if (tvsVclcAngle3P(&c, &s, &p) <= sweep) unitePoint(box, p);
+    }
+  }
+  return true;
+}
+
+// The angle of p on the ellipse's circle of radius a (its frame scaled by a/b).
+double circleAngle(const Vector& c, const Vector& p, double a, double b, double sn, double cs) {
+  Vector q;
+  sysVclcEarcAxisRot(&p, &q, &c, sn, cs);
+  if (std::fabs(b) > kRkZeroTol) q.y *= a / b;
+  double t = std::atan2(q.y, q.x);
+  if (!std::isfinite(t)) return 0.0;
+  return t < 0 ? t + kRkTwoPi : t;
+}
+
+// The box of an elliptic arc sampled every 0.1 radian along its circle angle.
+ExtBox sampledEarcBox(const Vector& c, const Vector& s, const Vector& e, double a, double b, double angle) {
+  double sn = std::sin(angle), cs = std::cos(angle);
+  double t0 = circleAngle(c, s, a, b, sn, cs), t1 = circleAngle(c, e, a, b, sn, cs);
+  if (t0 >= kRkTwoPi) t0 = 0.0;
+  if (std::fabs(t1 - t0) <= kSameAngleTol || t1 < t0) t1 += kRkTwoPi;
+  t1 = std::fmin(t1, t0 + kMaxSampleTurns * kRkTwoPi);
+  ExtBox box = kRkEmptyExtBox;
+  unitePoint(box, s);
+  long first = static_cast<long>(std::floor(t0 / kSampleStep)) + 1;
+  long last = static_cast<long>(std::floor(t1 / kSampleStep));
+  for (long k = first; k <= last; ++k) {
+    Vector local{a * std::cos(kSampleStep * k), b * std::sin(kSampleStep * k)}, p;
+    sysVclcEarcAxisOrg(&local, &p, &c, sn, cs);
+    unitePoint(box, p);
+  }
+  unitePoint(box, e);
+  return box;
+}
+
+bool finiteConic(const Vector& c, double a, double b, double angle) {
+  return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(a) && std::isfinite(b) && std::isfinite(angle);
+}
+
+}  // namespace
+
+ExtBox circBox(const Vector& c, double r) {
+  double radius = std::fabs(r);
+  return {c.x - radius, c.y - radius, c.x + radius, c.y + radius};
 }
 
 ExtBox arcBox(const Vector& c, const Vector& p1, const Vector& p2, double r, uint8_t direction) {
@@ -60,192 +133,24 @@ ExtBox ovalBox(const Vector& c, double a, double b, double angle) {
   return {c.x - hx, c.y - hy, c.x + hx, c.y + hy};
 }
 
-ExtBox circBox(const Vector& c, double r) {
-  double radius = std::fabs(r);
-  return {c.x - radius, c.y - radius, c.x + radius, c.y + radius};
+ExtBox earcBox(const Vector& c, const Vector& p1, const Vector& p2, double a, double b, double angle,
+               uint8_t direction) {
+  const Vector& s = direction ? p1 : p2;
+  const Vector& e = direction ? p2 : p1;
+  ExtBox full = ovalBox(c, a, b, angle);
+  double sweep = tvsVclcAngle3P(&c, &s, &e);
+  ExtBox box = kRkEmptyExtBox;
+  unitePoint(box, s);
+  unitePoint(box, e);
+  if (!finiteConic(c, a, b, angle)) return box;
+  if (uniteTouchPoints(box, full, c, s, sweep, a, b, angle)) return box;
+  return sampledEarcBox(c, s, e, a, b, angle);
 }
-
-// ---------------------------------------------------------------- stored form
-Vector pointOf(const PointNode* p) { return {p->x, p->y}; }
-
-// Unites points [from, to] of a chain; false when one is missing.
-bool unitePoints(ExtBox& b, PointNode* chain, uint16_t count, uint32_t from, uint32_t to) {
-  PointNode* p = chainAt(chain, count, from);
-  for (uint32_t i = from; i <= to; ++i, p = p ? p->next : nullptr) {
-    if (!p || i >= count) return false;
-    unitePoint(b, pointOf(p));
-  }
-  return true;
-}
-
-BoxResult pointsResult(PointNode* chain, uint16_t count, uint32_t from, uint32_t to, ExtBox* out) {
-  ExtBox b = kRkEmptyExtBox;
-  if (!unitePoints(b, chain, count, from, to)) return BoxResult::kFailed;
-  *out = b;
-  return BoxResult::kDone;
-}
-
-// The box of one curve given by its chains (an entity's or a sub-entity's).
-BoxResult curveBox(uint8_t kind, PointNode* pts, uint16_t np, RealNode* reals, uint16_t nr, IntNode* ints,
-                   uint16_t ni, ExtBox* out) {
-  PointNode* p0 = chainAt(pts, np, 0);
-  RealNode* r0 = chainAt(reals, nr, 0);
-  switch (kind) {
-    case kEntLine: return pointsResult(pts, np, 0, 1, out);
-    case kEntCirc:
-    case kEntHole:
-      if (!p0 || !r0) return BoxResult::kFailed;
-      *out = circBox(pointOf(p0), r0->value);
-      return BoxResult::kDone;
-    case kEntArc: {
-      PointNode* p1 = chainAt(pts, np, 1);
-      PointNode* p2 = chainAt(pts, np, 2);
-      IntNode* i0 = chainAt(ints, ni, 0);
-      if (!p0 || !p1 || !p2 || !r0 || !i0) return BoxResult::kFailed;
-      *out = arcBox(pointOf(p0), pointOf(p1), pointOf(p2), r0->value, rkIntByte(i0, 0));
-      return BoxResult::kDone;
-    }
-    case kEntOval: {
-      RealNode* r1 = chainAt(reals, nr, 1);
-      RealNode* r2 = chainAt(reals, nr, 2);
-      if (!p0 || !r0 || !r1 || !r2) return BoxResult::kFailed;
-      *out = ovalBox(pointOf(p0), r0->value, r1->value, r2->value);
-      return BoxResult::kDone;
-    }
-    default: return BoxResult::kUnavailable;
-  }
-}
-
-BoxResult subEntsBox(EntRecord* e, ExtBox* out) {
-  if (!e->subs) return BoxResult::kFailed;
-  ExtBox b = kRkEmptyExtBox;
-  SubEntNode* s = e->subs;
-  for (uint16_t i = 0; i < e->subCount; ++i, s = s->next) {
-    if (!s) return BoxResult::kFailed;
-    ExtBox part;
-    BoxResult r = curveBox(s->kind, s->points, s->pointCount, s->reals, s->realCount, s->ints, s->intCount, &part);
-    if (r == BoxResult::kDone) uniteBox(b, part);
-    if (r == BoxResult::kFailed) return r;
-    if (r == BoxResult::kUnavailable && s->kind == kEntEarc) return r;
-  }
-  *out = b;
-  return BoxResult::kDone;
-}
-
-BoxResult splineBox(EntRecord* e, ExtBox* out) {
-  IntNode* i0 = chainAt(e->ints, e->intCount, 0);
-  if (!i0 || !e->points) return BoxResult::kFailed;
-  uint16_t n = rkIntLow(i0) < e->pointCount ? rkIntLow(i0) : e->pointCount;
-  if (n == 0) return BoxResult::kFailed;
-  return pointsResult(e->points, e->pointCount, 0, n - 1u, out);
-}
-
-BoxResult winObjBox(EntRecord* e, ExtBox* out) {
-  PointNode* p0 = chainAt(e->points, e->pointCount, 0);
-  RealNode* r0 = chainAt(e->reals, e->realCount, 0);
-  RealNode* r1 = chainAt(e->reals, e->realCount, 1);
-  if (!p0 || !r0 || !r1) return BoxResult::kFailed;
-  *out = {p0->x, p0->y, p0->x + r0->value, p0->y + r1->value};
-  return BoxResult::kDone;
-}
-
-// ---------------------------------------------------------------- flat form
-BoxResult elementBox(const BoundaryElement& el, ExtBox* out) {
-  if (!el.values) return BoxResult::kFailed;
-  switch (el.kind) {
-    case kEntLine: {
-      const auto* l = static_cast<const LineParam*>(el.values);
-      sysDbGetLineExtBox(out, &l->start, &l->end);
-      return BoxResult::kDone;
-    }
-    case kEntCirc: {
-      const auto* c = static_cast<const CircParam*>(el.values);
-      *out = circBox(c->centre, c->radius);
-      return BoxResult::kDone;
-    }
-    case kEntArc: {
-      const auto* a = static_cast<const ArcParam*>(el.values);
-      *out = arcBox(a->centre, a->start, a->end, a->radius, a->direction);
-      return BoxResult::kDone;
-    }
-    case kEntOval: {
-      const auto* o = static_cast<const OvalParam*>(el.values);
-      *out = ovalBox(o->centre, o->longRadius, o->shortRadius, o->axisAngle);
-      return BoxResult::kDone;
-    }
-    case kEntEarc: return BoxResult::kUnavailable;
-    default: return BoxResult::kUnavailable;  // adds nothing
-  }
-}
-
-BoxResult elementsBox(const BoundaryElement* els, uint16_t n, ExtBox* out) {
-  if (n && !els) return BoxResult::kFailed;
-  ExtBox b = kRkEmptyExtBox;
-  for (uint16_t i = 0; i < n; ++i) {
-    ExtBox part;
-    BoxResult r = elementBox(els[i], &part);
-    if (r == BoxResult::kDone) uniteBox(b, part);
-    if (r == BoxResult::kFailed || (r == BoxResult::kUnavailable && els[i].kind == kEntEarc)) return r;
-  }
-  *out = b;
-  return BoxResult::kDone;
-}
-
-}  // namespace
 
 ExtBox pointsBox(const Vector* points, uint32_t n) {
   ExtBox b = kRkEmptyExtBox;
   for (uint32_t i = 0; i < n; ++i) unitePoint(b, points[i]);
   return b;
-}
-
-BoxResult entityBox(DbCtrl*, EntRecord* e, ExtBox* out) {
-  switch (e->kind) {
-    case kEntLine:
-    case kEntCirc:
-    case kEntHole:
-    case kEntArc:
-    case kEntOval:
-      return curveBox(e->kind, e->points, e->pointCount, e->reals, e->realCount, e->ints, e->intCount, out);
-    case kEntPont:
-    case kEntSymb: return pointsResult(e->points, e->pointCount, 0, 0, out);
-    case kEntSpln: return splineBox(e, out);
-    case kEntFill:
-    case kEntPaint: return subEntsBox(e, out);
-    case kEntRsym:
-    case kEntRpict: return pointsResult(e->points, e->pointCount, 1, 4, out);
-    case kEntShet: return pointsResult(e->points, e->pointCount, 0, 3, out);
-    case kEntParaml: return pointsResult(e->points, e->pointCount, 2, 5, out);
-    case kEntParamr: return pointsResult(e->points, e->pointCount, 1, 3, out);
-    case kEntWinObj: return winObjBox(e, out);
-    default: return BoxResult::kUnavailable;
-  }
-}
-
-BoxResult structBox(DbCtrl*, const EntParam* p, ExtBox* out) {
-  switch (static_cast<uint8_t>(p->kind)) {
-    case kEntLine: *out = pointsBox(&p->line.start, 2); return BoxResult::kDone;
-    case kEntPont: *out = pointsBox(&p->pont.point, 1); return BoxResult::kDone;
-    case kEntCirc: *out = circBox(p->circ.centre, p->circ.radius); return BoxResult::kDone;
-    case kEntHole: *out = circBox(p->hole.centre, p->hole.radius); return BoxResult::kDone;
-    case kEntArc:
-      *out = arcBox(p->arc.centre, p->arc.start, p->arc.end, p->arc.radius, p->arc.direction);
-      return BoxResult::kDone;
-    case kEntOval:
-      *out = ovalBox(p->oval.centre, p->oval.longRadius, p->oval.shortRadius, p->oval.axisAngle);
-      return BoxResult::kDone;
-    case kEntSpln:
-      if (!p->spln.points || p->spln.count == 0) return BoxResult::kFailed;
-      *out = pointsBox(p->spln.points, p->spln.count);
-      return BoxResult::kDone;
-    case kEntFill: return elementsBox(p->fill.boundary, p->fill.boundaryCount, out);
-    case kEntPaint: return elementsBox(p->paint.boundary, p->paint.boundaryCount, out);
-    case kEntSymb: *out = pointsBox(&p->symb.refPoint, 1); return BoxResult::kDone;
-    case kEntRsym:
-    case kEntRpict: *out = pointsBox(p->rsym.frame, 4); return BoxResult::kDone;
-    case kEntShet: *out = pointsBox(p->shet.corners, 4); return BoxResult::kDone;
-    default: return BoxResult::kUnavailable;
-  }
 }
 
 }  // namespace rkdb
@@ -256,7 +161,7 @@ RK_API int sysDbGetEntExtBox(DbCtrl* db, ExtBox* out, EntRecord* ent) {
     ExtBox b;
     if (rkdb::entityBox(db, ent, &b) != rkdb::BoxResult::kDone) return 0;
     ent->box = b;
-    ent->boxValid |= 1;
+    if (ent->kind != kEntPlst) ent->boxValid |= 1;  // a parts list is measured on every request
   }
   if (out) *out = ent->box;
   return 1;
@@ -271,20 +176,26 @@ RK_API int sysDbGetStructExtBox(DbCtrl* db, ExtBox* out, const EntParam* param) 
 }
 
 RK_API void sysDbGetLineExtBox(ExtBox* out, const Vector* p1, const Vector* p2) {
+  if (!out || !p1 || !p2) return;
   *out = kRkEmptyExtBox;
   rkdb::unitePoint(*out, *p1);
   rkdb::unitePoint(*out, *p2);
 }
 
 RK_API void sysDbGetCircExtBox(ExtBox* out, const Vector* centre, double radius) {
-  *out = rkdb::circBox(*centre, radius);
+  if (out && centre) *out = rkdb::circBox(*centre, radius);
 }
 
 RK_API void sysDbGetArcExtBox(ExtBox* out, const Vector* centre, const Vector* p1, const Vector* p2,
                               double radius, uint8_t direction) {
-  *out = rkdb::arcBox(*centre, *p1, *p2, radius, direction);
+  if (out && centre && p1 && p2) *out = rkdb::arcBox(*centre, *p1, *p2, radius, direction);
 }
 
 RK_API void sysDbGetOvalExtBox(ExtBox* out, const Vector* centre, double a, double b, double angle) {
-  *out = rkdb::ovalBox(*centre, a, b, angle);
+  if (out && centre) *out = rkdb::ovalBox(*centre, a, b, angle);
+}
+
+RK_API void sysDbGetEarcExtBox(ExtBox* out, const Vector* centre, const Vector* p1, const Vector* p2, double a,
+                               double b, double angle, uint8_t direction) {
+  if (out && centre && p1 && p2) *out = rkdb::earcBox(*centre, *p1, *p2, a, b, angle, direction);
 }

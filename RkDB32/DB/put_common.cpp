@@ -99,12 +99,12 @@ void markLayerUsed(DbCtrl* db, const EntRecord* e) {
 
 }  // namespace
 
-BoxSource boxOfParam(uint8_t kind, const void* body, size_t bodySize) {
+BoxSource boxOfParam(DrawingId id, uint8_t kind, const void* body, size_t bodySize) {
   EntParam p;  // only the kind's body is read, so the rest stays as it is
   p.kind = kind;
   std::memcpy(p.raw, body, bodySize);
   BoxSource s;
-  s.result = structBox(nullptr, &p, &s.box);
+  s.result = structBox(findDrawing(id), &p, &s.box);
   return s;
 }
 

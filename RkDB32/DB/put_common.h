@@ -43,7 +43,9 @@ struct BoxSource {
   ExtBox box = kRkEmptyExtBox;
 };
 
-BoxSource boxOfParam(uint8_t kind, const void* body, size_t bodySize);
+// The box of a kind's parameters, measured in the drawing (texts and marks
+// follow its paper scale).
+BoxSource boxOfParam(DrawingId id, uint8_t kind, const void* body, size_t bodySize);
 inline BoxSource boxOf(ExtBox b) { return {BoxResult::kDone, b}; }
 
 // Options of one creation.

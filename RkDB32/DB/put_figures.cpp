@@ -131,7 +131,7 @@ template <class P>
 int putSimple(DrawingId id, uint8_t kind, const P* p, const Attr* a, EntShape shape, KindWriter write,
               DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
-  PutPlan plan{kind, shape, boxOfParam(kind, p, sizeof *p)};
+  PutPlan plan{kind, shape, boxOfParam(id, kind, p, sizeof *p)};
   return putEntity(id, a, plan, write, p, db, ent);
 }
 
@@ -177,7 +177,7 @@ RK_API int sysDbPutSpln(DrawingId id, const SplnParam* p, const Attr* a, DbCtrl*
 
 RK_API int sysDbPutLlin(DrawingId id, const LlinParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p || !p->points || p->count < kMinCurvePoints) return 0;
-  PutPlan plan{kEntLlin, shapeOf(p->count, 1, 1), BoxSource{}};
+  PutPlan plan{kEntLlin, shapeOf(p->count, 1, 1), boxOfParam(id, kEntLlin, p, sizeof *p)};
   return putEntity(id, a, plan, writeLlin, p, db, ent);
 }
 

@@ -51,7 +51,7 @@ int putPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtrl** db, EntR
   for (uint16_t i : paintLoopOrder(p->boundary, p->boundaryCount)) ordered.elements.push_back(p->boundary[i]);
   if (ordered.elements.empty()) return 0;
   PaintParam kept{static_cast<uint16_t>(ordered.elements.size()), ordered.elements.data()};
-  PutPlan plan{kEntPaint, EntShape{}, boxOfParam(kEntPaint, &kept, sizeof kept)};
+  PutPlan plan{kEntPaint, EntShape{}, boxOfParam(id, kEntPaint, &kept, sizeof kept)};
   if (!countElements(kept.boundary, kept.boundaryCount, &plan.shape)) return 0;
   return putEntity(id, a, plan, writePaint, &ordered, db, ent);
 }
@@ -60,7 +60,7 @@ int putPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtrl** db, EntR
 
 RK_API int sysDbPutFill(DrawingId id, const FillParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
-  PutPlan plan{kEntFill, EntShape{}, boxOfParam(kEntFill, p, sizeof *p)};
+  PutPlan plan{kEntFill, EntShape{}, boxOfParam(id, kEntFill, p, sizeof *p)};
   plan.shape.points = 1;
   plan.shape.reals = patternReals(p->patternKind);
   plan.shape.ints = 1;
@@ -79,7 +79,7 @@ RK_API int sysDbPutPaint(DrawingId id, const PaintParam* p, const Attr* a, DbCtr
 
 RK_API int sysDbPutSymb(DrawingId id, const SymbParam* p, const Attr* a, DbCtrl** db, EntRecord** ent) {
   if (!p || !p->name || p->nameLength == 0) return 0;
-  PutPlan plan{kEntSymb, EntShape{}, boxOfParam(kEntSymb, p, sizeof *p), false, 1};
+  PutPlan plan{kEntSymb, EntShape{}, boxOfParam(id, kEntSymb, p, sizeof *p), false, 1};
   plan.shape.points = 1;
   plan.shape.reals = 2;
   plan.shape.ints = 1;

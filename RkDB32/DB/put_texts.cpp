@@ -7,6 +7,7 @@
 #include "DB/drawing_list.h"
 #include "DB/kind_layouts.h"
 #include "DB/put_common.h"
+#include "RkDB32/extbox.h"
 #include "RkDB32/put.h"
 #include "RkKinds.h"
 
@@ -40,6 +41,7 @@ void writeAtex(NewEntity& n, const void* v) {
 
 constexpr uint8_t kLtexPlacedBit = 0x01;
 
+// A leader text places its shelf and takes its box from the stored entity.
 void writeLtex(NewEntity& n, const void* v) {
   const auto& t = as<TextPut<LtexParam>>(v);
   sysDbSetStrAttr(n.ent, &t.text);
@@ -50,6 +52,9 @@ void writeLtex(NewEntity& n, const void* v) {
   setReal(n.ent, 7, t.param->markLength);
   setByte(n.ent, 1, 0, t.param->mark);
   setByte(n.ent, 1, 1, kLtexPlacedBit);
+  n.ent->boxValid &= static_cast<uint8_t>(~1u);
+  sysDbSetLtexRefPoint(n.db->id, n.ent);
+  sysDbGetEntExtBox(n.db, nullptr, n.ent);
 }
 
 void writeBaln(NewEntity& n, const void* v) {
@@ -70,12 +75,21 @@ void writeMakr(NewEntity& n, const void* v) {
   setReal(n.ent, 7, t.param->markerSize);
 }
 
+// The box of a text-bearing kind from its parameters with the text as stored.
+template <class P>
+BoxSource textBoxOf(DrawingId id, uint8_t kind, const P& p, const StrAttr& text) {
+  P body = p;
+  body.text = text;
+  return boxOfParam(id, kind, &body, sizeof body);
+}
+
 template <class P>
 int putText(DrawingId id, uint8_t kind, const P* p, const Attr* a, uint32_t points, uint16_t reals,
             uint16_t ints, bool horizontal, KindWriter write, DbCtrl** db, EntRecord** ent) {
   if (!p) return 0;
   TextPut<P> t{p, creationText(p->text, horizontal)};
-  PutPlan plan{kind, textShape(points, reals, ints, t.text), BoxSource{}};
+  BoxSource box = kind == kEntLtex ? BoxSource{} : textBoxOf(id, kind, *p, t.text);
+  PutPlan plan{kind, textShape(points, reals, ints, t.text), box};
   return putEntity(id, a, plan, write, &t, db, ent);
 }
 
@@ -119,10 +133,14 @@ int putDimension(DrawingId id, uint8_t kind, const void* body, const Attr* a, Db
   StrAttr raw;
   std::memcpy(&raw, static_cast<const unsigned char*>(body) + layout->textOffset, sizeof raw);
   DimPut d{layout, static_cast<const unsigned char*>(body), creationText(raw, false)};
+  unsigned char boxBody[kRkEntParamBodySize];
+  size_t bodySize = layout->textOffset + sizeof(StrAttr);
+  std::memcpy(boxBody, body, bodySize);
+  std::memcpy(boxBody + layout->textOffset, &d.text, sizeof d.text);
   PutPlan plan{kind,
                textShape(static_cast<uint32_t>(counts.points), static_cast<uint16_t>(counts.reals),
                          static_cast<uint16_t>(counts.ints), d.text),
-               BoxSource{}};
+               boxOfParam(id, kind, boxBody, bodySize)};
   return putEntity(id, a, plan, writeDimension, &d, db, ent);
 }
 

@@ -113,6 +113,10 @@ RK_API int tvsDbPutParaml(DrawingId id, const ParamlParam* p, const Attr* a);
 RK_API int tvsDbPutParamr(DrawingId id, const ParamrParam* p, const Attr* a);
 RK_API int tvsDbPutPlst(DrawingId id, const PlstParam* p, const Attr* a);
 RK_API int tvsDbPutWinObj(DrawingId id, const WinObjParam* p, const Attr* a);
+// One text per non-blank line of a text (its lines at the paper-scaled pitch,
+// the last on the reference point); the drawing id, 0, or the first failing
+// tvsDbPutAtex result.
+RK_API int tvsDbPutTextFile(DrawingId id, const char* text, const AtexParam* p, const Attr* a);
 
 // ---------------------------------------------------------------- text blocks, copies, order
 // Writes a text block into a text-bearing entity; the text only when its

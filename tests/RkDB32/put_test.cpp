@@ -111,7 +111,7 @@ std::vector<KindCase> allKinds(Fixtures& f) {
   add("oval", p, via(sysDbPutOval, &EntParam::oval, p.oval), 1, 3, 0, false);
   p = paramOf(kEntEarc);
   p.earc = {{2, 2}, {7, 2}, {2, 4}, 5, 2, 0.0, 1};
-  add("elliptic arc", p, via(sysDbPutEarc, &EntParam::earc, p.earc), 3, 3, 1, false, 0, true, false);
+  add("elliptic arc", p, via(sysDbPutEarc, &EntParam::earc, p.earc), 3, 3, 1, false);
   p = paramOf(kEntHole);
   p.hole = {{3, 3}, 2, 0.7};
   add("hole", p, via(sysDbPutHole, &EntParam::hole, p.hole), 1, 2, 0, false);
@@ -120,10 +120,10 @@ std::vector<KindCase> allKinds(Fixtures& f) {
   add("spline", p, via(sysDbPutSpln, &EntParam::spln, p.spln), 4, 0, 1, false);
   p = paramOf(kEntAtex);
   p.atex = {{9, 8}, textBlock("text")};
-  add("text", p, via(sysDbPutAtex, &EntParam::atex, p.atex), 2, 7, 1, true, 0, true, false);
+  add("text", p, via(sysDbPutAtex, &EntParam::atex, p.atex), 2, 7, 1, true);
   p = paramOf(kEntSytx);
   p.atex = {{9, 8}, textBlock("sym")};
-  add("symbol text", p, via(sysDbPutSytx, &EntParam::atex, p.atex), 2, 7, 1, true, 0, true, false);
+  add("symbol text", p, via(sysDbPutSytx, &EntParam::atex, p.atex), 2, 7, 1, true);
 
   p = paramOf(kEntDiml);
   fillPoints(p.diml.points, 13, 10);
@@ -189,18 +189,18 @@ std::vector<KindCase> allKinds(Fixtures& f) {
 
   p = paramOf(kEntLlin);
   p.llin = {3, f.leaderPoints, 2, 3.5};
-  add("leader line", p, via(sysDbPutLlin, &EntParam::llin, p.llin), 3, 1, 1, false, 0, true, false);
+  add("leader line", p, via(sysDbPutLlin, &EntParam::llin, p.llin), 3, 1, 1, false);
   p = paramOf(kEntLtex);
   p.ltex = {{1, 1}, {2, 2}, {3, 2}, 4, 2.5, textBlock("note")};
-  add("leader text", p, via(sysDbPutLtex, &EntParam::ltex, p.ltex), 4, 8, 2, true, 0, true, false);
+  add("leader text", p, via(sysDbPutLtex, &EntParam::ltex, p.ltex), 4, 8, 2, true);
   p = paramOf(kEntBaln);
   p.baln = {{1, 1}, {6, 6}, 10, 1, 2.5, textBlock("1", 5)};
   p.baln.text.direction = {1, 0};
-  add("balloon", p, via(sysDbPutBaln, &EntParam::baln, p.baln), 3, 9, 2, true, 0, true, false);
+  add("balloon", p, via(sysDbPutBaln, &EntParam::baln, p.baln), 3, 9, 2, true);
   p = paramOf(kEntMakr);
   p.makr = {{4, 4}, 8, textBlock("A", 5)};
   p.makr.text.direction = {1, 0};
-  add("marker", p, via(sysDbPutMakr, &EntParam::makr, p.makr), 2, 8, 1, true, 0, true, false);
+  add("marker", p, via(sysDbPutMakr, &EntParam::makr, p.makr), 2, 8, 1, true);
   p = paramOf(kEntFill);
   p.fill = {{1, 1}, 2, f.pattern, 3, f.fillBoundary};
   add("fill", p, via(sysDbPutFill, &EntParam::fill, p.fill), 1, 4, 1, false, 3);
