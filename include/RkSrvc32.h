@@ -2,6 +2,7 @@
 // piece, gathered here.
 #pragma once
 
+#include "RkSrvc32/client_objects.h"
 #include "RkSrvc32/document.h"
 #include "RkSrvc32/messages.h"
 #include "RkSrvc32/output.h"

@@ -10,6 +10,7 @@ void dbDispListFree(ViewRecord*) {}
 void dbLoadDisplayListSw() {}
 RK_API int sysDbAddToDisplayList(DbCtrl*, EntRecord*) { return 1; }
 RK_API int sysDbRemakeAllDisplayList(DbCtrl*) { return 1; }
+RK_API int sysDbRemakeDisplayList(DbCtrl*, HWND, int) { return 1; }
 
 // Each succeeds without drawing until entity drawing is built.
 int dbDrawViewWalk(DbCtrl*, EntRecord*) { return 1; }

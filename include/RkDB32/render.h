@@ -9,6 +9,8 @@
 
 RK_API int sysDbAddToDisplayList(DbCtrl* db, EntRecord* ent);  // nonzero on success
 RK_API int sysDbRemakeAllDisplayList(DbCtrl* db);
+// Rebuilds the display list of one window of the drawing.
+RK_API int sysDbRemakeDisplayList(DbCtrl* db, HWND window, int flag);
 RK_API int sysDbDrawEnt(DbCtrl* db, EntRecord* ent);
 RK_API int sysDbDrawAll(DbCtrl* db);
 RK_API int sysDbDrawSymb(DbCtrl* db, EntRecord* symbol, int flag);

@@ -13,3 +13,7 @@ RK_API int sysKrnlIsStatusBarVisible(void);
 RK_API int sysKrnlShowStatusBar(int flag);
 RK_API int sysKrnlIsIconBarVisible(void);
 RK_API int sysKrnlIsZoomWindowVisible(void);
+
+// Shows a message on the status line for a while; 1, or 0 without a
+// status bar or for a null text.
+RK_API int sysKrnlOutputStatusMessage(const char* text);

@@ -259,3 +259,16 @@ RK_PLAT_API int WideCharToMultiByte(UINT codePage, DWORD flags, const uint16_t* 
 // ---------------------------------------------------------------- graphics and windows
 #include "RkWinGdi.h"
 #include "RkWinUser.h"
+
+// ---------------------------------------------------------------- atoms
+// The process's local atom table: a name (1 to RK_ATOM_NAME_MAX bytes of
+// code page 932, matched without regard to ASCII case) gets a 16-bit atom
+// from 0xC000 up; adding a name again counts a reference, DeleteAtom drops
+// one and frees the atom with the last. Empty or longer names give 0.
+#define RK_ATOM_NAME_MAX 616
+RK_PLAT_API ATOM AddAtomA(const char* name);
+RK_PLAT_API ATOM FindAtomA(const char* name);
+RK_PLAT_API ATOM DeleteAtom(ATOM atom);  // 0 on success, else the atom
+// Copies the name, cut to size - 1 bytes without splitting a character;
+// the bytes copied, 0 for an unknown atom or no buffer.
+RK_PLAT_API UINT GetAtomNameA(ATOM atom, char* buffer, int size);

@@ -48,9 +48,17 @@ class DbTest : public ::testing::Test {
 
 // How often a box with the message's text was shown (the texts of the ids
 // the database shows are distinct, so the text names the id).
+// Boxes that showed the text; the box breaks long texts into lines, so line
+// feeds do not count.
+inline std::string withoutLineFeeds(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
 inline int boxesShown(const char* utf8Text) {
   int n = 0;
-  for (const rk::ShownBox& b : rk::shownBoxes()) n += b.text == rkSjis(utf8Text) ? 1 : 0;
+  for (const rk::ShownBox& b : rk::shownBoxes()) {
+    n += withoutLineFeeds(b.text) == withoutLineFeeds(rkSjis(utf8Text)) ? 1 : 0;
+  }
   return n;
 }
 constexpr const char* kOutOfMemoryText = "メモリ不足により領域が確保出来ません。";

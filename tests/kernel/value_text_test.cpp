@@ -161,11 +161,11 @@ TEST_F(KernelTest, ValueMessagesShowTheirBoundsThroughTheCatalogue) {
   EXPECT_EQ(sysKrnlRealRangeMessage(0.5, 2, kValueExclusive), IDOK);
   EXPECT_EQ(sysKrnlRealRangeMessage(-1.25, 1e3, 0), IDOK);
   EXPECT_EQ(sysKrnlBadValueMessage(), IDOK);
-  ASSERT_EQ(boxes.size(), 4u);
-  EXPECT_EQ(boxes[0].text, rkSjis("数値の入力範囲は 1 ≦ x ≦ 100 です。"));
-  EXPECT_EQ(boxes[1].text, rkSjis("数値の入力範囲は 0.5 ＜ x ＜ 2 です。"));
-  EXPECT_EQ(boxes[2].text, rkSjis("数値の入力範囲は -1.25 ≦ x ≦ 1000 です。"));
-  EXPECT_EQ(boxes[3].text, rkSjis("無効な入力値です。"));
+  ASSERT_EQ(boxes.size(), 4u);  // the box ends each line with a line feed
+  EXPECT_EQ(boxes[0].text, std::string(rkSjis("数値の入力範囲は 1 ≦ x ≦ 100 です。")) + "\n");
+  EXPECT_EQ(boxes[1].text, std::string(rkSjis("数値の入力範囲は 0.5 ＜ x ＜ 2 です。")) + "\n");
+  EXPECT_EQ(boxes[2].text, std::string(rkSjis("数値の入力範囲は -1.25 ≦ x ≦ 1000 です。")) + "\n");
+  EXPECT_EQ(boxes[3].text, std::string(rkSjis("無効な入力値です。")) + "\n");
   for (const rk::ShownBox& box : boxes) {
     EXPECT_EQ(box.caption, rkSjis("T-Vorn Larchet [警告]"));
     EXPECT_EQ(box.style, 0x30u);
