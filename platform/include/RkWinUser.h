@@ -541,6 +541,9 @@ RK_PLAT_API BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT
 // the virtual clock by advancing it). With nothing queued and no timer no
 // message can ever come: -1 (ERROR_INVALID_PARAMETER) instead of a hang.
 RK_PLAT_API BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
+// Waits until a message is queued (as GetMessageA waits); FALSE instead of
+// a hang when none can ever come.
+RK_PLAT_API BOOL WaitMessage(void);
 RK_PLAT_API BOOL TranslateMessage(const MSG* msg);  // key downs post WM_CHAR / WM_SYSCHAR
 RK_PLAT_API LRESULT DispatchMessageA(const MSG* msg);
 RK_PLAT_API BOOL InSendMessage(void);

@@ -251,6 +251,27 @@ RK_PLAT_API BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT
   return peek(msg, window, first, last, remove) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Lets time run to the next due timer; false when there is no timer.
+bool waitForNextTimer() {
+  int64_t due = nextTimerDue();
+  if (due == INT64_MAX) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  int64_t wait = due - rkClockNowMs();
+  if (wait <= 0) return true;
+  if (rkClockIsVirtual()) {
+    rkClockAdvance(wait);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+  }
+  return true;
+}
+
+}  // namespace
+
 RK_PLAT_API BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
   for (;;) {
     MSG m{};
@@ -258,18 +279,15 @@ RK_PLAT_API BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
       if (msg) *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
-    int64_t due = nextTimerDue();
-    if (due == INT64_MAX) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return -1;
-    }
-    int64_t wait = due - rkClockNowMs();
-    if (wait <= 0) continue;
-    if (rkClockIsVirtual()) {
-      rkClockAdvance(wait);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-    }
+    if (!waitForNextTimer()) return -1;
+  }
+}
+
+RK_PLAT_API BOOL WaitMessage(void) {
+  for (;;) {
+    MSG m{};
+    if (peek(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    if (!waitForNextTimer()) return FALSE;
   }
 }
 
