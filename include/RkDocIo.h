@@ -21,3 +21,30 @@ struct DocIoInfo {
 };
 
 static_assert(sizeof(DocIoInfo) == 72, "DocIoInfo is 72 bytes");
+
+// One saved view of a drawing file (a drawing window's place, size, state,
+// view centre and ratio) as the file reader hands its views back, in a
+// block the caller frees with sysKrnlGlobalFreePtr. In the file it takes
+// 38 bytes, read field by field.
+struct SavedViewRecord {
+  int16_t x;         // window position
+  int16_t y;
+  int32_t height;    // window size, height first as in the file
+  int32_t width;
+  int16_t state;     // 0 normal, 1 minimised, 2 maximised
+  double centreX;    // the middle of the viewed rectangle
+  double centreY;
+  double ratio;      // drawing units per pixel
+};
+
+// The reference data of a drawing file: its base point and its area.
+struct FileReference {
+  double baseX;
+  double baseY;
+  double minX;
+  double minY;
+  double maxX;
+  double maxY;
+};
+
+static_assert(sizeof(FileReference) == 48, "the reference data is six reals");

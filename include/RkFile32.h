@@ -3,3 +3,4 @@
 #pragma once
 
 #include "RkFile32/drawing_files.h"
+#include "RkFile32/picture_files.h"

@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kGlobalZeroed = 66;  // moveable, zero-filled
 
-int clientCallback(ClntObj* object, int code, void* libraryObject);
-
 const OleClientMethods kClientMethods = {clientCallback};
 
 struct ClientState {
@@ -229,24 +227,6 @@ int deleteClient(ClientList& list, ClntObj* object) {
   freeClient(object);
   return 1;
 }
-
-namespace {
-
-// The object library's notifications; none arrives in this system.
-int clientCallback(ClntObj* object, int code, void*) {
-  constexpr int kQueryPaint = 4;
-  constexpr int kReleased = 5;
-  if (!object || code < 0 || code > kReleased || !sysOleGetOwnerDocFromClntObj(object)) return 0;
-  if (code == kQueryPaint) return 1;
-  if (code == kReleased) {
-    object->released = 1;
-    ClientList& list = sysOleGetOwnerDocFromClntObj(object)->clients;
-    if (list.pendingReleases > 0) --list.pendingReleases;
-  }
-  return 0;
-}
-
-}  // namespace
 
 }  // namespace ole
 

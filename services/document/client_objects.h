@@ -21,5 +21,9 @@ void releaseClients(ClientList& list);
 void deleteClients(ClientList& list);
 // Unlinks and frees one object of the list; 1, 0 when it is not there.
 int deleteClient(ClientList& list, ClntObj* object);
+// The one slot of the client method table: the object library's
+// notification of an object (0 changed, 1 saved, 2 closed, 3 path
+// changed, 4 query paint, 5 released).
+int clientCallback(ClntObj* object, int code, void* libraryObject);
 
 }  // namespace ole

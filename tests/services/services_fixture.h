@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../kernel/kernel_fixture.h"
+#include "RkDB32.h"
 #include "RkSrvc32.h"
 
 namespace srvctest {
@@ -90,6 +91,63 @@ class ServicesTest : public kerneltest::KernelTest {
   }
   HWND frame_ = nullptr;
   std::vector<SeenBox> seen_;
+};
+
+}  // namespace srvctest
+
+namespace srvctest {
+
+// The document manager started after the kernel; every drawing and
+// document record goes again at the end.
+class DocumentTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    deleteAllDrawings();
+    ASSERT_EQ(sysOleInitialize(nullptr), 1);
+    rk::clearShownBoxes();
+  }
+  void TearDown() override {
+    deleteAllDrawings();
+    sysOleVtablesTerminate();
+    ServicesTest::TearDown();
+  }
+  static void deleteAllDrawings() {
+    while (DrawingId id = sysDbGetFirstID()) {
+      sysWndDestroyDBWindows(id);
+      tvsDbDelete(id);
+    }
+  }
+  static DocIoInfo loadInfo(uint16_t mode = 0, int32_t lock = -1, uint16_t flags = 0) {
+    DocIoInfo info{};
+    info.scale = 1.0;
+    info.loadFlags = flags;
+    info.saveFlags = mode;
+    info.lockHandle = lock;
+    return info;
+  }
+  // The one drawing made by the call, or 0.
+  static DrawingId onlyDrawing() {
+    DrawingId id = sysDbGetFirstID();
+    DbCtrl* db = id ? sysDbGetCtrlPtr(id) : nullptr;
+    return db && !db->next ? id : 0;
+  }
+  static Document* documentOf(DrawingId id) {
+    DbCtrl* db = sysDbGetCtrlPtr(id);
+    return db ? db->document : nullptr;
+  }
+  static DrawWindowRecord* firstWindow(DrawingId id) {
+    return reinterpret_cast<DrawWindowRecord*>(tvsDbGetFirstWindow(id));
+  }
+  // Shown as an MDI child (the hidden test frame hides it from IsWindowVisible).
+  static bool shownChild(DrawWindowRecord* window) {
+    return window && !window->separate && (GetWindowLongA(window->window, GWL_STYLE) & WS_VISIBLE);
+  }
+  static std::string titleOf(DrawWindowRecord* window) {
+    char buffer[600] = "";
+    tvsWndGetWindowTitle(window, buffer, sizeof buffer);
+    return buffer;
+  }
 };
 
 }  // namespace srvctest
