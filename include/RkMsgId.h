@@ -142,3 +142,6 @@ constexpr MsgId kMsgCsvWriteFailed = 14104;       // write failed
 constexpr MsgId kMsgAskCreateFile = 14404;        // "%s" does not exist; create it?
 constexpr MsgId kMsgAskAlignMould = 15000;        // mould dimensions will be aligned
 constexpr MsgId kMsgNoMouldToAlign = 15001;       // no mould dimension lines to align
+
+// ---------------------------------------------------------------- the converter's name
+constexpr MsgId kMsgClassName = 1111;             // "Rakfel", the class name of documents

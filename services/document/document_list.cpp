@@ -18,7 +18,6 @@ namespace ole {
 namespace {
 
 constexpr uint32_t kGlobalZeroed = 66;
-constexpr uint16_t kMsgClassName = 1111;
 constexpr int kClassNameSize = 80;
 constexpr uint8_t kServerCreating = 2;
 constexpr uint16_t kExclamation = 0x30;

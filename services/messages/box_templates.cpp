@@ -24,17 +24,17 @@ constexpr int kIconX = 11;
 constexpr int kIconY = 5;
 constexpr int kIconSide = 22;
 
-struct ButtonSpec {
+struct ButtonLayout {
   int id;
   const char* utf8;
 };
 
-struct TemplateSpec {
+struct TemplateLayout {
   UINT id;
   int cx, cy;
   int buttonY;
   int textWidth;
-  std::vector<ButtonSpec> buttons;  // left to right
+  std::vector<ButtonLayout> buttons;  // left to right
 };
 
 // The caption texts; "\x1E" "A\x1F" keeps the letter out of the escape.
@@ -47,7 +47,7 @@ const char* const kNo = "いいえ(\x1E" "N\x1F" "ｲ)";
 const char* const kOk = "了解";
 const char* const kCancel = "取消";
 
-std::vector<TemplateSpec> templateSpecs() {
+std::vector<TemplateLayout> templateLayouts() {
   return {
       {103, 220, 56, 32, 166, {{IDABORT, kAbort}, {IDRETRY, kRetry}, {IDIGNORE, kIgnore}, {kBoxHelpId, kHelp}}},
       {104, 116, 56, 32, 66, {{IDOK, kOk}, {kBoxHelpId, kHelp}}},
@@ -58,15 +58,15 @@ std::vector<TemplateSpec> templateSpecs() {
   };
 }
 
-std::vector<uint8_t> templateBytes(const TemplateSpec& spec) {
-  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, spec.cx, spec.cy, "Dialog");
-  t.control("Static", "", kBoxTextId, SS_LEFTNOWORDWRAP | SS_NOPREFIX, kTextX, kTextY, spec.textWidth, kTextHeight);
+std::vector<uint8_t> templateBytes(const TemplateLayout& layout) {
+  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, layout.cx, layout.cy, "Dialog");
+  t.control("Static", "", kBoxTextId, SS_LEFTNOWORDWRAP | SS_NOPREFIX, kTextX, kTextY, layout.textWidth, kTextHeight);
   t.control("Button", "", kBoxIconId, BS_OWNERDRAW | WS_DISABLED, kIconX, kIconY, kIconSide, kIconSide);
   int x = kFirstButtonX;
   bool first = true;
-  for (const ButtonSpec& b : spec.buttons) {
+  for (const ButtonLayout& b : layout.buttons) {
     DWORD style = (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP;
-    t.control("Button", rkSjis(b.utf8), b.id, style, x, spec.buttonY, kButtonWidth, kButtonHeight);
+    t.control("Button", rkSjis(b.utf8), b.id, style, x, layout.buttonY, kButtonWidth, kButtonHeight);
     x += kButtonStep;
     first = false;
   }
@@ -100,8 +100,8 @@ BoxChoice boxChoiceOf(uint16_t style) {
 
 void registerBoxTemplates(HMODULE module) {
   if (!module) return;
-  for (const TemplateSpec& spec : templateSpecs()) {
-    rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(spec.id), templateBytes(spec));
+  for (const TemplateLayout& layout : templateLayouts()) {
+    rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(layout.id), templateBytes(layout));
   }
 }
 
