@@ -28,7 +28,8 @@ RK_API int sysOlePasteObject(ClntObj* object, HWND window, void* pasteData);
 RK_API int sysOleCheckLink(ClntObj* object);             // 1 for a link
 RK_API int sysOleCheckLinkObjectExist(DbCtrl* db);       // 1 when the drawing holds a live link
 RK_API Document* sysOleGetOwnerDocFromClntObj(ClntObj* object);
-RK_API int sysOleCheckVerbFromDblClick(HWND window, EntRecord* entity);  // 1
+// A double click at the drawing point runs the object's verb: always 1.
+RK_API int sysOleCheckVerbFromDblClick(DbCtrl* db, const Vector* point);
 RK_API int sysOleSaveClientDoc(DbCtrl* db, int pathChanged, const char* path);
 // The object an embedded-object entity's first integer node names, null
 // when it names none; and the key an entity keeps for an object (0 for null).

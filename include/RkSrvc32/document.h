@@ -12,7 +12,8 @@
 #include "RkTypes.h"
 #include "RkWin.h"
 
-struct FilebFileInfo;  // the file information of a drawing file
+struct FilebFileInfo;     // the file information of a drawing file
+struct DrawWindowRecord;  // a drawing window of the kernel
 
 // Reads the title style, sets up the server record, the client and stream
 // tables and an empty document list; 0 when catalogue text 1111 is missing
@@ -38,7 +39,7 @@ RK_API void sysOleDocumentChange(Document* document);
 // Around each message to the running command: lock 1 clears the changes
 // noted since the last lock, lock 0 reports a change when there was one.
 // 0 when the window shows no drawing.
-RK_API int sysOleDocumentLockFromWnd(HWND window, int lock);
+RK_API int sysOleDocumentLockFromWnd(DrawWindowRecord* window, int lock);
 // 1 for a document embedded in another application.
 RK_API int sysOleDocumentCheckEmbedding(Document* document);
 // 0 while an embedded document is registered; else hides the frame, 1.

@@ -56,6 +56,6 @@ RK_API int sysOlePasteObject(ClntObj* object, HWND window, void*) {
   return 0;
 }
 
-RK_API int sysOleCheckVerbFromDblClick(HWND, EntRecord*) { return 1; }
+RK_API int sysOleCheckVerbFromDblClick(DbCtrl*, const Vector*) { return 1; }
 
 RK_API int sysOleSaveClientDoc(DbCtrl* db, int, const char*) { return db && db->document ? 1 : 0; }

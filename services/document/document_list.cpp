@@ -167,8 +167,8 @@ RK_API void sysOleDocumentChange(Document* document) {
   if (document) notifyServerObjects(document, 0);
 }
 
-RK_API int sysOleDocumentLockFromWnd(HWND window, int lock) {
-  DbCtrl* db = sysDbGetCtrlPtrFromWnd(window);
+RK_API int sysOleDocumentLockFromWnd(DrawWindowRecord* window, int lock) {
+  DbCtrl* db = sysDbGetCtrlPtrFromWnd(viewKey(window));
   if (!db) return 0;
   if (lock) {
     db->statusCopy = 0;

@@ -262,7 +262,7 @@ TEST_F(Documents, TheCommandLockNotesChangesSinceItWasTaken) {
   DocIoInfo info = loadInfo();
   ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
   DrawingId id = onlyDrawing();
-  HWND key = tvsDbGetFirstWindow(id);
+  auto* key = reinterpret_cast<DrawWindowRecord*>(tvsDbGetFirstWindow(id));
   DbCtrl* db = sysDbGetCtrlPtr(id);
   db->statusCopy = kDbStatusModified | kDbStatusWork;
   EXPECT_EQ(sysOleDocumentLockFromWnd(key, 1), 1);
@@ -270,7 +270,7 @@ TEST_F(Documents, TheCommandLockNotesChangesSinceItWasTaken) {
   ASSERT_TRUE(sysDbSetStatus(id, kDbStatusModified, 1));
   EXPECT_EQ(db->statusCopy & kDbStatusModified, kDbStatusModified);
   EXPECT_EQ(sysOleDocumentLockFromWnd(key, 0), 1);  // a change: nobody to tell here, but no failure
-  EXPECT_EQ(sysOleDocumentLockFromWnd(reinterpret_cast<HWND>(0x1234), 1), 0);
+  EXPECT_EQ(sysOleDocumentLockFromWnd(reinterpret_cast<DrawWindowRecord*>(0x1234), 1), 0);
   EXPECT_EQ(sysOleDocumentLockFromWnd(nullptr, 0), 0);
 }
 
