@@ -1,4 +1,4 @@
-// The document manager's own state and steps shared by its pieces: the
+// The document manager's own state and steps shared by its files: the
 // document list, the server record, the title style, making and discarding
 // a document with its drawing, its windows and how they are shown.
 #pragma once

@@ -1,5 +1,5 @@
-// Line breaking for the message box. A piece ends at a line feed (which is
-// consumed) or after 66 bytes; the pieces go into the broken text each with
+// Line breaking for the message box. A segment ends at a line feed (which is
+// consumed) or after 66 bytes; the segments go into the broken text each with
 // a line feed of its own, as far as the broken text's buffer allows.
 #include "line_break.h"
 
@@ -24,12 +24,12 @@ size_t nextLineFeed(const char* text, size_t pos, size_t length) {
   return pos;
 }
 
-struct Piece {
-  size_t length;  // bytes of the piece
-  size_t next;    // where the next piece begins
+struct Segment {
+  size_t length;  // bytes of the segment
+  size_t next;    // where the next segment begins
 };
 
-Piece pieceAt(const char* text, size_t pos, size_t length) {
+Segment segmentAt(const char* text, size_t pos, size_t length) {
   size_t feed = nextLineFeed(text, pos, length);
   if (feed - pos > kBoxLineBytes) {
     size_t cut = IsDBCSLeadByteIntoStringPoint(text + pos, static_cast<int>(kBoxLineBytes - 1))
@@ -49,28 +49,28 @@ BrokenText breakLines(const char* text, HDC dc, char* out, size_t outSize) {
   size_t length = text ? std::strlen(text) : 0;
   size_t used = 0;
   int widest = 0;
-  int pieceHeight = 0;
+  int segmentHeight = 0;
   for (size_t pos = 0; pos < length;) {
-    Piece piece = pieceAt(text, pos, length);
-    size_t room = outSize - 1 - used;  // bytes left for this piece and its line feed
+    Segment segment = segmentAt(text, pos, length);
+    size_t room = outSize - 1 - used;  // bytes left for this segment and its line feed
     if (room < 1) break;
-    if (piece.length + 1 > room) {
-      piece.length = rkSjisCutLength(text + pos, piece.length, room - 1);
-      piece.next = length;  // the rest does not fit
+    if (segment.length + 1 > room) {
+      segment.length = rkSjisCutLength(text + pos, segment.length, room - 1);
+      segment.next = length;  // the rest does not fit
     }
-    std::memcpy(out + used, text + pos, piece.length);
-    used += piece.length;
+    std::memcpy(out + used, text + pos, segment.length);
+    used += segment.length;
     out[used++] = '\n';
     out[used] = '\0';
     SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, text + pos, static_cast<int>(piece.length), &size);
+    GetTextExtentPoint32A(dc, text + pos, static_cast<int>(segment.length), &size);
     widest = std::max(widest, static_cast<int>(size.cx));
-    pieceHeight = size.cy;
-    ++result.pieces;
-    pos = piece.next;
+    segmentHeight = size.cy;
+    ++result.segments;
+    pos = segment.next;
   }
   result.width = widest + kWidthMargin;
-  result.height = pieceHeight * (result.pieces + 1);
+  result.height = segmentHeight * (result.segments + 1);
   return result;
 }
 

@@ -166,17 +166,17 @@ TEST_F(MessageBox, BreaksLongLinesAtSixtySixBytesAndKeepsCharactersWhole) {
   }
 }
 
-// Every piece of a broken text and the pieces' count.
-std::vector<std::string> piecesOf(const std::string& broken) {
-  std::vector<std::string> pieces;
+// Every segment of a broken text and the segments' count.
+std::vector<std::string> segmentsOf(const std::string& broken) {
+  std::vector<std::string> segments;
   size_t start = 0;
   for (size_t i = 0; i < broken.size(); ++i) {
     if (broken[i] == '\n') {
-      pieces.push_back(broken.substr(start, i - start));
+      segments.push_back(broken.substr(start, i - start));
       start = i + 1;
     }
   }
-  return pieces;
+  return segments;
 }
 
 TEST_F(MessageBox, TextBeyondTheBuffersIsCutAtACharacterAndStillEndsInALineFeed) {
@@ -207,7 +207,7 @@ TEST_F(MessageBox, TextBeyondTheBuffersIsCutAtACharacterAndStillEndsInALineFeed)
     bool ok = true;
     rk::sjisToUtf8(broken, &ok);
     EXPECT_TRUE(ok);  // no character was split
-    for (const std::string& piece : piecesOf(broken)) EXPECT_LE(piece.size(), 66u);
+    for (const std::string& segment : segmentsOf(broken)) EXPECT_LE(segment.size(), 66u);
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(MessageBox, GrowsToAWideAndTallTextAndMovesTheButtons) {
   // Template 105: 168 x 60, text 114 x 8 at (42, 12), buttons at x 12, 64, 116 and y 36.
   EXPECT_EQ(narrow.client.right, 168 * kUnit);
   EXPECT_EQ(narrow.text.right - narrow.text.left, 114 * kUnit);
-  int oneLine = 2 * kLineHeight - 8 * kUnit;  // one piece measures two lines' height
+  int oneLine = 2 * kLineHeight - 8 * kUnit;  // one segment measures two lines' height
   EXPECT_EQ(narrow.client.bottom, 60 * kUnit + oneLine);
   ASSERT_EQ(narrow.buttonRects.size(), 3u);
   EXPECT_EQ(narrow.buttonRects[0].left, 12 * kUnit);
