@@ -234,6 +234,24 @@ TEST_F(PrmReader, WrongExtensionAndUnopenableFileSpeakOnlyAsTold) {
   EXPECT_TRUE(prmtest::sameBytes(record, prmtest::patterned()));
 }
 
+// Memory exhausted for the value slots or for the file's text: the read
+// fails silently and the record stays as it was.
+TEST_F(PrmReader, MemoryExhaustedFailsSilentlyAndLeavesTheRecord) {
+  std::filesystem::path path = dir_ / "defaults.prw";
+  for (long failAfter : {0L, 1L}) {
+    SCOPED_TRACE(failAfter);
+    DxfCvPrm record = prmtest::patterned();
+    rkHeapFailAfter(nullptr, failAfter);
+    int result = sysReadDxfCvPrmFile(engine(path).c_str(), &record);
+    rkHeapFailAfter(nullptr, -1);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(prmtest::sameBytes(record, prmtest::patterned()));
+    EXPECT_TRUE(rk::shownBoxes().empty());
+  }
+  DxfCvPrm record{};
+  EXPECT_EQ(sysReadDxfCvPrmFile(engine(path).c_str(), &record), 1);  // and reads once memory is back
+}
+
 TEST_F(PrmReader, PathThatDoesNotFitTheRecordIsRefused) {
   std::filesystem::path deep = dir_ / std::string(200, 'd');
   std::filesystem::create_directories(deep);

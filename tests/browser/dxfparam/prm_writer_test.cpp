@@ -149,6 +149,17 @@ TEST_F(PrmWriter, ValuesNoFileCanCarryFailAndLeaveTheOldFile) {
   }
 }
 
+TEST_F(PrmWriter, MemoryExhaustedLeavesTheOldFile) {
+  std::filesystem::path target = dir_ / "mem.prw";
+  prmtest::writeBytes(target, "kept");
+  rkHeapFailAfter(nullptr, 0);
+  int result = sysFilebWriteDxfCvPrmFile(engine(target).c_str());
+  rkHeapFailAfter(nullptr, -1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(prmtest::readBytes(target), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "mem.tmp"));
+}
+
 TEST_F(PrmWriter, ReadOnlyTargetIsRefusedWithoutATemporaryFile) {
   std::filesystem::path target = dir_ / "locked.prw";
   prmtest::writeBytes(target, "kept");
