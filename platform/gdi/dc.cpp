@@ -1,7 +1,8 @@
-// Device contexts: window, screen and memory DCs over their surfaces, the
-// objects selected into them (with the selection counts that keep selected
-// objects from deletion), their drawing attributes, SaveDC/RestoreDC and
-// the capabilities of the fixed display.
+// Device contexts: window, screen, memory, printer/plotter and metafile DCs
+// over their surfaces, the objects selected into them (with the selection
+// counts that keep selected objects from deletion), their drawing
+// attributes, SaveDC/RestoreDC, the coordinate conversions and the
+// capabilities of the fixed display and of the test's output devices.
 #include <algorithm>
 
 #include "gdi_internal.h"
@@ -22,6 +23,7 @@ void holdState(const DcState& s, int delta) {
   hold(s.brush, delta);
   hold(s.font, delta);
   hold(s.bitmap, delta);
+  hold(s.palette, delta);
 }
 
 // Swaps the object of one slot; the previous one, or null when the object
@@ -62,12 +64,15 @@ HDC makeDc(DcType type, HWND window, std::shared_ptr<Raster> target) {
   dc->state.pen = GetStockObject(BLACK_PEN);
   dc->state.brush = GetStockObject(WHITE_BRUSH);
   dc->state.font = GetStockObject(SYSTEM_FONT);
+  dc->state.palette = GetStockObject(DEFAULT_PALETTE);
   if (type == DcType::kMemory) {
     dc->state.bitmap = defaultBitmap();
     dc->target = bitmapRaster(static_cast<HBITMAP>(dc->state.bitmap));
   }
-  holdState(dc->state, +1);
-  return static_cast<HDC>(insert(dc));
+  if (type == DcType::kMetafile) dc->record = std::make_shared<Recording>();
+  HDC handle = static_cast<HDC>(insert(dc));
+  if (handle) holdState(dc->state, +1);
+  return handle;
 }
 
 void destroyDc(HDC handle) {
@@ -89,7 +94,10 @@ RK_PLAT_API HDC CreateCompatibleDC(HDC dc) {
 
 RK_PLAT_API BOOL DeleteDC(HDC dc) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!d) return FALSE;
+  if (!d) {
+    countError();
+    return FALSE;
+  }
   destroyDc(dc);
   return TRUE;
 }
@@ -103,6 +111,9 @@ RK_PLAT_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case Kind::kBrush: return swapSlot(&d->state.brush, object);
     case Kind::kFont: return swapSlot(&d->state.font, object);
     case Kind::kBitmap: return selectBitmap(*d, object);
+    case Kind::kRegion: return SelectClipRgn(dc, static_cast<HRGN>(object)) ? object : nullptr;
+    case Kind::kPalette:
+    case Kind::kMetafile:
     case Kind::kDc: return nullptr;
   }
   return nullptr;
@@ -142,9 +153,35 @@ RK_PLAT_API BOOL RestoreDC(HDC dc, int saved) {
   return TRUE;
 }
 
+namespace {
+
+int deviceCaps(const DeviceCaps& c, int index) {
+  switch (index) {
+    case HORZSIZE: return c.dpiX > 0 ? static_cast<int>(c.width * 25.4 / c.dpiX + 0.5) : 0;
+    case VERTSIZE: return c.dpiY > 0 ? static_cast<int>(c.height * 25.4 / c.dpiY + 0.5) : 0;
+    case HORZRES:
+    case PHYSICALWIDTH: return c.width;
+    case VERTRES:
+    case PHYSICALHEIGHT: return c.height;
+    case BITSPIXEL: return c.bitsPixel;
+    case PLANES: return 1;
+    case NUMCOLORS: return c.numColors;
+    case TECHNOLOGY: return c.technology;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (c.palette ? RC_PALETTE : 0);
+    case LOGPIXELSX: return c.dpiX;
+    case LOGPIXELSY: return c.dpiY;
+    case SIZEPALETTE: return c.palette ? 256 : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 RK_PLAT_API int GetDeviceCaps(HDC dc, int index) {
   std::shared_ptr<Dc> d = dcOf(dc);
   if (!d) return 0;
+  if (d->type == DcType::kDevice) return deviceCaps(d->caps, index);
+  if (d->type == DcType::kMetafile) return index == TECHNOLOGY ? DT_METAFILE : 0;
   bool mono = d->type == DcType::kMemory && d->target && d->target->mono();
   switch (index) {
     case HORZSIZE: return kHorzSizeMm;
@@ -246,5 +283,71 @@ BOOL getOrigin(HDC dc, bool viewport, POINT* out) {
 
 RK_PLAT_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) { return setOrigin(dc, true, x, y, previous); }
 RK_PLAT_API BOOL GetViewportOrgEx(HDC dc, POINT* out) { return getOrigin(dc, true, out); }
-RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) { return setOrigin(dc, false, x, y, previous); }
+RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (d && d->record) recordOp(*d, {.kind = rk::wintest::GdiOp::Kind::kWindowOrg, .points = {{x, y}}});
+  return setOrigin(dc, false, x, y, previous);
+}
 RK_PLAT_API BOOL GetWindowOrgEx(HDC dc, POINT* out) { return getOrigin(dc, false, out); }
+
+RK_PLAT_API BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d) return FALSE;
+  if (previous) *previous = d->state.windowExt;
+  d->state.windowExt = {x, y};
+  if (d->record) recordOp(*d, {.kind = rk::wintest::GdiOp::Kind::kWindowExt, .points = {{x, y}}});
+  return TRUE;
+}
+
+RK_PLAT_API BOOL GetWindowExtEx(HDC dc, SIZE* out) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || !out) return FALSE;
+  *out = d->state.windowExt;
+  return TRUE;
+}
+
+RK_PLAT_API int SetMapMode(HDC dc, int mode) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d && mode == MM_TEXT ? MM_TEXT : 0;
+}
+
+RK_PLAT_API int GetMapMode(HDC dc) { return dcOf(dc) ? MM_TEXT : 0; }
+
+namespace {
+
+BOOL shiftPoints(HDC dc, POINT* points, int count, int sign) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || (!points && count > 0) || count < 0) return FALSE;
+  int dx = d->state.viewportOrg.x - d->state.windowOrg.x;
+  int dy = d->state.viewportOrg.y - d->state.windowOrg.y;
+  for (int i = 0; i < count; ++i) {
+    points[i].x += sign * dx;
+    points[i].y += sign * dy;
+  }
+  return TRUE;
+}
+
+// Swaps one integer attribute of the DC's state when the value is allowed.
+int swapMode(HDC dc, int DcState::*field, int value, int low, int high) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || value < low || value > high) return 0;
+  int previous = d->state.*field;
+  d->state.*field = value;
+  return previous;
+}
+
+int readMode(HDC dc, int DcState::*field) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.*field : 0;
+}
+
+}  // namespace
+
+RK_PLAT_API BOOL DPtoLP(HDC dc, POINT* points, int count) { return shiftPoints(dc, points, count, -1); }
+RK_PLAT_API BOOL LPtoDP(HDC dc, POINT* points, int count) { return shiftPoints(dc, points, count, +1); }
+RK_PLAT_API int SetPolyFillMode(HDC dc, int mode) { return swapMode(dc, &DcState::fillMode, mode, ALTERNATE, WINDING); }
+RK_PLAT_API int GetPolyFillMode(HDC dc) { return readMode(dc, &DcState::fillMode); }
+RK_PLAT_API int SetStretchBltMode(HDC dc, int mode) {
+  return swapMode(dc, &DcState::stretchMode, mode, BLACKONWHITE, HALFTONE);
+}
+RK_PLAT_API int GetStretchBltMode(HDC dc) { return readMode(dc, &DcState::stretchMode); }

@@ -1,77 +1,136 @@
-// Drawing on device contexts: lines (Bresenham, last pixel left out) with
-// the pen and the binary raster operation, rectangles, brush fills, single
-// pixels and blits with any ternary raster operation, including the colour
-// conversions between monochrome and colour surfaces.
+// Lines, rectangles and single pixels on device contexts: Bresenham lines
+// that leave out their last pixel, stamped with the pen's width, written
+// through the binary raster operation and the clip rectangle, or recorded
+// on recording and metafile DCs.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "gdi_internal.h"
 
-using namespace rk::gdi;
-
-namespace {
+namespace rk::gdi {
 
 POINT toDevice(const Dc& dc, int x, int y) {
   return {x - dc.state.windowOrg.x + dc.state.viewportOrg.x, y - dc.state.windowOrg.y + dc.state.viewportOrg.y};
 }
 
-RECT toDevice(const Dc& dc, const RECT& r) {
-  POINT a = toDevice(dc, r.left, r.top);
-  POINT b = toDevice(dc, r.right, r.bottom);
-  return {a.x, a.y, b.x, b.y};
+bool writable(const Dc& dc, int x, int y) {
+  if (!dc.target || !dc.target->inside(x, y)) return false;
+  const RECT& c = dc.state.clip;
+  return !dc.state.clipped || (x >= c.left && x < c.right && y >= c.top && y < c.bottom);
 }
 
-// The pen's colour, false for a null pen.
-bool penColour(const Dc& dc, COLORREF* out) {
+LOGPEN penOf(const Dc& dc) {
   auto pen = lookupAs<Pen>(dc.state.pen, Kind::kPen);
-  if (!pen || pen->log.lopnStyle == PS_NULL) return false;
-  *out = pen->log.lopnColor;
-  return true;
+  return pen ? pen->log : LOGPEN{PS_NULL, {0, 0}, 0};
 }
 
-void plot(Dc& dc, int x, int y, COLORREF pen) {
-  Raster& r = *dc.target;
-  if (!r.inside(x, y)) return;
-  COLORREF p = r.mono() ? toMono(pen) : pen;
-  r.set(x, y, applyRop2(dc.state.rop2, p, r.get(x, y)));
-}
+}  // namespace rk::gdi
 
-// Device points from a to b, b itself left out.
-void drawSegment(Dc& dc, POINT a, POINT b, COLORREF pen) {
-  int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-  int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-  int error = dx + dy;
-  int x = a.x, y = a.y;
-  while (x != b.x || y != b.y) {
-    plot(dc, x, y, pen);
-    int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y += sy;
+using namespace rk::gdi;
+using rk::wintest::GdiOp;
+
+namespace {
+
+// The pixels of one pen stroke. A one-pixel pen writes each pixel as the
+// line reaches it; a wider pen gathers the discs it stamps and writes every
+// covered pixel once, so that XOR pens restore what they cross.
+class Stroke {
+ public:
+  Stroke(Dc& dc, const LOGPEN& pen) : dc_(dc), pen_(pen), width_(std::max<int>(pen.lopnWidth.x, 1)) {
+    if (dc.target && dc.target->mono()) pen_.lopnColor = toMono(pen_.lopnColor);
+  }
+  Stroke(const Stroke&) = delete;
+  Stroke& operator=(const Stroke&) = delete;
+  ~Stroke() { flush(); }
+
+  // Device points from a to b, b itself left out.
+  void segment(POINT a, POINT b) {
+    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int error = dx + dy;
+    int x = a.x, y = a.y;
+    while (x != b.x || y != b.y) {
+      pixel(x, y);
+      int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y += sy;
+      }
     }
   }
+
+  void pixel(int x, int y) {
+    if (width_ == 1) {
+      write(x, y);
+      return;
+    }
+    int low = -((width_ - 1) / 2);
+    double centre = low + (width_ - 1) / 2.0;
+    double reach = width_ * width_ / 4.0;
+    for (int j = low; j < low + width_; ++j) {
+      for (int i = low; i < low + width_; ++i) {
+        double u = i - centre, v = j - centre;
+        if (u * u + v * v <= reach) gathered_.push_back({x + i, y + j});
+      }
+    }
+  }
+
+ private:
+  void write(int x, int y) {
+    if (!writable(dc_, x, y)) return;
+    Raster& r = *dc_.target;
+    r.set(x, y, applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
+  }
+
+  void flush() {
+    auto less = [](POINT a, POINT b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
+    std::sort(gathered_.begin(), gathered_.end(), less);
+    gathered_.erase(std::unique(gathered_.begin(), gathered_.end(), same), gathered_.end());
+    for (POINT p : gathered_) write(p.x, p.y);
+    gathered_.clear();
+  }
+
+  Dc& dc_;
+  LOGPEN pen_;
+  int width_;
+  std::vector<POINT> gathered_;
+};
+
+bool drawsWith(const LOGPEN& pen) { return pen.lopnStyle != PS_NULL; }
+
+// Draws connected device segments through the pen; `closed` joins the last
+// point to the first.
+void strokePath(Dc& dc, const POINT* points, int count, bool closed) {
+  LOGPEN pen = penOf(dc);
+  if (!dc.target || !drawsWith(pen) || count < 1) return;
+  Stroke stroke(dc, pen);
+  POINT first = toDevice(dc, points[0].x, points[0].y);
+  POINT previous = first;
+  for (int i = 1; i < count; ++i) {
+    POINT next = toDevice(dc, points[i].x, points[i].y);
+    stroke.segment(previous, next);
+    previous = next;
+  }
+  if (closed) stroke.segment(previous, first);
 }
 
-bool drawable(const std::shared_ptr<Dc>& dc) { return dc && dc->target; }
-
-// Source pixel as the destination's format wants it.
-COLORREF convertSource(COLORREF s, const Raster& src, const Dc& srcDc, const Raster& dst, const Dc& dstDc) {
-  if (src.mono() == dst.mono()) return s;
-  if (dst.mono()) return s == srcDc.state.bkColor ? RGB(255, 255, 255) : RGB(0, 0, 0);
-  return s == RGB(0, 0, 0) ? dstDc.state.textColor : dstDc.state.bkColor;
-}
-
-COLORREF patternOf(const Dc& dc) {
-  COLORREF colour = RGB(255, 255, 255);
-  brushColour(static_cast<HBRUSH>(dc.state.brush), &colour);
-  return dc.target->mono() ? toMono(colour) : colour;
-}
+std::vector<POINT> pointsOf(const POINT* points, int count) { return std::vector<POINT>(points, points + count); }
 
 }  // namespace
+
+namespace rk::gdi {
+
+void strokePolygons(Dc& dc, const POINT* points, const int* counts, int polygons) {
+  for (int p = 0, at = 0; p < polygons; at += counts[p], ++p) strokePath(dc, points + at, counts[p], true);
+}
+
+}  // namespace rk::gdi
 
 RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
   std::shared_ptr<Dc> d = dcOf(dc);
@@ -83,10 +142,14 @@ RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 
 RK_PLAT_API BOOL LineTo(HDC dc, int x, int y) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d)) return FALSE;
-  COLORREF pen;
-  if (penColour(*d, &pen)) {
-    drawSegment(*d, toDevice(*d, d->state.position.x, d->state.position.y), toDevice(*d, x, y), pen);
+  if (!d) return FALSE;
+  POINT ends[] = {d->state.position, {x, y}};
+  if (d->record) {
+    recordOp(*d, {.kind = GdiOp::Kind::kPolyline, .points = pointsOf(ends, 2)});
+  } else if (!d->target) {
+    return FALSE;
+  } else {
+    strokePath(*d, ends, 2, false);
   }
   d->state.position = {x, y};
   return TRUE;
@@ -94,110 +157,61 @@ RK_PLAT_API BOOL LineTo(HDC dc, int x, int y) {
 
 RK_PLAT_API BOOL Polyline(HDC dc, const POINT* points, int count) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d) || !points || count < 2) return FALSE;
-  COLORREF pen;
-  if (!penColour(*d, &pen)) return TRUE;
-  for (int i = 1; i < count; ++i) {
-    drawSegment(*d, toDevice(*d, points[i - 1].x, points[i - 1].y), toDevice(*d, points[i].x, points[i].y), pen);
+  if (!d || !points || count < 2) return FALSE;
+  if (d->record) {
+    recordOp(*d, {.kind = GdiOp::Kind::kPolyline, .points = pointsOf(points, count)});
+    return TRUE;
   }
+  if (!d->target) return FALSE;
+  strokePath(*d, points, count, false);
   return TRUE;
 }
 
 RK_PLAT_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d)) return FALSE;
-  RECT r = toDevice(*d, RECT{left, top, right, bottom});
+  if (!d) return FALSE;
+  if (d->record) {
+    recordOp(*d, {.kind = GdiOp::Kind::kRectangle, .points = {{left, top}, {right, bottom}}});
+    return TRUE;
+  }
+  if (!d->target) return FALSE;
+  POINT a = toDevice(*d, left, top), b = toDevice(*d, right, bottom);
   COLORREF fill;
   if (brushColour(static_cast<HBRUSH>(d->state.brush), &fill)) {
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-      for (int x = r.left + 1; x < r.right - 1; ++x) plot(*d, x, y, fill);
+    if (d->target->mono()) fill = toMono(fill);
+    for (int y = a.y + 1; y < b.y - 1; ++y) {
+      for (int x = a.x + 1; x < b.x - 1; ++x) {
+        if (writable(*d, x, y)) d->target->set(x, y, applyRop2(d->state.rop2, fill, d->target->get(x, y)));
+      }
     }
   }
-  COLORREF pen;
-  if (penColour(*d, &pen) && r.right > r.left && r.bottom > r.top) {
-    POINT corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-    for (int i = 0; i < 4; ++i) drawSegment(*d, corners[i], corners[(i + 1) % 4], pen);
-    if (r.right - r.left == 1 || r.bottom - r.top == 1) plot(*d, r.left, r.top, pen);
+  LOGPEN pen = penOf(*d);
+  if (drawsWith(pen) && b.x > a.x && b.y > a.y) {
+    Stroke stroke(*d, pen);
+    POINT corners[] = {{a.x, a.y}, {b.x - 1, a.y}, {b.x - 1, b.y - 1}, {a.x, b.y - 1}};
+    for (int i = 0; i < 4; ++i) stroke.segment(corners[i], corners[(i + 1) % 4]);
+    if (b.x - a.x == 1 || b.y - a.y == 1) stroke.pixel(a.x, a.y);
   }
   return TRUE;
 }
 
-RK_PLAT_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  COLORREF colour;
-  if (!drawable(d) || !rect || !brushColour(brush, &colour)) return 0;
-  fillRaster(*d->target, toDevice(*d, *rect), colour);
-  return 1;
-}
-
-RK_PLAT_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  COLORREF colour;
-  if (!drawable(d) || !rect || !brushColour(brush, &colour)) return 0;
-  RECT r = toDevice(*d, *rect);
-  if (r.right <= r.left || r.bottom <= r.top) return 1;
-  fillRaster(*d->target, {r.left, r.top, r.right, r.top + 1}, colour);
-  fillRaster(*d->target, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
-  fillRaster(*d->target, {r.left, r.top, r.left + 1, r.bottom}, colour);
-  fillRaster(*d->target, {r.right - 1, r.top, r.right, r.bottom}, colour);
-  return 1;
-}
-
 RK_PLAT_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d)) return CLR_INVALID;
+  if (!d) return CLR_INVALID;
+  if (d->record) {
+    recordOp(*d, {.kind = GdiOp::Kind::kPixel, .points = {{x, y}}, .color = color & 0x00FFFFFF});
+    return color & 0x00FFFFFF;
+  }
+  if (!d->target) return CLR_INVALID;
   POINT p = toDevice(*d, x, y);
-  if (!d->target->inside(p.x, p.y)) return CLR_INVALID;
+  if (!writable(*d, p.x, p.y)) return CLR_INVALID;
   d->target->set(p.x, p.y, color);
   return d->target->get(p.x, p.y);
 }
 
 RK_PLAT_API COLORREF GetPixel(HDC dc, int x, int y) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d)) return CLR_INVALID;
+  if (!d || !d->target) return CLR_INVALID;
   POINT p = toDevice(*d, x, y);
   return d->target->get(p.x, p.y);
-}
-
-RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  if (!drawable(d)) return FALSE;
-  if (rop3UsesSource(rop)) return FALSE;
-  POINT origin = toDevice(*d, x, y);
-  COLORREF pattern = patternOf(*d);
-  Raster& r = *d->target;
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      int px = origin.x + i, py = origin.y + j;
-      if (r.inside(px, py)) r.set(px, py, applyRop3(rop, pattern, 0, r.get(px, py)));
-    }
-  }
-  return TRUE;
-}
-
-RK_PLAT_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
-  if (!rop3UsesSource(rop)) return PatBlt(dest, x, y, width, height, rop);
-  std::shared_ptr<Dc> d = dcOf(dest);
-  std::shared_ptr<Dc> s = dcOf(source);
-  if (!drawable(d) || !drawable(s) || width < 0 || height < 0) return FALSE;
-  POINT to = toDevice(*d, x, y);
-  POINT from = toDevice(*s, sx, sy);
-  Raster& dst = *d->target;
-  const Raster& src = *s->target;
-  // Read the whole source first: source and destination may be one raster.
-  std::vector<COLORREF> copy(static_cast<size_t>(width) * static_cast<size_t>(height), CLR_INVALID);
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) copy[static_cast<size_t>(j) * width + i] = src.get(from.x + i, from.y + j);
-  }
-  COLORREF pattern = patternOf(*d);
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      COLORREF sp = copy[static_cast<size_t>(j) * width + i];
-      int px = to.x + i, py = to.y + j;
-      if (sp == CLR_INVALID || !dst.inside(px, py)) continue;
-      sp = convertSource(sp, src, *s, dst, *d);
-      dst.set(px, py, applyRop3(rop, pattern, sp, dst.get(px, py)));
-    }
-  }
-  return TRUE;
 }

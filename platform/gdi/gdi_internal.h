@@ -1,18 +1,20 @@
 // What the files of platform/gdi share, and what platform/window needs of
-// them: the object table (pens, brushes, fonts, bitmaps, device contexts),
-// device-context state, the fixed font metrics and the system-colour
-// brushes. One thread uses it, as the engine does.
+// them: the object table (pens, brushes, fonts, bitmaps, regions, palettes,
+// metafiles, device contexts), device-context state, recordings, the fixed
+// font metrics and the system-colour brushes. One thread uses it, as the
+// engine does.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "RkWin.h"
+#include "RkWinTest.h"
 #include "raster.h"
 
 namespace rk::gdi {
 
-enum class Kind : uint8_t { kPen = 1, kBrush, kFont, kBitmap, kDc };
+enum class Kind : uint8_t { kPen = 1, kBrush, kFont, kBitmap, kDc, kRegion, kPalette, kMetafile };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -43,7 +45,36 @@ struct Bitmap : Object {
   std::shared_ptr<Raster> raster;
 };
 
-enum class DcType : uint8_t { kWindow, kWholeWindow, kScreen, kMemory };
+struct Region : Object {
+  Region() : Object(Kind::kRegion) {}
+  RECT rect{};  // device coordinates
+};
+
+struct Palette : Object {
+  Palette() : Object(Kind::kPalette) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
+using Recording = std::vector<rk::wintest::GdiOp>;
+
+struct Metafile : Object {
+  Metafile() : Object(Kind::kMetafile) {}
+  Recording ops;
+};
+
+enum class DcType : uint8_t { kWindow, kWholeWindow, kScreen, kMemory, kDevice, kMetafile };
+
+// What GetDeviceCaps answers for a printer or plotter DC.
+struct DeviceCaps {
+  int width = 0;
+  int height = 0;
+  int dpiX = 96;
+  int dpiY = 96;
+  int bitsPixel = 24;
+  int numColors = -1;
+  int technology = DT_RASPRINTER;
+  bool palette = false;
+};
 
 // The attributes SaveDC keeps.
 struct DcState {
@@ -59,18 +90,27 @@ struct DcState {
   POINT position{0, 0};
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};
+  SIZE windowExt{1, 1};
+  HGDIOBJ palette = nullptr;
+  int fillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  bool clipped = false;  // drawing is limited to `clip` (device coordinates)
+  RECT clip{0, 0, 0, 0};
 };
 
 struct Dc : Object {
   Dc() : Object(Kind::kDc) {}
   DcType type = DcType::kMemory;
   HWND window = nullptr;            // window DCs
-  std::shared_ptr<Raster> target;   // where drawing lands
+  std::shared_ptr<Raster> target;   // where drawing lands (null: nothing is rastered)
+  std::shared_ptr<Recording> record;  // recording and metafile DCs: what is drawn
+  DeviceCaps caps;                  // device DCs
   DcState state;
   std::vector<DcState> saved;
 };
 
-// The object table. Values are opaque, never reused within a run.
+// The object table. Values are opaque, never reused within a run. insert
+// answers null when the creation fault switch says so.
 HGDIOBJ insert(std::shared_ptr<Object> object);
 std::shared_ptr<Object> lookup(HGDIOBJ handle);
 template <typename T>
@@ -81,6 +121,10 @@ std::shared_ptr<T> lookupAs(HGDIOBJ handle, Kind kind) {
 std::shared_ptr<Dc> dcOf(HDC dc);
 void eraseObject(HGDIOBJ handle);  // drops the table's entry (DCs and deleted objects)
 size_t liveObjects();  // made and not deleted, stock ones not counted
+size_t liveObjectsOf(Kind kind);
+void countError();     // a refused deletion
+size_t errorCount();
+void setFailAfter(long n);
 void resetObjects();   // drops every object that is not stock
 
 // A device context on a surface (window, screen and memory DCs are made
@@ -103,7 +147,24 @@ LOGFONTA fontLog(HFONT font);
 // included); false for a null brush or no brush.
 bool brushColour(HBRUSH brush, COLORREF* out);
 
-// Fills a device rectangle (clipped) with a colour.
+// Fills a device rectangle (clipped to the raster) with a colour.
 void fillRaster(Raster& raster, RECT rect, COLORREF color);
+
+// The 16 standard colours, and the index of the entry of a table nearest to
+// a colour (the first of equals).
+const COLORREF* standardColours();
+int nearestIndex(COLORREF colour, const COLORREF* table, int count);
+
+// Device coordinates of a logical point of the DC.
+POINT toDevice(const Dc& dc, int x, int y);
+// Whether a device pixel may be written (on the surface, inside the clip).
+bool writable(const Dc& dc, int x, int y);
+// Fills a device rectangle through the DC's clip with a colour (no raster
+// operation).
+void fillClipped(Dc& dc, RECT rect, COLORREF color);
+// Appends one drawing call to a recording DC with the DC's state resolved.
+void recordOp(Dc& dc, rk::wintest::GdiOp op);
+// The pen a DC draws with (a PS_NULL pen when none).
+LOGPEN penOf(const Dc& dc);
 
 }  // namespace rk::gdi

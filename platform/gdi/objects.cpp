@@ -1,5 +1,6 @@
-// The GDI object table: stock objects, pens, brushes, fonts and bitmaps,
-// their deletion rules (stock objects stay, selected ones refuse) and what
+// The GDI object table: stock objects, pens, brushes, fonts, bitmaps,
+// regions and palettes, their deletion rules (stock objects stay, selected
+// ones refuse, refusals are counted), the creation fault switch and what
 // GetObjectA reports of them. Fonts have the fixed metrics of RkWinGdi.h.
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,8 @@ struct Table {
   HGDIOBJ sysBrushes[kSysColorCount] = {};
   HGDIOBJ defaultBitmap = nullptr;
   bool stockMade = false;
+  size_t errors = 0;      // refused deletions
+  long failAfter = -1;    // creations left before they fail (-1: never)
 };
 
 Table& table() {
@@ -35,6 +38,18 @@ Table& table() {
 HGDIOBJ insertStock(std::shared_ptr<Object> object) {
   object->stock = true;
   return insert(std::move(object));
+}
+
+// The system palette's twenty standard colours.
+HGDIOBJ stockPalette() {
+  static const uint8_t kColours[20][3] = {
+      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  auto palette = std::make_shared<Palette>();
+  for (const auto& c : kColours) palette->entries.push_back({c[0], c[1], c[2], 0});
+  return insertStock(palette);
 }
 
 HGDIOBJ stockPen(int style, COLORREF color) {
@@ -77,6 +92,7 @@ void makeStock(Table& t) {
   t.stock[DEVICE_DEFAULT_FONT] = stockFont(kDefaultFontHeight, "System");
   t.stock[SYSTEM_FIXED_FONT] = stockFont(kDefaultFontHeight, "FixedSys");
   t.stock[DEFAULT_GUI_FONT] = stockFont(kGuiFontHeight, "MS UI Gothic");
+  t.stock[DEFAULT_PALETTE] = stockPalette();
   for (int i = 0; i < kSysColorCount; ++i) {
     auto brush = std::make_shared<Brush>();
     brush->log = {BS_SOLID, 0, 0};
@@ -111,6 +127,10 @@ int bitmapInfo(const Bitmap& bitmap, int size, void* out) {
 
 HGDIOBJ insert(std::shared_ptr<Object> object) {
   Table& t = table();
+  if (!object->stock && t.failAfter >= 0) {
+    if (t.failAfter == 0) return nullptr;
+    --t.failAfter;
+  }
   uintptr_t value = t.next;
   t.next += kHandleStep;
   t.objects[value] = std::move(object);
@@ -134,8 +154,20 @@ size_t liveObjects() {
   return n;
 }
 
+size_t liveObjectsOf(Kind kind) {
+  size_t n = 0;
+  for (auto& [value, object] : table().objects) n += !object->stock && object->kind == kind ? 1 : 0;
+  return n;
+}
+
+void countError() { ++table().errors; }
+size_t errorCount() { return table().errors; }
+void setFailAfter(long n) { table().failAfter = n < 0 ? -1 : n; }
+
 void resetObjects() {
   Table& t = table();
+  t.errors = 0;
+  t.failAfter = -1;
   for (auto it = t.objects.begin(); it != t.objects.end();) {
     if (it->second->stock) {
       it->second->selections = 0;
@@ -235,9 +267,15 @@ RK_PLAT_API HBRUSH GetSysColorBrush(int index) {
 
 RK_PLAT_API BOOL DeleteObject(HGDIOBJ handle) {
   std::shared_ptr<Object> object = lookup(handle);
-  if (!object || object->kind == Kind::kDc) return FALSE;
+  if (!object || object->kind == Kind::kDc || object->kind == Kind::kMetafile) {
+    countError();
+    return FALSE;
+  }
   if (object->stock) return TRUE;
-  if (object->selections > 0) return FALSE;
+  if (object->selections > 0) {
+    countError();
+    return FALSE;
+  }
   eraseObject(handle);
   return TRUE;
 }
@@ -250,7 +288,13 @@ RK_PLAT_API DWORD GetObjectType(HGDIOBJ handle) {
     case Kind::kBrush: return OBJ_BRUSH;
     case Kind::kFont: return OBJ_FONT;
     case Kind::kBitmap: return OBJ_BITMAP;
-    case Kind::kDc: return static_cast<Dc&>(*object).type == DcType::kMemory ? OBJ_MEMDC : OBJ_DC;
+    case Kind::kRegion: return OBJ_REGION;
+    case Kind::kPalette: return OBJ_PAL;
+    case Kind::kMetafile: return OBJ_METAFILE;
+    case Kind::kDc: {
+      DcType type = static_cast<Dc&>(*object).type;
+      return type == DcType::kMemory ? OBJ_MEMDC : type == DcType::kMetafile ? OBJ_METADC : OBJ_DC;
+    }
   }
   return 0;
 }
@@ -268,6 +312,12 @@ RK_PLAT_API int GetObjectA(HGDIOBJ handle, int size, void* out) {
     }
     case Kind::kFont: return copyObject(&static_cast<Font&>(*object).log, sizeof(LOGFONTA), size, out);
     case Kind::kBitmap: return bitmapInfo(static_cast<Bitmap&>(*object), size, out);
+    case Kind::kPalette: {
+      WORD count = static_cast<WORD>(static_cast<Palette&>(*object).entries.size());
+      return copyObject(&count, sizeof count, size, out);
+    }
+    case Kind::kRegion:
+    case Kind::kMetafile:
     case Kind::kDc: return 0;
   }
   return 0;
@@ -278,6 +328,10 @@ RK_PLAT_API HPEN CreatePen(int style, int width, COLORREF color) {
   auto pen = std::make_shared<Pen>();
   pen->log = {static_cast<UINT>(style), {width < 0 ? 0 : width, 0}, color & 0x00FFFFFF};
   return static_cast<HPEN>(insert(pen));
+}
+
+RK_PLAT_API HPEN CreatePenIndirect(const LOGPEN* log) {
+  return log ? CreatePen(static_cast<int>(log->lopnStyle), log->lopnWidth.x, log->lopnColor) : nullptr;
 }
 
 RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* log) {

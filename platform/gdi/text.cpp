@@ -1,6 +1,8 @@
 // Text on device contexts with the fixed font metrics: measuring (every
 // byte of code page 932 text is one average width), the current face, and
-// text output, which paints only the opaque box (glyphs are not rastered).
+// text output, which paints only the opaque box (glyphs are not rastered)
+// and is recorded on recording and metafile DCs. Metafile DCs measure
+// nothing.
 #include <algorithm>
 #include <cstring>
 
@@ -34,17 +36,23 @@ void measureLines(const char* text, int length, bool singleLine, int* widest, in
   *widest = std::max(*widest, current);
 }
 
+// A DC that can answer text queries.
+std::shared_ptr<Dc> measuringDc(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d && d->type != DcType::kMetafile ? d : nullptr;
+}
+
 }  // namespace
 
 RK_PLAT_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  std::shared_ptr<Dc> d = measuringDc(dc);
   if (!d || !out) return FALSE;
   *out = fontMetrics(static_cast<HFONT>(d->state.font));
   return TRUE;
 }
 
 RK_PLAT_API BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  std::shared_ptr<Dc> d = measuringDc(dc);
   if (!d || !out || length < 0 || (!text && length > 0)) return FALSE;
   TEXTMETRICA tm = fontMetrics(static_cast<HFONT>(d->state.font));
   out->cx = length * tm.tmAveCharWidth;
@@ -63,9 +71,25 @@ RK_PLAT_API int GetTextFaceA(HDC dc, int size, char* out) {
   return static_cast<int>(std::strlen(out));
 }
 
-RK_PLAT_API BOOL TextOutA(HDC dc, int, int, const char* text, int length) {
+RK_PLAT_API BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* out) {
+  std::shared_ptr<Dc> d = measuringDc(dc);
+  if (!d || !out || last < first) return FALSE;
+  TEXTMETRICA tm = fontMetrics(static_cast<HFONT>(d->state.font));
+  for (UINT c = first; c <= last; ++c) {
+    UINT bytes = c > 0xFF ? 2 : 1;
+    out[c - first] = {0, bytes * static_cast<UINT>(tm.tmAveCharWidth), 0};
+  }
+  return TRUE;
+}
+
+RK_PLAT_API BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  return d && length >= 0 && (text || length == 0) ? TRUE : FALSE;
+  if (!d || length < 0 || (!text && length > 0)) return FALSE;
+  if (d->record) {
+    recordOp(*d, {.kind = rk::wintest::GdiOp::Kind::kText, .points = {{x, y}},
+                  .data = std::string(text ? text : "", static_cast<size_t>(length))});
+  }
+  return TRUE;
 }
 
 RK_PLAT_API BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length,
@@ -76,7 +100,7 @@ RK_PLAT_API BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rec
     POINT a{rect->left - d->state.windowOrg.x + d->state.viewportOrg.x,
             rect->top - d->state.windowOrg.y + d->state.viewportOrg.y};
     RECT r{a.x, a.y, a.x + (rect->right - rect->left), a.y + (rect->bottom - rect->top)};
-    fillRaster(*d->target, r, d->state.bkColor);
+    fillClipped(*d, r, d->state.bkColor);
   }
   return TextOutA(dc, x, y, text, static_cast<int>(length));
 }

@@ -79,6 +79,12 @@ RK_PLAT_API int rkGetSettingsFile(char* buffer, size_t size);  // the store's IN
 // does not fit (nothing is left behind then).
 RK_PLAT_API int rkCreateUniqueFolder(const char* parent, const char* prefix, char* buffer, size_t size);
 
+// ---------------------------------------------------------------- bitmaps from files
+// A bitmap compatible with the DC from a packed DIB (header, colour table,
+// rows) of `bytes` bytes, as files hold it: null when the header breaks the
+// rules of CreateDIBitmap or the data is shorter than header, table and rows.
+RK_PLAT_API HBITMAP rkCreateDIBitmapPacked(HDC dc, const void* packed, size_t bytes);
+
 // ---------------------------------------------------------------- clock
 // Milliseconds since 1970-01-01 UTC. Real time unless a test switched the
 // clock to virtual time, which moves only when told.

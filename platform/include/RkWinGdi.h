@@ -23,6 +23,7 @@ typedef struct HBRUSH__* HBRUSH;
 typedef struct HFONT__* HFONT;
 typedef struct HRGN__* HRGN;
 typedef struct HPALETTE__* HPALETTE;
+typedef struct HMETAFILE__* HMETAFILE;
 
 typedef struct tagPOINT {
   LONG x;
@@ -51,8 +52,12 @@ typedef struct tagRECT {
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
 #define OBJ_DC 3
+#define OBJ_METADC 4
+#define OBJ_PAL 5
 #define OBJ_FONT 6
 #define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_METAFILE 9
 #define OBJ_MEMDC 10
 
 #define WHITE_BRUSH 0
@@ -70,6 +75,7 @@ typedef struct tagRECT {
 #define ANSI_VAR_FONT 12
 #define SYSTEM_FONT 13
 #define DEVICE_DEFAULT_FONT 14
+#define DEFAULT_PALETTE 15
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 
@@ -148,6 +154,7 @@ typedef struct tagTEXTMETRICA {
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
 } TEXTMETRICA;
+typedef TEXTMETRICA TEXTMETRIC;
 
 #define ANSI_CHARSET 0
 #define DEFAULT_CHARSET 1
@@ -187,6 +194,73 @@ typedef struct tagBITMAPINFO {
 } BITMAPINFO;
 
 #define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04
+
+// GetDIBits: with null bits the header (and, for 8 bits or fewer, the colour
+// table) is filled; a biBitCount of 0 asks for the bitmap's own format.
+// Depths 1, 4, 8 and 24; rows bottom-up, 4-byte aligned; 1 and 4 bits use
+// black/white and the 16 standard colours, 8 bits those and a colour cube.
+// The bitmap must not be selected into a device context.
+RK_PLAT_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+// A bitmap compatible with the DC from a DIB: the header must be 40 to 124
+// bytes, width and height 1 to 32767, 1 plane, depth 1, 4, 8 or 24, BI_RGB
+// and at most 2^depth colours used, else null.
+RK_PLAT_API HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                                   const BITMAPINFO* info, UINT usage);
+
+// ---------------------------------------------------------------- palettes
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+} LOGPALETTE;
+
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+// The fixed display has no palette: selecting and realising one changes no
+// colour (RealizePalette maps 0 entries); a metafile records the selection.
+RK_PLAT_API HPALETTE CreatePalette(const LOGPALETTE* palette);
+RK_PLAT_API HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+RK_PLAT_API UINT RealizePalette(HDC dc);
+// The colour the device shows for a colour: itself on 24-bit surfaces,
+// black or white on monochrome ones, the nearest standard colour on
+// 16-colour devices.
+RK_PLAT_API COLORREF GetNearestColor(HDC dc, COLORREF color);
+
+// ---------------------------------------------------------------- regions and clipping
+// Regions are rectangles in device coordinates; a DC clips to one of them.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+RK_PLAT_API HRGN CreateRectRgn(int left, int top, int right, int bottom);
+RK_PLAT_API HRGN CreateRectRgnIndirect(const RECT* rect);
+RK_PLAT_API BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+// A copy of the region becomes the clip rectangle; null removes clipping.
+RK_PLAT_API int SelectClipRgn(HDC dc, HRGN region);
+RK_PLAT_API int GetClipBox(HDC dc, RECT* out);  // logical; the surface without a clip region
+
+// ---------------------------------------------------------------- metafiles
+// A memory metafile records what is drawn on its DC (logical coordinates,
+// with the pen, brush, raster operation and colours in force); playing it
+// draws the same onto another DC. It answers no device queries.
+#define MFCOMMENT 15
+RK_PLAT_API HDC CreateMetaFileA(const char* file);  // null only: a memory metafile
+RK_PLAT_API HMETAFILE CloseMetaFile(HDC dc);
+RK_PLAT_API BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
+RK_PLAT_API BOOL DeleteMetaFile(HMETAFILE metafile);
+// MFCOMMENT on a metafile DC records the bytes (> 0); elsewhere 0.
+RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void* out);
 
 // Stock objects are never deleted (DeleteObject answers TRUE and keeps
 // them); an object selected into a device context cannot be deleted.
@@ -195,6 +269,7 @@ RK_PLAT_API BOOL DeleteObject(HGDIOBJ object);
 RK_PLAT_API int GetObjectA(HGDIOBJ object, int size, void* out);
 RK_PLAT_API DWORD GetObjectType(HGDIOBJ object);
 RK_PLAT_API HPEN CreatePen(int style, int width, COLORREF color);
+RK_PLAT_API HPEN CreatePenIndirect(const LOGPEN* pen);
 RK_PLAT_API HBRUSH CreateSolidBrush(COLORREF color);
 RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 RK_PLAT_API HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -227,10 +302,17 @@ RK_PLAT_API BOOL RestoreDC(HDC dc, int saved);  // saved < 0: relative to the la
 #define NUMCOLORS 24
 #define TECHNOLOGY 2
 #define RASTERCAPS 38
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define SIZEPALETTE 104
+#define DT_PLOTTER 0
 #define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+#define DT_METAFILE 5
 #define RC_BITBLT 0x0001
 #define RC_PALETTE 0x0100
 #define RC_STRETCHBLT 0x0800
@@ -268,14 +350,39 @@ RK_PLAT_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 RK_PLAT_API BOOL GetViewportOrgEx(HDC dc, POINT* out);
 RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
 RK_PLAT_API BOOL GetWindowOrgEx(HDC dc, POINT* out);
+// Extents are kept (a metafile records them) but MM_TEXT is the only
+// mapping mode, so they do not scale.
+RK_PLAT_API BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
+RK_PLAT_API BOOL GetWindowExtEx(HDC dc, SIZE* out);
+#define MM_TEXT 1
+RK_PLAT_API int SetMapMode(HDC dc, int mode);  // MM_TEXT only; previous mode, 0 for others
+RK_PLAT_API int GetMapMode(HDC dc);
+RK_PLAT_API BOOL DPtoLP(HDC dc, POINT* points, int count);
+RK_PLAT_API BOOL LPtoDP(HDC dc, POINT* points, int count);
+#define ALTERNATE 1
+#define WINDING 2
+RK_PLAT_API int SetPolyFillMode(HDC dc, int mode);  // previous mode, 0 on failure
+RK_PLAT_API int GetPolyFillMode(HDC dc);
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+RK_PLAT_API int SetStretchBltMode(HDC dc, int mode);  // every mode stretches by nearest pixel
+RK_PLAT_API int GetStretchBltMode(HDC dc);
 
 // ---------------------------------------------------------------- drawing
-// Lines leave out their last pixel; pens are drawn one pixel wide (wider
-// pens too) with the DC's binary raster operation; PS_NULL draws nothing.
+// Lines leave out their last pixel; a pen wider than one pixel stamps a
+// disc of its width at every pixel of the line (each pixel touched once per
+// call); everything goes through the DC's binary raster operation and its
+// clip rectangle; PS_NULL draws nothing.
 RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 RK_PLAT_API BOOL LineTo(HDC dc, int x, int y);
 RK_PLAT_API BOOL Polyline(HDC dc, const POINT* points, int count);
 RK_PLAT_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Filled with the brush under the poly-fill mode, testing pixel centres
+// (ALTERNATE: even-odd), then outlined (closed) with the pen.
+RK_PLAT_API BOOL Polygon(HDC dc, const POINT* points, int count);
+RK_PLAT_API BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons);
 // A brush value of (HBRUSH)(COLOR_x + 1) stands for the system colour's brush.
 RK_PLAT_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 RK_PLAT_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -303,14 +410,27 @@ RK_PLAT_API COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the
 // destination takes the destination DC's text (0) and background (1) colours.
 RK_PLAT_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// Positive sizes only; each destination pixel takes the source pixel under
+// its centre (nearest pixel).
+RK_PLAT_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
+                            int sourceHeight, DWORD rop);
 
 // ---------------------------------------------------------------- text
 // Fonts have fixed metrics: the cell height is |lfHeight| (16 for 0), no
 // internal leading, ascent 7/8 of the height; every byte of code page 932
 // text is lfWidth wide (half the height when 0), so a double-byte character
-// takes two widths. Text is measured but not drawn onto rasters.
+// takes two widths. Text is measured but not drawn onto rasters; recording
+// and metafile DCs record it.
 RK_PLAT_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out);
 RK_PLAT_API BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out);
+typedef struct _ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+} ABC;
+// Widths of the characters first..last (a code above 0xFF is double-byte:
+// two widths); FALSE on a metafile DC.
+RK_PLAT_API BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* out);
 RK_PLAT_API int GetTextFaceA(HDC dc, int size, char* out);
 RK_PLAT_API BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 #define ETO_OPAQUE 0x0002

@@ -73,6 +73,65 @@ RK_PLAT_API_CPP COLORREF clientPixel(HWND window, int x, int y);
 RK_PLAT_API_CPP COLORREF bitmapPixel(HBITMAP bitmap, int x, int y);
 RK_PLAT_API_CPP COLORREF screenPixel(int x, int y);
 
+// ---------------------------------------------------------------- output devices and recordings
+// A printer or plotter DC with the capabilities given: a raster of its size
+// (read with dcPixel) or, with `recording`, a list of what is drawn on it.
+// Deleted with DeleteDC.
+struct DeviceSetup {
+  int width = 64;                 // HORZRES, pixels
+  int height = 64;                // VERTRES, pixels
+  int dpiX = 96;                  // LOGPIXELSX
+  int dpiY = 96;                  // LOGPIXELSY
+  int bitsPixel = 24;             // BITSPIXEL
+  int numColors = -1;             // NUMCOLORS (-1: more than 256)
+  int technology = DT_RASPRINTER; // TECHNOLOGY
+  bool palette = false;           // RC_PALETTE in RASTERCAPS
+  bool recording = false;
+};
+RK_PLAT_API_CPP HDC createDeviceDc(const DeviceSetup& setup);
+// A pixel of any DC's surface in device coordinates; CLR_INVALID outside or
+// for a DC without a raster.
+RK_PLAT_API_CPP COLORREF dcPixel(HDC dc, int x, int y);
+
+// One drawing call as a recording or metafile DC keeps it, with the state
+// that was in force resolved.
+struct GdiOp {
+  enum class Kind : uint8_t {
+    kPolyline,    // points (LineTo records its two points)
+    kPolygon,     // points, counts: one or more closed polygons, filled
+    kRectangle,   // points: the two corners
+    kPixel,       // points: one; color
+    kText,        // points: one; data: the bytes; color: the text colour
+    kFillRect,    // points: the two corners; brush
+    kFillRegion,  // points: the two corners in device coordinates; brush
+    kPatBlt,      // points: corner and size; rop
+    kBitBlt,      // points: destination corner and size, source corner; rop; source pixels
+    kStretchBlt,  // points: destination corner and size, source corner and size; rop; source pixels
+    kComment,     // data: the comment bytes
+    kWindowOrg,   // points: the origin
+    kWindowExt,   // points: the extent
+    kPalette,     // a palette was selected
+  };
+  Kind kind = Kind::kPolyline;
+  std::vector<POINT> points{};  // logical coordinates unless said otherwise
+  std::vector<int> counts{};    // points per polygon
+  LOGPEN pen{};                 // the pen in force
+  int rop2 = 0;                 // the binary raster operation in force
+  bool brushed = false;         // a solid brush was in force (else a null brush)
+  COLORREF brush = 0;           // its colour
+  int fillMode = 0;             // the poly-fill mode in force
+  COLORREF color = 0;           // pixel colour, text colour
+  int bkMode = 0;               // the background mode in force
+  DWORD rop = 0;                // blits
+  std::string data{};           // text and comment bytes
+  int sourceWidth = 0;          // blits: the source pixels copied, row by row
+  int sourceHeight = 0;
+  std::vector<COLORREF> source{};
+};
+RK_PLAT_API_CPP std::vector<GdiOp> recordedOps(HDC dc);
+RK_PLAT_API_CPP void clearRecordedOps(HDC dc);
+RK_PLAT_API_CPP std::vector<GdiOp> metafileOps(HMETAFILE metafile);
+
 // ---------------------------------------------------------------- settings of the fixed display
 RK_PLAT_API_CPP void setSystemMetric(int index, int value);
 
@@ -102,6 +161,15 @@ RK_PLAT_API_CPP size_t liveTimers();
 RK_PLAT_API_CPP size_t liveHooks();
 RK_PLAT_API_CPP size_t liveMenus();
 RK_PLAT_API_CPP size_t liveGdiObjects();  // pens, brushes, fonts, bitmaps and DCs made and not deleted
+// Of one kind (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, OBJ_PAL,
+// OBJ_METAFILE; OBJ_DC counts every DC).
+RK_PLAT_API_CPP size_t liveGdiObjects(DWORD objectType);
+// Refused deletions counted since the last reset: an object still selected
+// into a DC, a handle that names no object (deleted twice, never made).
+RK_PLAT_API_CPP size_t gdiErrors();
+// The n-th later creation of a GDI object (pen, brush, font, bitmap, region,
+// palette, DC, metafile) fails, and every one after it, until n < 0.
+RK_PLAT_API_CPP void failGdiCreationsAfter(long n);
 // Destroys every window and menu, kills timers, removes hooks, empties the
 // queue, forgets classes registered by modules, restores metrics, colours,
 // the double-click time, input state and the recorders.
