@@ -9,4 +9,4 @@
 RK_API int sysGdiInitLogPalette(void);  // 1/0
 RK_API int sysGdiInitColorPen(void);    // 1/0
 RK_API void sysGdiRegistColor(void);
-RK_API void sysGdiRebuildSysColors(COLORREF background);
+RK_API int sysGdiRebuildSysColors(COLORREF background);  // 1, 0 when a slot cannot be registered

@@ -2,6 +2,7 @@
 // colour without a palette, so selecting and realising a palette changes no
 // colour; device DCs of the tests may claim a palette or 16 colours, and
 // then answer the nearest colour they could show.
+#include <algorithm>
 #include <cstdint>
 
 #include "gdi_internal.h"
@@ -43,6 +44,14 @@ RK_PLAT_API HPALETTE CreatePalette(const LOGPALETTE* log) {
   auto palette = std::make_shared<Palette>();
   palette->entries.assign(log->palPalEntry, log->palPalEntry + log->palNumEntries);
   return static_cast<HPALETTE>(insert(palette));
+}
+
+RK_PLAT_API UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {
+  auto p = lookupAs<Palette>(palette, Kind::kPalette);
+  if (!p || !entries || start >= p->entries.size()) return 0;
+  UINT n = std::min<UINT>(count, static_cast<UINT>(p->entries.size()) - start);
+  for (UINT i = 0; i < n; ++i) p->entries[start + i] = entries[i];
+  return n;
 }
 
 RK_PLAT_API HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {

@@ -231,6 +231,7 @@ typedef struct tagLOGPALETTE {
 // The fixed display has no palette: selecting and realising one changes no
 // colour (RealizePalette maps 0 entries); a metafile records the selection.
 RK_PLAT_API HPALETTE CreatePalette(const LOGPALETTE* palette);
+RK_PLAT_API UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 RK_PLAT_API HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 RK_PLAT_API UINT RealizePalette(HDC dc);
 // The colour the device shows for a colour: itself on 24-bit surfaces,

@@ -1,0 +1,93 @@
+// The one drawing context of the process and what the files of the virtual
+// graphics device share: the open call's device, view and mapping, the
+// settings copied from the drawing at opening, the half-degree sine and
+// cosine tables, and the tolerances of the device.
+#pragma once
+
+#include <cstdint>
+
+#include "RkDB32/vgdi.h"
+#include "RkRecords.h"
+#include "RkSettings.h"
+#include "RkTypes.h"
+#include "RkWin.h"
+
+namespace rkvgdi {
+
+constexpr int kDeviceMin = -32768;  // the 16-bit device coordinate range
+constexpr int kDeviceMax = 32767;
+constexpr double kPaperTolerance = 1e-6;  // plot and print frames: edge slack and the smallest coordinate
+constexpr int kTrigEntries = 720;         // half degrees in a turn
+constexpr int kTrigRoom = 722;            // the tables' room (accumulated steps may give one more)
+
+// Drawing units per device pixel, the origin, the device size the mapping
+// was made for and the device offsets of the own mapping.
+struct Mapping {
+  double sx = 1.0;
+  double sy = 1.0;
+  double ox = 0.0;
+  double oy = 0.0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
+struct Context {
+  uint32_t open = 0;            // set while a drawing call is open
+  uint16_t kind = 0;            // device kind of the open (or last) call
+  HWND window = nullptr;        // the drawing window of the call (may be null for kinds 3 and 4)
+  HDC dc = nullptr;             // the current device context
+  ExtBox view{};                // the visible logical area, used by clipping
+  ExtBox startView{};           // the view as opened; the polygon clipper's rectangle
+  Mapping map;
+  uint8_t penWidthFlag = 0;     // plot and print: the drawing's pen widths are in force
+  EnvPenWidth penWidths{};      // the drawing's pen widths (millimetres), read at opening
+  EnvPenDispWidth dispWidth{};  // display pen widths (kinds 0 and 3)
+  EnvArcDivide arcDivide{};     // arc division (kinds 0 and 3)
+  DrawingId drawing = 0;        // the drawing of the window, 0 for none
+  HFONT trueTypeFont = nullptr; // the current TrueType font, dropped at every opening
+  uint32_t monoPrint = 0;       // plain flags kept for the output services
+  uint32_t whiteColor = 0;
+  uint32_t textSize = 0;
+  bool coarse = false;          // tessellate every circular piece in 10-degree steps
+  // What an opening made and its closing gives back.
+  HWND platformWindow = nullptr;  // kind 0: the window whose DC is held
+  HBITMAP bitmap = nullptr;       // kind 3: the caller's bitmap
+  HGDIOBJ oldBitmap = nullptr;    // kind 3: the memory DC's bitmap before
+};
+
+Context& vgdi();
+
+bool isOutputKind(uint16_t kind);  // plot and print devices
+bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
+
+// Sine and cosine of half degrees: index = twice the angle in degrees.
+double tableSin(int index);
+double tableCos(int index);
+
+// Rounds to the nearest integer, halves away from zero.
+double roundHalfAway(double v);
+
+// The mapping of a rectangle onto a device size, with or without offsets.
+Mapping makeMapping(const ExtBox& rect, int32_t width, int32_t height, bool withOffsets);
+// A rectangle widened or heightened about its centre to a device's proportions.
+ExtBox fitToDevice(const ExtBox& rect, int32_t width, int32_t height);
+
+// Plot and print: points turned into the paper frame and back, with the
+// plot origin and angle of the services; `valid` is false while the plot
+// scale is 0 (points are left as they are).
+struct PaperFrame {
+  bool valid = false;
+  Vector origin{};
+  double cosA = 1.0;
+  double sinA = 0.0;
+};
+PaperFrame paperFrame();
+Vector toPaper(const PaperFrame& f, const Vector& p);
+Vector fromPaper(const PaperFrame& f, const Vector& p);
+
+// Writes a warning about outside input on standard error.
+void warn(const char* what, const char* detail);
+
+}  // namespace rkvgdi
