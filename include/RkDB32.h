@@ -2,8 +2,10 @@
 #pragma once
 
 #include "RkDB32/access.h"
+#include "RkDB32/bitmaps.h"
 #include "RkDB32/blank_filter.h"
 #include "RkDB32/calc.h"
+#include "RkDB32/colours.h"
 #include "RkDB32/default_styles.h"
 #include "RkDB32/dimension.h"
 #include "RkDB32/drawings.h"
@@ -12,6 +14,9 @@
 #include "RkDB32/extbox.h"
 #include "RkDB32/font_type.h"
 #include "RkDB32/handles.h"
+#include "RkDB32/line_types.h"
+#include "RkDB32/masking.h"
+#include "RkDB32/output_job.h"
 #include "RkDB32/put.h"
 #include "RkDB32/redraw.h"
 #include "RkDB32/render.h"
@@ -20,3 +25,4 @@
 #include "RkDB32/store.h"
 #include "RkDB32/undo.h"
 #include "RkDB32/value_text.h"
+#include "RkDB32/vgdi.h"

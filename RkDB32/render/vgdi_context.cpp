@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "RkDB32/drawings.h"
+#include "RkSys32/windows.h"
 #include "render/output_link.h"
 #include "render/vgdi_context.h"
 
@@ -108,6 +110,14 @@ Vector toPaper(const PaperFrame& f, const Vector& p) {
 Vector fromPaper(const PaperFrame& f, const Vector& p) {
   if (!f.valid) return p;
   return {f.cosA * p.x + f.sinA * p.y + f.origin.x, -f.sinA * p.x + f.cosA * p.y + f.origin.y};
+}
+
+DrawingId drawingOf(DrawWindowRecord* window) {
+  return window ? tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window)) : 0;
+}
+
+bool windowView(DrawWindowRecord* window, ExtBox* out) {
+  return window && tvsWndGetViewLogSize(window, &out->minX, &out->minY, &out->maxX, &out->maxY);
 }
 
 void warn(const char* what, const char* detail) { std::fprintf(stderr, "warning: %s: %s\n", what, detail); }

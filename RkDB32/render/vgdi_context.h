@@ -36,7 +36,7 @@ struct Mapping {
 struct Context {
   uint32_t open = 0;            // set while a drawing call is open
   uint16_t kind = 0;            // device kind of the open (or last) call
-  HWND window = nullptr;        // the drawing window of the call (may be null for kinds 3 and 4)
+  DrawWindowRecord* window = nullptr;  // the drawing window of the call (may be null for kinds 3 and 4)
   HDC dc = nullptr;             // the current device context
   ExtBox view{};                // the visible logical area, used by clipping
   ExtBox startView{};           // the view as opened; the polygon clipper's rectangle
@@ -71,6 +71,9 @@ double roundHalfAway(double v);
 
 // The mapping of a rectangle onto a device size, with or without offsets.
 Mapping makeMapping(const ExtBox& rect, int32_t width, int32_t height, bool withOffsets);
+// A point through the own mapping of memory bitmaps and metafiles; 0 when
+// a coordinate leaves the 16-bit range.
+int ownConvert(const Mapping& m, const Vector& v, POINT* out);
 // A rectangle widened or heightened about its centre to a device's proportions.
 ExtBox fitToDevice(const ExtBox& rect, int32_t width, int32_t height);
 
@@ -86,6 +89,11 @@ struct PaperFrame {
 PaperFrame paperFrame();
 Vector toPaper(const PaperFrame& f, const Vector& p);
 Vector fromPaper(const PaperFrame& f, const Vector& p);
+
+// The drawing a drawing window shows, 0 for none.
+DrawingId drawingOf(DrawWindowRecord* window);
+// The window's view rectangle; false when it is no drawing window.
+bool windowView(DrawWindowRecord* window, ExtBox* out);
 
 // Writes a warning about outside input on standard error.
 void warn(const char* what, const char* detail);

@@ -10,6 +10,8 @@
 #include "RkRecords.h"
 #include "RkWin.h"
 
+struct DrawWindowRecord;  // the kernel's drawing window
+
 // Device kinds of a drawing call.
 constexpr uint16_t kVgdiView = 0;      // a drawing window's client area
 constexpr uint16_t kVgdiPlot = 1;      // the output services' plot device
@@ -25,12 +27,12 @@ constexpr int kVgdiFailed = 0xFFFF;  // nothing opened
 // ---------------------------------------------------------------- the drawing call
 // rect: xmin, ymin, xmax, ymax in drawing units, or null; size: width and
 // height in pixels, or null; bitmapOut receives the bitmap of kind 3.
-RK_API int sysVgdiStartGdiCall(uint16_t kind, HWND window, const double* rect, const int32_t* size,
+RK_API int sysVgdiStartGdiCall(uint16_t kind, DrawWindowRecord* window, const double* rect, const int32_t* size,
                                HBITMAP* bitmapOut);
 // 1 closed, 0 failed; for a metafile the metafile handle (0 on failure).
 RK_API uintptr_t sysVgdiEndGdiCall(void);
-RK_API int sysVgdiStartGdiPlot(uint16_t kind, HWND window);
-RK_API int sysVgdiSetClip(HWND window, const Vector* origin, double width, double height, double scale,
+RK_API int sysVgdiStartGdiPlot(uint16_t kind, DrawWindowRecord* window);
+RK_API int sysVgdiSetClip(DrawWindowRecord* window, const Vector* origin, double width, double height, double scale,
                           double angle);
 RK_API HDC sysVgdiSetDeviceContext(HDC dc);
 RK_API int sysVgdiGetDevType(void);
@@ -62,10 +64,10 @@ RK_API HBITMAP sysVgdiStretchBitmap(HBITMAP bitmap, double width, double height,
 RK_API int sysVgdiPlayMetaFile(HMETAFILE metafile);
 RK_API int sysVgdiDeleteMetaFile(HMETAFILE metafile);
 RK_API int sysVgdiDeleteBitmap(HBITMAP bitmap);
-RK_API HBITMAP sysVgdiSetDib(HWND window, const BITMAPINFO* info, const void* bits);
+RK_API HBITMAP sysVgdiSetDib(DrawWindowRecord* window, const BITMAPINFO* info, const void* bits);
 // The bytes of the bits, 0 on failure; both blocks are the caller's, freed
 // with sysKrnlGlobalFreePtr.
-RK_API uint32_t sysVgdiGetDib(HWND window, HBITMAP bitmap, int mode, BITMAPINFO** info, void** bits);
+RK_API uint32_t sysVgdiGetDib(DrawWindowRecord* window, HBITMAP bitmap, int mode, BITMAPINFO** info, void** bits);
 
 // ---------------------------------------------------------------- primitives (1, 0 on failure)
 RK_API int sysVgdiDrawPolyline(const Vector* points, int count);
@@ -83,7 +85,7 @@ RK_API int sysVgdiDrawSpln(const Vector* points, int count, uint8_t closed);
 // flags: bit 0 paint the object, bit 1 a frame four pixels thick.
 RK_API int sysVgdiDrawWinObj(void* object, const Vector* corner, const double* width, const double* height,
                              int flags);
-RK_API int sysVgdiClearWindow(HWND window);
+RK_API int sysVgdiClearWindow(DrawWindowRecord* window);
 
 // ---------------------------------------------------------------- filled shapes
 RK_API int sysVgdiDrawPolygon(const Vector* points, const int* counts, int polygons);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "../../kernel/startup_settings.h"
+#include "RkDB32/colours.h"
 #include "kernel_fixture.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST_F(KernelTest, ShutDownGivesEveryDrawingObjectBack) {
   EXPECT_GT(rk::wintest::liveGdiObjects(), before);
   DestroyWindow(frame);
   EXPECT_EQ(sysKrnlTermLibraryTable(), 1);
+  EXPECT_EQ(sysGdiGraphicTerminate(), 1) << "the rendering's pens and palette, made at start-up, go in its own shut-down";
   EXPECT_EQ(sysKrnlTermSystemLibrary(), 1);
   EXPECT_EQ(rk::wintest::liveGdiObjects(), before);
   EXPECT_EQ(rk::wintest::liveWindows(), 0u);

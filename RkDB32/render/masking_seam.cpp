@@ -1,0 +1,18 @@
+// Text masking as the device primitives ask for it until masked texts are
+// collected: there are no frames, so no segment is cut, no fill gets holes
+// and no glyphs belong to a masked text.
+#include "RkDB32/masking.h"
+
+// Answers "draw the segment unchanged" until the plot's text frames are collected.
+RK_API int sysDbClipPoint(const Vector*, const Vector*, int* count, Vector** starts, Vector** ends) {
+  if (count) *count = 0;
+  if (starts) *starts = nullptr;
+  if (ends) *ends = nullptr;
+  return 0;
+}
+// Has nothing to free until segments are cut.
+RK_API void sysDbClipVecFree(void) {}
+// Adds no frames until the plot's text frames are collected.
+RK_API int sysDbClipTextPaint(Vector*, int**, int*) { return 1; }
+// No glyphs belong to a masked text until texts are drawn.
+RK_API int sysDbGetClipTextEntFlag(void) { return 0; }

@@ -1,0 +1,195 @@
+// Polylines on the open call: Cohen-Sutherland clipping against the view
+// (in the paper frame on plot and print devices) into visible runs drawn
+// in the current line type, the masking of each segment at the frames of
+// masked texts on plot and print devices, and the polyline and line
+// primitives.
+#include "render/polylines.h"
+
+#include <new>
+
+#include "RkDB32/extbox.h"
+#include "RkDB32/masking.h"
+#include "RkDB32/vgdi.h"
+#include "render/clip_rect.h"
+#include "render/line_patterns.h"
+#include "render/vgdi_context.h"
+
+namespace rkvgdi {
+
+namespace {
+
+constexpr size_t kMaskGrowth = 10;
+
+// The device points of one visible run, drawn when the run ends.
+class Run {
+ public:
+  explicit Run(std::vector<POINT>& points) : points_(points) { points_.clear(); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() { flush(); }
+
+  bool empty() const { return points_.empty(); }
+  void add(const Vector& logical) {
+    POINT p;
+    if (sysVgdiConvCoord(&logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
+  }
+  void flush() {
+    if (points_.size() >= 2) {
+      result_ = drawTypedPolyline(vgdi().dc, points_.data(), static_cast<int>(points_.size()), nullptr, true);
+    }
+    points_.clear();
+  }
+  int result() const { return result_; }
+
+ private:
+  std::vector<POINT>& points_;
+  int result_ = 1;
+};
+
+std::vector<POINT>& deviceBuffer() {
+  static std::vector<POINT>* b = new std::vector<POINT>;
+  return *b;
+}
+
+void drawSegmentPieces(int count, const Vector* starts, const Vector* ends) {
+  for (int k = 0; k < count; ++k) {
+    Vector piece[] = {starts[k], ends[k]};
+    clippedPolyline(piece, 2);
+  }
+}
+
+// Walks the segments through the masks; `run` holds the logical points of
+// the current run.
+void maskSegments(const Vector* points, int count, std::vector<Vector>& run) {
+  run.push_back(points[0]);
+  for (int i = 1; i < count; ++i) {
+    if (run.capacity() < run.size() + 2) run.reserve(run.size() + kMaskGrowth);
+    int pieces = 0;
+    Vector *starts = nullptr, *ends = nullptr;
+    int cut = sysDbClipPoint(&points[i - 1], &points[i], &pieces, &starts, &ends);
+    if (cut == 0) {
+      run.push_back(points[i]);
+      continue;
+    }
+    if (run.size() >= 2) clippedPolyline(run.data(), static_cast<int>(run.size()));
+    run.clear();
+    if (cut > 0 && pieces > 0 && starts && ends) {
+      const Vector& last = ends[pieces - 1];
+      bool reachesEnd = last.x == points[i].x && last.y == points[i].y;
+      drawSegmentPieces(reachesEnd ? pieces - 1 : pieces, starts, ends);
+      if (reachesEnd) run.push_back(starts[pieces - 1]);
+    }
+    if (cut > 0) sysDbClipVecFree();
+    run.push_back(points[i]);
+  }
+  if (run.size() >= 2) clippedPolyline(run.data(), static_cast<int>(run.size()));
+}
+
+}  // namespace
+
+std::vector<Vector>& curveBuffer() {
+  static std::vector<Vector>* b = new std::vector<Vector>;
+  b->clear();
+  return *b;
+}
+
+int clippedPolyline(const Vector* points, int count) {
+  if (!points || count < 2 || !vgdi().open) return 0;
+  Context& c = vgdi();
+  bool output = isOutputKind(c.kind);
+  PaperFrame frame = output ? paperFrame() : PaperFrame{};
+  auto code = output ? outcodeWithSlack : outcode;
+  const ExtBox& r = c.view;
+  Run run(deviceBuffer());
+  Vector previous = toPaper(frame, points[0]);
+  int pk = code(previous, r);
+  for (int i = 1; i < count; ++i) {
+    Vector current = toPaper(frame, points[i]);
+    int ck = code(current, r);
+    bool passes = (pk & ck) != 0 || (pk != 0 && ck != 0 && misses(previous, pk, current, ck, r));
+    WalkResult a, b;
+    if (!passes) {
+      a = walkTowards(previous, pk, current, r);
+      b = walkTowards(current, ck, previous, r);
+      passes = !a.reached || !b.reached;
+    }
+    if (passes) {
+      run.flush();
+    } else {
+      if (pk != 0 || run.empty()) {
+        run.flush();
+        run.add(fromPaper(frame, a.point));
+      }
+      run.add(fromPaper(frame, b.point));
+      if (ck != 0) run.flush();
+    }
+    previous = current;
+    pk = ck;
+  }
+  run.flush();
+  return run.result();
+}
+
+int maskedPolyline(const Vector* points, int count) {
+  if (!points || count < 2) return 0;
+  if (!isOutputKind(vgdi().kind)) return clippedPolyline(points, count);
+  try {
+    std::vector<Vector> run;
+    run.reserve(static_cast<size_t>(count));
+    maskSegments(points, count, run);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return clippedPolyline(points, count);
+  }
+}
+
+int unclippedPolyline(const Vector* points, int count) {
+  if (!points || count < 2 || !vgdi().open) return 0;
+  Run run(deviceBuffer());
+  for (int i = 0; i < count; ++i) run.add(points[i]);
+  run.flush();
+  return run.result();
+}
+
+bool fastPathFor(const ExtBox& box) {
+  const Context& c = vgdi();
+  if (isOutputKind(c.kind)) return false;
+  const ExtBox& v = c.view;
+  return box.minX > v.minX && box.maxX < v.maxX && box.minY > v.minY && box.maxY < v.maxY;
+}
+
+}  // namespace rkvgdi
+
+using namespace rkvgdi;
+
+RK_API int vGdiDrawPolyline(const Vector* points, int count) {
+  try {
+    return clippedPolyline(points, count);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_API int sysVgdiDrawPolyline(const Vector* points, int count) {
+  try {
+    if (sysDbGetClipTextEntFlag()) return clippedPolyline(points, count);  // the glyphs of a masked text
+    return maskedPolyline(points, count);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_API int sysVgdiDrawLine(const Vector* start, const Vector* end) {
+  if (!start || !end) return 0;
+  try {
+    Vector line[] = {*start, *end};
+    ExtBox box;
+    sysDbGetLineExtBox(&box, start, end);
+    if (fastPathFor(box)) return unclippedPolyline(line, 2);
+    std::vector<Vector> run;
+    maskSegments(line, 2, run);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}

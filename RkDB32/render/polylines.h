@@ -1,0 +1,25 @@
+// Polylines of drawing units on the open call, shared by the primitives:
+// the segment clipper with its visible runs, the masking of plot and print
+// output, the fast path of shapes wholly in view and the point buffer of
+// one curve.
+#pragma once
+
+#include <vector>
+
+#include "RkRecords.h"
+
+namespace rkvgdi {
+
+// Clipped to the view, converted and drawn in the current line type.
+int clippedPolyline(const Vector* points, int count);
+// On plot and print devices cut at the masked-text frames first; else clipped.
+int maskedPolyline(const Vector* points, int count);
+// Converted straight and drawn without clipping (shapes wholly in view).
+int unclippedPolyline(const Vector* points, int count);
+// Whether a box lies strictly inside the view of a window, bitmap or
+// metafile call (the fast path).
+bool fastPathFor(const ExtBox& box);
+// The buffer one curve is tessellated into (emptied for each use).
+std::vector<Vector>& curveBuffer();
+
+}  // namespace rkvgdi
