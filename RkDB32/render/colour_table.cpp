@@ -62,8 +62,8 @@ HDC frameDc(HWND* window) {
 }  // namespace
 
 ColourTable& colours() {
-  static ColourTable* t = new ColourTable;  // lives as long as the process
-  return *t;
+  static ColourTable t;
+  return t;
 }
 
 COLORREF deviceColour(int n) {

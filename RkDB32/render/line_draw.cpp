@@ -28,8 +28,8 @@ struct Scales {
 };
 
 Scales& scales() {
-  static Scales* s = new Scales;
-  return *s;
+  static Scales s;
+  return s;
 }
 
 double dcScale(HDC dc) {

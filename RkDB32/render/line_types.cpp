@@ -29,7 +29,7 @@ constexpr const char* kPatterns[kUserTypes] = {"1 30.0 30.0",
 constexpr LineFont kExtentPattern = {3, 3.0, {1.0, -1.0, 1.0}};
 
 LineSlot* slots() {
-  static LineSlot* s = new LineSlot[kLineTypeCount + 1];  // index 0 unused
+  static LineSlot s[kLineTypeCount + 1];  // index 0 unused
   return s;
 }
 

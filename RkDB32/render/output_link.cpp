@@ -7,8 +7,8 @@ namespace rkvgdi {
 namespace {
 
 RkOutputJob& job() {
-  static RkOutputJob* j = new RkOutputJob{};
-  return *j;
+  static RkOutputJob j{};
+  return j;
 }
 
 }  // namespace

@@ -47,14 +47,14 @@ class Run {
 };
 
 std::vector<POINT>& deviceBuffer() {
-  static std::vector<POINT>* b = new std::vector<POINT>;
-  return *b;
+  static std::vector<POINT> b;
+  return b;
 }
 
-void drawSegmentPieces(int count, const Vector* starts, const Vector* ends) {
+void drawVisibleCuts(int count, const Vector* starts, const Vector* ends) {
   for (int k = 0; k < count; ++k) {
-    Vector piece[] = {starts[k], ends[k]};
-    clippedPolyline(piece, 2);
+    Vector cut[] = {starts[k], ends[k]};
+    clippedPolyline(cut, 2);
   }
 }
 
@@ -64,20 +64,20 @@ void maskSegments(const Vector* points, int count, std::vector<Vector>& run) {
   run.push_back(points[0]);
   for (int i = 1; i < count; ++i) {
     if (run.capacity() < run.size() + 2) run.reserve(run.size() + kMaskGrowth);
-    int pieces = 0;
+    int cuts = 0;
     Vector *starts = nullptr, *ends = nullptr;
-    int cut = sysDbClipPoint(&points[i - 1], &points[i], &pieces, &starts, &ends);
+    int cut = sysDbClipPoint(&points[i - 1], &points[i], &cuts, &starts, &ends);
     if (cut == 0) {
       run.push_back(points[i]);
       continue;
     }
     if (run.size() >= 2) clippedPolyline(run.data(), static_cast<int>(run.size()));
     run.clear();
-    if (cut > 0 && pieces > 0 && starts && ends) {
-      const Vector& last = ends[pieces - 1];
+    if (cut > 0 && cuts > 0 && starts && ends) {
+      const Vector& last = ends[cuts - 1];
       bool reachesEnd = last.x == points[i].x && last.y == points[i].y;
-      drawSegmentPieces(reachesEnd ? pieces - 1 : pieces, starts, ends);
-      if (reachesEnd) run.push_back(starts[pieces - 1]);
+      drawVisibleCuts(reachesEnd ? cuts - 1 : cuts, starts, ends);
+      if (reachesEnd) run.push_back(starts[cuts - 1]);
     }
     if (cut > 0) sysDbClipVecFree();
     run.push_back(points[i]);
@@ -88,9 +88,9 @@ void maskSegments(const Vector* points, int count, std::vector<Vector>& run) {
 }  // namespace
 
 std::vector<Vector>& curveBuffer() {
-  static std::vector<Vector>* b = new std::vector<Vector>;
-  b->clear();
-  return *b;
+  static std::vector<Vector> b;
+  b.clear();
+  return b;
 }
 
 int clippedPolyline(const Vector* points, int count) {

@@ -285,14 +285,16 @@ RK_API int sysVgdiStartGdiCall(uint16_t kind, DrawWindowRecord* window, const do
     if (kind > kLastKind) return kVgdiFailed;
     if (c.open) return nestedResult(c.kind, kind);
     beginCall(c, kind, window);
+    int result = kVgdiFailed;
     switch (kind) {
-      case kVgdiView: return openView(c, rect);
+      case kVgdiView: result = openView(c, rect); break;
       case kVgdiPlot:
-      case kVgdiPrint: return openOutput(c);
-      case kVgdiBitmap: return openBitmap(c, rect, size, bitmapOut);
-      case kVgdiMetafile: return openMetafile(c, rect, size);
+      case kVgdiPrint: result = openOutput(c); break;
+      case kVgdiBitmap: result = openBitmap(c, rect, size, bitmapOut); break;
+      case kVgdiMetafile: result = openMetafile(c, rect, size); break;
     }
-    return kVgdiFailed;
+    c.ownDc = c.open ? c.dc : nullptr;
+    return result;
   } catch (...) {
     return kVgdiFailed;
   }
@@ -303,6 +305,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   if (!c.open) return 0;
   uintptr_t result = 1;
   bool ok = true;
+  c.dc = c.ownDc;  // a DC swapped in for a while is the caller's; ours goes back
   switch (c.kind) {
     case kVgdiView: result = closeView(c); break;
     case kVgdiPlot:
@@ -316,6 +319,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   }
   c.open = 0;
   c.dc = nullptr;
+  c.ownDc = nullptr;
   return result;
 }
 
@@ -328,6 +332,7 @@ RK_API int sysVgdiStartGdiPlot(uint16_t kind, DrawWindowRecord* window) {
     if (!isOutputKind(kind)) return kVgdiNested;  // only plots open here
     if (!startOutput(c)) return failOutput(c);
     setPatternScale(c.dc);
+    c.ownDc = c.dc;
     return kVgdiOpened;
   } catch (...) {
     return kVgdiFailed;

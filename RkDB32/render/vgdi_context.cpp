@@ -37,8 +37,8 @@ int tableIndex(int index) { return ((index % kTrigEntries) + kTrigEntries) % kTr
 }  // namespace
 
 Context& vgdi() {
-  static Context* c = new Context;  // lives as long as the process
-  return *c;
+  static Context c;
+  return c;
 }
 
 bool isOutputKind(uint16_t kind) { return kind == kVgdiPlot || kind == kVgdiPrint; }

@@ -38,6 +38,7 @@ struct Context {
   uint16_t kind = 0;            // device kind of the open (or last) call
   DrawWindowRecord* window = nullptr;  // the drawing window of the call (may be null for kinds 3 and 4)
   HDC dc = nullptr;             // the current device context
+  HDC ownDc = nullptr;          // the DC the opening made or borrowed; the closing gives it back
   ExtBox view{};                // the visible logical area, used by clipping
   ExtBox startView{};           // the view as opened; the polygon clipper's rectangle
   Mapping map;
@@ -50,7 +51,7 @@ struct Context {
   uint32_t monoPrint = 0;       // plain flags kept for the output services
   uint32_t whiteColor = 0;
   uint32_t textSize = 0;
-  bool coarse = false;          // tessellate every circular piece in 10-degree steps
+  bool coarse = false;          // tessellate every circle and arc in 10-degree steps
   // What an opening made and its closing gives back.
   HWND platformWindow = nullptr;  // kind 0: the window whose DC is held
   HBITMAP bitmap = nullptr;       // kind 3: the caller's bitmap

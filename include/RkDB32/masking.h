@@ -6,7 +6,7 @@
 #include "RkExport.h"
 #include "RkRecords.h"
 
-// 1 pieces returned (freed with sysDbClipVecFree), 0 draw the segment
+// 1 the visible cuts returned (freed with sysDbClipVecFree), 0 draw the segment
 // unchanged, -1 the segment is hidden entirely.
 RK_API int sysDbClipPoint(const Vector* start, const Vector* end, int* count, Vector** starts, Vector** ends);
 RK_API void sysDbClipVecFree(void);
