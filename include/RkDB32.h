@@ -10,6 +10,7 @@
 #include "RkDB32/dimension.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity.h"
+#include "RkDB32/entity_file.h"
 #include "RkDB32/environment.h"
 #include "RkDB32/extbox.h"
 #include "RkDB32/font_type.h"

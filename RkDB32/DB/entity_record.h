@@ -1,0 +1,140 @@
+// One entity record of the native file's entity section, decoded: the
+// record layout (little-endian, no padding), a bounded cursor that never
+// reads past the record's length, the decoded fields and sections, and the
+// reasons a record is refused. Decoding touches no pool; materialising a
+// decoded record takes every node at once and commits only when all is done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RkRecords.h"
+#include "RkStore.h"
+
+namespace rkdb {
+
+// Section mask bits, in the order the sections follow one another.
+constexpr uint8_t kSecProperties = 0x01;
+constexpr uint8_t kSecParamDists = 0x02;
+constexpr uint8_t kSecPoints = 0x04;
+constexpr uint8_t kSecReals = 0x08;
+constexpr uint8_t kSecInts = 0x10;
+constexpr uint8_t kSecText = 0x20;
+constexpr uint8_t kSecSubEnts = 0x40;
+
+constexpr uint32_t kRecordHeadBytes = 17;   // symbol byte and header
+constexpr uint32_t kRecordMinLength = 18;   // the head and the section mask
+constexpr uint16_t kRecordFlagsWritten = 0x8001;  // virtual and popped-in member
+constexpr uint32_t kPropertyBytes = 82;
+constexpr uint32_t kParamDistBytes = 8;
+
+enum class Damage {
+  kNone,
+  kTruncated,       // the file ends inside the record
+  kReadError,       // the file could not be read
+  kShortLength,     // a length below the head and mask
+  kLengthMismatch,  // the sections do not fill the record's length
+  kUnterminated,    // a property field or text without its zero
+  kTextTooLong,     // a text no string chunk can hold
+  kBadKind,         // a kind byte no record has
+  kNameTooLong,     // a replacement name no string chunk can hold
+};
+
+// Where the record's bytes come from: the buffered reader or plain reads.
+struct ByteSource {
+  int32_t file;
+  bool buffered;
+  int32_t read(void* to, uint32_t n) const;  // bytes read, -1 on error
+  bool skip(uint32_t n) const;
+};
+
+// Reads within the record's remaining length; the first failure is kept.
+class RecordCursor {
+ public:
+  RecordCursor(ByteSource src, uint64_t length) : src_(src), remaining_(length) {}
+  bool bytes(void* to, uint32_t n);
+  bool skip(uint64_t n);
+  bool u8(uint8_t* v);
+  bool u16(uint16_t* v);
+  bool u32(uint32_t* v);
+  bool f64(double* v);
+  uint64_t remaining() const { return remaining_; }
+  Damage damage() const { return damage_; }
+  bool ok() const { return damage_ == Damage::kNone; }
+  void fail(Damage d) {
+    if (damage_ == Damage::kNone) damage_ = d;
+  }
+
+ private:
+  bool take(uint64_t n);
+  ByteSource src_;
+  uint64_t remaining_;
+  Damage damage_ = Damage::kNone;
+};
+
+struct DecodedSub {
+  uint8_t kind = 0;
+  std::vector<Vector> points;
+  std::vector<double> reals;
+  std::vector<uint32_t> ints;
+};
+
+struct DecodedParamDist {
+  int16_t first;
+  int16_t second;
+  int32_t entityId;
+};
+
+// The head of a record: the fields after the length.
+struct RecordHead {
+  uint8_t symbol = 0;
+  uint16_t flags = 0;
+  uint32_t id = 0;
+  uint8_t color1 = 0, color2 = 0, virtualColor = 0, lineType = 0, pen1 = 0, pen2 = 0;
+  uint16_t groupSet = 0;
+  uint16_t layer = 0;
+};
+
+struct DecodedRecord {
+  RecordHead head;
+  uint8_t mask = 0;
+  std::vector<PropDataRec> props;
+  std::vector<DecodedParamDist> dists;
+  std::vector<Vector> points;
+  std::vector<double> reals;
+  std::vector<uint32_t> ints;
+  bool hasText = false;
+  std::string text;  // with its terminating zero
+  std::vector<DecodedSub> subs;
+};
+
+// What the sections reader keeps of the record.
+struct SectionRules {
+  bool skipProps = false;
+  bool skipDists = false;
+  bool skipText = false;   // a replacement name stands in for the stored text
+  bool tinyToMicro = true; // coordinates and reals below 1e-12 become 1e-6
+};
+
+bool readHead(RecordCursor& c, RecordHead* head);
+// The sections after the head, mask included.
+void readSections(RecordCursor& c, const SectionRules& rules, DecodedRecord* out);
+// Only the sub-entity section: the other sections are passed over by their counts.
+void readSubSectionOnly(RecordCursor& c, std::vector<DecodedSub>* out);
+
+// The runs taken for the sub-entities of a record: nodes, then their shares.
+struct SubRuns {
+  SubEntNode* subs = nullptr;
+  PointNode* points = nullptr;
+  RealNode* reals = nullptr;
+  IntNode* ints = nullptr;
+};
+// Fills taken sub-entity nodes and their runs from decoded sub-entities.
+void fillSubEnts(SubEntNode* nodes, const std::vector<DecodedSub>& subs, PointNode* points, RealNode* reals,
+                 IntNode* ints);
+
+// Shows the one message of a refused record.
+void reportDamage(int64_t offset, Damage d);
+
+}  // namespace rkdb

@@ -1,0 +1,329 @@
+// Reading one entity record of a native file into a new entity: the record
+// is decoded whole within its length first, so that damage touches no
+// pool; then every node is taken at once, filled, given its ID and undo
+// mark, and committed only when all of it worked. Records written before
+// leader-text shelves and dimension leader points were stored are
+// completed once after reading.
+#include <cmath>
+#include <cstring>
+
+#include "DB/entity_ids.h"
+#include "DB/entity_record.h"
+#include "DB/store.h"
+#include "RkDB32/entity_file.h"
+#include "RkDB32/extbox.h"
+#include "RkDB32/undo.h"
+#include "RkEnti32/vector.h"
+#include "RkKinds.h"
+#include "RkRtl32.h"
+
+namespace rkdb {
+
+namespace {
+
+constexpr uint16_t kNewIdModes = kRkReadNewId | kRkReadMakeVirtual | kRkReadFreshIds;
+constexpr uint16_t kNoUndoModes = kRkReadSkipVirtual | kRkReadFreshIds;
+constexpr uint8_t kCompletedBit = 0x01;  // in byte 1 of the completion's integer
+constexpr double kMovedTolerance = 1e-6;
+
+// The kinds of this system and the file kind codes; none of later generations.
+bool kindReadable(uint8_t kind) {
+  return (kind >= kEntLine && kind <= kEntWinObj) || kind == kEntFileFill || kind == kEntFileParamrFillet ||
+         kind == kEntFileSytx;
+}
+
+int64_t positionOf(const ByteSource& s) {
+  return s.buffered ? xSeek(s.file, 0) : _llseek32(s.file, 0, 1);
+}
+
+// Everything taken for one record, none of it committed.
+struct Taken {
+  EntRecord* ent = nullptr;
+  PropertyNode* props = nullptr;
+  ParamDistNode* dists = nullptr;
+  PointNode* points = nullptr;
+  RealNode* reals = nullptr;
+  IntNode* ints = nullptr;
+  SubEntNode* subs = nullptr;
+  StrRecord* text = nullptr;
+  uint32_t nPoints = 0, nReals = 0, nInts = 0;
+};
+
+template <class N>
+bool takeRun(DbCtrl* db, NodePool<N>& pool, uint32_t n, N** out) {
+  if (n == 0) return true;
+  *out = takeNodes(drawingHome(db), pool, n);
+  return *out != nullptr;
+}
+
+// Takes the runs of the decoded record, with or without its entity node.
+bool takeAll(DbCtrl* db, const DecodedRecord& r, uint16_t textLength, Taken* t, bool withEntity) {
+  t->nPoints = static_cast<uint32_t>(r.points.size());
+  t->nReals = static_cast<uint32_t>(r.reals.size());
+  t->nInts = static_cast<uint32_t>(r.ints.size());
+  for (const DecodedSub& s : r.subs) {
+    t->nPoints += static_cast<uint32_t>(s.points.size());
+    t->nReals += static_cast<uint32_t>(s.reals.size());
+    t->nInts += static_cast<uint32_t>(s.ints.size());
+  }
+  if (withEntity && !takeRun(db, db->entities, 1, &t->ent)) return false;
+  if (!takeRun(db, db->props, static_cast<uint32_t>(r.props.size()), &t->props)) return false;
+  if (!takeRun(db, db->paramDists, static_cast<uint32_t>(r.dists.size()), &t->dists)) return false;
+  if (!takeRun(db, db->points, t->nPoints, &t->points)) return false;
+  if (!takeRun(db, db->reals, t->nReals, &t->reals)) return false;
+  if (!takeRun(db, db->ints, t->nInts, &t->ints)) return false;
+  if (!takeRun(db, db->subs, static_cast<uint32_t>(r.subs.size()), &t->subs)) return false;
+  if (textLength && !(t->text = strReserve(drawingStrings(db), textLength))) return false;
+  return true;
+}
+
+void fillHead(EntRecord* e, uint8_t kind, const RecordHead& h) {
+  e->kind = kind;
+  e->symbol = h.symbol;
+  e->flags = h.flags & kRecordFlagsWritten;
+  e->id = h.id;
+  e->color1 = h.color1;
+  e->color2 = h.color2;
+  e->virtualColor = h.virtualColor;
+  e->lineType = h.lineType;
+  e->pen1 = h.pen1;
+  e->pen2 = h.pen2;
+  e->groupSet = h.groupSet;
+  e->layer = h.layer;
+}
+
+// The entity's own chains and its sub-entities from the decoded record.
+void fillChains(EntRecord* e, const DecodedRecord& r, const Taken& t, const char* text, uint16_t textLength) {
+  PropertyNode* p = t.props;
+  for (const PropDataRec& v : r.props) p->prop = v, p = p->next;
+  e->propCount = static_cast<uint16_t>(r.props.size());
+  e->props = r.props.empty() ? nullptr : t.props;
+  ParamDistNode* d = t.dists;
+  for (const DecodedParamDist& v : r.dists) d->first = v.first, d->second = v.second, d->entityId = v.entityId, d = d->next;
+  e->paramDistCount = static_cast<uint16_t>(r.dists.size());
+  e->paramDists = r.dists.empty() ? nullptr : t.dists;
+  PointNode* pt = t.points;
+  for (const Vector& v : r.points) pt->x = v.x, pt->y = v.y, pt = pt->next;
+  e->pointCount = static_cast<uint16_t>(r.points.size());
+  e->points = r.points.empty() ? nullptr : t.points;
+  RealNode* rl = t.reals;
+  for (double v : r.reals) rl->value = v, rl = rl->next;
+  e->realCount = static_cast<uint16_t>(r.reals.size());
+  e->reals = r.reals.empty() ? nullptr : t.reals;
+  IntNode* in = t.ints;
+  for (uint32_t v : r.ints) in->value = v, in = in->next;
+  e->intCount = static_cast<uint16_t>(r.ints.size());
+  e->ints = r.ints.empty() ? nullptr : t.ints;
+  e->subCount = static_cast<uint16_t>(r.subs.size());
+  e->subs = t.subs;
+  fillSubEnts(t.subs, r.subs, pt, rl, in);
+  e->textLength = t.text ? textLength : 0;
+  e->text = t.text;
+  if (t.text) std::memcpy(rkStrText(t.text), text, textLength);
+}
+
+// Makes every taken run part of its pool (and a taken entity the last in use).
+void commitAll(DbCtrl* db, const Taken& t, const DecodedRecord& r) {
+  commitRun(db->props, t.props, static_cast<uint32_t>(r.props.size()));
+  commitRun(db->paramDists, t.dists, static_cast<uint32_t>(r.dists.size()));
+  commitRun(db->points, t.points, t.nPoints);
+  commitRun(db->reals, t.reals, t.nReals);
+  commitRun(db->ints, t.ints, t.nInts);
+  commitRun(db->subs, t.subs, static_cast<uint32_t>(r.subs.size()));
+  if (!t.ent) return;
+  if (t.text) strSetOwner(t.text, t.ent);
+  db->entities.lastUsed = t.ent;
+}
+
+// Gives back what an uncommitted read holds: the runs stay free where they
+// were taken; the text record and any undo marks go back.
+void giveBack(DbCtrl* db, Taken& t) {
+  if (t.text) strRelease(drawingStrings(db), t.text);
+  if (t.ent) {
+    releaseNow(db->undoPool, t.ent->undoSteps, t.ent->undoCount);
+    resetEntRecord(t.ent, true);
+  }
+}
+
+// The new ID and the undo mark the mode asks for; false when refused.
+bool identify(DbCtrl* db, EntRecord* e, uint16_t mode) {
+  if (!(mode & kNewIdModes)) return true;
+  if (mode & (kRkReadNewId | kRkReadMakeVirtual)) e->groupSet = 0;
+  if (!dbAssignEntityID(db, e, nullptr)) return false;
+  return (mode & kNoUndoModes) || sysDbSetUndoFlag(db, e) == 1;
+}
+
+PointNode* pointAt(EntRecord* e, uint32_t k) { return chainAt(e->points, e->pointCount, k); }
+RealNode* realAt(EntRecord* e, uint32_t k) { return chainAt(e->reals, e->realCount, k); }
+IntNode* intAt(EntRecord* e, uint32_t k) { return chainAt(e->ints, e->intCount, k); }
+
+bool completed(const IntNode* n) { return rkIntByte(n, 1) & kCompletedBit; }
+void markCompleted(IntNode* n) { rkSetIntByte(n, 1, static_cast<uint8_t>(rkIntByte(n, 1) | kCompletedBit)); }
+
+void completeLeaderText(DbCtrl* db, EntRecord* e) {
+  IntNode* flag = intAt(e, 1);
+  PointNode *p2 = pointAt(e, 2), *p3 = pointAt(e, 3);
+  if (!flag || completed(flag) || !p2 || !p3) return;
+  Vector before{p3->x, p3->y};
+  sysDbSetLtexRefPoint(db->id, e);
+  Vector now{p3->x, p3->y};
+  if (!sysVclcCheckEquPnt(&now, &before)) {
+    p3->y = p2->y;
+    sysDbSetLtexRefPoint(db->id, e);
+  }
+  markCompleted(flag);
+}
+
+// The point of a dimension's leader placed one unit beside its anchor:
+// {moved point, anchor point, whether the offsets follow the move}.
+struct LeaderPoints {
+  uint32_t moved, anchor;
+  bool offsets;
+};
+
+bool leaderPointsOf(uint8_t kind, LeaderPoints* out) {
+  switch (kind) {
+    case kEntDiml: *out = {11, 13, false}; return true;
+    case kEntDima:
+    case kEntDimk: *out = {10, 11, false}; return true;
+    case kEntDimr:
+    case kEntDimd: *out = {3, 4, true}; return true;
+    case kEntDimc: *out = {4, 5, true}; return true;
+    default: return false;
+  }
+}
+
+void completeDimension(EntRecord* e) {
+  LeaderPoints lp{};
+  IntNode *mode = intAt(e, 1), *flag = intAt(e, 3);
+  if (!leaderPointsOf(e->kind, &lp) || !mode || !flag || completed(flag)) return;
+  uint8_t leader = rkIntByte(mode, 3);
+  if (leader != 2 && leader != 3) return;
+  PointNode *moved = pointAt(e, lp.moved), *anchor = pointAt(e, lp.anchor);
+  if (!moved || !anchor) return;
+  double vx = leader == 2 ? 1.0 : -1.0;
+  Vector d{anchor->x + vx - moved->x, anchor->y - moved->y};
+  moved->x = anchor->x + vx;
+  moved->y = anchor->y;
+  RealNode *vertical = realAt(e, 5), *horizontal = realAt(e, 6);
+  if (lp.offsets && vertical && horizontal && (std::fabs(d.x) > kMovedTolerance || std::fabs(d.y) > kMovedTolerance)) {
+    vertical->value += d.y;
+    horizontal->value += d.x;
+  }
+  markCompleted(flag);
+}
+
+void completeAfterReading(DbCtrl* db, EntRecord* e) {
+  if (e->kind == kEntLtex) {
+    completeLeaderText(db, e);
+  } else {
+    completeDimension(e);
+  }
+}
+
+// Reads the record's length field; false (with the damage) when it cannot.
+bool readLength(const ByteSource& src, uint8_t kind, uint64_t* length, Damage* damage) {
+  uint8_t b[4] = {};
+  uint32_t n = kind == kEntWinObj ? 4 : 2;
+  int32_t got = src.read(b, n);
+  if (got < 0) *damage = Damage::kReadError;
+  if (got >= 0 && static_cast<uint32_t>(got) < n) *damage = Damage::kTruncated;
+  if (got != static_cast<int32_t>(n)) return false;
+  *length = static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8) | (static_cast<uint64_t>(b[2]) << 16) |
+            (static_cast<uint64_t>(b[3]) << 24);
+  return true;
+}
+
+int refuse(int64_t offset, Damage d) {
+  reportDamage(offset, d);
+  return 0;
+}
+
+int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const char* name, DbCtrl* db, uint32_t* id) {
+  if (!hasPools(db)) return 0;
+  int64_t offset = positionOf(src) - 1;  // the kind byte
+  if (!kindReadable(kind)) return refuse(offset, Damage::kBadKind);
+  uint64_t length = 0;
+  Damage damage = Damage::kNone;
+  if (!readLength(src, kind, &length, &damage)) return refuse(offset, damage);
+  if (length < kRecordMinLength) return refuse(offset, Damage::kShortLength);
+  RecordCursor c(src, length);
+  DecodedRecord r;
+  if (!readHead(c, &r.head)) return refuse(offset, c.damage());
+  if ((mode & kRkReadSkipVirtual) && (r.head.flags & kEntFlagVirtual)) {
+    return c.skip(c.remaining()) ? 2 : refuse(offset, c.damage());
+  }
+  if ((mode & kRkReadMakeVirtual) && !isParamDimensionKind(kind)) r.head.flags |= kEntFlagVirtual;
+  bool replace = kind == kEntSymb && name;
+  size_t nameLength = replace ? std::strlen(name) + 1 : 0;
+  if (replace && nameLength > kStrMaxLength) return refuse(offset, Damage::kNameTooLong);
+  SectionRules rules;
+  rules.skipProps = mode & kRkReadSkipVirtual;
+  rules.skipDists = mode & (kRkReadSkipVirtual | kRkReadNoParamDists);
+  rules.skipText = replace;
+  readSections(c, rules, &r);
+  if (c.ok() && c.remaining() != 0 && kind != kEntWinObj) c.fail(Damage::kLengthMismatch);
+  if (!c.ok()) return refuse(offset, c.damage());
+
+  const char* text = r.text.data();
+  uint16_t textLength = r.hasText ? static_cast<uint16_t>(r.text.size()) : 0;
+  if (replace && (r.mask & kSecText)) {
+    text = name;
+    textLength = static_cast<uint16_t>(nameLength);
+    if (!r.ints.empty()) r.ints[0] = (r.ints[0] & 0xFFFF0000u) | textLength;
+  }
+  Taken t;
+  if (!takeAll(db, r, textLength, &t, true)) {
+    giveBack(db, t);
+    dbShowOutOfMemory();
+    return 0;
+  }
+  fillHead(t.ent, kind, r.head);
+  fillChains(t.ent, r, t, text, textLength);
+  if (id) *id = r.head.id;
+  if (!identify(db, t.ent, mode)) {
+    giveBack(db, t);
+    return 0;
+  }
+  commitAll(db, t, r);
+  completeAfterReading(db, t.ent);
+  return 1;
+}
+
+int readSubEntitiesInto(const ByteSource& src, DbCtrl* db, EntRecord* ent) {
+  if (!hasPools(db) || !ent || ent->subCount) return 0;
+  int64_t offset = positionOf(src) - 1;
+  uint64_t length = 0;
+  Damage damage = Damage::kNone;
+  if (!readLength(src, 0, &length, &damage)) return refuse(offset, damage);
+  if (length < kRecordMinLength) return refuse(offset, Damage::kShortLength);
+  RecordCursor c(src, length);
+  DecodedRecord r;
+  c.skip(kRecordHeadBytes);
+  readSubSectionOnly(c, &r.subs);
+  if (c.ok() && c.remaining() != 0) c.fail(Damage::kLengthMismatch);
+  if (!c.ok()) return refuse(offset, c.damage());
+  Taken t;
+  if (!takeAll(db, r, 0, &t, false)) {
+    dbShowOutOfMemory();
+    return 0;
+  }
+  fillSubEnts(t.subs, r.subs, t.points, t.reals, t.ints);
+  ent->subs = t.subs;
+  ent->subCount = static_cast<uint16_t>(r.subs.size());
+  commitAll(db, t, r);
+  return 1;
+}
+
+}  // namespace
+
+}  // namespace rkdb
+
+RK_API int readEntity(int32_t file, uint8_t kind, uint16_t mode, const char* replacementName, DbCtrl* db,
+                      uint32_t* id) {
+  return rkdb::readEntityFrom({file, true}, kind, mode, replacementName, db, id);
+}
+
+RK_API int readSymbolSubEntity(int32_t file, DbCtrl* db, EntRecord* ent) {
+  return rkdb::readSubEntitiesInto({file, false}, db, ent);
+}
