@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RkSettings.h"
+#include "RkSys32.h"
 #include "db_test_util.h"
 
 namespace {
@@ -327,6 +328,66 @@ TEST_F(EntityBoxes, TheRefreshPassRecomputesOnlyTheKindsAsked) {
   expectBox(c->box, -3, -3, 3, 3);
   expectBox(l->box, 0, 0, 1, 1);  // lines are no refreshed kind
   EXPECT_EQ(sysDbCulcExtBoxCEDimnPont(nullptr, kRkRefreshCurves), 0);
+}
+
+TEST_F(EntityBoxes, LeaderLinesHoldTheirTerminalMarks) {
+  setPaperFactor(-2.0);  // marks grow with the paper factor's magnitude
+  Vector points[2] = {{0, 0}, {10, 0}};
+  const double s = 2 * 1.5, wing = s * std::sin(10 * kPi / 180);
+  struct Row {
+    const char* why;
+    uint8_t mark;
+    double minX, minY, maxY;
+  } rows[] = {
+      {"no mark", 0, 0, 0, 0},
+      {"arrow: its two wings", 1, 0, -wing, wing},
+      {"slash: across the tip at 45 degrees", 2, -s * std::cos(kPi / 4), -s * std::sin(kPi / 4), s * std::sin(kPi / 4)},
+      {"dot: the square about the tip", 3, -s / 6, -s / 6, s / 6},
+      {"other marks: the tip only", 9, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    EntParam p{};
+    p.kind = kEntLlin;
+    p.llin = {2, points, row.mark, 1.5};
+    ExtBox b;
+    ASSERT_EQ(sysDbGetStructExtBox(db(), &b, &p), 1);
+    expectBox(b, row.minX, row.minY, 10, row.maxY, 1e-12);
+    Attr a = dbtest::plainAttr();
+    DbCtrl* d = nullptr;
+    EntRecord* e = nullptr;
+    ASSERT_EQ(sysDbPutLlin(id, &p.llin, &a, &d, &e), 1);
+    EXPECT_EQ(std::memcmp(&e->box, &b, sizeof b), 0);
+  }
+}
+
+TEST_F(EntityBoxes, ATextFileBecomesOneTextPerLineStackedUpwards) {
+  AtexParam p{{10, 20}, textAttr("", 5)};
+  p.text.text = nullptr;
+  p.text.textLength = 0;
+  p.text.height = 4;
+  p.text.lineSpacing = 2;
+  Attr a = dbtest::plainAttr();
+  size_t before = dbtest::entitiesInUse(id).size();
+  ASSERT_EQ(tvsDbPutTextFile(id, "FIRST\r\n\r\nSECOND\nLAST", &p, &a), id);
+  std::vector<EntRecord*> all = dbtest::entitiesInUse(id);
+  ASSERT_EQ(all.size(), before + 3);  // the blank line makes none
+  const char* texts[3] = {"FIRST", "SECOND", "LAST"};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(texts[k]);
+    EntRecord* e = all[before + k];
+    EXPECT_EQ(e->kind, kEntAtex);
+    EXPECT_STREQ(rkStrText(e->text), texts[k]);
+    StrAttr s{};
+    ASSERT_EQ(sysDbGetStrAttr(e, &s), 1);
+    EXPECT_EQ(s.refPosition, 1);  // placed by its bottom left
+    if (s.text) sysKrnlGlobalFreePtr(s.text);
+    PointNode* ref = sysDbGetEntVect(e, 1);
+    EXPECT_NEAR(ref->x, 10, 1e-9);
+    EXPECT_NEAR(ref->y, 20 + (2 - k) * 6.0, 1e-9);  // the last line on the reference point
+  }
+  EXPECT_EQ(tvsDbPutTextFile(id, nullptr, &p, &a), 0);
+  EXPECT_EQ(tvsDbPutTextFile(0, "A", &p, &a), 0);
 }
 
 // ---------------------------------------------------------------- drawing extent
