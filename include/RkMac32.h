@@ -1,4 +1,5 @@
 // Exports of the macro library RkMac32: one header per area, gathered here.
 #pragma once
 
+#include "RkMac32/script_handles.h"
 #include "RkMac32/script_values.h"

@@ -21,3 +21,6 @@ constexpr size_t kRkPropValueSize = 65;      // a user property value (64 bytes 
 
 // The longest path the engine accepts: one byte fewer than its buffer.
 constexpr size_t kRkPathMaxLength = kRkPathSize - 1;
+
+// A compiled macro script of the macro library (0 or less for none).
+typedef int32_t ScriptHandle;

@@ -48,3 +48,5 @@ RK_API int sysOleServerTerminate(void);
 RK_API int sysOleVtablesTerminate(void);
 // Keeps the handle for the server's callbacks; the previous one.
 RK_API uint32_t sysOleSetSkipIdleHdl(uint32_t handle);
+// The verbs of the embedded object selected in the active drawing window; 0 for none.
+RK_API int sysOleGetObjectMenuCount(void);

@@ -26,3 +26,5 @@ RK_API int sysKrnlSetRibbonPScale(int index);
 
 // Loads the drawing's settings into the ribbon (for the active drawing).
 RK_API int sysKrnlSetRibbonAttrDB(uint16_t id);
+// The point mode (1 free .. 8 crossing), -1 without a ribbon.
+RK_API int sysKrnlGetRibbonPointMode(void);

@@ -17,3 +17,5 @@ RK_API int sysKrnlSetRibbonLengthUnit(int) { return 0; }
 RK_API int sysKrnlSetRibbonAngleUnit(int) { return 0; }
 // There is no ribbon to load a drawing's settings into until it is built.
 RK_API int sysKrnlSetRibbonAttrDB(uint16_t) { return 0; }
+// Without a ribbon there is no point mode.
+RK_API int sysKrnlGetRibbonPointMode(void) { return -1; }
