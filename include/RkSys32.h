@@ -65,6 +65,8 @@ RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int 
 
 // ---------------------------------------------------------------- start-up, frame, dialogs, utilities
 #include "RkSys32/bars.h"
+#include "RkSys32/command_bar.h"
+#include "RkSys32/commands.h"
 #include "RkSys32/dialogs.h"
 #include "RkSys32/frame.h"
 #include "RkSys32/startup.h"

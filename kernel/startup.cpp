@@ -6,7 +6,8 @@
 #include "RkSys32.h"
 #include "bar_font.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_registry.h"
+#include "commands/command_stack.h"
 #include "dialogs/dialog_stack.h"
 #include "gaiji.h"
 #include "kernel_state.h"
@@ -82,7 +83,7 @@ RK_API int sysKrnlInitLibraryTable(void) {
   Kernel& k = kernel();
   if (!k.systemReady || !sysKrnlGetTopWindow()) return 0;
   if (!sysWndInitWindowList()) return 0;
-  if (!sysCmdInitCommandRegistry()) return 0;
+  if (!initCommandRegistry() || !initCommandStack()) return 0;
   if (!sysKrnlInitLibraryFileTable()) return 0;
   k.libraryTableReady = true;
   return 1;
@@ -90,7 +91,8 @@ RK_API int sysKrnlInitLibraryTable(void) {
 
 RK_API int sysKrnlTermLibraryTable(void) {
   sysKrnlTermLibraryFileTable();
-  sysCmdTermCommandRegistry();
+  termCommandStack();
+  termCommandRegistry();
   sysWndTermWindowList();
   kernel().libraryTableReady = false;
   return 1;

@@ -6,6 +6,8 @@
 
 #include "RkWin.h"
 
+struct CommandRecord;
+
 namespace krnl {
 
 // The images of a tool button: its picture and its mask (none for a
@@ -28,6 +30,18 @@ HWND sysCmdGetCommandBarWindow();
 void sysCmdSetFocusCommandLine();
 void sysCmdCloseSubCommandMenus();
 void sysCmdResetCommandLine(int flag);
+// The command bar's texts and buttons as the command stack uses them.
+void sysCmdSetCommandNameText(const char* text);
+int sysCmdGetCommandNameText(char* buffer, int size);
+int sysCmdGetCommandLineText(char* buffer, int size);  // the length
+void sysCmdSetCommandLineText(const char* text);       // selected, not modified
+bool sysCmdIsCommandLineModified();
+uint32_t sysCmdGetCommandLineLimitText();
+int sysCmdEnableCancelButton(int flag);  // the previous flag
+int sysCmdEnableDialogButton(int flag);
+bool sysCmdIsDialogButtonEnabled();
+bool sysCmdChangeSubCommandLevel(int push);  // false at the fourth level or the base
+int sysCmdSelectSubCommand(int slot, int item, int open);
 
 // Ribbon bar.
 bool registerRibbonBarClass();
@@ -36,6 +50,9 @@ int moveRibbonBar(const RECT& area, bool repaint);  // the bar's height
 void closeRibbonPopups();
 void setRibbonCommandTexts();
 void updateRibbonState();
+void sysKrnlEnableRibbonBarCtrl(int enable);
+void ribbonMarkPointCommand(CommandRecord* command);  // a start by message 40
+void ribbonCommandEnded();
 
 // Status bar.
 bool registerStatusBarClass();
@@ -44,6 +61,9 @@ int moveStatusBar(const RECT& area, bool repaint);  // the bar's height
 // Menu help for a pointed item; flags 0xFFFF or -1 with no menu: closed.
 void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags);
 void updateStatusBarState();
+// The status bar's message text (at most 240 characters).
+int sysKrnlGetStatusMessageText(char* buffer, int size);
+void sysKrnlSetStatusMessageText(const char* text);
 
 // Icon bar and icon menu.
 bool registerIconBarClasses();
@@ -53,6 +73,7 @@ int sysKrnlLayoutIconBar(const RECT& area, bool repaint);  // the width taken, 0
 void sysKrnlShowIconBarWithFrame(int show);
 void sysKrnlEnableIconBar(int enable);
 void sysKrnlUpdateIconBarState();
+void sysKrnlRepaintIconButton(CommandRecord* command);  // the command's button and mark
 
 // Tool boxes, tool buttons and tool help.
 bool registerToolBoxClasses();
@@ -60,6 +81,7 @@ void sysKrnlInitToolHelp();
 void sysKrnlShowAllToolBoxes(int show);
 void sysKrnlEnableAllToolBoxes(int enable);
 void sysKrnlUpdateToolBoxState();
+void sysKrnlRepaintToolButtons(CommandRecord* command);
 void sysKrnlCloseToolHelp();
 
 // Zoom window and credit window.

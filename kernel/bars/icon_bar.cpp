@@ -49,6 +49,7 @@ void sysKrnlShowIconBarWithFrame(int) {}
 void sysKrnlEnableIconBar(int) {}
 // There are no buttons to refresh until the icon menu is built.
 void sysKrnlUpdateIconBarState() {}
+void sysKrnlRepaintIconButton(CommandRecord*) {}
 
 }  // namespace krnl
 

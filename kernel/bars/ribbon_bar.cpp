@@ -34,6 +34,10 @@ void closeRibbonPopups() {}
 void setRibbonCommandTexts() {}
 // There are no control states to refresh until the ribbon is built.
 void updateRibbonState() {}
+// There are no controls to enable or mark until the ribbon is built.
+void sysKrnlEnableRibbonBarCtrl(int) {}
+void ribbonMarkPointCommand(CommandRecord*) {}
+void ribbonCommandEnded() {}
 
 }  // namespace krnl
 

@@ -13,6 +13,13 @@ namespace {
 
 constexpr UINT kMenuClosed = 0xFFFF;
 
+constexpr int kMessageSize = 241;
+
+char* statusMessage() {
+  static char text[kMessageSize] = "";
+  return text;
+}
+
 SimpleBar& statusBar() {
   static SimpleBar bar{"TVornStatusBar", kStatusBarId};
   return bar;
@@ -36,6 +43,15 @@ void statusMenuHelp(int, HMENU menu, UINT, HMENU, UINT flags) {
 
 // There are no fields to refresh until the bar is built.
 void updateStatusBarState() {}
+
+// The message text is kept, shown nowhere, until the bar is built.
+int sysKrnlGetStatusMessageText(char* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  lstrcpynA(buffer, statusMessage(), size);
+  return lstrlenA(buffer);
+}
+
+void sysKrnlSetStatusMessageText(const char* text) { lstrcpynA(statusMessage(), text ? text : "", kMessageSize); }
 
 }  // namespace krnl
 

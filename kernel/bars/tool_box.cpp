@@ -20,6 +20,7 @@ void sysKrnlInitToolHelp() {}
 void sysKrnlShowAllToolBoxes(int) {}
 void sysKrnlEnableAllToolBoxes(int) {}
 void sysKrnlUpdateToolBoxState() {}
+void sysKrnlRepaintToolButtons(CommandRecord*) {}
 // There is no tip until the tool help is built.
 void sysKrnlCloseToolHelp() {}
 

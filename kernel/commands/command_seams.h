@@ -1,37 +1,34 @@
-// What the start-up, the frame and the utilities ask of the command
-// registry, the command stack, the command libraries and the macro
-// commands. Until those are built the registry is empty: no command is
-// found, none runs, sending and dispatching answer 0.
+// What the command machinery asks of the kernel's parts that are not built
+// yet: the macro commands (the direct macro, the kernel's own macro
+// commands, the autoexec macro, the macro dialog), the kernel's own
+// point-extraction commands, the menu texts of menu items and the point
+// input of drawing windows and the command line. Until those are built
+// there is nothing to register or run, menu texts stand as they are, and a
+// click reaches the running command as its plain drawing point.
 #pragma once
 
 #include <cstdint>
 
-#include "RkWin.h"
-
-struct CommandRecord;     // a registered command; its address is the command handle
-struct DrawWindowRecord;  // a drawing window
-
-// Start-up and shut-down of the registry with its command stack, and of
-// the command-library table.
-bool sysCmdInitCommandRegistry();
-void sysCmdTermCommandRegistry();
-bool sysKrnlInitLibraryFileTable();
-void sysKrnlTermLibraryFileTable();
+#include "RkSys32/commands.h"
 
 // The frame's first showing and its destruction.
-bool sysKrnlLoadCommandLibraries();
 bool sysCmdRegisterDirectMacro();
 bool sysKrnlRegisterMacroCommands();
 void sysKrnlRunAutoExecMacro();
 void sysCmdUnregisterKernelCommands();
+// The kernel's own command table (the point extractions).
+bool sysCmdRegisterKernelTable();
+// Installs a compiled script in the direct-macro command; that command, or 0.
+RK_API CommandRecord* sysKrnlSetDirectMacro(ScriptHandle script);
+// The procedure of every macro command.
+RK_API uint32_t tvsCmdMacroCmdProc(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                   LPARAM lParam);
+// Runs the command's macro dialog; its result, 0 when closed without one.
+int sysKrnlRunMacroDialog(CommandRecord* command);
+// A menu text with its mnemonic bytes as a menu item shows it.
+void sysKrnlFormatMenuText(const char* text, uint8_t byte1, uint8_t byte2, char* out, int size);
 
-// The running command and messages to commands.
-CommandRecord* sysCmdGetRunningCommand(int flag);
-CommandRecord* sysCmdFindCommandById(uint32_t id);
-int tvsCmdGetCommandName(CommandRecord* command, char* buffer, int size);
-uint32_t sysKrnlSendMessage(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
-                            LPARAM lParam);
-uint32_t sysKrnlDispatchCommand(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
-                                LPARAM lParam);
-// Starts the idle command when there is one and nothing runs.
-void sysCmdStartIdleCommand();
+// Point input: a left click at a pixel of a drawing window, and a text
+// entered for the running command as if typed (parse 0: the stored value).
+uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys);
+int sysCmdEnterText(const char* text, int parse);

@@ -7,6 +7,7 @@
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "commands/command_seams.h"
+#include "commands/command_stack.h"
 #include "frame_window.h"
 #include "mdi_windows.h"
 #include "system_objects.h"

@@ -10,3 +10,4 @@ void sysKrnlUpdateMenuState(HMENU) {}
 HMENU sysKrnlFindMenuPopup(HMENU menu, UINT) { return GetSubMenu(menu, 0); }
 // There is no cursor to draw until the command cursor is built.
 void sysCurDrawCursor(int) {}
+bool sysCurIsCursorShown() { return false; }

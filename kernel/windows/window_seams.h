@@ -17,5 +17,6 @@ HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId);
 int sysKrnlTranslateAccel(MSG* message);
 void sysKrnlFreeAccelTables();
 
-// The running command's cursor: 1 draws, 0 erases it.
+// The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
 void sysCurDrawCursor(int flag);
+bool sysCurIsCursorShown();
