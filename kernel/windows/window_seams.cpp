@@ -8,6 +8,13 @@ void sysKrnlFreeDefMenus() {}
 void sysKrnlUpdateMenuState(HMENU) {}
 // The first popup of the menu stands for the titled one until menus are built.
 HMENU sysKrnlFindMenuPopup(HMENU menu, UINT) { return GetSubMenu(menu, 0); }
+// The file history is empty until it is read from the settings.
+int sysKrnlGetHistoryFileName(int, char* buffer, int size) {
+  if (buffer && size > 0) buffer[0] = 0;
+  return 0;
+}
+// The kernel keys do nothing until they are built.
+int sysKrnlSystemKeyCommand(UINT) { return 0; }
 // There is no cursor to draw until the command cursor is built.
 void sysCurDrawCursor(int) {}
 bool sysCurIsCursorShown() { return false; }

@@ -1,7 +1,8 @@
-// What the frame asks of the menus, accelerators and the command cursor of
-// the kernel. Until those are built: there are no menus to load or refresh,
-// only the kernel's own accelerator resource translates keys, and there is
-// no cursor to erase. The drawing windows are draw_windows.h.
+// What the frame asks of the menus, the file history, the accelerators, the
+// kernel keys and the command cursor. Until those are built: there are no
+// menus to load or refresh, the history is empty, only the kernel's own
+// accelerator resource translates keys, the kernel keys do nothing and
+// there is no cursor to erase. The drawing windows are draw_windows.h.
 #pragma once
 
 #include "RkWin.h"
@@ -12,10 +13,14 @@ bool sysKrnlLoadDefMenus();
 void sysKrnlFreeDefMenus();
 void sysKrnlUpdateMenuState(HMENU popup);
 HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId);
+// Entry i (0..4) of the file history; its length, 0 for none.
+int sysKrnlGetHistoryFileName(int index, char* buffer, int size);
 
 // Accelerators: the kernel's resource table and the accelerator file's.
 int sysKrnlTranslateAccel(MSG* message);
 void sysKrnlFreeAccelTables();
+// The kernel keys (frame command ids 0xE400..0xE5FF); always 0.
+int sysKrnlSystemKeyCommand(UINT id);
 
 // The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
 void sysCurDrawCursor(int flag);
