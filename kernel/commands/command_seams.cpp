@@ -5,6 +5,8 @@
 
 #include "RkSys32.h"
 #include "command_stack.h"
+#include "windows/draw_windows.h"
+#include "windows/frame_window.h"
 
 // Registers nothing until the point-extraction commands are built.
 bool sysCmdRegisterKernelTable() { return true; }
@@ -27,3 +29,42 @@ uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t) {
 
 // Enters nothing until the command-line entry is built.
 int sysCmdEnterText(const char*, int) { return 0; }
+
+namespace {
+
+bool g_dragZone = false;
+
+// The running command's frame while an active drawing window exists.
+krnl::CommandFrame* pointFrame() {
+  krnl::CommandFrame* f = krnl::runningFrame();
+  return f && tvsWndGetActiveWindow() ? f : nullptr;
+}
+
+}  // namespace
+
+// The window queries answer from the running command's frame as they will
+// once point input is built.
+int sysCmdIsInputWindow(DrawWindowRecord* window) {
+  if (!window || !krnl::frame().frameActive) return 0;
+  krnl::CommandFrame* f = krnl::runningFrame();
+  if (!f) return 1;
+  if (f->windowMask == 1) return window == f->boundWindow ? 1 : 0;
+  if (f->windowMask == 2) return sysWndGetDrawingId(window) == f->boundDrawing ? 1 : 0;
+  return 1;
+}
+
+int sysCmdRepeatsPoint() {
+  krnl::CommandFrame* f = pointFrame();
+  return f && (f->acceptFlags & ~0x7Fu) && (f->topByte & krnl::kAnsRepeat) ? 1 : 0;
+}
+
+int sysCmdPointOnButton(int which) {
+  krnl::CommandFrame* f = pointFrame();
+  if (!f || !(f->acceptFlags & (krnl::kAnsPointLast | krnl::kAnsPoint))) return 0;
+  if (which == 1) return (f->topByte & krnl::kAnsDragZone) ? 1 : 0;
+  if (which == 2) return (f->topByte & krnl::kAnsPointOnRelease) && !g_dragZone ? 1 : 0;
+  return 0;
+}
+
+void sysCmdMarkDragZone() { g_dragZone = true; }
+RK_API void tvsCmdResetDragZone(void) { g_dragZone = false; }

@@ -32,3 +32,13 @@ void sysKrnlFormatMenuText(const char* text, uint8_t byte1, uint8_t byte2, char*
 // entered for the running command as if typed (parse 0: the stored value).
 uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys);
 int sysCmdEnterText(const char* text, int parse);
+// Whether the drawing window may give the running command input now.
+int sysCmdIsInputWindow(DrawWindowRecord* window);
+// 1 while the running command takes repeated points (answer bit 26).
+int sysCmdRepeatsPoint();
+// 1 when a press (which 1) marks the drag zone, or a release (which 2)
+// delivers a point with no drag zone marked.
+int sysCmdPointOnButton(int which);
+// The drag zone of a left-button press: marked, or cleared.
+void sysCmdMarkDragZone();
+RK_API void tvsCmdResetDragZone(void);

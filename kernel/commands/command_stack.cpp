@@ -10,6 +10,7 @@
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "command_registry.h"
+#include "command_seams.h"
 #include "command_stack.h"
 #include "kernel_state.h"
 #include "windows/frame_window.h"
@@ -106,6 +107,7 @@ uint32_t commandDepth() {
 
 void resetFrame(CommandFrame& f) {
   if (f.heap) HeapDestroy(f.heap);
+  tvsCmdResetDragZone();
   std::memset(&f, 0, sizeof f);
   f.startMessage = kMsgExecute;
   f.intMin = -kIntLimit;
