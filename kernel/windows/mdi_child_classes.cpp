@@ -1,17 +1,27 @@
 // The window classes of drawing windows and their procedures: the MDI child
-// TVornMDIChild and the hidden separate window TVornMDIDummy, each holding
-// its record in window word 0 and painted with the kernel's drawing
-// background; and the creation of both kinds of window for a record.
+// TVornMDIChild (painting, closing through WindowClose, the kernel's cursor,
+// its system menu, menu help, the left button) and the hidden separate
+// window TVornMDIDummy, each holding its record in window word 0 and
+// painted with the kernel's drawing background; and the creation of both
+// kinds of window for a record.
 #include "RkDB32/redraw.h"
 #include "RkSys32.h"
+#include "bars/bars.h"
+#include "commands/command_seams.h"
 #include "draw_windows.h"
 #include "frame_window.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "mdi_windows.h"
 #include "system_objects.h"
+#include "window_seams.h"
 
 namespace {
+
+constexpr uint32_t kWindowCloseId = 42;
+constexpr uint32_t kMsgExecute = 3;
+constexpr UINT_PTR kDragTrackTimerId = 1010;
+constexpr UINT kMenuClosed = 0xFFFF;
 
 constexpr int kRecordWordBytes = sizeof(void*);
 constexpr int kExtraTrackHeight = 2;
@@ -50,13 +60,71 @@ void paintDrawing(HWND window) {
   EndPaint(window, &ps);
 }
 
+// Every cursor the kernel draws itself.
+void eraseKernelCursors() { sysCurDrawCursor(0); }
+
 LRESULT onMdiActivate(HWND window, WPARAM losing, LPARAM gaining) {
   if (reinterpret_cast<HWND>(gaining) == window) {
     krnl::sysWndSetActiveInfo(window);
-  } else if (reinterpret_cast<HWND>(losing) == window && !gaining) {
-    krnl::sysWndSetActiveInfo(nullptr);
+  } else if (reinterpret_cast<HWND>(losing) == window) {
+    eraseKernelCursors();
+    if (!gaining) krnl::sysWndSetActiveInfo(nullptr);
   }
   return DefMDIChildProcA(window, WM_MDIACTIVATE, losing, gaining);
+}
+
+// The user's close only starts WindowClose; the window stays.
+LRESULT onClose() {
+  if (CommandRecord* close = sysCmdFindCommandById(kWindowCloseId)) {
+    sysKrnlDispatchCommand(close, kMsgExecute, nullptr, 0, 0);
+  }
+  return 0;
+}
+
+// Over the client area the kernel draws the command's own cursor.
+bool hidesMouseCursor(HWND window, LPARAM lParam) {
+  DrawWindowRecord* w = krnl::recordOfWindow(window);
+  return LOWORD(lParam) == HTCLIENT && w && tvsCmdGetCursorType() != 0 && sysCmdIsInputWindow(w);
+}
+
+// The system menu's Close follows whether WindowClose may start now.
+void updateSystemMenu(HMENU menu) {
+  UINT state = sysKrnlCanStartCommand(kWindowCloseId, kMsgExecute, 0) ? MF_ENABLED : MF_GRAYED;
+  int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (GetMenuItemID(menu, i) == SC_CLOSE) EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | state);
+  }
+}
+
+LRESULT onMenuSelect(WPARAM wParam, LPARAM lParam) {
+  HMENU menu = reinterpret_cast<HMENU>(lParam);
+  UINT flags = HIWORD(wParam);
+  UINT item = LOWORD(wParam);
+  if (flags == kMenuClosed && !menu) {
+    krnl::statusMenuHelp(1, nullptr, 0, nullptr, static_cast<UINT>(-1));
+    return 0;
+  }
+  HMENU submenu = nullptr;
+  if (flags & MF_POPUP) {
+    submenu = GetSubMenu(menu, static_cast<int>(item));
+    item = 0;
+  }
+  krnl::statusMenuHelp(1, menu, item, submenu, flags);
+  return 0;
+}
+
+int xOf(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+int yOf(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+
+LRESULT onMouse(HWND window, UINT message, WPARAM keys, LPARAM at) {
+  UINT k = static_cast<UINT>(keys);
+  switch (message) {
+    case WM_LBUTTONDOWN: krnl::dragTrackButtonDown(window, xOf(at), yOf(at), k); break;
+    case WM_LBUTTONUP: krnl::dragTrackButtonUp(window, xOf(at), yOf(at), k); break;
+    case WM_LBUTTONDBLCLK: krnl::drawWindowDoubleClick(window, xOf(at), yOf(at)); break;
+    default: krnl::dragTrackMouseMove(window, xOf(at), yOf(at), k); break;
+  }
+  return 0;
 }
 
 LRESULT MDIChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -67,15 +135,43 @@ LRESULT MDIChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       storeRecord(window, mcs ? reinterpret_cast<void*>(mcs->lParam) : nullptr);
       return 0;
     }
+    case WM_SETFOCUS:
+      krnl::sysCmdSetFocusCommandLine();
+      return DefMDIChildProcA(window, message, wParam, lParam);
     case WM_PAINT: paintDrawing(window); return 0;
+    case WM_CLOSE: return onClose();
     case WM_SHOWWINDOW:
       if (wParam) krnl::sysWndUpdateWindowInfo(window);
+      return DefMDIChildProcA(window, message, wParam, lParam);
+    case WM_SETCURSOR:
+      if (hidesMouseCursor(window, lParam)) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
       return DefMDIChildProcA(window, message, wParam, lParam);
     case WM_GETMINMAXINFO:
       DefMDIChildProcA(window, message, wParam, lParam);
       return raiseMinimumHeight(lParam);
+    case WM_WINDOWPOSCHANGING:
+      if (IsWindowVisible(window) && !IsIconic(window)) eraseKernelCursors();
+      return DefMDIChildProcA(window, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
       krnl::sysWndUpdateWindowInfo(window);
+      return DefMDIChildProcA(window, message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kDragTrackTimerId) krnl::dragTrackTimer(window);
+      return 0;
+    case WM_INITMENUPOPUP:
+      eraseKernelCursors();
+      if (HIWORD(lParam)) updateSystemMenu(reinterpret_cast<HMENU>(wParam));
+      return DefMDIChildProcA(window, message, wParam, lParam);
+    case WM_MENUSELECT: return onMenuSelect(wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: return onMouse(window, message, wParam, lParam);
+    case WM_DESTROY:
+      krnl::dragTrackWindowGone(window);
       return DefMDIChildProcA(window, message, wParam, lParam);
     case WM_MDIACTIVATE: return onMdiActivate(window, wParam, lParam);
     default: return DefMDIChildProcA(window, message, wParam, lParam);

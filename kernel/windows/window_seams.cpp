@@ -13,6 +13,7 @@ int sysKrnlGetHistoryFileName(int, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
   return 0;
 }
+void sysKrnlUpdateHistoryMenu() {}
 // The kernel keys do nothing until they are built.
 int sysKrnlSystemKeyCommand(UINT) { return 0; }
 // There is no cursor to draw until the command cursor is built.

@@ -15,6 +15,8 @@ void sysKrnlUpdateMenuState(HMENU popup);
 HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId);
 // Entry i (0..4) of the file history; its length, 0 for none.
 int sysKrnlGetHistoryFileName(int index, char* buffer, int size);
+// Rebuilds the history entries of the frame's menu.
+void sysKrnlUpdateHistoryMenu();
 
 // Accelerators: the kernel's resource table and the accelerator file's.
 int sysKrnlTranslateAccel(MSG* message);

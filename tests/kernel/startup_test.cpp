@@ -206,6 +206,14 @@ TEST_F(KernelTest, TheBackgroundIsTheSettingsColourOnlyWithAllThreeNumbers) {
   }
 }
 
+// Counts the close requests a drawing window gets.
+int g_closeRequests = 0;
+WNDPROC g_childProc = nullptr;
+LRESULT closeCountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) ++g_closeRequests;
+  return CallWindowProcA(g_childProc, window, message, wParam, lParam);
+}
+
 TEST_F(KernelTest, TheMessageFilterTakesTheMdiKeysOnlyWithAFrame) {
   MSG key{nullptr, WM_KEYDOWN, VK_F4, 0, 0, {}};
   EXPECT_EQ(sysKrnlTranslateMessage(&key), 0) << "no frame";
@@ -214,12 +222,15 @@ TEST_F(KernelTest, TheMessageFilterTakesTheMdiKeysOnlyWithAFrame) {
   MDICREATESTRUCTA mcs{"TVornMDIChild", "d", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
   HWND child = reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
   ASSERT_NE(child, nullptr);
+  g_closeRequests = 0;
+  g_childProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(closeCountingProc)));
   EXPECT_EQ(sysKrnlTranslateMessage(&key), 0) << "F4 without Ctrl";
   SetActiveWindow(frame);
   rk::wintest::keyDown(VK_CONTROL);
   rk::wintest::pumpUntilIdle();
   EXPECT_EQ(sysKrnlTranslateMessage(&key), 1);
-  EXPECT_FALSE(IsWindow(child)) << "Ctrl+F4 closed the drawing window";
+  EXPECT_EQ(g_closeRequests, 1) << "Ctrl+F4 asked the drawing window to close";
   rk::wintest::keyUp(VK_CONTROL);
   rk::wintest::pumpUntilIdle();
 }
