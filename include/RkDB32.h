@@ -17,6 +17,7 @@
 #include "RkDB32/handles.h"
 #include "RkDB32/line_types.h"
 #include "RkDB32/masking.h"
+#include "RkDB32/motion.h"
 #include "RkDB32/output_job.h"
 #include "RkDB32/put.h"
 #include "RkDB32/redraw.h"
