@@ -171,4 +171,18 @@ TEST_F(Bitmaps, ImagesArePlacedAndTakenInDrawingUnits) {
   sysVgdiDeleteBitmap(bmp);
 }
 
+TEST_F(Bitmaps, ANewBitmapIsClearedToTheBackground) {
+  ASSERT_EQ(sysGdiRebuildSysColors(RGB(0, 0, 255)), 1);
+  HBITMAP b = sysGdiCreateBitmap(screen, 3, 2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(picture(b, 3, 2), (std::vector<std::string>{"bbb", "bbb"}));
+  sysGdiDeleteBitmap(b);
+  ASSERT_EQ(sysGdiRebuildSysColors(RGB(255, 255, 255)), 1);
+  size_t before = rk::wintest::liveGdiObjects();
+  rk::wintest::failGdiCreationsAfter(1);  // the bitmap, not its memory DC
+  EXPECT_EQ(sysGdiCreateBitmap(screen, 3, 2), nullptr);
+  rk::wintest::failGdiCreationsAfter(-1);
+  EXPECT_EQ(rk::wintest::liveGdiObjects(), before) << "nothing is left of a failed bitmap";
+}
+
 }  // namespace

@@ -178,4 +178,26 @@ TEST_F(Dashes, ADashCutByACornerContinuesOnTheNextSegment) {
   EXPECT_LE(rest, 2) << "with what is left of its 6 pixels";
 }
 
+TEST_F(LineTypes, ASampleStrokeUsesTheDcsOwnScaleAndLeavesTheCurrentTypeAlone) {
+  rk::wintest::DeviceSetup setup;
+  setup.width = 1260;  // 3 pixels per millimetre: 1260 / 420 and 945 / 315
+  setup.height = 945;
+  setup.recording = true;
+  HDC dc = rk::wintest::createDeviceDc(setup);
+  HGDIOBJ before = GetCurrentObject(dc, OBJ_PEN);
+  int line[] = {0, 5, 30, 5};
+  EXPECT_EQ(sysGdiShowLineType(dc, line, 2, RGB(0, 0, 255)), 1);
+  std::vector<GdiOp> ops = rk::wintest::recordedOps(dc);
+  ASSERT_GE(ops.size(), 4u);
+  EXPECT_EQ(ops[0].points[0].x, 0);
+  EXPECT_EQ(ops[0].points[1].x, 3) << "a 3-pixel first dash: not fitted to the stroke";
+  EXPECT_EQ(ops[1].points[0].x, 6);
+  EXPECT_EQ(ops[1].points[1].x, 12);
+  EXPECT_EQ(ops[0].pen.lopnColor, RGB(0, 0, 255));
+  EXPECT_EQ(ops[0].bkMode, TRANSPARENT);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), before) << "the DC's pen is put back";
+  EXPECT_EQ(sysVgdiGetPenLineType(), 1);
+  DeleteDC(dc);
+}
+
 }  // namespace

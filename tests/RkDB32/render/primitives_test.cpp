@@ -177,4 +177,56 @@ TEST_F(Primitives, APolylineLeavesItsLastPixelAndSelfInverseRasterOpsRestoreTheB
   sysVgdiDeleteBitmap(bmp);
 }
 
+TEST_F(Primitives, TextIsWrittenAtItsDevicePointInTheTextColour) {
+  ASSERT_EQ(sysVgdiSetPen(5, 1), 1);  // the text colour is set at the opening
+  openMetafile();
+  Vector at{10, 89};
+  EXPECT_EQ(sysVgdiDrawText(&at, "ab"), 1);
+  std::vector<GdiOp> ops = closeAndRead(GdiOp::Kind::kText);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].data, "ab");
+  EXPECT_EQ(ops[0].points[0].x, 10);
+  EXPECT_EQ(ops[0].points[0].y, 10);
+  EXPECT_EQ(ops[0].color, RGB(0, 0, 255));
+  EXPECT_EQ(ops[0].bkMode, TRANSPARENT);
+}
+
+TEST_F(Primitives, AnEmbeddedObjectIsFramedFourPixelsThickOrCulled) {
+  HBITMAP bmp = openBitmap(0, 0, 15, 15, 16, 16);
+  ASSERT_EQ(sysVgdiSetPen(1, 1), 1);
+  Vector corner{2, 2}, away{40, 40};
+  double width = 10, height = 10;
+  EXPECT_EQ(sysVgdiDrawWinObj(nullptr, &away, &width, &height, 2), 1);
+  EXPECT_EQ(inkCount(bmp, 16, 16), 0) << "off the view";
+  EXPECT_EQ(sysVgdiDrawWinObj(nullptr, &corner, &width, &height, 1), 0) << "no object to paint";
+  EXPECT_EQ(sysVgdiDrawWinObj(nullptr, &corner, &width, &height, 2), 1);
+  std::vector<std::string> pic = picture(bmp, 16, 16);
+  EXPECT_EQ(pic[1], "................");
+  EXPECT_EQ(pic[2], "..############..");
+  EXPECT_EQ(pic[6], "..####....####..");
+  EXPECT_EQ(pic[7], "..####....####..");
+  EXPECT_EQ(pic[13], "..############..");
+  EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  sysVgdiDeleteBitmap(bmp);
+}
+
+TEST_F(Primitives, ClearingAWindowFillsItsViewWithTheBackground) {
+  DrawWindowRecord* w = drawingWindow(16, 12);
+  HBITMAP bmp = openBitmap(0, 0, 15, 15, 16, 16);
+  ASSERT_EQ(sysVgdiSetPen(2, 1), 1);
+  Vector all{8, 8};
+  sysVgdiDrawFillCirc(&all, 20);
+  ASSERT_EQ(inkCount(bmp, 16, 16), 256);
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(tvsWndGetViewDevSize(w, &width, &height), 1);
+  ASSERT_LT(height, 15);
+  EXPECT_EQ(sysVgdiClearWindow(w), 1);
+  std::vector<std::string> pic = picture(bmp, 16, 16);
+  EXPECT_EQ(pic[0], "................");
+  EXPECT_EQ(pic[height], "................") << "one pixel beyond the view";
+  EXPECT_EQ(pic[height + 1], "rrrrrrrrrrrrrrrr");
+  EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  sysVgdiDeleteBitmap(bmp);
+}
+
 }  // namespace

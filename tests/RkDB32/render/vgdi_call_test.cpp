@@ -306,4 +306,45 @@ TEST_F(VgdiCall, AViewCallHoldsTheWindowsDcUntilClosed) {
   EXPECT_EQ(rk::wintest::gdiErrors(), 0u);
 }
 
+TEST_F(VgdiCall, APlotOpenedWithoutASheetTakesItsFrameFromSetClip) {
+  DrawingId id = 0;
+  DrawWindowRecord* w = drawingWindow(64, 48, &id);
+  rk::wintest::DeviceSetup setup;
+  setup.recording = true;
+  HDC dc = rk::wintest::createDeviceDc(setup);
+  ScriptedJob::install(dc, 2.0);
+  ASSERT_EQ(sysVgdiStartGdiPlot(kVgdiPlot, w), kVgdiOpened);
+  EXPECT_EQ(sysVgdiStartGdiPlot(kVgdiPlot, w), kVgdiNested);
+  Vector origin{5, 5};
+  EXPECT_EQ(sysVgdiSetClip(w, &origin, 10, 10, 2.0, 0.5), 1);
+  EXPECT_EQ(ScriptedJob::origin.x, 5);
+  EXPECT_EQ(ScriptedJob::scale, 2.0);
+  EXPECT_EQ(ScriptedJob::angle, -0.5) << "the services take the negated angle";
+  ScriptedJob::angle = 0.0;
+  ScriptedJob::origin = {0, 0};
+  Vector a{1, 1}, b{20, 1};  // runs out of the 10 x 10 frame
+  EXPECT_EQ(sysVgdiDrawLine(&a, &b), 1);
+  std::vector<GdiOp> ops = rk::wintest::recordedOps(dc);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].points[1].x, 20) << "cut at x = 10 mm";
+  EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  EXPECT_EQ(ScriptedJob::ends, 1);
+  DeleteDC(dc);
+}
+
+TEST_F(VgdiCall, AViewCallDrawsIntoTheWindowThroughTheKernelsView) {
+  DrawWindowRecord* w = drawingWindow(64, 48);
+  double minX, minY, maxX, maxY;
+  ASSERT_EQ(tvsWndGetViewLogSize(w, &minX, &minY, &maxX, &maxY), 1);
+  ASSERT_EQ(sysVgdiStartGdiCall(kVgdiView, w, nullptr, nullptr, nullptr), kVgdiOpened);
+  ASSERT_EQ(sysVgdiSetPen(2, 1), 1);
+  Vector a{minX, (minY + maxY) / 2}, b{maxX, (minY + maxY) / 2};
+  EXPECT_EQ(sysVgdiDrawLine(&a, &b), 1);
+  POINT mid;
+  Vector centre{(minX + maxX) / 2, (minY + maxY) / 2};
+  ASSERT_EQ(sysVgdiConvCoord(&centre, &mid), 1);
+  EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  EXPECT_EQ(rk::wintest::clientPixel(sysWndConvTvsToWin(w), mid.x, mid.y), RGB(255, 0, 0));
+}
+
 }  // namespace
