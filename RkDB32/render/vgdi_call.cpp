@@ -251,12 +251,15 @@ void beginCall(Context& c, uint16_t kind, DrawWindowRecord* window) {
 }
 
 uintptr_t closeView(Context& c) {
+  // The window handle taken at the opening: the drawing window's record may
+  // be gone with a window destroyed while the call was open.
+  bool windowAlive = IsWindow(c.platformWindow) != 0;
   sysGdiRestorePalette(c.dc);
   restorePenAtClosing(c.dc);
   // A DC that is not taken back still ends the call: nothing may draw into it again.
   bool released = ReleaseDC(c.platformWindow, c.dc) != 0;
   c.trueTypeFont = nullptr;
-  return released && sysWndConvTvsToWin(c.window) ? 1 : 0;
+  return released && windowAlive ? 1 : 0;
 }
 
 uintptr_t closeBitmap(Context& c) {

@@ -347,4 +347,18 @@ TEST_F(VgdiCall, AViewCallDrawsIntoTheWindowThroughTheKernelsView) {
   EXPECT_EQ(rk::wintest::clientPixel(sysWndConvTvsToWin(w), mid.x, mid.y), RGB(255, 0, 0));
 }
 
+TEST_F(VgdiCall, AViewWhoseWindowWentAwayClosesWithAFailureAndReleasesItsDc) {
+  DrawWindowRecord* w = drawingWindow(64, 48);
+  HWND hwnd = sysWndConvTvsToWin(w);
+  size_t before = rk::wintest::liveGdiObjects(OBJ_DC);
+  ASSERT_EQ(sysVgdiStartGdiCall(kVgdiView, w, nullptr, nullptr, nullptr), kVgdiOpened);
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  EXPECT_EQ(sysVgdiEndGdiCall(), 0u);
+  EXPECT_EQ(rk::wintest::liveGdiObjects(OBJ_DC), before) << "the DC is given back all the same";
+  EXPECT_EQ(sysVgdiEndGdiCall(), 0u) << "and the call is closed";
+  HBITMAP bmp = openBitmap(0, 0, 10, 10, 8, 8);  // a new call opens instead of nesting into the dead one
+  EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  sysVgdiDeleteBitmap(bmp);
+}
+
 }  // namespace
