@@ -11,22 +11,9 @@
 #include "RkDB32.h"
 #include "RkPlatform.h"
 #include "RkSys32.h"
+#include "fuzz_input.h"
 
 namespace {
-
-std::string confFile(const char* name) {
-  char folder[4096];
-  if (!rkGetConfFolder(folder, sizeof folder)) std::abort();
-  return std::string(folder) + "/" + name;
-}
-
-bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(rk::nativePath(path).c_str(), "wb");
-  if (!file) return false;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
-  return true;
-}
 
 // Every text field keeps its terminating zero.
 void checkTexts(DrawingId id) {
@@ -70,11 +57,14 @@ void readList() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string def = confFile("fuzz.def");
-  static const std::string env = confFile("fuzz.env");
-  static const std::string list = confFile("RAKFEL.PSL");
+  static const std::string def = rkfuzz::confFile("fuzz.def");
+  static const std::string env = rkfuzz::confFile("fuzz.env");
+  static const std::string list = rkfuzz::confFile("RAKFEL.PSL");
   rkSinkSetEcho(0);
-  if (!writeInput(def, data, size) || !writeInput(env, data, size) || !writeInput(list, data, size)) return 0;
+  if (!rkfuzz::writeInput(def, data, size) || !rkfuzz::writeInput(env, data, size) ||
+      !rkfuzz::writeInput(list, data, size)) {
+    return 0;
+  }
   readIntoDrawing(def, env);
   readList();
   rk::clearShownBoxes();
