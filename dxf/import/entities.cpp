@@ -1,0 +1,471 @@
+// The DXF entity readers: the dispatcher by kind name, the common frame
+// (groups read to the next entity, layer, colour and line type resolved,
+// the space filter asked) and each kind's geometry turned into native
+// entities. Kinds without a reader yet are passed over like unknown ones.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/put.h"
+#include "RkDXF32/import_steps.h"
+#include "RkEnti32/vector.h"
+#include "RkKinds.h"
+#include "RkSys32.h"
+#include "entity_put.h"
+#include "import_internal.h"
+
+namespace {
+
+using namespace rk::dxfimport;
+constexpr double kMinLength = 0.0001;
+constexpr double kMaxRadius = 1e200;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kParamEps = 1e-6;
+
+// The groups one entity carries, as the readers use them.
+struct Geometry {
+  Vector p[4] = {};
+  double r = 0, a50 = 0, a51 = 0, v41 = 0, v42 = 0, z230 = 0;
+  bool has41 = false, has42 = false;
+  long flags70 = 0, v71 = 0, v72 = 0, v73 = 0, v74 = 0;
+};
+
+struct Entity {
+  DxfEntAttr attr{};
+  Geometry g;
+  char layerName[kDxfLayerNameMax + 2] = {};
+  uint16_t groupLineType = 255;
+  uint16_t groupColor = 255;
+};
+
+void readPoint(Geometry& g, const DxfGroup* p) {
+  int k = p->code % 10, axis = (p->code / 10) - 1;
+  if (k > 3 || axis < 0 || axis > 1) return;
+  (axis == 0 ? g.p[k].x : g.p[k].y) = valueReal(p);
+}
+
+// One group of the common frame or of the geometry; the kind's own
+// handler sees every group first (a true result consumes it).
+void commonGroup(Entity& e, const DxfGroup* p, const DxfXform* xf) {
+  switch (p->code) {
+    case 6: e.groupLineType = dxfLineTypeNumber(p->value); break;
+    case 8: copyCut(e.layerName, sizeof e.layerName, p->value); break;
+    case 62: e.groupColor = dxfColorMap(p); break;
+    case 67: if (!xf->parent) e.attr.paperSpace = static_cast<uint16_t>(valueInt(p)); break;
+    case 370: e.attr.lineWeight = static_cast<int32_t>(valueInt(p)); break;
+    case 10: case 20: case 11: case 21: case 12: case 22: case 13: case 23: readPoint(e.g, p); break;
+    case 40: e.g.r = valueReal(p); break;
+    case 41: e.g.v41 = valueReal(p); e.g.has41 = true; break;
+    case 42: e.g.v42 = valueReal(p); e.g.has42 = true; break;
+    case 50: e.g.a50 = valueReal(p); break;
+    case 51: e.g.a51 = valueReal(p); break;
+    case 70: e.g.flags70 = valueInt(p); break;
+    case 71: e.g.v71 = valueInt(p); break;
+    case 72: e.g.v72 = valueInt(p); break;
+    case 73: e.g.v73 = valueInt(p); break;
+    case 74: e.g.v74 = valueInt(p); break;
+    case 230: e.g.z230 = valueReal(p); break;
+    default: break;
+  }
+}
+
+void resolveLayer(Entity& e, uint16_t* layerColor, uint16_t* layerLineType) {
+  const DxfImportContext* ctx = dxfContext();
+  int row = ctx->inBlock && std::strcmp(e.layerName, "0") == 0 ? ctx->insertLayer : dxfFindLayer(e.layerName);
+  if (row >= 0 && row < static_cast<int>(kDxfLayerRows)) {
+    *layerColor = ctx->layers[row].color;
+    *layerLineType = ctx->layers[row].lineType;
+    e.attr.layer = static_cast<uint8_t>(row + 1);
+  } else {
+    *layerColor = 1;
+    *layerLineType = 1;
+    e.attr.layer = 1;
+  }
+}
+
+void applyStyle(Entity& e) {
+  const DxfImportContext* ctx = dxfContext();
+  uint16_t layerColor = 1, layerLineType = 1;
+  resolveLayer(e, &layerColor, &layerLineType);
+  e.attr.lineType = e.groupLineType == 0 ? ctx->blockLineType : e.groupLineType == 255 ? layerLineType : e.groupLineType;
+  uint8_t c = static_cast<uint8_t>(e.groupColor);
+  e.attr.color = c == 0 ? ctx->blockColor : c == 255 ? layerColor : c;
+}
+
+// Reads the entity's groups up to the next entity into `e`; the next
+// entity's pair becomes the current pair. 0 when the list cannot be read
+// or the file ends before the next entity.
+int readFrame(int32_t file, DxfGroup* current, const DxfXform* xf, Entity& e, const char* until = "",
+              std::vector<DxfGroup>* keep = nullptr) {
+  std::strncpy(e.attr.name, current->value, sizeof e.attr.name - 1);
+  e.attr.lineWeight = -3;
+  DxfGroup* list = dxfReadGroupsUntil(file, 0, until);
+  if (!list) return 0;
+  const DxfGroup* last = list;
+  for (const DxfGroup* p = list; p; p = p->next) {
+    last = p;
+    if (p->code == 0) continue;
+    commonGroup(e, p, xf);
+    if (keep) keep->push_back(*p);
+  }
+  int ok = last->code == 0 ? 1 : 0;
+  if (ok) {
+    *current = *last;
+    current->next = nullptr;
+  }
+  // A list with a code-0 pair before its end names an entity inside another.
+  for (const DxfGroup* p = list; p && p != last; p = p->next)
+    if (p->code == 0) ok = 0;
+  dxfFreeGroups(list);
+  if (!ok) return 0;
+  applyStyle(e);
+  return 1;
+}
+
+Attr attrOf(const Entity& e, const DxfCvPrm* prm) {
+  Attr a{};
+  dxfMakeAttr(&e.attr, &a, prm);
+  return a;
+}
+
+double normaliseDegrees(double a) {
+  a = std::fmod(a, 360.0);
+  if (a < 0) a += 360.0;
+  if (std::fabs(a - 360.0) < 0.01) a = 0;
+  return a;
+}
+
+Vector onCircle(Vector c, double r, double degrees) {
+  double t = degrees * kPi / 180;
+  return {c.x + r * std::cos(t), c.y + r * std::sin(t)};
+}
+
+double dist(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// ---------------------------------------------------------------- readers
+int readLine(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  return putLine(id, attrOf(e, prm), xf, e.g.p[0], e.g.p[1]);
+}
+
+int readPointEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  Vector p = e.g.p[0];
+  dxfApplyXform(xf, 1, &p, prm->inDimStyleSwitch);
+  Attr a = attrOf(e, prm);
+  return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
+    PontParam pp{q[0], dxfContext()->pointShape};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return sysDbPutPont(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
+int readCircle(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  if (!(e.g.r >= kMinLength && e.g.r <= kMaxRadius)) return 1;
+  return putCircle(id, attrOf(e, prm), xf, e.g.p[0], e.g.r);
+}
+
+int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  double r = e.g.r;
+  if (!(r >= kMinLength && r <= kMaxRadius)) return 1;
+  double a0 = normaliseDegrees(e.g.a50), a1 = normaliseDegrees(e.g.a51);
+  if (a0 == a1) return 1;
+  if (a1 < a0) a1 += 360;
+  Vector c = e.g.p[0], s = onCircle(c, r, a0), t = onCircle(c, r, a1);
+  double span = (a1 - a0) * kPi / 180;
+  if (span < 0) span += kTwoPi;
+  double gap = kTwoPi - span;
+  Attr a = attrOf(e, prm);
+  if (sysVclcCheckEquPnt(&s, &t) || (std::sin(gap) * r < 0.001 && gap < kPi / 2)) return putCircle(id, a, xf, c, r);
+  if (dist(s, t) < kMinLength) return 1;
+  return putArc(id, a, xf, c, s, t, r, 1);
+}
+
+// Three points on a circle: centre and radius, false when collinear.
+bool circleThrough(Vector a, Vector b, Vector c, Vector* centre, double* radius) {
+  double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+  if (std::fabs(d) < 1e-10) return false;
+  double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+  centre->x = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
+  centre->y = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
+  *radius = dist(*centre, a);
+  return true;
+}
+
+int putBulgeArc(DrawingId id, const Attr& a, const DxfXform* xf, Vector p1, Vector p2, double bulge) {
+  double chord = dist(p1, p2);
+  if (chord <= 0) return 1;
+  double dx = (p2.x - p1.x) / chord, dy = (p2.y - p1.y) / chord;
+  double s = std::fabs(bulge) * chord / 2 * (bulge >= 0 ? 1 : -1);
+  Vector mid{(p1.x + p2.x) / 2 + s * dy, (p1.y + p2.y) / 2 - s * dx};
+  Vector centre{};
+  double r = 0;
+  if (!circleThrough(p1, mid, p2, &centre, &r)) return 1;
+  if (r * std::fabs(xf->scaleX) < kMinLength) return 1;
+  uint8_t direction = bulge >= 0 ? 1 : 0;
+  if (xf->scaleX * xf->scaleY < 0) direction ^= 1;
+  return putArc(id, a, xf, centre, p1, p2, r, direction);
+}
+
+struct Vertex {
+  Vector p;
+  double bulge;
+};
+
+int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e, "VERTEX")) return 0;
+  if (!dxfGroupIs(cur, 0, "VERTEX")) return 0;
+  bool closed = (e.g.flags70 & 1) != 0;
+  std::vector<Vertex> vertices;
+  while (dxfGroupIs(cur, 0, "VERTEX")) {
+    Entity v;
+    v.layerName[0] = 0;
+    if (!readFrame(file, cur, xf, v)) return 0;
+    if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) continue;
+    vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
+  }
+  if (!dxfGroupIs(cur, 0, "SEQEND")) return 0;
+  Entity seqend;
+  if (!readFrame(file, cur, xf, seqend)) return 0;
+  if (vertices.empty()) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  Attr a = attrOf(e, prm);
+  size_t n = vertices.size();
+  if (closed && n > 1) {
+    const Vertex &f = vertices.front(), &l = vertices.back();
+    if (!(l.p.x == f.p.x && l.p.y == f.p.y && l.bulge == f.bulge)) vertices.push_back(f);
+  }
+  for (size_t i = 0; i + 1 < vertices.size(); i++) {
+    const Vertex &v1 = vertices[i], &v2 = vertices[i + 1];
+    int ok = std::fabs(v1.bulge) > 1e-6 ? putBulgeArc(id, a, xf, v1.p, v2.p, v1.bulge) : putLine(id, a, xf, v1.p, v2.p);
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+int putEdges(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* c, const int (*edges)[2], int count,
+             long hidden) {
+  for (int i = 0; i < count; i++) {
+    if (hidden & (1L << i)) continue;
+    if (dist(c[edges[i][0]], c[edges[i][1]]) <= kMinLength) continue;
+    if (!putLine(id, a, xf, c[edges[i][0]], c[edges[i][1]])) return 0;
+  }
+  return 1;
+}
+
+int read3dFace(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  static const int kEdges[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  return putEdges(id, attrOf(e, prm), xf, e.g.p, kEdges, 4, e.g.flags70);
+}
+
+int readSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  static const int kEdges[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  Vector c[4] = {e.g.p[0], e.g.p[1], e.g.p[2], e.g.p[3]};
+  dxfApplyXform(xf, 4, c, prm->inDimStyleSwitch);
+  Attr a = attrOf(e, prm);
+  return forEachCell(id, xf, c, 4, [&](const Vector* q) {
+    LineParam lines[4];
+    BoundaryElement elements[4];
+    uint16_t n = 0;
+    for (const auto& edge : kEdges) {
+      if (dist(q[edge[0]], q[edge[1]]) <= kMinLength) continue;
+      lines[n] = {q[edge[0]], q[edge[1]]};
+      elements[n] = {kEntLine, &lines[n]};
+      n++;
+    }
+    if (n < 3) return 1;
+    PaintParam pp{n, elements};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return sysDbPutPaint(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
+int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  Vector c = e.g.p[0], axisEnd = e.g.p[1];
+  double a = std::hypot(axisEnd.x, axisEnd.y), b = a * e.g.r;
+  double axis = normaliseDegrees(std::atan2(axisEnd.y, axisEnd.x) * 180 / kPi) * kPi / 180;
+  // The block rotations turn the axis as they turn the centre.
+  axis += chainRotation(xf);
+  double s = e.g.has41 ? e.g.v41 : 0, t = e.g.has42 ? e.g.v42 : kTwoPi;
+  while (s < -kParamEps) s += kTwoPi;
+  if (std::fabs(s) < kParamEps) s = 0;
+  if (std::fabs(t) < kParamEps) t = kTwoPi;
+  while (t < s) t += kTwoPi;
+  if (e.g.z230 < 0) {
+    double ns = -t, nt = -s;
+    s = ns;
+    t = nt;
+  }
+  double ra = dxfScaleLength(xf, a, 0), rb = dxfScaleLength(xf, b, 1);
+  if (!(a >= kMinLength && a <= kMaxRadius && b >= kMinLength && b <= kMaxRadius)) return 1;
+  Attr at = attrOf(e, prm);
+  auto at_param = [&](double u) {
+    double ca = std::cos(axis - chainRotation(xf)), sa = std::sin(axis - chainRotation(xf));
+    double x = a * std::cos(u), y = b * std::sin(u);
+    return Vector{c.x + x * ca - y * sa, c.y + x * sa + y * ca};
+  };
+  Vector ps = at_param(s), pt = at_param(t);
+  bool full = std::fabs(std::fabs(t - s) - kTwoPi) < kParamEps || sysVclcCheckEquPnt(&ps, &pt);
+  Vector p[3] = {c, ps, pt};
+  dxfApplyXform(xf, 3, p, prm->inDimStyleSwitch);
+  return forEachCell(id, xf, p, 3, [&](const Vector* q) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    if (full) {
+      OvalParam op{q[0], ra, rb, axis};
+      return sysDbPutOval(id, &op, &at, &db, &ent) == 1 ? 1 : 0;
+    }
+    EarcParam ep{q[0], q[1], q[2], ra, rb, axis, 1};
+    return sysDbPutEarc(id, &ep, &at, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
+int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  Entity e;
+  std::vector<DxfGroup> groups;
+  if (!readFrame(file, cur, xf, e, "", &groups)) return 0;
+  // Declared counts are bounded by the groups the entity holds.
+  size_t bound = groups.size();
+  size_t controls = e.g.v73 > 0 ? static_cast<size_t>(e.g.v73) : 0, fits = e.g.v74 > 0 ? static_cast<size_t>(e.g.v74) : 0;
+  if (controls == 0 && fits == 0) return 0;
+  bool useFit = fits > 0;
+  size_t n = std::min(useFit ? fits : controls, bound);
+  std::vector<Vector> points(n, Vector{0, 0});
+  int xCode = useFit ? 11 : 10, yCode = useFit ? 21 : 20;
+  size_t xi = 0, yi = 0;
+  for (const DxfGroup& g : groups) {
+    if (g.code == xCode && xi < n) points[xi++].x = valueReal(&g);
+    else if (g.code == yCode && yi < n) points[yi++].y = valueReal(&g);
+  }
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  if (n == 0) return 1;
+  dxfApplyXform(xf, static_cast<int>(n), points.data(), prm->inDimStyleSwitch);
+  Attr a = attrOf(e, prm);
+  int columns = xf->columns ? xf->columns : 1, rows = xf->rows ? xf->rows : 1;
+  std::vector<Vector> moved(n);
+  for (int i = 0; i < columns; i++) {
+    for (int j = 0; j < rows; j++) {
+      double c = std::cos(xf->rotation), s = std::sin(xf->rotation);
+      double ox = i * xf->columnSpacing, oy = j * xf->rowSpacing;
+      for (size_t k = 0; k < n; k++) moved[k] = {points[k].x + ox * c - oy * s, points[k].y + ox * s + oy * c};
+      SplnParam sp{static_cast<uint8_t>(e.g.flags70 & 1), static_cast<uint16_t>(n), moved.data()};
+      DbCtrl* db = nullptr;
+      EntRecord* ent = nullptr;
+      if (sysDbPutSpln(id, &sp, &a, &db, &ent) != 1 || !dxfAfterPut(id)) return 0;
+    }
+  }
+  return 1;
+}
+
+// The crossing of the line through p with direction angle `ang` and the
+// box side x = sx (or y = sy), as the infinite-line readers seek it.
+bool crossX(Vector p, double ang, double x, Vector* out) {
+  double c = std::cos(ang);
+  if (std::fabs(c) < 1e-12) return false;
+  *out = {x, p.y + (x - p.x) * std::tan(ang)};
+  return true;
+}
+bool crossY(Vector p, double ang, double y, Vector* out) {
+  double s = std::sin(ang);
+  if (std::fabs(s) < 1e-12) return false;
+  double c = std::cos(ang);
+  *out = {p.x + (y - p.y) * c / s, y};
+  return true;
+}
+
+Vector lineEnd(Vector p, double ang, const ExtBox& box, bool second) {
+  Vector out{};
+  double side = second ? box.maxX : box.minX;
+  bool vertical = !crossX(p, ang, side, &out);
+  if (vertical) {
+    Vector q{};
+    if (second ? crossY(p, ang, box.maxY, &q) : crossY(p, ang, box.minY, &q)) out = q;
+    return out;
+  }
+  Vector q{};
+  if (out.y < box.minY && crossY(p, ang, box.minY, &q)) out = q;
+  else if (out.y > box.maxY && crossY(p, ang, box.maxY, &q)) out = q;
+  return out;
+}
+
+bool viewBox(DrawingId id, ExtBox* box) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db || !db->views || db->views->count == 0) return false;
+  *box = db->views->slots[0].view;
+  if (box->minX > box->maxX && box->minY > box->maxY) {
+    std::swap(box->minX, box->maxX);
+    std::swap(box->minY, box->maxY);
+  }
+  return true;
+}
+
+int readInfinite(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool ray) {
+  Entity e;
+  if (!readFrame(file, cur, xf, e)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  ExtBox box{};
+  if (!viewBox(id, &box)) return 1;
+  Vector base = e.g.p[0];
+  double ang = std::atan2(e.g.p[1].y, e.g.p[1].x);
+  if (ang < 0) ang += kTwoPi;
+  Vector first = lineEnd(base, ang, box, false);
+  Attr a = attrOf(e, prm);
+  if (!ray) return putLine(id, a, xf, first, lineEnd(base, ang, box, true));
+  double to = std::atan2(first.y - base.y, first.x - base.x);
+  if (to < 0) to += kTwoPi;
+  Vector end = std::fabs(to - ang) > 1e-6 ? lineEnd(base, ang, box, true) : first;
+  return putLine(id, a, xf, base, end);
+}
+
+int skipEntity(int32_t file, DxfGroup* cur) { return dxfSkipUntil(file, 0, "", cur) == 1 ? 1 : 0; }
+
+}  // namespace
+
+namespace rk::dxfimport {
+int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext);
+}
+
+RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm, void*) {
+  if (dxfGroupIs(current, 0, "ENDSEC")) return 1;
+  if (current->code != 0) return skipEntity(file, current) - 1;
+  const char* n = current->value;
+  int r;
+  if (!std::strcmp(n, "LINE") || !std::strcmp(n, "3DLINE")) r = readLine(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "CIRCLE")) r = readCircle(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "ARC")) r = readArc(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "POINT")) r = readPointEntity(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "POLYLINE")) r = readPolyline(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "SOLID") || !std::strcmp(n, "TRACE")) r = readSolid(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "3DFACE")) r = read3dFace(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "ELLIPSE")) r = readEllipse(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "SPLINE")) r = readSpline(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "XLINE")) r = readInfinite(file, id, current, xf, prm, false);
+  else if (!std::strcmp(n, "RAY")) r = readInfinite(file, id, current, xf, prm, true);
+  else if (!std::strcmp(n, "TEXT")) r = readTextEntity(file, id, current, xf, prm, false);
+  else if (!std::strcmp(n, "MTEXT")) r = readTextEntity(file, id, current, xf, prm, true);
+  else r = skipEntity(file, current);
+  return r - 1;
+}

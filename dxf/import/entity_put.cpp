@@ -1,0 +1,200 @@
+// The entity creators of the DXF import: points through the block transform
+// chain, every array cell of the innermost INSERT, unequal scales turning
+// circles and arcs into ovals and elliptic arcs, the Attr of a new entity
+// with its pens, and the undo mark taken back after each creation.
+#include <cmath>
+#include <cstring>
+
+#include "RkDB32/handles.h"
+#include "RkDB32/put.h"
+#include "RkDB32/undo.h"
+#include "RkEnti32/vector.h"
+#include "RkDXF32/import_steps.h"
+#include "RkKinds.h"
+#include "RkSys32.h"
+#include "entity_put.h"
+#include "import_internal.h"
+
+namespace {
+
+using rk::dxfimport::kPi;
+constexpr double kUnit = 1e-6;
+
+bool scaledOrTurned(const DxfXform* t) {
+  return std::fabs(t->scaleX - 1) > kUnit || std::fabs(t->scaleY - 1) > kUnit || std::fabs(t->rotation) > kUnit;
+}
+
+void scaleAndTurn(const DxfXform* t, Vector& p) {
+  double x = t->insert.x + t->scaleX * (p.x - t->insert.x);
+  double y = t->insert.y + t->scaleY * (p.y - t->insert.y);
+  double dx = x - t->insert.x, dy = y - t->insert.y;
+  double d = std::hypot(dx, dy), a = std::atan2(dy, dx) + t->rotation;
+  p = {t->insert.x + d * std::cos(a), t->insert.y + d * std::sin(a)};
+}
+
+// The cell offsets of the innermost transform, rotated by its rotation.
+Vector cellOffset(const DxfXform* t, int column, int row) {
+  double x = column * t->columnSpacing, y = row * t->rowSpacing;
+  double c = std::cos(t->rotation), s = std::sin(t->rotation);
+  return {x * c - y * s, x * s + y * c};
+}
+
+int put(int r) { return r == 1 ? 1 : 0; }
+
+}  // namespace
+
+namespace rk::dxfimport {
+
+bool unequalScales(const DxfXform* t) {
+  for (; t; t = t->parent)
+    if (t->kind != 0 && std::fabs(t->scaleX - t->scaleY) > 1e-12) return true;
+  return false;
+}
+
+double unequalAxisAngle(const DxfXform* t) {
+  double angle = 0;
+  for (; t; t = t->parent)
+    if (t->kind != 0 && std::fabs(t->scaleX - t->scaleY) > 1e-12) angle = t->rotation * 180 / kPi - angle;
+  return angle * kPi / 180;
+}
+
+double chainRotation(const DxfXform* t) {
+  double r = 0;
+  for (; t; t = t->parent)
+    if (t->kind != 0) r += t->rotation;
+  return r;
+}
+
+int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create) {
+  int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;
+  Vector moved[kMaxCellPoints];
+  if (n > kMaxCellPoints) n = kMaxCellPoints;
+  for (int i = 0; i < columns; i++) {
+    for (int j = 0; j < rows; j++) {
+      Vector off = cellOffset(t, i, j);
+      for (int k = 0; k < n; k++) moved[k] = {points[k].x + off.x, points[k].y + off.y};
+      if (!create(moved)) return 0;
+      if (!dxfAfterPut(id)) return 0;
+    }
+  }
+  return 1;
+}
+
+int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1) {
+  Vector p[2] = {p0, p1};
+  dxfApplyXform(t, 2, p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  if (sysVclcCheckEquPnt(&p[0], &p[1])) return 1;
+  return forEachCell(id, t, p, 2, [&](const Vector* q) {
+    LineParam lp{q[0], q[1]};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return put(sysDbPutLine(id, &lp, &a, &db, &ent));
+  });
+}
+
+int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius) {
+  Vector c = centre;
+  dxfApplyXform(t, 1, &c, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  bool oval = unequalScales(t);
+  double rx = dxfScaleLength(t, radius, 0), ry = dxfScaleLength(t, radius, 1), axis = unequalAxisAngle(t);
+  return forEachCell(id, t, &c, 1, [&](const Vector* q) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    if (oval) {
+      OvalParam op{q[0], rx, ry, axis};
+      return put(sysDbPutOval(id, &op, &a, &db, &ent));
+    }
+    CircParam cp{q[0], rx};
+    return put(sysDbPutCirc(id, &cp, &a, &db, &ent));
+  });
+}
+
+int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
+           uint8_t direction) {
+  Vector p[3] = {centre, start, end};
+  dxfApplyXform(t, 3, p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  if (t->scaleX < 0) std::swap(p[1], p[2]);
+  bool earc = unequalScales(t);
+  double rx = dxfScaleLength(t, radius, 0), ry = dxfScaleLength(t, radius, 1), axis = unequalAxisAngle(t);
+  return forEachCell(id, t, p, 3, [&](const Vector* q) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    if (earc) {
+      EarcParam ep{q[0], q[1], q[2], rx, ry, axis, direction};
+      return put(sysDbPutEarc(id, &ep, &a, &db, &ent));
+    }
+    ArcParam ap{q[0], q[1], q[2], rx, direction};
+    return put(sysDbPutArc(id, &ap, &a, &db, &ent));
+  });
+}
+
+}  // namespace rk::dxfimport
+
+RK_API DxfXform* dxfNewRootXform(void) {
+  auto* t = static_cast<DxfXform*>(sysKrnlGlobalAllocPtr(0x42, sizeof(DxfXform)));
+  if (!t) return nullptr;
+  std::memset(t, 0, sizeof *t);
+  t->scaleX = t->scaleY = 1.0;
+  t->columns = t->rows = 1;
+  return t;
+}
+
+RK_API void dxfFreeXformChain(DxfXform* root) {
+  while (root) {
+    DxfXform* child = root->child;
+    sysKrnlGlobalFreePtr(root);
+    root = child;
+  }
+}
+
+RK_API void dxfApplyXform(const DxfXform* t, int n, Vector* points, int dimSwitch) {
+  if (!t || t->kind == 0) return;
+  if (t->kind == 1) {
+    for (int i = 0; i < n; i++)
+      points[i] = {points[i].x * t->scaleX + t->insert.x, points[i].y * t->scaleY + t->insert.y};
+    return;
+  }
+  if (t->kind == 2 && dimSwitch == 1 && t->parent && t->parent->kind == 0) return;
+  for (int i = 0; i < n; i++) {
+    points[i].x += t->translation.x;
+    points[i].y += t->translation.y;
+    for (const DxfXform* r = t; r; r = r->parent)
+      if (r->kind != 0 && scaledOrTurned(r)) scaleAndTurn(r, points[i]);
+  }
+}
+
+RK_API double dxfScaleLength(const DxfXform* t, double length, int axisY) {
+  for (; t; t = t->parent) length *= axisY ? t->scaleY : t->scaleX;
+  return std::fabs(length);
+}
+
+RK_API int dxfMakeAttr(const DxfEntAttr* e, Attr* out, const DxfCvPrm* prm) {
+  if (!e || !out) return 0;
+  *out = Attr{};
+  uint8_t colour = static_cast<uint8_t>(e->color);
+  out->color1 = colour;
+  out->color2 = 1;
+  out->virtualColor = 18;
+  out->layer = e->layer ? e->layer : 1;
+  out->lineType = static_cast<uint8_t>(e->lineType);
+  out->groupSet = 0;
+  out->realVirtual = 1;
+  int k = dxfReverseColor(colour);
+  if (prm && prm->inPenMode == 1) {
+    out->pen1 = out->pen2 = prm->inColorToPen[k & 0xFF];
+  } else if (prm && prm->inPenMode == 2) {
+    out->pen1 = out->pen2 = prm->inLineWidthToPen[dxfWeightIndex(e->lineWeight)];
+  } else {
+    out->pen1 = colour == 1 ? 7 : colour >= 2 && colour <= 7 ? static_cast<uint8_t>(colour - 1) : 8;
+    out->pen2 = 7;
+  }
+  return 1;
+}
+
+RK_API int dxfAfterPut(DrawingId id) {
+  EntityHndl h{};
+  if (!tvsEnthGetLast(id, &h) || !h.ent) return 0;
+  sysDbClrUndoFlag(&h, 1);
+  h.ent->symbol = dxfContext()->inBlock;
+  return 1;
+}

@@ -1,0 +1,23 @@
+// The creators the DXF entity readers share: lines, circles and arcs through
+// the transform chain and the array cells, and the chain's scale and
+// rotation questions.
+#pragma once
+
+#include <functional>
+
+#include "RkDXF32/import_steps.h"
+
+namespace rk::dxfimport {
+constexpr int kMaxCellPoints = 4;
+using CellCreator = std::function<int(const Vector*)>;
+// Creates once per array cell of `t` with the points moved by the cell's
+// offset, the undo mark of each creation taken back; 0 at the first failure.
+int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create);
+bool unequalScales(const DxfXform* t);
+double unequalAxisAngle(const DxfXform* t);  // radians
+double chainRotation(const DxfXform* t);     // the rotations of the chain added
+int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
+int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
+int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
+           uint8_t direction);
+}  // namespace rk::dxfimport

@@ -1,0 +1,312 @@
+// The DXF group tokenizer: group pairs split from the work file, one at a
+// time or as lists up to a wanted pair, over one read-ahead buffer that
+// every seek moves. Owns the buffer and the pool of list nodes; relies on
+// RkRtl32's file calls and the kernel's abort poll.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "RkDXF32/import_steps.h"
+#include "RkRtl32.h"
+#include "RkSys32.h"
+#include "RkSys32/dialogs.h"
+#include "import_internal.h"
+
+namespace {
+
+// ---------------------------------------------------------------- read-ahead buffer
+constexpr uint32_t kBufferSize = 8 * kDxfListWindow;
+
+struct ReadAhead {
+  int32_t file = -1;
+  std::vector<char> bytes;
+  uint32_t start = 0;  // file offset of bytes[0]
+  uint32_t length = 0;
+  bool eof = false;    // the file ends at start + length
+};
+ReadAhead& readAhead() {
+  static ReadAhead r;
+  return r;
+}
+
+bool refillAt(ReadAhead& r, uint32_t pos) {
+  if (r.bytes.size() != kBufferSize) r.bytes.resize(kBufferSize);
+  if (_llseek32(r.file, static_cast<int32_t>(pos), 0) != static_cast<int32_t>(pos)) return false;
+  r.start = pos;
+  r.length = 0;
+  r.eof = false;
+  return true;
+}
+
+bool readMore(ReadAhead& r) {
+  uint32_t got = _lread32(r.file, r.bytes.data() + r.length, kBufferSize - r.length);
+  if (got == static_cast<uint32_t>(-1)) return false;
+  if (got == 0) r.eof = true;
+  r.length += got;
+  return true;
+}
+
+// Makes the buffer hold up to one list window from `pos` (less only at the
+// end of the file). Gives the bytes and whether they run to the file's end;
+// null on a read or seek failure.
+const char* windowAt(int32_t file, uint32_t pos, uint32_t* avail, bool* atEnd) {
+  ReadAhead& r = readAhead();
+  if (r.file != file || pos < r.start || pos > r.start + r.length) {
+    r.file = file;
+    if (!refillAt(r, pos)) return nullptr;
+  }
+  while (!r.eof && r.start + r.length - pos < kDxfListWindow) {
+    uint32_t offset = pos - r.start;
+    if (offset > 0) {
+      std::memmove(r.bytes.data(), r.bytes.data() + offset, r.length - offset);
+      r.length -= offset;
+      r.start = pos;
+    }
+    if (!readMore(r)) return nullptr;
+  }
+  uint32_t have = r.start + r.length - pos;
+  *avail = have < kDxfListWindow ? have : kDxfListWindow;
+  *atEnd = r.eof && *avail == have;
+  return r.bytes.data() + (pos - r.start);
+}
+
+// ---------------------------------------------------------------- splitting
+struct Line {
+  uint32_t textEnd;  // end of the line's text (before CR, at a zero byte)
+  uint32_t next;     // first byte after the line end
+};
+
+// 1 line found, 0 the window ends first, -1 the end-of-file mark met.
+int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Line* line) {
+  const char* p = w + from;
+  uint32_t rest = count - from;
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', rest));
+  uint32_t span = lf ? static_cast<uint32_t>(lf - p) : rest;
+  if (std::memchr(p, 0x1A, span)) return -1;
+  if (!lf && (!endIsLineEnd || rest == 0)) return 0;
+  uint32_t end = from + span;
+  if (lf && span > 0 && p[span - 1] == '\r') end--;
+  const char* zero = static_cast<const char*>(std::memchr(p, 0, end - from));
+  line->textEnd = zero ? static_cast<uint32_t>(zero - w) : end;
+  line->next = lf ? from + span + 1 : count;
+  return 1;
+}
+
+uint16_t codeOf(const char* p, const char* end) {
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f')) p++;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint32_t v = 0;
+  while (p < end && *p >= '0' && *p <= '9') v = (v * 10 + static_cast<uint32_t>(*p++ - '0')) & 0xFFFFFu;
+  return static_cast<uint16_t>(negative ? 0u - v : v);
+}
+
+// Bytes of one pair, 0 when it does not end within the window, -1 at the
+// end-of-file mark. A value line that ends the file (atEnd) is complete.
+int splitPair(DxfGroup* out, const char* w, uint32_t count, bool atEnd) {
+  Line code{};
+  int r = scanLine(w, count, 0, false, &code);
+  if (r <= 0) return r;
+  uint32_t codeStart = 0;
+  if (code.next == 2 && w[0] == '\r') {  // one blank line in front is absorbed
+    r = scanLine(w, count, code.next, false, &code);
+    if (r <= 0) return r;
+  }
+  Line value{};
+  r = scanLine(w, count, code.next, atEnd, &value);
+  if (r <= 0) return r;
+  out->code = codeOf(w + codeStart, w + code.textEnd);
+  uint32_t length = value.textEnd - code.next;
+  if (length > kDxfValueMax) length = kDxfValueMax;
+  std::memcpy(out->value, w + code.next, length);
+  out->value[length] = 0;
+  out->next = nullptr;
+  return static_cast<int>(value.next);
+}
+
+bool emptyValueAllowed(uint16_t c) {
+  return c <= 9 || (c >= 100 && c <= 102) || (c >= 300 && c <= 309) || (c >= 999 && c <= 1003) || c == 1005;
+}
+
+bool cancelled() {
+  if (sysAbortDispatchMessage() != 0) return false;
+  dxfContext()->abort = 1;
+  return true;
+}
+
+// ---------------------------------------------------------------- node pool
+constexpr size_t kPoolChunkNodes = 512;
+struct PoolChunk {
+  PoolChunk* next;
+  DxfGroup nodes[kPoolChunkNodes];
+};
+struct GroupPool {
+  PoolChunk* chunks = nullptr;
+  DxfGroup* free = nullptr;
+  size_t live = 0;
+};
+GroupPool& pool() {
+  static GroupPool p;
+  return p;
+}
+
+}  // namespace
+
+namespace rk::dxfimport {
+void releaseGroupPool() {
+  GroupPool& p = pool();
+  if (p.live != 0) return;
+  while (PoolChunk* c = p.chunks) {
+    p.chunks = c->next;
+    sysKrnlGlobalFreePtr(c);
+  }
+  p.free = nullptr;
+}
+}  // namespace rk::dxfimport
+
+RK_API DxfGroup* dxfNewGroup(void) {
+  GroupPool& p = pool();
+  if (!p.free) {
+    auto* c = static_cast<PoolChunk*>(sysKrnlGlobalAllocPtr(0, sizeof(PoolChunk)));
+    if (!c) return nullptr;
+    c->next = p.chunks;
+    p.chunks = c;
+    for (size_t i = kPoolChunkNodes; i-- > 0;) {
+      c->nodes[i].next = p.free;
+      p.free = &c->nodes[i];
+    }
+  }
+  DxfGroup* g = p.free;
+  p.free = g->next;
+  p.live++;
+  g->code = 0;
+  g->value[0] = 0;
+  g->next = nullptr;
+  return g;
+}
+
+RK_API void dxfFreeGroups(DxfGroup* list) {
+  GroupPool& p = pool();
+  while (list) {
+    DxfGroup* next = list->next;
+    list->next = p.free;
+    p.free = list;
+    p.live--;
+    list = next;
+  }
+}
+
+RK_API size_t dxfLiveGroups(void) { return pool().live; }
+
+RK_API void dxfBeginRead(int32_t file) {
+  ReadAhead& r = readAhead();
+  r.file = -1;
+  r.length = 0;
+  r.start = 0;
+  r.eof = false;
+  dxfContext()->readPos = 0;
+  dxfSeekTo(file, 0);
+}
+
+RK_API int dxfSeekTo(int32_t file, uint32_t position) {
+  ReadAhead& r = readAhead();
+  if (r.file != file || position < r.start || position > r.start + r.length) {
+    r.file = file;
+    if (!refillAt(r, position)) {
+      r.file = -1;
+      return 0;
+    }
+  }
+  dxfContext()->readPos = position;
+  return 1;
+}
+
+RK_API uint32_t dxfFilePosition(int32_t file) {
+  const ReadAhead& r = readAhead();
+  if (r.file != file) {
+    int32_t pos = _llseek32(file, 0, 1);
+    return static_cast<uint32_t>(pos);
+  }
+  return dxfContext()->readPos;
+}
+
+RK_API int dxfSplitGroupLines(DxfGroup* out, const char* window, uint32_t count) {
+  if (!out || !window) return 0;
+  int r = splitPair(out, window, count, false);
+  if (r > 0) dxfContext()->readPos += static_cast<uint32_t>(r);
+  return r;
+}
+
+RK_API int dxfGroupIs(const DxfGroup* g, uint16_t code, const char* wanted) {
+  if (!g || g->code != code) return 0;
+  return !wanted || !wanted[0] || std::strcmp(g->value, wanted) == 0 ? 1 : 0;
+}
+
+RK_API int dxfReadGroup(int32_t file, DxfGroup* out) {
+  if (cancelled()) return 0;
+  DxfImportContext* ctx = dxfContext();
+  for (;;) {
+    uint32_t avail = 0;
+    bool atEnd = false;
+    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
+    if (!w) return 0;
+    int r = splitPair(out, w, avail, atEnd);
+    if (r <= 0) return r;
+    if (!out->value[0] && !emptyValueAllowed(out->code)) return 0;
+    ctx->readPos += static_cast<uint32_t>(r);
+    if (out->code < 999) return 1;
+  }
+}
+
+RK_API DxfGroup* dxfReadGroupsUntil(int32_t file, uint16_t code, const char* wanted) {
+  if (cancelled()) return nullptr;
+  DxfImportContext* ctx = dxfContext();
+  DxfGroup* head = nullptr;
+  DxfGroup** tail = &head;
+  for (;;) {
+    uint32_t avail = 0;
+    bool atEnd = false;
+    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
+    if (!w) break;
+    if (avail == 0) return head;
+    DxfGroup* node = dxfNewGroup();
+    if (!node) break;
+    int r = splitPair(node, w, avail, atEnd);
+    if (r <= 0) {
+      dxfFreeGroups(node);
+      break;
+    }
+    ctx->readPos += static_cast<uint32_t>(r);
+    *tail = node;
+    tail = &node->next;
+    if (dxfGroupIs(node, code, wanted)) return head;
+  }
+  dxfFreeGroups(head);
+  return nullptr;
+}
+
+RK_API int dxfSkipUntil(int32_t file, uint16_t code, const char* wanted, DxfGroup* current) {
+  if (!current || cancelled()) return 0;
+  DxfImportContext* ctx = dxfContext();
+  for (;;) {
+    uint32_t avail = 0;
+    bool atEnd = false;
+    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
+    if (!w || avail == 0) return 0;
+    int r = splitPair(current, w, avail, atEnd);
+    if (r <= 0) return 0;
+    ctx->readPos += static_cast<uint32_t>(r);
+    if (dxfGroupIs(current, code, wanted)) return 1;
+  }
+}
+
+RK_API int dxfReadSectionName(int32_t file) {
+  static const char* const kNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS", "CLASSES"};
+  DxfGroup g{};
+  if (dxfReadGroup(file, &g) != 1) return -1;
+  if (dxfGroupIs(&g, 0, "EOF")) return 6;
+  if (dxfReadGroup(file, &g) != 1 || g.code != 2) return -1;
+  for (int i = 0; i < 6; i++)
+    if (std::strcmp(g.value, kNames[i]) == 0) return i;
+  return -1;
+}

@@ -1,0 +1,19 @@
+// What the DXF import's own files share beyond the exported steps: the
+// group-node pool's release, the message boxes of the entry and small text
+// helpers of the readers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "RkDXF32/import_steps.h"
+
+namespace rk::dxfimport {
+void releaseGroupPool();                    // frees the pool once no node is handed out
+double valueReal(const DxfGroup* g);        // the value as a real (0 when none)
+long valueInt(const DxfGroup* g);           // the value as a decimal integer
+void copyCut(char* dest, size_t size, const char* src);  // at most size - 1 bytes, on a character boundary
+bool containsText(const char* haystack, const char* needle);
+bool equalsNoCase(const char* a, const char* b);
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace rk::dxfimport

@@ -1,0 +1,152 @@
+// The small maps from DXF vocabulary to native values that every reader of
+// the import uses: colour numbers both ways, line-type names through the
+// parameter lists (bound-reference prefixes removed), arrowhead block names,
+// line weights, and lookups of this load's layers and styles.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RkDXF32/import_steps.h"
+#include "import_internal.h"
+
+namespace {
+
+constexpr uint16_t kOffBit = 0x8000;
+constexpr int kWeights[24] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+
+bool isDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Whether `name` is one of the words of a list (split at commas and blanks).
+bool listHas(const char* list, size_t size, const char* name) {
+  std::string text(list, strnlen(list, size));
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(", ", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text.compare(start, end - start, name) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+struct ArrowName {
+  const char* name;
+  int kind;
+};
+const ArrowName kArrowNames[] = {
+    {"_OPEN", 1},      {"_OPEN90", 1},     {"_OPEN30", 1},     {"_CLOSED", 1},     {"_CLOSEDBLANK", 1},
+    {"_DOT", 4},       {"_DOTSMALL", 4},   {"_BOXFILLED", 4},  {"_DATUMFILLED", 4}, {"_DOTBLANK", 3},
+    {"_ORIGIN", 3},    {"_ORIGIN2", 3},    {"_SMALL", 3},      {"_BOXBLANK", 3},   {"_DATUMBLANK", 3},
+    {"_NONE", 0},      {"_OBLIQUE", 2},    {"_INTEGRAL", 2},   {"_ARCHTICK", 2},
+};
+
+}  // namespace
+
+RK_API uint16_t dxfColorMapNumber(long n) {
+  static const uint16_t kMap[9] = {0, 2, 4, 3, 7, 5, 6, 1, 8};
+  bool off = n < 0;
+  long m = off ? -n : n;
+  if (m > 0x7FFF) m = 0x7FFF;
+  uint16_t c = m <= 8 ? kMap[m] : static_cast<uint16_t>(m);
+  return off ? static_cast<uint16_t>(c | kOffBit) : c;
+}
+
+RK_API uint16_t dxfColorMap(const DxfGroup* pair) { return dxfColorMapNumber(rk::dxfimport::valueInt(pair)); }
+
+RK_API int dxfReverseColor(int native) {
+  static const int kBack[9] = {0, 7, 1, 3, 2, 5, 6, 4, 8};
+  return native >= 0 && native <= 8 ? kBack[native] : native;
+}
+
+RK_API int dxfWeightIndex(int32_t weight) {
+  for (int i = 0; i < 24; i++)
+    if (kWeights[i] == weight) return i;
+  return 24;
+}
+
+RK_API void dxfStripXrefPrefix(const char* name, char* out, size_t size) {
+  std::vector<std::string> parts;
+  std::string text(name);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('$', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  int digitParts = 0;
+  bool endedOnWord = false;
+  const std::string* last = nullptr;
+  for (size_t i = 0; i < parts.size(); i++) {
+    last = &parts[i];
+    if (i % 2 == 1) {
+      if (!isDigits(parts[i])) {
+        endedOnWord = true;
+        break;
+      }
+      digitParts++;
+    }
+  }
+  bool strip = digitParts > 0 && (endedOnWord || parts.size() % 2 == 1);
+  rk::dxfimport::copyCut(out, size, strip && last ? last->c_str() : name);
+}
+
+RK_API uint16_t dxfLineTypeNumber(const char* name) {
+  char bare[kDxfLineTypeNameSize];
+  dxfStripXrefPrefix(name, bare, sizeof bare);
+  if (std::strcmp(bare, "BYBLOCK") == 0) return 0;
+  if (std::strcmp(bare, "BYLAYER") == 0) return 255;
+  const DxfImportContext* ctx = dxfContext();
+  for (size_t i = 0; i < kDxfLineTypeCount; i++)
+    if (listHas(ctx->lineTypeNames[i], kDxfLineTypeNameSize, bare)) return static_cast<uint16_t>(i + 1);
+  return 1;
+}
+
+RK_API int dxfArrowKind(const char* name, const DxfCvPrm* prm) {
+  if (prm && prm->inDimStyleSwitch == 2) {
+    const char* lists[] = {prm->inNoneBlockNames, prm->inArrowBlockNames, prm->inSlashBlockNames, prm->inDotBlockNames};
+    const int kinds[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; i++)
+      if (name && listHas(lists[i], kDxfBlockNamesSize, name)) return kinds[i];
+    static const int kComplex[4] = {1, 3, 2, 0};
+    return prm->inComplexTermType < 4 ? kComplex[prm->inComplexTermType] : 1;
+  }
+  if (!name || !name[0]) return 1;
+  for (const ArrowName& a : kArrowNames)
+    if (rk::dxfimport::equalsNoCase(name, a.name)) return a.kind;
+  return 1;
+}
+
+RK_API int dxfFindLayer(const char* name) {
+  const DxfImportContext* ctx = dxfContext();
+  for (size_t i = 0; i < kDxfLayerRows; i++)
+    if (ctx->layerFresh[i] && std::strcmp(ctx->layers[i].name, name) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+RK_API DxfDimStyle* dxfFindDimStyle(const char* name) {
+  for (DxfDimStyle* s = dxfContext()->dimStyles; s; s = s->next)
+    if (std::strcmp(s->name, name) == 0) return s;
+  return nullptr;
+}
+
+RK_API DxfTextStyle* dxfFindTextStyle(const char* name) {
+  for (DxfTextStyle* s = dxfContext()->textStyles; s; s = s->next)
+    if (std::strcmp(s->name, name) == 0) return s;
+  return nullptr;
+}
+
+RK_API void dxfScaleArrowValue(double* value, int kind, double divisor) {
+  if (kind == 0) {
+    *value = 0;
+    return;
+  }
+  if (divisor == 0) return;
+  *value = kind == 2 ? *value / 1.4142135623730951 / divisor : *value / divisor;
+}

@@ -1,0 +1,182 @@
+// The TEXT and MTEXT readers of the DXF import: the text, its placement and
+// sizes read from the groups, filtered, laid out and created as one native
+// text per array cell at the alignment point moved through the chain.
+#include <cmath>
+#include <cstring>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/put.h"
+#include "RkDXF32/import_steps.h"
+#include "RkSys32.h"
+#include "entity_put.h"
+#include "import_internal.h"
+
+namespace {
+
+using namespace rk::dxfimport;
+constexpr double kTiny = 1e-6;
+constexpr size_t kTextGroupMax = 256;
+
+struct TextRead {
+  DxfEntAttr attr{};
+  char layer[kDxfLayerNameMax + 2] = {};
+  uint16_t lineType = 255, color = 255;
+  char text[kDxfValueMax + 1] = {};
+  bool haveText = false;
+  bool hasAlign = false;
+  DxfTextPlace place{};
+  double height = 3.5, factor = 1.0, rotation = 0, oblique = 0;
+  bool hasHeight = false, hasFactor = false, invisible = false;
+  long attach = 0;
+  Vector direction{1, 0};
+};
+
+void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
+  switch (g->code) {
+    case 1:
+    case 3:
+      if (mtext) {
+        if (!t.haveText) copyCut(t.text, sizeof t.text, g->value), t.haveText = true;
+      } else if (g->code == 1) {
+        copyCut(t.text, kTextGroupMax + 1, g->value);
+        t.haveText = true;
+      }
+      break;
+    case 6: t.lineType = dxfLineTypeNumber(g->value); break;
+    case 7: copyCut(t.place.styleName, sizeof t.place.styleName, g->value); break;
+    case 8: copyCut(t.layer, sizeof t.layer, g->value); break;
+    case 10: t.place.first.x = valueReal(g); break;
+    case 20: t.place.first.y = valueReal(g); break;
+    case 11: if (mtext) t.direction.x = valueReal(g); else t.place.align.x = valueReal(g), t.hasAlign = true; break;
+    case 21: if (mtext) t.direction.y = valueReal(g); else t.place.align.y = valueReal(g), t.hasAlign = true; break;
+    case 40: t.height = valueReal(g); t.hasHeight = true; break;
+    case 41: t.factor = valueReal(g); t.hasFactor = true; break;
+    case 50: t.rotation = valueReal(g); break;
+    case 51: t.oblique = valueReal(g); break;
+    case 62: t.color = dxfColorMap(g); break;
+    case 67: if (!xf->parent) t.attr.paperSpace = static_cast<uint16_t>(valueInt(g)); break;
+    case 70: if (!mtext && (valueInt(g) & 1)) t.invisible = true; break;
+    case 71: t.attach = valueInt(g); break;
+    case 72: t.place.hJustify = static_cast<uint16_t>(valueInt(g)); break;
+    case 73: t.place.vJustify = static_cast<uint16_t>(valueInt(g)); break;
+    case 370: t.attr.lineWeight = static_cast<int32_t>(valueInt(g)); break;
+    default: break;
+  }
+}
+
+void resolveStyle(TextRead& t) {
+  const DxfImportContext* ctx = dxfContext();
+  int row = ctx->inBlock && std::strcmp(t.layer, "0") == 0 ? ctx->insertLayer : dxfFindLayer(t.layer);
+  uint16_t layerColor = 1;
+  if (row >= 0 && row < static_cast<int>(kDxfLayerRows)) {
+    layerColor = ctx->layers[row].color;
+    t.attr.layer = static_cast<uint8_t>(row + 1);
+  } else {
+    t.attr.layer = 1;
+  }
+  t.attr.lineType = 1;  // texts are always drawn solid
+  uint8_t c = static_cast<uint8_t>(t.color);
+  t.attr.color = c == 0 ? ctx->blockColor : c == 255 ? layerColor : c;
+}
+
+void sizes(TextRead& t, StrAttr& a, bool mtext, const DbCtrl* db) {
+  double divisor = mtext ? db->environment.pScale.factor : dxfContext()->scaleDivisor;
+  if (t.hasHeight && divisor != 0) {
+    double h = t.height / divisor;
+    if (h > kTiny) {
+      a.height = h;
+      a.width = 0.6 * h;
+      a.charSpacing = 0.28 * a.width;
+      if (mtext) a.lineSpacing = a.charSpacing;
+    }
+  }
+  if (!mtext && t.hasFactor) {
+    if (t.factor > kTiny) {
+      a.width = a.height * t.factor * 0.78;
+      a.charSpacing = 0.28 * a.width;
+    } else {
+      t.factor = 1.0;
+    }
+  }
+}
+
+int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPlace& place, const StrAttr& text) {
+  Vector p = place.align;
+  dxfApplyXform(xf, 1, &p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
+    AtexParam ap{q[0], text};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return sysDbPutAtex(id, &ap, &attr, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
+}  // namespace
+
+namespace rk::dxfimport {
+
+int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext) {
+  static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
+  TextRead t;
+  t.attr.lineWeight = -3;
+  DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
+  if (!list) return 0;
+  const DxfGroup* last = list;
+  for (const DxfGroup* g = list; g; g = g->next) {
+    last = g;
+    if (g->code != 0) textGroup(t, g, xf, mtext);
+  }
+  bool ended = last->code == 0;
+  if (ended) {
+    *cur = *last;
+    cur->next = nullptr;
+  }
+  dxfFreeGroups(list);
+  if (!ended) return 0;
+  resolveStyle(t);
+  if (t.invisible) return 1;
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db) return 0;
+  if (!t.text[0]) return 1;
+  if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
+  if (!dxfSpaceFilter(prm, &t.attr)) return 1;
+  StrAttr a{};
+  a.font = db->defaults.text.font;
+  a.bold = db->defaults.text.bold;
+  a.italic = db->defaults.text.italic;
+  a.clip = 1;
+  a.height = 3.5;
+  a.width = 2.1;
+  a.lineSpacing = 1.2;
+  a.charSpacing = 0.6;
+  a.refPosition = 1;
+  a.direction = {1, 0};
+  sizes(t, a, mtext, db);
+  double slantDegrees = mtext ? 90.0 : dxfObliqueToSlant(t.oblique);
+  a.slant = slantDegrees * kPi / 180;
+  if (!mtext && !t.hasAlign) t.place.align = t.place.first;
+  if (!mtext && t.place.hJustify == 0 && t.place.vJustify == 0) t.place.align = t.place.first;
+  t.place.widthFactor = mtext ? 1.0 : t.factor;
+  t.place.rotation = t.rotation * kPi / 180;
+  if (mtext) {
+    t.place.align = t.place.first;
+    double len = std::hypot(t.direction.x, t.direction.y);
+    a.direction = len > 0 ? Vector{t.direction.x / len, t.direction.y / len} : Vector{1, 0};
+    a.refPosition = t.attach >= 0 && t.attach <= 9 ? kAttach[t.attach] : 1;
+    if (a.refPosition == 0) a.refPosition = 1;
+  }
+  if (!dxfSetTextString(&a, t.text)) return 0;
+  int laid = mtext ? dxfLayoutMtext(&a, &t.place, xf, prm, db->environment.pScale.factor)
+                   : dxfLayoutText(&a, &t.place, xf, prm);
+  int ok = 1;
+  if (!laid) ok = 0;
+  else if (a.text && a.text[0]) {
+    Attr attr{};
+    dxfMakeAttr(&t.attr, &attr, prm);
+    ok = putText(id, attr, xf, t.place, a);
+  }
+  if (a.text) sysKrnlGlobalFreePtr(a.text);
+  return ok;
+}
+
+}  // namespace rk::dxfimport
