@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "RkDB32/drawings.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/put.h"
 #include "RkDB32/undo.h"
@@ -194,7 +195,16 @@ RK_API int dxfMakeAttr(const DxfEntAttr* e, Attr* out, const DxfCvPrm* prm) {
 RK_API int dxfAfterPut(DrawingId id) {
   EntityHndl h{};
   if (!tvsEnthGetLast(id, &h) || !h.ent) return 0;
-  sysDbClrUndoFlag(&h, 1);
+  // Only the entity's mark goes: the step opened for the whole read stays
+  // current, or the marks of later entities would land on no step at all.
+  DbCtrl* db = h.db ? h.db : sysDbGetCtrlPtr(id);
+  h.db = db;
+  uint32_t step = db ? db->undoStep : 0;
+  uint8_t used = db && step >= 1 && step <= kRkUndoSteps ? db->undoRing[step - 1] : 0;
+  if (sysDbClrUndoFlag(&h, 1) && db) {
+    db->undoStep = step;
+    if (step >= 1 && step <= kRkUndoSteps) db->undoRing[step - 1] = used;
+  }
   h.ent->symbol = dxfContext()->inBlock;
   return 1;
 }

@@ -26,8 +26,11 @@ std::filesystem::path makeTempDir(const std::string& name) {
 }
 
 std::filesystem::path corpusDir() {
-  const char* env = std::getenv("RK_CORPUS_DIR");
-  return env ? std::filesystem::path(env) : std::filesystem::path(RK_SOURCE_DIR) / ".." / "shared" / "corpus";
+  if (const char* env = std::getenv("RK_CORPUS_DIR")) return env;
+  // A worktree lies one folder deeper than the main tree.
+  std::filesystem::path beside = std::filesystem::path(RK_SOURCE_DIR) / ".." / "shared" / "corpus";
+  std::filesystem::path above = std::filesystem::path(RK_SOURCE_DIR) / ".." / ".." / "shared" / "corpus";
+  return std::filesystem::exists(beside) || !std::filesystem::exists(above) ? beside : above;
 }
 
 }  // namespace rktest

@@ -10,6 +10,7 @@ namespace rktest {
 const std::filesystem::path& privateRoot();
 // A fresh, empty folder below the private root.
 std::filesystem::path makeTempDir(const std::string& name);
-// ../shared/corpus of the source tree (or $RK_CORPUS_DIR).
+// ../shared/corpus of the source tree, else ../../shared/corpus (a worktree),
+// or $RK_CORPUS_DIR.
 std::filesystem::path corpusDir();
 }  // namespace rktest

@@ -1,0 +1,218 @@
+// The entity readers on small inline files: which native entities each DXF
+// kind creates, and the parameters they get (colours, arcs, texts, ellipses,
+// infinite lines in the view box), plus the transform chain's rotation of
+// an ellipse axis on a synthetic chain.
+#include <cmath>
+#include <cstring>
+
+#include "RkDB32/access.h"
+#include "RkKinds.h"
+#include "RkSys32.h"
+#include "import_fixture.h"
+
+namespace {
+
+using dxftest::r12;
+constexpr double kPi = 3.14159265358979323846;
+
+class Entities : public dxftest::ImportTest {
+ protected:
+  // The parameters of the n-th entity of `kind`; false when there is none.
+  bool paramOf(int kind, EntParam* out, int n = 0, EntRecord** record = nullptr) {
+    FindHndl find{};
+    EntityHndl h{};
+    for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) {
+      if (h.ent->kind != kind || n-- > 0) continue;
+      if (record) *record = h.ent;
+      return sysDbGetEntParam(h.ent, out) == 1;
+    }
+    return false;
+  }
+  void fresh() {
+    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+    id = sysDbWorkNewCreate();
+  }
+};
+
+TEST_F(Entities, EachKindCreatesItsNativeEntities) {
+  struct Row {
+    const char* entity;
+    std::map<int, int> kinds;
+  } rows[] = {
+      {"0\nLINE\n8\n0\n62\n256\n10\n0\n20\n0\n11\n5\n21\n0\n", {{kEntLine, 1}}},
+      {"0\nLINE\n8\n0\n10\n1\n20\n1\n11\n1\n21\n1\n", {}},
+      {"0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n", {{kEntCirc, 1}}},
+      {"0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n0.00001\n", {}},
+      {"0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n350\n51\n10\n", {{kEntArc, 1}}},
+      {"0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n10\n51\n9.98\n", {{kEntCirc, 1}}},
+      {"0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n10\n51\n9.5\n", {{kEntArc, 1}}},
+      {"0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n359.995\n", {}},
+      {"0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n42\n1\n"
+       "0\nVERTEX\n8\n0\n10\n2\n20\n0\n0\nSEQEND\n8\n0\n",
+       {{kEntLine, 2}, {kEntArc, 1}}},
+      {"0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n0\n23\n1\n", {{kEntPaint, 1}}},
+      {"0\n3DFACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n22\n1\n13\n0\n23\n1\n70\n5\n", {{kEntLine, 2}}},
+      {"0\nPOINT\n8\n0\n10\n1\n20\n2\n", {{kEntPont, 1}}},
+      {"0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n", {{kEntOval, 1}}},
+      {"0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n41\n0\n42\n1.5707963\n230\n-1\n", {{kEntEarc, 1}}},
+      {"0\nSPLINE\n8\n0\n70\n0\n73\n3\n74\n0\n10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n", {{kEntSpln, 1}}},
+      {"0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n7\n1\nABC\n", {{kEntAtex, 1}}},
+      {"0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n7\n70\n1\n1\nABC\n", {}},
+      {"0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n7\n1\n{\\LAB\\l}\n", {{kEntAtex, 1}}},
+      {"0\nHATCH\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n0\nLWPOLYLINE\n8\n0\n", {}},
+      {"0\nXLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n", {}},  // no view box in a work drawing
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entity);
+    fresh();
+    ASSERT_EQ(readText(r12(r.entity)), 1);
+    EXPECT_EQ(dxftest::kindCounts(id), r.kinds);
+  }
+}
+
+TEST_F(Entities, MalformedEntitiesFailTheImport) {
+  const char* rows[] = {
+      "0\nPOLYLINE\n8\n0\n70\n0\n0\nLINE\n8\n0\n",         // no VERTEX
+      "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n0\nLINE\n",  // VERTEX list not ended by SEQEND
+      "0\nSPLINE\n8\n0\n70\n0\n73\n0\n74\n0\n",            // no points declared
+  };
+  for (const char* r : rows) {
+    SCOPED_TRACE(r);
+    fresh();
+    EXPECT_EQ(readText(r12(r)), 0);
+  }
+}
+
+TEST_F(Entities, ColourOfByBlockAndByLayer) {
+  const char* layers = "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nRED\n62\n1\n6\nCONTINUOUS\n0\nENDTAB\n";
+  ASSERT_EQ(readText(r12("0\nLINE\n8\n0\n62\n256\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                         "0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                         "0\nLINE\n8\nRED\n62\n5\n10\n0\n20\n0\n11\n5\n21\n0\n",
+                         layers)),
+            1);
+  struct Row {
+    int n, colour, layer;
+  } rows[] = {{0, 1, 1}, {1, 2, 1}, {2, 5, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.n);
+    EntParam p{};
+    EntRecord* e = nullptr;
+    ASSERT_TRUE(paramOf(kEntLine, &p, r.n, &e));
+    EXPECT_EQ(e->color1, r.colour);
+    EXPECT_EQ(e->layer, r.layer);
+    EXPECT_EQ(e->undoCount, 0u);
+    sysDbFreeEntParam(&p);
+  }
+}
+
+TEST_F(Entities, ArcFrom350To10SpansTwentyDegrees) {
+  ASSERT_EQ(readText(r12("0\nARC\n8\n0\n10\n1\n20\n2\n40\n3\n50\n350\n51\n10\n")), 1);
+  EntParam p{};
+  ASSERT_TRUE(paramOf(kEntArc, &p));
+  EXPECT_NEAR(p.arc.start.x, 1 + 3 * std::cos(-10 * kPi / 180), 1e-9);
+  EXPECT_NEAR(p.arc.start.y, 2 + 3 * std::sin(-10 * kPi / 180), 1e-9);
+  EXPECT_NEAR(p.arc.end.x, 1 + 3 * std::cos(10 * kPi / 180), 1e-9);
+  EXPECT_NEAR(p.arc.end.y, 2 + 3 * std::sin(10 * kPi / 180), 1e-9);
+  EXPECT_DOUBLE_EQ(p.arc.radius, 3);
+  EXPECT_EQ(p.arc.direction, 1);
+}
+
+TEST_F(Entities, TextSizesFollowHeightAndWidthFactor) {
+  struct Row {
+    const char* groups;
+    double height, width, spacing;
+  } rows[] = {
+      {"40\n7\n", 7, 4.2, 1.176},
+      {"40\n7\n41\n0.5\n", 7, 7 * 0.5 * 0.78, 0.28 * 7 * 0.5 * 0.78},
+      {"40\n0\n", 3.5, 2.1, 0.588},
+  };
+  prm.inStrWidthSwitch = 1;  // the sizes as the reader sets them, not from the width estimate
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.groups);
+    fresh();
+    ASSERT_EQ(readText(r12(std::string("0\nTEXT\n8\n0\n10\n0\n20\n0\n") + r.groups + "1\nABC\n")), 1);
+    EntParam p{};
+    ASSERT_TRUE(paramOf(kEntAtex, &p));
+    EXPECT_NEAR(p.atex.text.height, r.height, 1e-9);
+    EXPECT_NEAR(p.atex.text.width, r.width, 1e-9);
+    EXPECT_NEAR(p.atex.text.charSpacing, r.spacing, 1e-9);
+    sysDbFreeEntParam(&p);
+  }
+}
+
+TEST_F(Entities, NegativeExtrusionMirrorsTheEllipseParameters) {
+  ASSERT_EQ(readText(r12("0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n41\n0\n42\n1.5707963267948966\n"
+                         "230\n-1\n")),
+            1);
+  EntParam p{};
+  ASSERT_TRUE(paramOf(kEntEarc, &p));
+  EXPECT_NEAR(p.earc.longRadius, 2, 1e-12);
+  EXPECT_NEAR(p.earc.shortRadius, 1, 1e-12);
+  // From parameter -pi/2 (0, -1) to 0 (2, 0).
+  EXPECT_NEAR(p.earc.start.x, 0, 1e-9);
+  EXPECT_NEAR(p.earc.start.y, -1, 1e-9);
+  EXPECT_NEAR(p.earc.end.x, 2, 1e-9);
+  EXPECT_NEAR(p.earc.end.y, 0, 1e-9);
+}
+
+TEST_F(Entities, InfiniteLinesEndOnTheViewBox) {
+  ASSERT_GT(tvsDbRegistWindow(id, reinterpret_cast<HWND>(0x5150)), 0);
+  std::string header = "9\n$EXTMIN\n10\n0\n20\n0\n9\n$EXTMAX\n10\n100\n20\n50\n";
+  struct Row {
+    const char* entity;
+    Vector start, end;
+  } rows[] = {
+      {"0\nXLINE\n8\n0\n10\n10\n20\n10\n11\n1\n21\n0\n", {0, 10}, {100, 10}},
+      {"0\nXLINE\n8\n0\n10\n10\n20\n10\n11\n0\n21\n1\n", {10, 0}, {10, 50}},
+      {"0\nRAY\n8\n0\n10\n10\n20\n10\n11\n1\n21\n0\n", {10, 10}, {100, 10}},
+      {"0\nRAY\n8\n0\n10\n10\n20\n10\n11\n-1\n21\n0\n", {10, 10}, {0, 10}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entity);
+    while (dxftest::kindCounts(id).size()) {
+      FindHndl find{};
+      EntityHndl h{};
+      tvsEnthGetFirst(id, &find, &h);
+      sysDbDeleteEnt(sysDbGetCtrlPtr(id), h.ent);
+    }
+    ASSERT_EQ(readText(r12(r.entity, "", header)), 1);
+    EntParam p{};
+    ASSERT_TRUE(paramOf(kEntLine, &p));
+    EXPECT_NEAR(p.line.start.x, r.start.x, 1e-9);
+    EXPECT_NEAR(p.line.start.y, r.start.y, 1e-9);
+    EXPECT_NEAR(p.line.end.x, r.end.x, 1e-9);
+    EXPECT_NEAR(p.line.end.y, r.end.y, 1e-9);
+  }
+  tvsDbUnRegistWindow(id, reinterpret_cast<HWND>(0x5150));
+}
+
+// An ELLIPSE read through a chain: root, then an INSERT-like record with
+// unequal scales and a quarter turn.
+TEST_F(Entities, ChainRotationTurnsTheEllipseAxis) {
+  std::string path = dxftest::writeTemp("e.dxf", "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n0\nENDSEC\n");
+  dxftest::OpenFile f(path);
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  dxfSetUpImport(db, &prm);
+  dxfBeginRead(f.handle);
+  DxfGroup current{};
+  ASSERT_EQ(dxfReadGroup(f.handle, &current), 1);
+  DxfXform* root = dxfNewRootXform();
+  ASSERT_NE(root, nullptr);
+  DxfXform insert{};
+  insert.kind = 3;
+  insert.columns = insert.rows = 1;
+  insert.scaleX = 2;
+  insert.scaleY = 1;
+  insert.rotation = kPi / 2;
+  insert.parent = root;
+  EXPECT_EQ(dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr), 0);
+  EXPECT_TRUE(dxfGroupIs(&current, 0, "ENDSEC"));
+  dxfFreeXformChain(root);
+  EntParam p{};
+  ASSERT_TRUE(paramOf(kEntOval, &p));
+  EXPECT_NEAR(p.oval.longRadius, 4, 1e-9);
+  EXPECT_NEAR(p.oval.shortRadius, 1, 1e-9);
+  EXPECT_NEAR(std::fmod(p.oval.axisAngle + 2 * kPi, 2 * kPi), kPi / 2, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The text conversion: percent codes with their character counts, the byte
+// filter, oblique angles, symbol names from block names, width estimates,
+// MTEXT codes and the bound of a converted MTEXT text, and the placement of
+// vertical and aligned texts.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "RkSys32.h"
+#include "import_fixture.h"
+
+namespace {
+
+class DxfText : public dxftest::ImportTest {
+ protected:
+  std::string percent(const std::string& in, uint16_t* s = nullptr, uint16_t* d = nullptr) {
+    char text[300] = {};
+    std::strncpy(text, in.c_str(), sizeof text - 1);
+    uint16_t singles = 0, doubles = 0;
+    dxfConvertPercentCodes(text, &singles, &doubles);
+    if (s) *s = singles;
+    if (d) *d = doubles;
+    return text;
+  }
+  std::string mtext(const std::string& in, uint16_t* s = nullptr) {
+    auto* block = static_cast<char*>(sysKrnlGlobalAllocPtr(66, in.size() + 1));
+    std::memcpy(block, in.c_str(), in.size() + 1);
+    uint16_t singles = 0, doubles = 0;
+    dxfConvertMtextCodes(&block, &singles, &doubles);
+    if (s) *s = singles;
+    std::string out = block;
+    sysKrnlGlobalFreePtr(block);
+    return out;
+  }
+  std::string filtered(const std::string& in) {
+    char text[400] = {};
+    std::memcpy(text, in.data(), in.size());
+    dxfFilterText(text, &prm);
+    return text;
+  }
+};
+
+TEST_F(DxfText, PercentCodesBecomeNativeCharacters) {
+  struct Row {
+    const char* in;
+    std::string out;
+    int singles, doubles;
+  } rows[] = {
+      {"%%uABC%%u", "\x1Co" "ABC" "\x1C" "e", 3, 0},
+      {"%%oA%%uB%%oC", "\x1Cp" "A" "\x1Co" "B" "C", 3, 0},
+      {"%%320", "\x81\x40" "0", 1, 1},
+      {"%%129", "\x83\xD3", 0, 1},
+      {"%%999", "\x82\x83" "9", 1, 1},
+      {"%%d", "\x81\x8B", 0, 1},
+      {"%%p%%c%%%", "\x81\x7D\x83\xD3\x81\x93", 0, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    uint16_t s = 0, d = 0;
+    EXPECT_EQ(percent(r.in, &s, &d), r.out);
+    EXPECT_EQ(s, r.singles);
+    EXPECT_EQ(d, r.doubles);
+  }
+}
+
+TEST_F(DxfText, UnknownPercentNumberUnderBothCommentSwitches) {
+  EXPECT_EQ(percent("%%200"), "+");
+  std::strcpy(prm.comment, "|ET");
+  dxfContext()->textSwitch = -1;
+  EXPECT_EQ(percent("%%200"), "");
+}
+
+TEST_F(DxfText, FilterCutsAndReplacesUnshowableBytes) {
+  std::string longText(300, 'a');
+  EXPECT_EQ(filtered(longText).size(), 254u);
+  std::string lead(253, 'a');
+  lead += "\x82\xA0" "bbbb";  // byte 254 is a lead byte
+  EXPECT_EQ(filtered(lead).size(), 253u);
+  EXPECT_EQ(filtered("\x85\x40" "x"), "++x");
+  EXPECT_EQ(filtered("\xA0" "x"), "+x");
+  EXPECT_EQ(filtered("\xF0" "A"), "+A");
+  std::strcpy(prm.comment, "|ET");
+  dxfContext()->textSwitch = -1;
+  EXPECT_EQ(filtered("\x85\x40" "x\xA0"), "x");
+}
+
+TEST_F(DxfText, ObliqueAnglesAndBlockNames) {
+  struct Angle {
+    double oblique, slant;
+  } angles[] = {{60, 45}, {-60, 135}, {350, 100}, {-350, 80}, {270, 135}, {-270, 45}, {0, 90}};
+  for (const Angle& a : angles) {
+    SCOPED_TRACE(a.oblique);
+    EXPECT_DOUBLE_EQ(dxfObliqueToSlant(a.oblique), a.slant);
+  }
+  struct Name {
+    const char* block;
+    const char* symbol;
+  } names[] = {{"*U12", "U12"}, {"*R1", "SXR1"}, {"DOOR-1", "SDOORX1"}, {"ABCDEFGHIJ", "SABCDEFG"}};
+  for (const Name& n : names) {
+    SCOPED_TRACE(n.block);
+    char name[16];
+    std::strcpy(name, n.block);
+    dxfSymbolNameFromBlock(name);
+    EXPECT_STREQ(name, n.symbol);
+  }
+}
+
+TEST_F(DxfText, WidthEstimates) {
+  EXPECT_NEAR(dxfEstimateTextWidth("ABC", 1), 4.653338, 1e-9);
+  EXPECT_NEAR(dxfEstimateTextWidth("\x82\xA0\x82\xA2", 1), 2.066668, 1e-9);
+  EXPECT_DOUBLE_EQ(dxfEstimateTextWidth("", 1), 0);
+  EXPECT_NEAR(dxfEstimateMtextWidth("\\fArial|b0;ABC", 1), dxfEstimateTextWidth("ABC", 1), 1e-12);
+}
+
+TEST_F(DxfText, MtextCodesBecomeControlPairs) {
+  struct Row {
+    const char* in;
+    std::string out;
+    int singles;  // -1: not checked
+  } rows[] = {
+      {"\\S+0.1^ -0.1;", "\x1Cu" "+0.1" "\x1Cl" "\x1C" "d" "-0.1" "\x1C" "c", -1},
+      {"\\U+2205", "\x83\xD3", -1},
+      {"A\\PB", "A\x1Cn" "B", -1},
+      {"{\\LAB\\l}", "\x1Co" "AB" "\x1C" "e", 4},
+      {"\\fArial|b0;ABC", "ABC", 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    uint16_t s = 0;
+    EXPECT_EQ(mtext(r.in, &s), r.out);
+    if (r.singles >= 0) {
+      EXPECT_EQ(s, r.singles);
+    }
+  }
+}
+
+TEST_F(DxfText, StackingStopsAtTheResultBoundOnACharacterBoundary) {
+  // Every "^" grows to four bytes: the result would pass its bound.
+  for (const char* unit : {"^a", "\x82\xA0^"}) {
+    SCOPED_TRACE(unit);
+    std::string stacked = "\\S";
+    while (stacked.size() < 250) stacked += unit;
+    std::string out = mtext(stacked);
+    EXPECT_LE(out.size(), kDxfMtextResultMax);
+    // No half of a double-byte character or of a control pair at the end.
+    size_t i = 0;
+    while (i < out.size()) {
+      uint8_t b = static_cast<uint8_t>(out[i]);
+      i += (b == 0x1C || (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+    }
+    EXPECT_EQ(i, out.size());
+  }
+}
+
+TEST_F(DxfText, LayoutWithoutTextChangesNothing) {
+  StrAttr attr{};
+  attr.height = 1.5;
+  DxfTextPlace place{};
+  DxfXform* root = dxfNewRootXform();
+  EXPECT_EQ(dxfLayoutText(&attr, &place, root, &prm), 0);
+  EXPECT_EQ(dxfLayoutMtext(&attr, &place, root, &prm, 1), 0);
+  EXPECT_DOUBLE_EQ(attr.height, 1.5);
+  dxfFreeXformChain(root);
+}
+
+// TEXT entities read whole: aligned text sized by its two points, and a
+// text in a vertical style turned down.
+class DxfTextEntities : public dxftest::ImportTest {
+ protected:
+  StrAttr onlyText() {
+    FindHndl find{};
+    EntityHndl h{};
+    StrAttr a{};
+    if (tvsEnthGetFirst(id, &find, &h)) sysDbGetStrAttr(h.ent, &a);
+    return a;
+  }
+};
+
+TEST_F(DxfTextEntities, AlignedTextTakesItsSizeFromThePoints) {
+  ASSERT_EQ(readText(dxftest::r12("0\nTEXT\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n40\n2\n72\n3\n1\nAB\n")), 1);
+  StrAttr a = onlyText();
+  EXPECT_NEAR(a.height, 8.547009, 1e-6);
+  EXPECT_NEAR(a.width, 8.547009, 1e-6);
+  EXPECT_NEAR(a.charSpacing, 1.452991, 1e-6);
+}
+
+TEST_F(DxfTextEntities, VerticalStyleTurnsTheTextDown) {
+  std::string styles = "0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nV\n70\n4\n3\ntxt.shx\n0\nENDTAB\n";
+  struct Row {
+    int justify, reference;
+  } rows[] = {{0, 2}, {1, 5}, {2, 8}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.justify);
+    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+    id = sysDbWorkNewCreate();
+    std::string text = "0\nTEXT\n8\n0\n7\nV\n10\n0\n20\n0\n11\n0\n21\n0\n40\n2\n72\n" + std::to_string(r.justify) + "\n1\nAB\n";
+    ASSERT_EQ(readText(dxftest::r12(text, styles)), 1);
+    StrAttr a = onlyText();
+    EXPECT_EQ(a.refPosition, r.reference);
+    EXPECT_NEAR(a.direction.x, 0, 1e-9);
+    EXPECT_NEAR(a.direction.y, -1, 1e-9);
+  }
+}
+
+}  // namespace
