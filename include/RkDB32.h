@@ -2,6 +2,7 @@
 #pragma once
 
 #include "RkDB32/access.h"
+#include "RkDB32/attributes.h"
 #include "RkDB32/bitmaps.h"
 #include "RkDB32/blank_filter.h"
 #include "RkDB32/calc.h"
@@ -13,6 +14,7 @@
 #include "RkDB32/entity_file.h"
 #include "RkDB32/environment.h"
 #include "RkDB32/extbox.h"
+#include "RkDB32/fill_reset.h"
 #include "RkDB32/font_type.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/line_types.h"

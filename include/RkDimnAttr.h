@@ -21,3 +21,30 @@ constexpr size_t kRkFormatMoldDigits = 3;    // mold digits
 constexpr size_t kRkFormatValueChanged = 4;  // nonzero: the entity's text is a template
 
 static_assert(sizeof(DimnBreakAttr) == 16);
+
+// Text-format block: the five format bytes by position (kRkFormat...).
+struct DimnTextAttr {
+  uint8_t format[kRkDimnFormatBytes];
+};
+
+// Spacing block.
+struct DimnPointAttr {
+  double figureDistance;   // gap between the figure and the extension lines
+  double interval;         // spacing of the dimension line
+  double overshoot;        // extension lines pass the dimension line by this
+  double obliqueAngle;     // radians (linear dimensions)
+  double shiftLength;      // shift line length (mould dimensions)
+  double shiftHeight;      // shift line height (mould dimensions)
+  uint8_t level;           // stack level
+  uint8_t arcAuxiliary;    // arc-length auxiliary line: 1 on, 0 off
+};
+
+// Terminal block.
+struct DimnTermAttr {
+  double length1;  // terminal length 1
+  double length2;  // terminal length 2
+  uint8_t mark1;   // 0 none, 1 and 2 arrows, 3 open circle, 4 filled circle
+  uint8_t mark2;
+};
+
+static_assert(sizeof(DimnTextAttr) == 5 && sizeof(DimnPointAttr) == 56 && sizeof(DimnTermAttr) == 24);
