@@ -172,7 +172,10 @@ AttrResult enthGetAttrRsym(DbCtrl* db, EntRecord* e, uint16_t code, void* out) {
 AttrResult enthSetAttrRsym(DbCtrl* db, EntRecord* e, uint16_t code, const void* in) {
   if (symbolLacks(code)) return kAttrNotHere;
   switch (code) {
-    case 205: return setInt32(e, 0, in, false);
+    case 205: {
+      uint32_t length = take<uint16_t>(in);  // the whole integer
+      return setInt32(e, 0, &length, false);
+    }
     case 422: return kAttrNotHere;
     case 512: return turnRefFrame(e, take<double>(in));
     case 532: return scaleRefFrame(e, take<double>(in));
