@@ -47,10 +47,11 @@ struct Frame {
   int count;
 };
 
-bool readFrame(EntRecord* e, uint16_t first, Frame* f) {
+// Point 0 and the `count` frame points from `first` on; false when one is missing.
+bool readFrame(EntRecord* e, uint16_t first, int count, Frame* f) {
   f->centre = sysDbGetEntVect(e, 0);
-  f->count = 4;
-  for (int i = 0; i < 4; ++i) {
+  f->count = count;
+  for (int i = 0; i < count; ++i) {
     f->corners[i] = sysDbGetEntVect(e, static_cast<uint16_t>(first + i));
     if (!f->corners[i]) return false;
   }
@@ -71,7 +72,7 @@ void transformFrame(const Frame& f, double scale, double angle) {
 AttrResult turnRefFrame(EntRecord* e, double angle) {
   Frame f;
   RealNode* r = sysDbGetEntReal(e, 0);
-  if (!r || !readFrame(e, 1, &f)) return kAttrFailed;
+  if (!r || !readFrame(e, 1, 4, &f)) return kAttrFailed;
   transformFrame(f, 0.0, -r->value);
   transformFrame(f, 0.0, angle);
   r->value = angle;
@@ -81,7 +82,7 @@ AttrResult turnRefFrame(EntRecord* e, double angle) {
 AttrResult scaleRefFrame(EntRecord* e, double scale) {
   Frame f;
   RealNode* r = sysDbGetEntReal(e, 1);
-  if (!r || !readFrame(e, 1, &f) || r->value == 0.0 || scale == 0.0) return kAttrFailed;
+  if (!r || !readFrame(e, 1, 4, &f) || r->value == 0.0 || scale == 0.0) return kAttrFailed;
   transformFrame(f, 1.0 / r->value, 0.0);
   transformFrame(f, scale, 0.0);
   r->value = scale;
@@ -89,15 +90,7 @@ AttrResult scaleRefFrame(EntRecord* e, double scale) {
 }
 
 // ---------------------------------------------------------------- sheet frame (corner 0 is the centre)
-bool readSheet(EntRecord* e, Frame* f) {
-  f->centre = sysDbGetEntVect(e, 0);
-  f->count = 3;
-  for (int i = 0; i < 3; ++i) {
-    f->corners[i] = sysDbGetEntVect(e, static_cast<uint16_t>(1 + i));
-    if (!f->corners[i]) return false;
-  }
-  return f->centre != nullptr;
-}
+bool readSheet(EntRecord* e, Frame* f) { return readFrame(e, 1, 3, f); }
 
 AttrResult turnSheet(EntRecord* e, double degrees) {
   Frame f;
