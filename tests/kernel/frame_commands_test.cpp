@@ -218,6 +218,25 @@ TEST_F(FrameCommandTest, DroppedFilesGoToDropFileOpenWithTheWindowUnderThem) {
   EXPECT_EQ(take(), (Events{"_DropFileOpen:4", "_DropFileOpen:5"}));
 }
 
+TEST_F(FrameCommandTest, OpeningAFileAndEndingTheApplicationAskTheCommandsAndTheWindows) {
+  std::vector<std::string> names;
+  WPARAM flags = 0;
+  addRecordingWindow("_DropFileOpen", [&](uint32_t m, WPARAM wParam, LPARAM list) {
+    if (m != 4) return kDefault;
+    flags = wParam;
+    names.assign(reinterpret_cast<char**>(list), reinterpret_cast<char**>(list) + 1);
+    return 1u;
+  });
+  EXPECT_EQ(sysKrnlOpenFile(0x2000, "C:\\drawings\\a.piw"), 1);
+  EXPECT_EQ(flags, 0x2001u) << "one file";
+  EXPECT_EQ(names, (std::vector<std::string>{"C:\\drawings\\a.piw"}));
+  EXPECT_EQ(g_handed, nullptr);
+
+  showWithDrawing();
+  EXPECT_EQ(sysKrnlExitTVorn(), 0) << "a drawing window is active";
+  EXPECT_TRUE(IsWindow(frame));
+}
+
 // Sends the auto-save tick by hand at the present virtual time and tells
 // whether it saved: a save restarts the timer, so the next tick comes a
 // full minute later instead of at the phase of the last start.

@@ -1,7 +1,8 @@
 // The window side of drawing windows: the drag track of the left button
 // on the virtual clock (first delay, repeat interval, movement distance,
-// release outside), the user's close through WindowClose with the system
-// menu's Close following it.
+// release outside), the point on release and the drag zone, the user's
+// close through WindowClose with the system menu's Close following it, and
+// the mouse cursor over a window where the command draws its own.
 #include <algorithm>
 
 #include "command_fixture.h"
@@ -126,6 +127,23 @@ TEST_F(MdiChildTest, ReleasingOutsideTheWindowEndsTheTrackAtTheNextTick) {
   EXPECT_EQ(rk::wintest::liveTimers(), 0u);
 }
 
+TEST_F(MdiChildTest, AReleaseDeliversAPointUnlessThePressMarkedADragZone) {
+  constexpr uint32_t kDragZone = 1u << 27, kOnRelease = 1u << 28;
+  struct Row {
+    uint32_t answer;
+    int points;
+  } rows[] = {{0x100, 1}, {0x100 | kOnRelease, 2}, {0x100 | kDragZone | kOnRelease, 1}, {0x100 | kDragZone, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.answer);
+    begin("", row.answer);
+    press();
+    release();
+    EXPECT_EQ(points, row.points);
+    stop();
+    points = 0;
+  }
+}
+
 TEST_F(MdiChildTest, ClosingStartsWindowCloseAndItsSystemMenuFollowsIt) {
   begin("");
   bool mayStart = true;
@@ -146,6 +164,22 @@ TEST_F(MdiChildTest, ClosingStartsWindowCloseAndItsSystemMenuFollowsIt) {
   mayStart = false;
   SendMessageA(child, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
   EXPECT_EQ(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+}
+
+TEST_F(MdiChildTest, TheMouseCursorHidesWhereTheCommandDrawsItsOwn) {
+  begin("");
+  auto setCursor = [&] {
+    rk::wintest::clearRecorders();
+    SendMessageA(child, WM_SETCURSOR, reinterpret_cast<WPARAM>(child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return rk::wintest::cursorShape();
+  };
+  EXPECT_NE(setCursor(), 0) << "no cursor type: the class cursor";
+  tvsCmdSetCursorType(1);
+  EXPECT_EQ(setCursor(), 0) << "hidden";
+  DrawWindowRecord* other = tvsWndCreateWindow(2, "other drawing", nullptr);
+  ASSERT_NE(other, nullptr);
+  tvsCmdSetWindowMaskEx(1, other);
+  EXPECT_NE(setCursor(), 0) << "this window gives the command no input";
 }
 
 }  // namespace
