@@ -4,3 +4,4 @@
 
 #include "RkFile32/drawing_files.h"
 #include "RkFile32/picture_files.h"
+#include "RkFile32/reference_load.h"

@@ -3,3 +3,4 @@
 
 #include "RkFind32/marks.h"
 #include "RkFind32/slist.h"
+#include "RkFind32/hit_tests.h"

@@ -6,6 +6,8 @@ namespace rkvgdi {
 
 namespace {
 
+int (*g_userAbort)(void) = nullptr;
+
 RkOutputJob& job() {
   static RkOutputJob j{};
   return j;
@@ -28,10 +30,17 @@ int outGetPaperSize(double out[4]) { return job().getPaperSize ? job().getPaperS
 int outGetRatio(double* out) { return job().getRatio ? job().getRatio(out) : 0; }
 // Without a job the devices are taken as colour devices.
 int outGetNumColor(int kind) { return job().getNumColor ? job().getNumColor(kind) : 256; }
+// Without an abort test nothing can be cancelled.
+int outUserAbort() { return g_userAbort ? g_userAbort() : 1; }
 
 }  // namespace rkvgdi
 
 RK_API int rkVgdiSetOutputJob(const RkOutputJob* j) {
   rkvgdi::job() = j ? *j : RkOutputJob{};
+  return 1;
+}
+
+RK_API int rkVgdiSetOutputAbort(int (*userAbort)(void)) {
+  rkvgdi::g_userAbort = userAbort;
   return 1;
 }

@@ -19,5 +19,6 @@ int outGetDevSize(int32_t* width, int32_t* height);
 int outGetPaperSize(double out[4]);
 int outGetRatio(double* out);
 int outGetNumColor(int kind);
+int outUserAbort();
 
 }  // namespace rkvgdi

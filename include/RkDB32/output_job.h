@@ -27,3 +27,6 @@ struct RkOutputJob {
 
 // Sets the job (copied; null: none) and returns 1.
 RK_API int rkVgdiSetOutputJob(const RkOutputJob* job);
+// Sets the job's abort test (pumps its abort dialog; 0 once the user
+// cancelled; null: nothing to cancel) and returns 1.
+RK_API int rkVgdiSetOutputAbort(int (*userAbort)(void));

@@ -1,0 +1,204 @@
+// The draw and erase dispatchers: the drawer of each kind wrapped with the
+// pen of the entity's state and the overlays that belong to an entity
+// (parameter marks, part-switch figures, snap points); the selected piece
+// of a selection node and the part-switch figure.
+#include "RkDB32/colours.h"
+#include "RkDB32/drawings.h"
+#include "RkDB32/entity_draw.h"
+#include "RkDB32/vgdi.h"
+#include "RkEnti32/vector.h"
+#include "RkKinds.h"
+#include "render/entity_draw.h"
+
+namespace {
+
+constexpr uint8_t kColorSelected = 25;
+constexpr uint8_t kColorMarked = 26;
+constexpr uint8_t kLineTypeSolid = 1;
+constexpr uint16_t kFlagMarked = 0x0200;
+constexpr uint8_t kFirstReserved = 31;
+constexpr uint8_t kLastReserved = 33;
+
+bool reserved(uint8_t kind) { return kind >= kFirstReserved && kind <= kLastReserved; }
+
+EntityDrawer drawerOf(uint8_t kind) {
+  switch (kind) {
+    case kEntLine: return dbDrawLine;
+    case kEntPont: return dbDrawPont;
+    case kEntCirc: return dbDrawCirc;
+    case kEntArc: return dbDrawArc;
+    case kEntOval: return dbDrawOval;
+    case kEntEarc: return dbDrawEarc;
+    case kEntHole: return dbDrawHole;
+    case kEntSpln: return dbDrawSpln;
+    case kEntPaint: return dbDrawPaint;
+    case kEntSymb: return dbDrawSymb;
+    case kEntRsym: return dbDrawRsym;
+    case kEntRpict: return dbDrawRpict;
+    case kEntShet: return dbDrawShet;
+    case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
+    case kEntWinObj: return dbDrawWinObj;
+    default:
+      if (kind >= kEntAtex && kind <= kEntFill) return dbDrawAnnotation;
+      return reserved(kind) ? dbDrawNothing : nullptr;
+  }
+}
+
+struct DrawerTable {
+  EntityDrawer byKind[256];
+  DrawerTable() {
+    for (int k = 0; k < 256; ++k) byKind[k] = drawerOf(static_cast<uint8_t>(k));
+  }
+};
+
+bool wantsParamMarks(const EntRecord* ent) { return sysDbGetParamDispNo() != 0 && ent->paramDistCount != 0; }
+
+void snapPoints(HWND window, DbCtrl* db, EntRecord* ent, bool erase) {
+  if (!dbDrawSwitches().snapPoints) return;
+  bool erased = erase || (ent->flags & kEntFlagErased);
+  dbSetPlainPen(0, erased ? kColorBackground : kColorInverse, kLineTypeSolid);
+  dbDrawEntExPoints(window, db, ent);
+}
+
+void partSwitches(HWND window, EntRecord* ent) {
+  for (int which = 0; which < 2; ++which) {
+    PartSwitch set{};
+    if (!sysDbGetPartSw(&set, which) || !set.active || !set.entity || set.entity->ent != ent) continue;
+    sysDbDrawPartSwFigure(window, &set);
+  }
+}
+
+// The pen of a selected piece, the entity's own otherwise.
+void basicPen(DbCtrl* db, EntRecord* ent, const SelNode* node) {
+  bool part = (ent->flags & kEntFlagPartSelected) && node->selKind == kSelKindPart;
+  bool whole = (ent->flags & kEntFlagSelected) && node->selKind == kSelKindWhole;
+  if (!part && !whole) {
+    dbSetEntPen(db, ent, 1);
+    return;
+  }
+  bool isVirtual = (ent->flags & kEntFlagVirtual) != 0;
+  dbSetPlainPen(isVirtual ? 0 : ent->pen1, kColorSelected, isVirtual ? db->environment.clineType : ent->lineType);
+}
+
+template <class Node>
+Node* nth(Node* n, int index) {
+  for (int i = 0; n && i < index; ++i) n = n->next;
+  return n;
+}
+
+bool nodePoint(const SelNode* node, int i, Vector* out) {
+  PointNode* p = i < node->pointCount ? nth(node->points, i) : nullptr;
+  if (!p) return false;
+  *out = {p->x, p->y};
+  return true;
+}
+bool nodeReal(const SelNode* node, int i, double* out) {
+  RealNode* r = i < node->realCount ? nth(node->reals, i) : nullptr;
+  if (!r) return false;
+  *out = r->value;
+  return true;
+}
+uint8_t nodeDirection(const SelNode* node) { return node->intCount && node->ints ? rkIntByte(node->ints, 0) : 0; }
+
+// The node's own geometry: the selected piece of the entity.
+int basicGeometry(const SelNode* node, uint8_t kind) {
+  Vector c, a, b;
+  double r, r2, rot;
+  switch (kind) {
+    case kEntLine:
+      if (!nodePoint(node, 0, &a) || !nodePoint(node, 1, &b)) return 1;
+      return sysVgdiDrawLine(&a, &b);
+    case kEntCirc: case kEntHole: case kEntArc:
+      if (!nodePoint(node, 0, &c) || !nodeReal(node, 0, &r)) return 1;
+      if (kind != kEntArc && node->pointCount < 2) return sysVgdiDrawCirc(&c, r);
+      if (!nodePoint(node, 1, &a) || !nodePoint(node, 2, &b)) return 1;
+      return dbEmitArc(c, a, b, r, nodeDirection(node));
+    case kEntOval: case kEntEarc:
+      if (!nodePoint(node, 0, &c) || !nodeReal(node, 0, &r) || !nodeReal(node, 1, &r2) || !nodeReal(node, 2, &rot)) {
+        return 1;
+      }
+      if (kind == kEntOval && node->pointCount < 2) return sysVgdiDrawOval(&c, r, r2, rot);
+      if (!nodePoint(node, 1, &a) || !nodePoint(node, 2, &b)) return 1;
+      return dbEmitEarc(c, a, b, r, r2, rot, nodeDirection(node));
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+EntityDrawer dbKindDrawer(uint8_t kind) {
+  static const DrawerTable table;
+  return table.byKind[kind];
+}
+
+int dbDrawEntity(HWND window, DbCtrl* db, EntRecord* ent) {
+  if (EntityDrawer drawer = dbKindDrawer(ent->kind)) {
+    if (!reserved(ent->kind)) dbSetEntPen(db, ent, 1);
+    if (!drawer(window, db, ent)) return 0;
+  }
+  if (wantsParamMarks(ent)) {
+    dbSetParamPen(ent, (ent->flags & kEntFlagErased) ? 0 : 1);
+    if (!dbDrawParamMarks(window, db, ent)) return 0;
+  }
+  partSwitches(window, ent);
+  snapPoints(window, db, ent, false);
+  return 1;
+}
+
+int dbEraseEntity(HWND window, DbCtrl* db, EntRecord* ent) {
+  EntityDrawer drawer = dbKindDrawer(ent->kind);
+  if (!drawer) return 1;
+  uint16_t saved = ent->flags;
+  ent->flags |= kEntFlagErased;
+  dbSetEntPen(db, ent, 1);
+  int result = drawer(window, db, ent);
+  ent->flags = saved;
+  if (result && wantsParamMarks(ent)) {
+    dbSetParamPen(ent, 0);
+    if (!dbDrawParamMarks(window, db, ent)) return 0;
+  }
+  snapPoints(window, db, ent, true);
+  return result;
+}
+
+int dbDrawBasicEnt(HWND, DbCtrl* db, EntRecord* ent, SelNode* node) {
+  if (!node) return 1;
+  basicPen(db, ent, node);
+  if (!dbPartShown(db, ent)) return 1;
+  return basicGeometry(node, node->kind) ? 1 : 0;
+}
+
+int dbDrawPartSelection(HWND window, DbCtrl* db, EntRecord* ent) {
+  if (!(ent->flags & kEntFlagPartSelected) || (ent->flags & kEntFlagErased)) return 1;
+  SelCtrl* sel = sysDbGetSelCtrlPtr(db->id);
+  if (!sel || !sel->nodes.lastUsed) return 1;
+  for (SelNode* n = sel->nodes.first; n; n = n->next) {
+    if (n->entity == ent && !dbDrawBasicEnt(window, db, ent, n)) return 0;
+    if (n == sel->nodes.lastUsed) break;
+  }
+  return 1;
+}
+
+RK_API int sysDbDrawPartSwFigure(HWND, PartSwitch* set) {
+  if (!set || !set->entity || !set->entity->ent || !set->entity->db) return 0;
+  DbCtrl* db = set->entity->db;
+  EntRecord* ent = set->entity->ent;
+  uint8_t colour = kColorBackground;
+  if (set->highlight) {
+    colour = kColorSelected;
+    if (ent->kind == kEntShet && (ent->flags & kFlagMarked)) {
+      colour = (ent->flags & kEntFlagErased) ? kColorBackground : kColorMarked;
+    }
+  }
+  bool isVirtual = (ent->flags & kEntFlagVirtual) && ent->kind != kEntShet;
+  dbSetPlainPen(isVirtual ? 0 : ent->pen1, colour, isVirtual ? db->environment.clineType : ent->lineType);
+  if (!dbPartShown(db, ent)) return 1;
+  if (ent->kind == kEntLine || ent->kind == kEntShet) {
+    sysVgdiDrawLine(&set->first, &set->second);
+  } else if (ent->kind == kEntCirc || ent->kind == kEntArc) {
+    Vector c;
+    double r;
+    if (dbReadPoint(ent, 0, &c) && dbReadReal(ent, 0, &r)) sysVgdiDrawArc(&c, &set->first, &set->second, r);
+  }
+  return 1;
+}

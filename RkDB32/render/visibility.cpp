@@ -1,0 +1,117 @@
+// Whether an entity is drawn: the blank filter kept in the drawing (kind
+// groups, grouped and symbol members, colours, pens, line types, virtual
+// and real entities), the layer table, pop-in members and parametric
+// labels; selection and the forced-visible bit override the filter only.
+#include "RkDB32/entity_draw.h"
+#include "RkKinds.h"
+#include "render/entity_draw.h"
+
+namespace {
+
+constexpr int kGroupSymbol = 10;
+constexpr int kGroupGrouped = 11;
+constexpr int kNoGroup = -1;
+constexpr int kPointByte = -2;
+constexpr int kWinObjByte = -3;
+
+// The filter byte that governs the kind.
+int kindGroup(uint8_t kind) {
+  switch (kind) {
+    case kEntLine: return 0;
+    case kEntCirc: case kEntArc: return 1;
+    case kEntOval: case kEntEarc: return 2;
+    case kEntSpln: return 3;
+    case kEntHole: return 4;
+    case kEntAtex: case kEntSytx: return 5;
+    case kEntLlin: case kEntLtex: case kEntBaln: case kEntMakr: return 7;
+    case kEntFill: return 8;
+    case kEntPaint: return 9;
+    case kEntSymb: return kGroupSymbol;
+    case kEntRpict: return 12;
+    case kEntRsym: return 13;
+    case kEntShet: return 14;
+    case kEntPlst: return 15;
+    case kEntPont: return kPointByte;
+    case kEntWinObj: return kWinObjByte;
+    default: return kind >= kEntFirstDimension && kind <= kEntLastDimension ? 6 : kNoGroup;
+  }
+}
+
+bool kindShown(const DbBlank* f, uint8_t kind) {
+  int g = kindGroup(kind);
+  if (g == kNoGroup) return true;
+  if (g == kPointByte) return f->point != 0;
+  if (g == kWinObjByte) return f->winObj != 0;
+  return f->kinds[g] != 0;
+}
+
+bool colourTested(uint8_t kind) { return kind != kEntSymb && kind != kEntWinObj; }
+bool penTested(uint8_t kind) {
+  return kind != kEntPont && !(kind >= kEntSymb && kind <= kEntRpict) && kind != kEntWinObj;
+}
+bool lineTypeTested(uint8_t kind, int part) {
+  if (kind == kEntLine || (kind >= kEntCirc && kind <= kEntSpln) || kind == kEntShet) return true;
+  if (kind >= 31 && kind <= 43) return true;
+  if (kind == kEntPlst) return part == 1;
+  return kind == 47 || kind > kEntWinObj;
+}
+
+bool byteHides(const uint8_t* bytes, uint8_t value, int count) {
+  return value >= 1 && value <= count && bytes[value - 1] == 0;
+}
+
+bool forcedOrSelected(const EntRecord* ent) { return (ent->flags & (kEntFlagSelected | kEntFlagForceDraw)) != 0; }
+
+}  // namespace
+
+RK_API int sysDbCheckBlnk(const EntRecord* ent, const DbBlank* f, int part) {
+  if (!ent || !f) return 1;
+  uint8_t kind = ent->kind;
+  if (f->kinds[kGroupSymbol] == 0 && ent->symbol == 1) return 0;
+  if (f->kinds[kGroupGrouped] == 0 && ent->groupSet != 0) return 0;
+  if (!kindShown(f, kind)) return 0;
+  bool isVirtual = (ent->flags & kEntFlagVirtual) != 0;
+  if (!isVirtual) {
+    bool first = part == 1;
+    if (colourTested(kind) && byteHides(f->colors, first ? ent->color1 : ent->color2, 16)) return 0;
+    if (penTested(kind) && byteHides(f->pens, first ? ent->pen1 : ent->pen2, 8)) return 0;
+    if (lineTypeTested(kind, part) && byteHides(f->lineTypes, ent->lineType, 16)) return 0;
+  }
+  if (f->virtualShown == 0 && isVirtual) return 0;
+  if (f->realHidden != 0 && !isVirtual) return 0;
+  return 1;
+}
+
+RK_API int sysDbCheckLayr(const EntRecord* ent, const LayerInfo* layers) {
+  if (!ent || !layers) return 1;
+  if (ent->layer < 1 || ent->layer > kRkLayerCount) return 1;  // a layer outside the table hides nothing
+  return layers[ent->layer - 1].hidden == 0 ? 1 : 0;
+}
+
+RK_API int sysDbCheckWinObjDraw(const EntRecord* ent, int pass) {
+  if (!ent || ent->kind != kEntWinObj) return 0;
+  IntNode* second = dbIntAt(ent, 1);
+  if (!second) return 0;
+  auto byte = static_cast<int8_t>(rkIntByte(second, 0));
+  return static_cast<uint8_t>(byte) == static_cast<uint8_t>(pass + 1) ? 1 : 0;
+}
+
+int dbIsEntityVisible(DbCtrl* db, EntRecord* ent, int both) {
+  bool filtered = both ? !sysDbCheckBlnk(ent, &db->blank, 1) && !sysDbCheckBlnk(ent, &db->blank, 2)
+                       : !sysDbCheckBlnk(ent, &db->blank, 1);
+  if (filtered && !forcedOrSelected(ent)) return 0;
+  if (!(ent->flags & kEntFlagVirtual) && !sysDbCheckLayr(ent, db->layers)) return 0;
+  if (ent->symbol != 0) {
+    if ((ent->flags & kEntFlagPoppedIn) && !db->environment.display.popin) return forcedOrSelected(ent) ? 1 : 0;
+    return 1;
+  }
+  if (ent->kind == kEntParaml || ent->kind == kEntParamr) {
+    return db->environment.display.params || forcedOrSelected(ent) ? 1 : 0;
+  }
+  return 1;
+}
+
+bool dbPartShown(DbCtrl* db, EntRecord* ent) {
+  if (!sysDbCheckBlnk(ent, &db->blank, 1)) return false;
+  return (ent->flags & kEntFlagVirtual) || sysDbCheckLayr(ent, db->layers);
+}

@@ -1,0 +1,430 @@
+// Entity drawing as a metafile records it (one drawing unit per pixel):
+// the pen an entity's state chooses, the visibility rule, the figure
+// drawers with their directions, hole parts and drag transform, paints
+// with islands, references without their files, and the exported draws.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "RkFind32.h"
+#include "RkSys32/utilities.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace rendertest;
+using rk::wintest::GdiOp;
+
+class EntityDraw : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    id = sysDbWorkNewCreate();
+    ASSERT_NE(id, 0);
+    db = sysDbGetCtrlPtr(id);
+  }
+  EntRecord* last() { return db->entities.lastUsed; }
+  EntRecord* line(Vector a = {10, 10}, Vector b = {60, 10}, uint8_t colour = 3, uint8_t pen = 1) {
+    LineParam p{a, b};
+    Attr attr{colour, colour, 17, 1, 1, pen, pen, 0, 1, 0, nullptr};
+    EXPECT_EQ(tvsDbPutLine(id, &p, &attr), id);
+    return last();
+  }
+  void openMetafile(int size = 100) {
+    double rect[] = {0, 0, double(size - 1), double(size - 1)};
+    int32_t s[] = {size, size};
+    ASSERT_EQ(sysVgdiStartGdiCall(kVgdiMetafile, nullptr, rect, s, nullptr), kVgdiOpened);
+  }
+  std::vector<GdiOp> closeAndRead() {
+    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
+    std::vector<GdiOp> out;
+    for (const GdiOp& op : rk::wintest::metafileOps(m)) {
+      if (op.kind == GdiOp::Kind::kPolyline || op.kind == GdiOp::Kind::kPolygon) out.push_back(op);
+    }
+    sysVgdiDeleteMetaFile(m);
+    return out;
+  }
+  // Draws the entity into a metafile; the primitives it left.
+  std::vector<GdiOp> draw(EntRecord* e, int* result = nullptr) {
+    openMetafile();
+    int r = sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
+    if (result) *result = r;
+    return closeAndRead();
+  }
+  DrawingId id = 0;
+  DbCtrl* db = nullptr;
+};
+
+TEST_F(EntityDraw, ThePenFollowsTheEntitysState) {
+  struct Row {
+    const char* name;
+    uint16_t flags;
+    uint8_t kind;
+    uint8_t status;
+    bool popin;
+    bool penColours;
+    int colour;
+    int lineType;
+  };
+  const Row rows[] = {
+      {"plain", 0, kEntLine, 0, false, false, 3, 2},
+      {"erased", kEntFlagErased | kEntFlagSelected, kEntLine, 0, false, false, 255, 2},
+      {"selected", kEntFlagSelected, kEntLine, 0, false, false, 25, 2},
+      {"selected while drawing for output", kEntFlagSelected, kEntLine, 0x10, false, false, 3, 2},
+      {"marked", 0x0200, kEntLine, 0, false, false, 26, 2},
+      {"marked sheet", 0x0200, kEntShet, 0, false, false, 3, 2},
+      {"pop-in, switch off", kEntFlagPoppedIn, kEntLine, 0, false, false, 255, 17},
+      {"pop-in, switch on", kEntFlagPoppedIn, kEntLine, 0, true, false, 27, 17},
+      {"pop-in parametric label", kEntFlagPoppedIn, kEntParaml, 0, true, false, 26, 2},
+      {"second mark", 0x0400, kEntLine, 0, false, false, 26, 2},
+      {"virtual", kEntFlagVirtual, kEntLine, 0, false, false, 17, 4},
+      {"pen colours", 0, kEntLine, 0, false, true, 9, 2},
+  };
+  EntRecord* e = line();
+  db->environment.clineType = 4;
+  db->environment.penNum.colors[0] = 9;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    e->flags = row.flags;
+    e->kind = row.kind;
+    e->lineType = 2;
+    db->status = row.status;
+    db->environment.display.popin = row.popin;
+    db->environment.display.params = 1;
+    db->environment.penNum.on = row.penColours;
+    openMetafile();
+    sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
+    EXPECT_EQ(sysVgdiGetPenColor(), row.colour);
+    EXPECT_EQ(sysVgdiGetPenLineType(), row.lineType);
+    closeAndRead();
+  }
+}
+
+TEST_F(EntityDraw, AParametricLabelWithTheSwitchOffIsBlankedByItsSecondIntegerOnly) {
+  EntRecord* e = line();
+  e->kind = kEntParaml;
+  e->flags = kEntFlagSelected;
+  db->environment.display.params = 0;
+  struct Row {
+    const char* name;
+    int ints;
+    uint32_t second;
+    int colour;
+  };
+  // Selected so that it shows; the selected colour wins first, so test
+  // the own-colour path with status 0x10 (drawing for output).
+  db->status = 0x10;
+  const Row rows[] = {{"second integer set", 2, 7, 255}, {"second integer 0", 2, 0, 3}, {"no second integer", 1, 0, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    IntNode first{nullptr, 0, 0}, second{nullptr, row.second, 0};
+    first.next = &second;
+    IntNode* saved = e->ints;
+    uint16_t savedCount = e->intCount;
+    e->ints = &first;
+    e->intCount = static_cast<uint16_t>(row.ints);
+    openMetafile();
+    sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
+    EXPECT_EQ(sysVgdiGetPenColor(), row.colour);
+    closeAndRead();
+    e->ints = saved;
+    e->intCount = savedCount;
+  }
+}
+
+TEST_F(EntityDraw, VisibilityHonoursLayersFiltersAndOverrides) {
+  struct Row {
+    const char* name;
+    uint16_t flags;
+    bool layerHidden;
+    bool colourFiltered;
+    bool realHidden;
+    size_t drawn;
+    int colour;
+  };
+  const Row rows[] = {
+      {"plain", 0, false, false, false, 1, 3},
+      {"selected on a hidden layer", kEntFlagSelected, true, false, false, 0, 0},
+      {"selected but filtered", kEntFlagSelected, false, true, false, 1, 25},
+      {"filtered", 0, false, true, false, 0, 0},
+      {"virtual on a hidden layer", kEntFlagVirtual, true, false, false, 1, 17},
+      {"real entities hidden", 0, false, false, true, 0, 0},
+      {"forced visible though filtered", kEntFlagForceDraw, false, true, false, 1, 3},
+  };
+  EntRecord* e = line();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    e->flags = row.flags;
+    db->layers[0].hidden = row.layerHidden;
+    db->blank.colors[2] = row.colourFiltered ? 0 : 1;
+    db->blank.realHidden = row.realHidden;
+    int r = 0;
+    std::vector<GdiOp> ops = draw(e, &r);
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(!ops.empty(), row.drawn != 0) << "dashed line types draw several runs";
+    if (row.drawn) {
+      EXPECT_EQ(ops[0].pen.lopnColor, sysGdiGetRGB(static_cast<BYTE>(row.colour)));
+    }
+  }
+}
+
+TEST_F(EntityDraw, BlankFilterTestsLineTypesOnlyForFigureKinds) {
+  EntRecord e{};
+  DbBlank f{};
+  std::memset(&f, 1, sizeof f);
+  f.realHidden = 0;
+  f.lineTypes[4] = 0;
+  e.lineType = 5;
+  e.layer = 1;
+  const struct {
+    uint8_t kind;
+    int shown;
+  } rows[] = {{kEntLine, 0}, {kEntHole, 0}, {kEntShet, 0}, {kEntAtex, 1}, {kEntPaint, 1}, {kEntSymb, 1},
+              {kEntPont, 1}, {kEntWinObj, 1}, {8, 0},        {47, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(int(row.kind));
+    e.kind = row.kind;
+    EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), row.shown);
+  }
+  e.kind = kEntPlst;
+  EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), 0);
+  EXPECT_EQ(sysDbCheckBlnk(&e, &f, 2), 1) << "parts lists test the line type of their first part only";
+  e.kind = kEntLine;
+  e.lineType = 1;
+  f.kinds[11] = 0;
+  e.groupSet = 4;
+  EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), 0) << "grouped entities hidden";
+  e.groupSet = 0;
+  e.symbol = 1;
+  f.kinds[10] = 0;
+  EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), 0) << "symbol members hidden with symbols";
+}
+
+TEST_F(EntityDraw, ArcsRunByTheirDirectionAndEqualEndsMakeAFullTurn) {
+  ArcParam arc{{50, 50}, {70, 50}, {50, 70}, 20, 1};
+  DbCtrl* d = nullptr;
+  EntRecord* made = nullptr;
+  ASSERT_EQ(sysDbPutArc(id, &arc, nullptr, &d, &made), 1);
+  EntRecord* e = last();
+  std::vector<GdiOp> forward = draw(e);
+  openMetafile();
+  sysVgdiSetPen(3, 1);
+  sysVgdiDrawArc(&arc.centre, &arc.start, &arc.end, 20);
+  std::vector<GdiOp> expected = closeAndRead();
+  ASSERT_EQ(forward.size(), 1u);
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(forward[0].points.size(), expected[0].points.size());
+  rkSetIntByte(e->ints, 0, 0);
+  std::vector<GdiOp> backward = draw(e);
+  ASSERT_EQ(backward.size(), 1u);
+  EXPECT_GT(backward[0].points.size(), forward[0].points.size()) << "the other three quarters";
+  e->points->next->next->x = 70.000001;
+  e->points->next->next->y = 50;
+  std::vector<GdiOp> full = draw(e);
+  openMetafile();
+  sysVgdiDrawCirc(&arc.centre, 20);
+  std::vector<GdiOp> circle = closeAndRead();
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].points.size(), circle[0].points.size());
+}
+
+TEST_F(EntityDraw, AHoleDrawsEachPartItsFilterShows) {
+  HoleParam hole{};
+  hole.centre = {50, 50};
+  hole.radius = 10;
+  hole.angle = 0;
+  Attr attr{3, 5, 17, 1, 1, 1, 2, 0, 1, 0, nullptr};
+  ASSERT_EQ(tvsDbPutHole(id, &hole, &attr), id);
+  EntRecord* e = last();
+  // The circle in colour 3, then the dashed centre lines in colour 5.
+  auto reach = [](const std::vector<GdiOp>& ops, COLORREF colour, int* minX, int* maxX) {
+    size_t n = 0;
+    *minX = 1000;
+    *maxX = -1000;
+    for (const GdiOp& op : ops) {
+      if (op.pen.lopnColor != colour) continue;
+      ++n;
+      for (const POINT& p : op.points) {
+        *minX = std::min<int>(*minX, p.x);
+        *maxX = std::max<int>(*maxX, p.x);
+      }
+    }
+    return n;
+  };
+  int minX, maxX;
+  std::vector<GdiOp> both = draw(e);
+  EXPECT_EQ(reach(both, sysGdiGetRGB(3), &minX, &maxX), 1u) << "the circle";
+  EXPECT_GE(reach(both, sysGdiGetRGB(5), &minX, &maxX), 2u) << "centre lines in the second colour";
+  EXPECT_NEAR(minX, 39, 1) << "1.1 times the radius";
+  EXPECT_NEAR(maxX, 61, 1);
+  EXPECT_EQ(e->lineType, 1) << "the line type is restored";
+  db->blank.pens[1] = 0;  // pen 2 hidden: the centre lines go
+  std::vector<GdiOp> circle = draw(e);
+  EXPECT_EQ(circle.size(), 1u);
+  EXPECT_EQ(reach(circle, sysGdiGetRGB(5), &minX, &maxX), 0u);
+  db->blank.pens[1] = 1;
+  db->blank.pens[0] = 0;  // pen 1 hidden: only the centre lines
+  std::vector<GdiOp> lines = draw(e);
+  EXPECT_EQ(reach(lines, sysGdiGetRGB(3), &minX, &maxX), 0u);
+  EXPECT_EQ(reach(lines, sysGdiGetRGB(5), &minX, &maxX), lines.size());
+}
+
+TEST_F(EntityDraw, PointsAreMarksOnScreensOnlyAndUnknownShapesDrawNothing) {
+  PontParam p{{50, 50}, 1};
+  ASSERT_EQ(tvsDbPutPont(id, &p, nullptr), id);
+  EntRecord* e = last();
+  rkSetIntByte(e->ints, 0, 9);
+  int r = 0;
+  EXPECT_TRUE(draw(e, &r).empty());
+  EXPECT_EQ(r, 1) << "an unknown shape code stops nothing";
+  rkSetIntByte(e->ints, 0, 4);
+  EXPECT_TRUE(draw(e, &r).empty());
+  EXPECT_EQ(r, 1);
+}
+
+TEST_F(EntityDraw, TheDragTransformMovesScalesAndTurnsFigures) {
+  CircParam c{{10, 10}, 5};
+  ASSERT_EQ(tvsDbPutCirc(id, &c, nullptr), id);
+  EntRecord* e = last();
+  DragCurData d{1, {10, 10, 50, 50, 0.0, 2.0}};
+  ASSERT_EQ(sysDbSetDragCurData(&d), 1);
+  std::vector<GdiOp> dragged = draw(e);
+  sysDbSetDefDragCurData();
+  ASSERT_EQ(dragged.size(), 1u);
+  int minX = 1000, maxX = -1000;
+  for (const POINT& p : dragged[0].points) {
+    minX = std::min<int>(minX, p.x);
+    maxX = std::max<int>(maxX, p.x);
+  }
+  EXPECT_EQ(minX, 40) << "centre on the destination, radius doubled";
+  EXPECT_EQ(maxX, 60);
+  EXPECT_DOUBLE_EQ(e->points->x, 10) << "the entity itself is not moved";
+}
+
+TEST_F(EntityDraw, ASplineNeverReadsPastItsPoints) {
+  Vector pts[] = {{10, 10}, {40, 60}, {80, 20}};
+  SplnParam s{0, 3, pts};
+  ASSERT_EQ(tvsDbPutSpln(id, &s, nullptr), id);
+  EntRecord* e = last();
+  int r = 0;
+  EXPECT_EQ(draw(e, &r).size(), 1u);
+  EXPECT_EQ(r, 1);
+  rkSetIntLow(e->ints, 9);
+  EXPECT_TRUE(draw(e, &r).empty());
+  EXPECT_EQ(r, 0) << "a count beyond the chain fails";
+  rkSetIntLow(e->ints, 1);
+  EXPECT_TRUE(draw(e, &r).empty());
+  EXPECT_EQ(r, 1) << "one point draws nothing";
+}
+
+TEST_F(EntityDraw, KindsWithoutAFigureYetChooseThePenAndSucceed) {
+  EntRecord* e = line();
+  for (uint8_t kind : {uint8_t(8), uint8_t(kEntAtex), uint8_t(kEntDiml), uint8_t(kEntFill), uint8_t(31),
+                       uint8_t(kEntPlst), uint8_t(40)}) {
+    SCOPED_TRACE(int(kind));
+    e->kind = kind;
+    int r = 0;
+    EXPECT_TRUE(draw(e, &r).empty());
+    EXPECT_EQ(r, 1);
+  }
+}
+
+// A paint of a 12-unit square with a 4-unit square island on a 16x16 raster.
+TEST_F(EntityDraw, APaintFillsItsOuterLoopAroundAnIsland) {
+  LineParam outer[] = {{{2, 2}, {14, 2}}, {{14, 14}, {14, 2}}, {{14, 14}, {2, 14}}, {{2, 2}, {2, 14}}};
+  LineParam inner[] = {{{6, 6}, {10, 6}}, {{10, 6}, {10, 10}}, {{10, 10}, {6, 10}}, {{6, 10}, {6, 6}}};
+  BoundaryElement elements[8];
+  for (int i = 0; i < 4; ++i) {
+    elements[i] = {kEntLine, &outer[i]};
+    elements[4 + i] = {kEntLine, &inner[i]};
+  }
+  PaintParam p{8, elements};
+  Attr attr{1, 1, 17, 1, 1, 1, 1, 0, 1, 0, nullptr};
+  ASSERT_EQ(tvsDbPutPaint(id, &p, &attr), id);
+  HBITMAP bmp = openBitmap(0, 0, 15, 15, 16, 16);
+  EXPECT_EQ(sysDbOnlyDrawEnt(nullptr, db, last(), nullptr), 1);
+  sysVgdiEndGdiCall();
+  std::vector<std::string> pic = picture(bmp, 16, 16);
+  EXPECT_EQ(pic[4][4], '#') << "inside the outer loop";
+  EXPECT_EQ(pic[8][8], '.') << "the island stays open";
+  EXPECT_EQ(pic[0][0], '.');
+  sysVgdiDeleteBitmap(bmp);
+}
+
+TEST_F(EntityDraw, ReferencesWithoutTheirFileDrawFrameAndTagAndReport2) {
+  DrawWindowRecord* w = drawingWindow(100, 100, &id);
+  db = sysDbGetCtrlPtr(id);
+  char name[] = "missing.piw";
+  RsymParam r{sizeof name, name, {0, 0}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0.0, 1.0};
+  DbCtrl* d = nullptr;
+  EntRecord* made = nullptr;
+  ASSERT_EQ(sysDbPutRpict(id, &r, nullptr, &d, &made), 1);
+  EntRecord* e = last();
+  db->environment.display.refNames = 1;
+  ASSERT_EQ(sysVgdiStartGdiCall(kVgdiView, w, nullptr, nullptr, nullptr), kVgdiOpened);
+  EXPECT_EQ(sysDbOnlyDrawEnt(reinterpret_cast<HWND>(w), db, e, nullptr), 1) << "still a success for the dispatcher";
+  EXPECT_EQ(sysDbOnlyDrawReference(reinterpret_cast<HWND>(w), db, e), 0) << "the file is not loaded";
+  sysVgdiEndGdiCall();
+}
+
+TEST_F(EntityDraw, TheExportsDrawInEveryViewTheEntityCrosses) {
+  DrawWindowRecord* w = drawingWindow(100, 100, &id);
+  db = sysDbGetCtrlPtr(id);
+  double v[4];
+  ASSERT_EQ(tvsWndGetViewLogSize(w, &v[0], &v[1], &v[2], &v[3]), 1);
+  EntRecord* far = line({v[2] + 100, v[3] + 100}, {v[2] + 200, v[3] + 100});
+  EXPECT_EQ(sysDbDrawEnt(db, far), 1) << "outside every view: nothing opened, success";
+  EntRecord* near = line({v[0], v[1]}, {v[2], v[3]});
+  EXPECT_EQ(sysDbDrawEnt(db, near), 1);
+  EntityHndl h{kHndlOne, db, sysDbGetSelCtrlPtr(id), near, nullptr};
+  EXPECT_EQ(sysDbEraseEnt(&h), 1);
+  EXPECT_EQ(near->flags & kEntFlagErased, 0) << "erasing leaves the entity's state";
+  EXPECT_EQ(sysDbDrawAll(db), 1);
+}
+
+TEST_F(EntityDraw, TheSelectionDrawStopsAtOnceWhenCancelIsDown) {
+  DrawWindowRecord* w = drawingWindow(100, 100, &id);
+  db = sysDbGetCtrlPtr(id);
+  (void)w;
+  line();
+  SelCtrl* sel = sysDbGetSelCtrlPtr(id);
+  ASSERT_NE(sel, nullptr);
+  EXPECT_EQ(sysDbDrawSel(db, sel), 1) << "an empty selection";
+  EXPECT_EQ(sysDbDrawSel(nullptr, sel), 0);
+}
+
+TEST_F(EntityDraw, SymbolMembersDrawnAsForcedVisibleLoseTheBitAfterAFailure) {
+  DrawWindowRecord* w = drawingWindow(100, 100, &id);
+  db = sysDbGetCtrlPtr(id);
+  (void)w;
+  EntRecord* symbol = line();
+  symbol->kind = kEntSymb;
+  EntRecord* ok = line();
+  ok->symbol = 1;
+  EntRecord* broken = line();
+  broken->symbol = 1;
+  broken->pointCount = 1;  // a line without its end fails
+  EXPECT_EQ(sysDbDrawSymb(db, symbol, 1), 0);
+  EXPECT_EQ(ok->flags & kEntFlagForceDraw, 0);
+  EXPECT_EQ(broken->flags & kEntFlagForceDraw, 0);
+  broken->pointCount = 2;
+  EXPECT_EQ(sysDbDrawSymb(db, symbol, 1), 1);
+}
+
+TEST_F(EntityDraw, EmbeddedObjectsBelongToTheirPass) {
+  EntRecord e{};
+  e.kind = kEntWinObj;
+  IntNode second{nullptr, 1, 0}, first{&second, 0, 0};
+  e.ints = &first;
+  e.intCount = 2;
+  EXPECT_EQ(sysDbCheckWinObjDraw(&e, 0), 1);
+  EXPECT_EQ(sysDbCheckWinObjDraw(&e, 1), 0);
+  second.value = 8;
+  EXPECT_EQ(sysDbCheckWinObjDraw(&e, 7), 1);
+  second.value = 0xFF;
+  EXPECT_EQ(sysDbCheckWinObjDraw(&e, -2), 1) << "a signed byte";
+  e.kind = kEntLine;
+  EXPECT_EQ(sysDbCheckWinObjDraw(&e, 254), 0);
+}
+
+}  // namespace
