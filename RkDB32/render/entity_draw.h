@@ -57,7 +57,7 @@ void dbSetStructPen(DbCtrl* db, EntRecord* ent, uint8_t pen, uint8_t colour, uin
 void dbSetParamPen(EntRecord* ent, int mode);
 void dbSetPlainPen(uint8_t pen, uint8_t colour, uint8_t lineType);
 int dbIsEntityVisible(DbCtrl* db, EntRecord* ent, int both);
-// Part 1 passes the blank filter and the layer is shown (virtual entities ignore the layer).
+// The first attribute set passes the blank filter and the layer is shown (virtual entities ignore the layer).
 bool dbPartShown(DbCtrl* db, EntRecord* ent);
 
 // ---------------------------------------------------------------- chain readers
