@@ -20,6 +20,7 @@ class Fills : public RenderTest {
   }
   void TearDown() override {
     sysVgdiEndGdiCall();
+    dumpIfFailed(bmp, 16, 16, "fill");
     sysVgdiDeleteBitmap(bmp);
     RenderTest::TearDown();
   }

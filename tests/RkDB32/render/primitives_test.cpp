@@ -174,6 +174,7 @@ TEST_F(Primitives, APolylineLeavesItsLastPixelAndSelfInverseRasterOpsRestoreTheB
   }
   sysVgdiSetRasterOp(R2_COPYPEN);
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
+  dumpIfFailed(bmp, 16, 16, "raster-operations");
   sysVgdiDeleteBitmap(bmp);
 }
 

@@ -18,6 +18,7 @@
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 #include "RkWinTest.h"
+#include "raster_png.h"
 #include "rk_test_support.h"
 
 namespace rendertest {
@@ -56,6 +57,12 @@ inline std::vector<std::string> dcPicture(HDC dc, int width, int height) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// A failing test leaves a PNG picture of the bitmap in the build's test folder.
+inline void dumpIfFailed(HBITMAP bitmap, int width, int height, const char* name) {
+  rktest::dumpRasterIfFailed(name, width, height,
+                             [bitmap](int x, int y) { return rk::wintest::bitmapPixel(bitmap, x, y); });
 }
 
 // Pixels of a bitmap that are not white.

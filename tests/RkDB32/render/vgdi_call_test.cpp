@@ -154,6 +154,7 @@ std::vector<uint8_t> previewBytes(DrawWindowRecord* w, BITMAPINFOHEADER* header)
   void* bits = nullptr;
   uint32_t bytes = sysVgdiGetDib(w, bmp, 0, &info, &bits);
   EXPECT_EQ(bytes, 20736u);
+  dumpIfFailed(bmp, 96, 72, "preview");
   std::vector<uint8_t> out;
   if (info && bits) {
     *header = info->bmiHeader;
