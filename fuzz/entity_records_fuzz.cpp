@@ -2,7 +2,8 @@
 // bytes choose the read mode, the rest is written as a file and read as
 // the drawing-file loader reads an entity section (kind byte, 53 read as
 // 45, later kinds skipped by their length). Every entity read is then
-// converted, judged, flattened and boxed, and the store must hold.
+// converted, judged, flattened and boxed, and the store must hold. One
+// drawing serves every input: what an input read is released after it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,20 @@ void readSection(int32_t file, uint16_t mode, const char* name, const char* revi
   }
 }
 
+void requireStore(DrawingId id) {
+  std::string problems = rktest::checkStore(sysDbGetCtrlPtr(id), sysDbGetSelCtrlPtr(id));
+  if (problems.empty()) return;
+  std::fprintf(stderr, "the store breaks a rule:\n%s", problems.c_str());
+  std::abort();
+}
+
+// Releases every entity the input left, newest first.
+void releaseAll(DbCtrl* db) {
+  while (EntRecord* e = db->entities.lastUsed) {
+    if (!sysDbGarbageEnt(db, e)) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,19 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* name = (data[1] & 0x02) ? "FUZZ" : nullptr;
   const char* revision = kRevisions[(data[1] >> 2) & 1];
   if (!writeInput(path, data + 2, size - 2)) return 0;
-  DrawingId id = sysDbWorkNewCreate();
+  static const DrawingId id = sysDbWorkNewCreate();
   if (!id) std::abort();
   int32_t file = OpenFile32(path.c_str(), OF_READ);
   if (file == HFILE_ERROR) std::abort();
   DbCtrl* db = sysDbGetCtrlPtr(id);
   readSection(file, mode, name, revision, db);
   CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
-  std::string problems = rktest::checkStore(db, sysDbGetSelCtrlPtr(id));
-  if (!problems.empty()) {
-    std::fprintf(stderr, "the store breaks a rule:\n%s", problems.c_str());
-    std::abort();
-  }
-  tvsDbDelete(id);
+  requireStore(id);
+  releaseAll(db);
   rk::clearShownBoxes();
   return 0;
 }
