@@ -37,6 +37,13 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   int32_t handle() const { return handle_; }
+  // Closes the file now; its handle stays known to the caller.
+  int32_t closeNow() {
+    int32_t h = handle_;
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)));
+    handle_ = HFILE_ERROR;
+    return h;
+  }
 
  private:
   std::string path_;
@@ -546,6 +553,20 @@ TEST_F(EntityFile, TwoFilesShareTheOneBuffer) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(xxSeek(tc.handle(), static_cast<int32_t>(fa.size() / 300) - 1, 1), 0);
   ASSERT_EQ(readNext(tc.handle(), 0, db), 1);
+}
+
+TEST_F(EntityFile, SkipsAndReadsInsideTheBufferNeedNoFile) {
+  std::string bytes(6000, 'a');
+  bytes[100] = 'Z';
+  TempFile f(bytes);
+  xReadInit(f.handle());
+  int32_t gone = f.closeNow();  // from here on every file call on it fails
+  EXPECT_EQ(xSeek(gone, 100), 100);
+  char c = 0;
+  ASSERT_EQ(xRead(gone, &c, 1), 1);
+  EXPECT_EQ(c, 'Z');
+  EXPECT_EQ(xSeek(gone, 3000), 3101);
+  EXPECT_EQ(xSeek(gone, 2000), -1);  // past the buffered bytes: the file is needed
 }
 
 TEST_F(EntityFile, ASymbolsSubEntitiesAreReadIntoItsEntity) {
