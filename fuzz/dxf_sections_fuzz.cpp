@@ -1,10 +1,31 @@
 // Fuzzes the DXF section readers: the input bytes read as a work file into
-// a fresh drawing with the default conversion parameters. Any result is
-// allowed; a crash, a leak of list nodes or a broken bound is not.
+// a drawing with the default conversion parameters. Any result is allowed;
+// a crash, a leak of list nodes or a broken bound is not. Making a drawing
+// costs far more than a read, so one serves a run of inputs.
 #include "RkDB32.h"
 #include "RkDXF32/import_steps.h"
 #include "RkFlBr32/dxfparam.h"
 #include "dxf_fuzz_file.h"
+
+namespace {
+
+constexpr int kReadsPerDrawing = 256;
+
+// The drawing of this input: a fresh one every kReadsPerDrawing inputs.
+DrawingId drawingForInput() {
+  static DrawingId id = 0;
+  static int reads = 0;
+  if (id && ++reads >= kReadsPerDrawing) {
+      id = 0;
+  }
+  if (!id) {
+    id = sysDbWorkNewCreate();
+    reads = 0;
+  }
+  return id;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DxfCvPrm prm = [] {
@@ -14,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   dxffuzz::InputFile input(data, size);
   if (input.handle() == HFILE_ERROR) return 0;
-  DrawingId id = sysDbWorkNewCreate();
+  DrawingId id = drawingForInput();
   if (!id) return 0;
   DxfImportContext* ctx = dxfContext();
   ctx->prm = &prm;
@@ -24,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dxffuzz::require(r == 0 || r == 1, "a read gives 1 or 0");
   dxffuzz::require(dxfLiveGroups() == 0, "every list node freed");
   dxffuzz::require(ctx->layerCount <= kDxfLayerRows, "layer count");
-  tvsDbDelete(id);
   return 0;
 }

@@ -77,17 +77,26 @@ struct Line {
 };
 
 // 1 line found, 0 the window ends first, -1 the end-of-file mark met.
+// One pass finds the line feed, the first zero byte and any 0x1A: lines
+// are short, so a byte loop beats three library scans.
 int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Line* line) {
-  const char* p = w + from;
-  uint32_t rest = count - from;
-  const char* lf = static_cast<const char*>(std::memchr(p, '\n', rest));
-  uint32_t span = lf ? static_cast<uint32_t>(lf - p) : rest;
-  if (std::memchr(p, 0x1A, span)) return -1;
-  if (!lf && (!endIsLineEnd || rest == 0)) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(w) + from;
+  const auto* e = reinterpret_cast<const unsigned char*>(w) + count;
+  const unsigned char* zero = nullptr;
+  const unsigned char* q = p;
+  for (; q < e; ++q) {
+    unsigned char c = *q;
+    if (c > 0x1A) continue;
+    if (c == '\n') break;
+    if (c == 0x1A) return -1;
+    if (c == 0 && !zero) zero = q;
+  }
+  bool lf = q < e;
+  uint32_t span = static_cast<uint32_t>(q - p);
+  if (!lf && (!endIsLineEnd || span == 0)) return 0;
   uint32_t end = from + span;
   if (lf && span > 0 && p[span - 1] == '\r') end--;
-  const char* zero = static_cast<const char*>(std::memchr(p, 0, end - from));
-  line->textEnd = zero ? static_cast<uint32_t>(zero - w) : end;
+  line->textEnd = zero ? static_cast<uint32_t>(zero - reinterpret_cast<const unsigned char*>(w)) : end;
   line->next = lf ? from + span + 1 : count;
   return 1;
 }
