@@ -47,6 +47,7 @@ class WorkBuilder {
   void group(const Group& g);
   bool prepare(int code, std::string_view value, std::string_view& out);
   void headerGroup(int code, std::string_view value);
+  static bool fillEmpty(int code, std::string_view& value);
   void tableRecord(std::string_view name);
   void objectRecord(std::string_view name);
 
@@ -135,12 +136,20 @@ bool WorkBuilder::prepare(int code, std::string_view value, std::string_view& ou
   ValueKind kind = valueKindOf(code);
   if (isTextKind(kind)) value = codec_.toWork(value, scratch_);
   if (value.size() > kMaxValueBytes) value = value.substr(0, rkSjisCutLength(value.data(), value.size(), kMaxValueBytes));
-  if (value.empty()) {
-    if (code == kLayerCode) value = "0";
-    else if (!emptyValueAllowed(code)) return false;
-  }
+  if (!fillEmpty(code, value)) return false;
   out = value;
   return true;
+}
+
+// An empty value as the import takes it: an empty layer name is "0"; false
+// for a code that must hold something (the group is left out).
+bool WorkBuilder::fillEmpty(int code, std::string_view& value) {
+  if (!value.empty()) return true;
+  if (code == kLayerCode) {
+    value = "0";
+    return true;
+  }
+  return emptyValueAllowed(code);
 }
 
 void WorkBuilder::group(const Group& g) {
@@ -183,7 +192,10 @@ void WorkBuilder::headerGroup(int code, std::string_view value) {
   TextBuffer& out = doc_.sections[WorkDocument::kHeader];
   std::string variable;
   variable.swap(variable_);
-  if (code == 9 || variable == "$ACADVER") value = trimBlanks(value);
+  if (code == 9 || variable == "$ACADVER") {
+    value = trimBlanks(value);
+    if (!fillEmpty(code, value)) return;  // blanks only, where a value must stand
+  }
   if (code == 9) {
     variable_.assign(value);
   } else if (variable == "$DWGCODEPAGE" && code == 3) {

@@ -360,6 +360,32 @@ TEST(DxfWork, WritesValuesTheImportsReaderTakes) {
   }
 }
 
+TEST(DxfWork, HeaderValuesOfBlanksOnlyFollowTheEmptyValueRules) {
+  // The version's value is written without blanks; a value of blanks only
+  // must not become an empty group the import refuses.
+  struct Case {
+    const char* why;
+    Groups in;   // after 9 $ACADVER
+    Groups out;  // what follows 9 $ACADVER in the work file, before the code page
+  };
+  const Case cases[] = {
+      {"version with blanks", {{1, " AC1009 "}}, {{1, "AC1009"}}},
+      {"layer of blanks after a record name", {{0, "X"}, {8, " "}}, {{8, "0"}}},
+      {"owner handle of blanks left out", {{0, "X"}, {330, "  "}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string source = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER"});
+    for (const Group& g : c.in) source += std::to_string(g.code) + "\n" + g.value + "\n";
+    source += lines({"0", "ENDSEC", "0", "EOF"});
+    Groups header = section(parseAscii(workOf(source)), "HEADER");
+    ASSERT_GE(header.size(), 1u);
+    EXPECT_EQ(header[0].value, "$ACADVER");
+    Groups rest(header.begin() + 1, header.end() - 2);  // the code page pair closes the header
+    EXPECT_EQ(rest, c.out);
+  }
+}
+
 TEST(DxfWork, WritesControlBytesOfBinaryTextsInCaretForm) {
   Groups groups = parseAscii(entitiesDxf(kLineBody));
   groups.insert(groups.end() - 2, Group{1, "two\nlines x^y\ttab"});
