@@ -2,6 +2,7 @@
 // as the drawing expects until it is: no snap points or cross marks, no
 // tag text, no masked-text frames, no annotation figures, no parameter
 // marks, and referenced files that cannot be loaded.
+#include "RkDB32/entity_draw.h"
 #include "RkFile32/reference_load.h"
 #include "render/entity_draw.h"
 #include "render/output_link.h"
@@ -20,12 +21,22 @@ int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }
 // Parameter marks: none until the attribute readers of marked points are built.
 int dbDrawParamMarks(HWND, DbCtrl*, EntRecord*) { return 1; }
 
-// The embedded object: not painted until the device's object primitive is built.
-int dbPaintWinObj(EntRecord*, const Vector*, double, double, int) { return 1; }
-
 int dbOutUserAbort() { return rkvgdi::outUserAbort(); }
 
-// Referenced files: every load fails until the reference readers are built.
-RK_API int tvsFileLoadReference(DrawingId, const char*, HWND, DocIoInfo*) { return 0; }
-RK_API int sysFileLoadRefSymbol(DrawingId, const char*, HWND, DocIoInfo*) { return 0; }
+// Referenced files: until the reference readers are built every load goes
+// to the loader set here (tests set one of their own) and fails without one.
+namespace {
+RkReferenceLoader g_referenceLoader = nullptr;
+}  // namespace
+
+RK_API int rkDbSetReferenceLoader(RkReferenceLoader loader) {
+  g_referenceLoader = loader;
+  return 1;
+}
+RK_API int tvsFileLoadReference(DrawingId id, const char* path, HWND window, DocIoInfo* info) {
+  return g_referenceLoader ? g_referenceLoader(id, path, window, info, 0) : 0;
+}
+RK_API int sysFileLoadRefSymbol(DrawingId id, const char* path, HWND window, DocIoInfo* info) {
+  return g_referenceLoader ? g_referenceLoader(id, path, window, info, 1) : 0;
+}
 RK_API int sysFileGetRefSymbExt(DrawingId, const char*, DocIoInfo*, Vector*, Vector*) { return 0; }

@@ -105,7 +105,5 @@ int dbDrawCrossMark(HWND window, const Vector* point);
 int dbDrawRefTagText(HWND window, DbCtrl* db, const Vector* at, const char* text);
 int dbCollectClipText(DbCtrl* db, const Vector* area);
 void dbClipPlotFree();
-// The embedded object's primitive: paints the entity's client object.
-int dbPaintWinObj(EntRecord* ent, const Vector* origin, double width, double height, int flags);
 // The user's abort of an output job between entities: 1 go on, 0 stop.
 int dbOutUserAbort();

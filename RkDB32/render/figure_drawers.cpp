@@ -10,6 +10,7 @@
 #include "RkDB32/vgdi.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
+#include "RkSrvc32/client_objects.h"
 #include "render/entity_draw.h"
 
 namespace {
@@ -235,6 +236,6 @@ int dbDrawWinObj(HWND, DbCtrl* db, EntRecord* ent) {
   if (erased) return 1;
   bool selected = (ent->flags & kEntFlagSelected) && !(db->status & kDrawForOutput);
   int flags = (dbDragOn() ? 0 : kWinObjPaint) | ((ent->flags & kEntFlagVirtual) || selected ? kWinObjFrame : 0);
-  dbPaintWinObj(ent, &origin, width, height, flags);
+  sysVgdiDrawWinObj(sysOleGetClientObjectFromEnt(ent), &origin, &width, &height, flags);
   return 1;
 }

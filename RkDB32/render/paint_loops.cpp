@@ -53,16 +53,20 @@ void reverse(BoundaryElement& e) {
   if (x.direction && moved) *x.direction = *x.direction ? 0 : 1;
 }
 
-// Turns b so that it starts where a ends; a is left as it is.
-void startAfter(BoundaryElement& a, BoundaryElement& b) {
+// Turns b so that it starts where a ends; a is left as it is. Whether b
+// now starts there.
+bool startAfter(BoundaryElement& a, BoundaryElement& b) {
   Ends x = endsOf(a), y = endsOf(b);
-  if (!same(x.end, y.start) && same(x.end, y.end)) reverse(b);
+  if (same(x.end, y.start)) return true;
+  if (!same(x.end, y.end)) return false;
+  reverse(b);
+  return true;
 }
 
-// Turns b so that it ends where a starts; a is left as it is.
-void endBefore(BoundaryElement& a, BoundaryElement& b) {
+// Whether b, starting where its chain left it, ends where a starts.
+bool endBefore(BoundaryElement& a, BoundaryElement& b) {
   Ends x = endsOf(a), y = endsOf(b);
-  if (!same(y.end, x.start) && same(y.start, x.start)) reverse(b);
+  return same(y.end, x.start);
 }
 
 // Orients the first two elements of a chain: a's end becomes b's start.
@@ -123,20 +127,21 @@ int dbBuildPaintLoops(BoundaryElement* elements, int count, int* sizes, int* loo
       BoundaryElement& cur = elements[i];
       if (isClosedShape(cur.kind)) break;  // the outer walk makes it a loop of its own
       if (touchCount(cur, elements[first]) > 0) {
-        ++size;
-        if (size == 2 && touchCount(elements[first], cur) == 1) {
+        if (size == 1 && touchCount(elements[first], cur) == 1) {
           orientPair(elements[first], cur);
+          ++size;
           ++i;
           continue;
         }
-        endBefore(elements[first], cur);
-        out.keep(first, size);
-        closed = true;
-        ++i;
-        break;
+        // Closed only when the chain really comes back to its start.
+        if (startAfter(elements[i - 1], cur) && endBefore(elements[first], cur)) {
+          out.keep(first, size + 1);
+          closed = true;
+          ++i;
+          break;
+        }
       }
-      if (touchCount(cur, elements[i - 1]) > 0) {
-        startAfter(elements[i - 1], cur);
+      if (touchCount(cur, elements[i - 1]) > 0 && startAfter(elements[i - 1], cur)) {
         ++size;
         ++i;
         continue;
