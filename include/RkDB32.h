@@ -29,6 +29,7 @@
 #include "RkDB32/settings.h"
 #include "RkDB32/settings_files.h"
 #include "RkDB32/store.h"
+#include "RkDB32/symbols.h"
 #include "RkDB32/undo.h"
 #include "RkDB32/value_text.h"
 #include "RkDB32/vgdi.h"
