@@ -8,20 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "RkEnti32.h"
+#include "region_fixtures.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-SubEnt line(double x1, double y1, double x2, double y2) {
-  SubEnt s{};
-  s.kind = 1;
-  s.line.start = {x1, y1};
-  s.line.end = {x2, y2};
-  s.flag1 = s.flag2 = 1;
-  return s;
-}
+using regiontest::kPi;
+using regiontest::line;
 
 SubEnt arc(Vector c, double r, double a0, double a1, bool ccw) {
   SubEnt s{};
@@ -325,6 +317,43 @@ TEST(RegionPointTest, LongOutlinesAndBadNumbersStayBounded) {
   std::vector<SubYdat> tb = tableAround(bad, {5, 5});
   EXPECT_EQ(tb[1].kind, 0) << "a record that is not a number carries no geometry";
   sysPopinCheckAreaIn(tb.data(), static_cast<uint16_t>(tb.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Records from figures and from geometry blocks match those from outline
+// segments; a kind that is no figure writes only its kind.
+TEST(RegionTable, FigureAndBlockBuildersAgreeWithOutlineSegments) {
+  FigRec arcFig{};
+  arcFig.kind = 4;
+  arcFig.arc = ArcParam{{1, 1}, {3, 1}, {1, 3}, 2, 0};
+  FigRec lineFig{};
+  lineFig.kind = 1;
+  lineFig.line = LineParam{{0, 0}, {4, 2}};
+  FigRec text{};
+  text.kind = 10;
+  SubYdat t[3]{};
+  uint16_t n = 0;
+  Vector origin{0.5, 0.25};
+  for (const FigRec* f : {&arcFig, &text, &lineFig}) sysPopinEntToTeTable(f, &n, &origin, 0.3, t);
+  ASSERT_EQ(n, 2u);
+  SubEnt arcSub{};
+  arcSub.kind = 4;
+  arcSub.arc = SubEntArc{{1, 1}, {3, 1}, {1, 3}, 0.0, 2};
+  SubYdat ref{};
+  uint16_t one = 1;
+  sysPopinSetSubData(&arcSub, &ref, &origin, &one, 0.3, std::sin(0.3), std::cos(0.3));
+  EXPECT_DOUBLE_EQ(t[0].p1.x, ref.p1.x);
+  EXPECT_DOUBLE_EQ(t[0].yMax, ref.yMax);
+  EXPECT_DOUBLE_EQ(t[0].yMin, ref.yMin);
+  EXPECT_EQ(t[1].kind, 1);
+  TeItem items[2] = {{4, &arcFig.arc}, {10, nullptr}};
+  SubYdat blocks[2]{};
+  sysPopinSetTeTable(items, 2, &origin, 0.3, blocks);
+  EXPECT_DOUBLE_EQ(blocks[0].yMax, ref.yMax);
+  EXPECT_EQ(blocks[1].kind, 10);
 }
 
 }  // namespace

@@ -6,20 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "RkEnti32.h"
+#include "region_fixtures.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-SubEnt line(double x1, double y1, double x2, double y2) {
-  SubEnt s{};
-  s.kind = 1;
-  s.line.start = {x1, y1};
-  s.line.end = {x2, y2};
-  s.flag1 = s.flag2 = 1;
-  return s;
-}
+using regiontest::kPi;
+using regiontest::line;
 
 std::vector<SubEnt> rect(double x0, double y0, double x1, double y1) {
   return {line(x0, y0, x1, y0), line(x1, y0, x1, y1), line(x1, y1, x0, y1), line(x0, y1, x0, y0)};
