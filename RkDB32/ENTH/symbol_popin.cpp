@@ -11,6 +11,7 @@
 #include "RkDB32/attributes.h"
 #include "RkDB32/calc.h"
 #include "RkDB32/entity.h"
+#include "RkDB32/entity_draw.h"
 #include "RkDB32/extbox.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/put.h"
@@ -159,6 +160,7 @@ bool cutEntity(const EntityHndl* symbol, EntRecord* e, const std::vector<SubEnt>
   }
   uint8_t flags[kRkPopPieces];
   if (sysPopinPopInOut(kind, &count, pts, &g, m, outline.data(), flags, 0) != 0 || count == 1) return true;
+  sysDbEraseEnt(&h);
   for (uint16_t i = 0; i + 1 < count; ++i) {
     EntityHndl piece{};
     if (!makePiece(&h, pts[i], pts[i + 1], &piece)) return false;

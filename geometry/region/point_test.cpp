@@ -98,6 +98,10 @@ struct OriginTest {
     if (N < 2) {
       return 0;
     }
+    // A crossing that is not a number leaves nothing to decide by.
+    if (std::any_of(x, x + N, [](const Xdat& c) { return std::isnan(c.x); })) {
+      return 0;
+    }
     std::stable_sort(x, x + N, [](const Xdat& a, const Xdat& b) { return a.x > b.x; });
     auto near = [&](size_t i, size_t j) { return std::fabs(x[i].x - x[j].x) < kOnTol; };
     if (N % 2 == 0) {

@@ -2,8 +2,10 @@
 // one scan line with the active records (plain and index forms), the scan
 // line against arcs and ellipses, and the ordering of crossing lists.
 // Relies on the crossing kernel for the line-circle and line-ellipse cuts.
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "RkEnti32/cross.h"
 #include "RkEnti32/vector.h"
@@ -99,6 +101,47 @@ int recordCrossings(const SubYdat& r, double y, double scanAngle, Form form, dou
   }
 }
 
+// Sorts the crossings and their record indices together, largest x first.
+// A scan line of many crossings must not cost their square, so the pairs
+// go through a merge sort (crossings of equal x keep their order); a list
+// holding a value that is not a number has no such order and gets the
+// exchange sort.
+void exchangeSort(double* xs, uint16_t* indices, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t j = i + 1; j < count; ++j) {
+      if (xs[i] < xs[j]) {
+        std::swap(xs[i], xs[j]);
+        std::swap(indices[i], indices[j]);
+      }
+    }
+  }
+}
+
+void sortTogether(double* xs, uint16_t* indices, uint32_t count) {
+  if (count < 2) return;
+  if (std::any_of(xs, xs + count, [](double x) { return std::isnan(x); })) {
+    exchangeSort(xs, indices, count);
+    return;
+  }
+  struct Pair {
+    double x;
+    uint16_t index;
+  };
+  Pair local[64];
+  std::vector<Pair> heap;
+  Pair* pairs = local;
+  if (count > 64) {
+    heap.resize(count);
+    pairs = heap.data();
+  }
+  for (uint32_t i = 0; i < count; ++i) pairs[i] = Pair{xs[i], indices[i]};
+  std::stable_sort(pairs, pairs + count, [](const Pair& a, const Pair& b) { return a.x > b.x; });
+  for (uint32_t i = 0; i < count; ++i) {
+    xs[i] = pairs[i].x;
+    indices[i] = pairs[i].index;
+  }
+}
+
 LineParam scanSegment(const SubYdat& r, double halfWidth, double y) {
   return LineParam{Vector{r.centre.x - 2 * halfWidth, y}, Vector{r.centre.x + 2 * halfWidth, y}};
 }
@@ -146,15 +189,7 @@ RK_API uint16_t sysPopinGetSubCrossIndex(uint16_t* start, uint16_t end, TeTable 
       indices[count++] = i;
     }
   }
-  // Largest x first, the indices moved along with their crossings.
-  for (uint32_t i = 0; i < count; ++i) {
-    for (uint32_t j = i + 1; j < count; ++j) {
-      if (xs[i] < xs[j]) {
-        std::swap(xs[i], xs[j]);
-        std::swap(indices[i], indices[j]);
-      }
-    }
-  }
+  sortTogether(xs, indices, count);
   return static_cast<uint16_t>(count);
 }
 

@@ -201,3 +201,63 @@ TEST_F(Symbols, StateByModeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// When the anchor copy cannot be made, the append fails and takes back
+// nothing but its own work: an entity erased earlier in the step keeps its
+// mark, so undoing the step still brings it back.
+TEST_F(Symbols, AFailedAnchorCopyLeavesTheStepsEarlierMarks) {
+  DrawingId id = sysDbWorkNewCreate();
+  EntRecord* gone = dbtest::putLine(id, 0, 0, 1, 1);
+  EntRecord* free = dbtest::putLine(id, 0, 0, 2, 2);
+  EntRecord* symb = putSquareSymbol(id);
+  EntRecord* m1 = putMember(id, 1, 1, 2, 2);
+  sysDbUndoStart(id);
+  EntityHndl hg = dbtest::handleOf(id, gone);
+  ASSERT_EQ(tvsEnthDel(&hg), 1);
+  uint32_t marks = gone->undoCount;
+  EntityHndl hs = dbtest::handleOf(id, symb), hf = dbtest::handleOf(id, free);
+  {
+    dbtest::FailAllocationsAfter noMemory(0);
+    EXPECT_EQ(tvsEnthAppendSymbol(&hs, &hf), 0);
+  }
+  EXPECT_EQ(gone->undoCount, marks);
+  EXPECT_TRUE(gone->flags & kEntFlagErased);
+  EXPECT_EQ(free->next, symb) << "nothing moved";
+  EXPECT_EQ(free->symbol, 0);
+  ASSERT_EQ(sysDbUndoExecute(id), 1);
+  EXPECT_FALSE(gone->flags & kEntFlagErased) << "the step still undoes";
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// Duplicating replaces the symbol by its copy; deleting erases the Symb
+// and every member; drawing walks the live members.
+TEST_F(Symbols, DuplicateDeleteAndDrawWalkTheMembers) {
+  DrawingId id = sysDbWorkNewCreate();
+  EntRecord* symb = putSquareSymbol(id);
+  EntRecord* m1 = putMember(id, 1, 1, 2, 2);
+  EntRecord* m2 = putMember(id, 2, 2, 3, 3);
+  EntRecord* after = dbtest::putLine(id, 5, 5, 6, 6);
+  sysDbUndoStart(id);
+  EntityHndl hs = dbtest::handleOf(id, symb), copy{};
+  ASSERT_EQ(sysEnthSymbolDup(&hs, id, &copy), 1);
+  for (EntRecord* e : {symb, m1, m2}) EXPECT_TRUE(e->flags & kEntFlagErased);
+  std::vector<EntRecord*> now = live(id);
+  ASSERT_EQ(now.size(), 4u);
+  EXPECT_EQ(now[0], copy.ent);
+  EXPECT_EQ(now[0]->kind, kEntSymb);
+  EXPECT_EQ(now[1]->symbol, 1);
+  EXPECT_EQ(now[3], after);
+  EntityHndl member = dbtest::handleOf(id, now[2]), parent{};
+  EXPECT_EQ(tvsEnthSymbParent(id, &member, &parent), 1);
+  EXPECT_EQ(parent.ent, copy.ent);
+  EXPECT_EQ(sysEnthSymbolDisp(&copy), 1);
+  ASSERT_EQ(sysEnthSymbolDel(&copy), 1);
+  now = live(id);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0], after);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+}  // namespace
