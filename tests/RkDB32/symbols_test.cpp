@@ -218,10 +218,12 @@ TEST_F(Symbols, AFailedAnchorCopyLeavesTheStepsEarlierMarks) {
   ASSERT_EQ(tvsEnthDel(&hg), 1);
   uint32_t marks = gone->undoCount;
   EntityHndl hs = dbtest::handleOf(id, symb), hf = dbtest::handleOf(id, free);
-  {
-    dbtest::FailAllocationsAfter noMemory(0);
-    EXPECT_EQ(tvsEnthAppendSymbol(&hs, &hf), 0);
-  }
+  // A protected drawing refuses the anchor copy.
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  db->status |= kDbStatusProtected;
+  EXPECT_EQ(tvsEnthAppendSymbol(&hs, &hf), 0);
+  db->status &= ~kDbStatusProtected;
+  EXPECT_EQ(db->entities.lastUsed, m1) << "no anchor was left behind";
   EXPECT_EQ(gone->undoCount, marks);
   EXPECT_TRUE(gone->flags & kEntFlagErased);
   EXPECT_EQ(free->next, symb) << "nothing moved";
