@@ -7,6 +7,7 @@
 #include "ENTH/attr_code.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/extbox.h"
+#include "RkDB32/motion.h"
 #include "RkEnti32/char_codes.h"
 #include "RkEnti32/construct.h"
 #include "RkKinds.h"
@@ -17,9 +18,6 @@ namespace {
 
 constexpr bool kBox = true;
 constexpr double kQuarterTurn = 1.5707963267948966;
-
-// The text placement on a new shelf is not available yet: the shelf write fails.
-int ltexPlaceText(DbCtrl*, EntRecord*) { return 0; }
 
 uint16_t pointsAfterDirection(const EntRecord* e) { return e->pointCount ? e->pointCount - 1u : 0u; }
 
@@ -74,7 +72,7 @@ AttrResult setLtexShelf(DbCtrl* db, EntRecord* e, const void* in) {
   sysFgclcGetIndexPoint(&base, &v, 0.0, kQuarterTurn);
   p3->x = v.x;
   p3->y = v.y;
-  return ltexPlaceText(db, e) ? kAttrDone : kAttrFailed;
+  return enthPlaceLtexText(db->id, e) ? kAttrDone : kAttrFailed;
 }
 
 }  // namespace

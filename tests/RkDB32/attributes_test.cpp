@@ -409,6 +409,11 @@ TEST_F(Attributes, LeaderTextElbowCarriesTheShelfAndRefreshesTheBox) {
   expectNear(point(l, 2), to.x, to.y);
   expectNear(point(l, 3), shelf.x + 1, shelf.y + 2);
   EXPECT_EQ(l->boxValid & 1, 1) << "the box was recomputed";
+  Vector up{to.x + 0.2, to.y + 5};
+  ASSERT_EQ(tvsEnthSetVector(&h, 609, &up), 1);
+  expectNear(point(l, 3), to.x, to.y + 5, 1e-9);  // snapped to a quarter turn from point 2
+  expectNear(point(l, 0), 0, 1, 1e-9);           // the text follows the vertical shelf
+  EXPECT_EQ(l->boxValid & 1, 1);
   double length = 3;
   EXPECT_EQ(tvsEnthSetReal(&h, 523, &length), 1);
   EXPECT_EQ(real(l, 7), 3);
