@@ -4,4 +4,5 @@
 
 #include "RkFile32/drawing_files.h"
 #include "RkFile32/picture_files.h"
+#include "RkFile32/native_file.h"
 #include "RkFile32/reference_load.h"

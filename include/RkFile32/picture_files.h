@@ -11,7 +11,7 @@
 #include "RkStore.h"
 #include "RkTypes.h"
 
-struct FilebFileInfo;
+#include "RkFileInfo.h"
 
 // Loads the file into the drawing under the load information; with view
 // out arguments, the file's saved views come back (count and block). 1/0.

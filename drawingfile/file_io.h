@@ -1,0 +1,60 @@
+// File access of the native drawing file: the 4096-byte buffered writer of
+// a save, exact reads and seeks, and the section directory and item search
+// bounded by the file's size. Everything goes through the run-time
+// library's OpenFile32 handles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "native_format.h"
+
+namespace nf {
+
+constexpr uint32_t kWriteBufferBytes = 4096;
+
+// Appends through a 4096-byte buffer; the first failed write sticks.
+class FileWriter {
+ public:
+  explicit FileWriter(int32_t file);
+  bool put(const void* data, uint32_t n);
+  bool put(const Bytes& b) { return put(b.data().data(), static_cast<uint32_t>(b.size())); }
+  bool u16(uint16_t v);
+  bool u32(uint32_t v);
+  bool flush();
+  // Writes out the buffer and moves the file; false on failure.
+  bool seekTo(uint32_t position);
+  // Writes a 32-bit value at a position and comes back to the end.
+  bool patchU32(uint32_t position, uint32_t value);
+  uint32_t position() const { return base_ + fill_; }
+  bool ok() const { return ok_; }
+  int32_t file() const { return file_; }
+  // After bytes were written to the file directly, at the current position.
+  void advance(uint32_t n) { base_ += n; }
+
+ private:
+  int32_t file_;
+  uint8_t buffer_[kWriteBufferBytes];
+  uint16_t fill_ = 0;
+  uint32_t base_ = 0;
+  uint32_t end_ = 0;
+  bool ok_ = true;
+};
+
+bool readExact(int32_t file, void* to, uint32_t n);
+bool seekTo(int32_t file, uint32_t position);
+// The file's size, leaving the position at 0; -1 on failure.
+int64_t fileSize(int32_t file);
+
+struct Section {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+// The directory entry of a section that lies inside the file.
+bool findSection(int32_t file, uint16_t id, Section* out);
+// The item of section 2 inside the section: its data's offset and length.
+bool findItem(int32_t file, uint16_t id, Section* out);
+// The item's data; false when absent or unreadable (present: *found).
+bool readItem(int32_t file, uint16_t id, std::vector<uint8_t>* out, bool* found = nullptr);
+
+}  // namespace nf

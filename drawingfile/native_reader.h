@@ -1,0 +1,30 @@
+// Reader state shared by the readers of the native file: the revision of
+// the file being loaded and its mark, and the parse of the picture
+// information item that the load and the header read apply.
+#pragma once
+
+#include <cstdint>
+
+#include "RkStore.h"
+
+namespace nf {
+
+constexpr size_t kRevisionBufferSize = 300;
+
+// The revision of the file being loaded, read once per load.
+struct LoadRevision {
+  char text[kRevisionBufferSize] = {};
+  bool read = false;
+};
+LoadRevision& loadRevision();
+
+// Moves the drawing's four illustration points by base point, scale and angle.
+void moveIllustrationPoints(DbCtrl* db, const Vector& base, double scale, double angle);
+
+}  // namespace nf
+
+struct EntityHndl;
+namespace nf {
+// Moves, scales and turns the entity from one base point to another.
+bool moveEntity(EntityHndl* h, const Vector* from, const Vector* to, double scale, double angle);
+}  // namespace nf

@@ -1,0 +1,254 @@
+// The entity section of a load: records read one by one through the
+// database's buffered reader and entity reader, converted from the file's
+// generation, placed by the load information, measured, entered into the
+// parametric copy table, and embedded objects read behind their record
+// within the record's 32-bit length.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "RkDB32.h"
+#include "RkDB32/entity_file.h"
+#include "RkEnti32/param.h"
+#include "RkFile32.h"
+#include "RkKinds.h"
+#include "RkRtl32.h"
+#include "RkSrvc32/client_objects.h"
+#include "RkSys32.h"
+#include "RkSys32/dialogs.h"
+#include "RkSys32/utilities.h"
+#include "file_io.h"
+#include "native_reader.h"
+
+namespace nf {
+
+namespace {
+
+constexpr uint16_t kLoadPump = 0x0008;
+constexpr uint16_t kLoadAdd = 0x0010;
+constexpr uint16_t kLoadDiscard = 0x0020;
+constexpr uint16_t kLoadAddKeepLayers = 0x0040;
+constexpr uint16_t kLoadUnlocked = 0x0100;
+constexpr uint16_t kLoadWatchCancel = 0x0200;
+constexpr uint16_t kLoadNoSymbols = 0x1000;
+constexpr uint16_t kLoadStored = 0x2000;
+constexpr uint16_t kLoadNoObjects = 0x4000;
+constexpr uint16_t kModeBaseTaken = 0x01;
+constexpr uint32_t kObjectRecordBytes = 1863;  // an embedded object's record behind its entity
+constexpr double kAnnotateDefault = 1.0;
+
+bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
+bool isParam(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
+
+EntityHndl handleOf(DbCtrl* db, EntRecord* e) {
+  EntityHndl h{};
+  h.flags = kHndlOne;
+  h.db = db;
+  h.ent = e;
+  return h;
+}
+
+struct LoadState {
+  DbCtrl* db;
+  DocIoInfo io;
+  FileReference ref{};
+  double annotateOffset = kAnnotateDefault;
+  bool hadSheet = false;
+  uint16_t mode = 0;
+  ParamCopyBlock* table = nullptr;
+  EntRecord* firstParam = nullptr;
+};
+
+void freeTable(ParamCopyBlock* table) {
+  while (table) {
+    ParamCopyBlock* next = table->next;
+    sysKrnlGlobalFreePtr(table);
+    table = next;
+  }
+}
+
+// The file's annotation switch and offset (item 9), defaults when absent.
+void readAnnotation(int32_t file, LoadState& s) {
+  std::vector<uint8_t> data;
+  if (readItem(file, kItemEnvAdditions, &data) && data.size() >= 12) s.annotateOffset = getF64(data.data() + 4);
+}
+
+bool hasSheet(DbCtrl* db) {
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    if (e->kind == kEntShet && !(e->flags & kEntFlagErased)) return true;
+    if (e == db->entities.lastUsed) break;
+  }
+  return false;
+}
+
+// Passes over a record by its length field.
+bool skipRecord(int32_t file, uint8_t kind) {
+  uint8_t b[4] = {};
+  uint32_t n = kind == kEntWinObj ? 4 : 2;
+  if (xRead(file, b, n) != static_cast<int32_t>(n)) return false;
+  uint32_t length = n == 4 ? getU32(b) : getU16(b);
+  return xSeek(file, static_cast<int32_t>(length)) >= 0;
+}
+
+// The entity's own fields end where the reader stopped; an object record
+// is read only when the length leaves room for one, and the reader always
+// continues at the record's end.
+bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd) {
+  int32_t ownEnd = xSeek(file, 0);
+  if (ownEnd < 0 || ownEnd > recordEnd) return false;
+  if (recordEnd - ownEnd >= kObjectRecordBytes && _llseek32(file, ownEnd, 0) == ownEnd) {
+    ClntObj* object = sysOleLoadClientObject(db, file);
+    IntNode* key = sysDbGetEntInt(e, 0);
+    if (key) key->value = sysOleGetClientObjectKey(object);
+  }
+  return xxSeek(file, static_cast<int32_t>(recordEnd), 0) == 0;
+}
+
+bool moveIntoPlace(LoadState& s, EntRecord* e) {
+  Vector from{s.ref.baseX, s.ref.baseY}, to{s.io.baseX, s.io.baseY};
+  if (from.x == to.x && from.y == to.y && s.io.scale == 1.0 && s.io.angle == 0.0) return true;
+  EntityHndl h = handleOf(s.db, e);
+  return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
+}
+
+void enterParam(LoadState& s, EntRecord* e, uint32_t storedId) {
+  if (!s.firstParam) s.firstParam = e;
+  if (s.io.loadFlags & (kLoadAdd | kLoadAddKeepLayers)) {
+    IntNode* number = sysDbGetEntInt(e, 0);
+    if (number) number->value = ++s.db->paramDimCount;
+  }
+  if (!s.table) {
+    s.table = static_cast<ParamCopyBlock*>(sysKrnlGlobalAllocPtr(0, sizeof(ParamCopyBlock)));
+    if (s.table) std::memset(s.table, 0, sizeof(ParamCopyBlock));
+  }
+  if (s.table) sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0);
+}
+
+// What follows the read of one entity; false fails the load.
+bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
+  DbCtrl* db = s.db;
+  if (!sysDbConvertEntity(db, e, loadRevision().text)) return false;
+  if (sysDbEntityJudge(db, e) == 0) {
+    sysDbGarbageEnt(db, e);
+    return true;
+  }
+  EntityHndl h = handleOf(db, e);
+  if (isDimension(e->kind)) sysEnthResetDimnOffset(&h, s.annotateOffset);
+  if (s.io.loadFlags & kLoadNoSymbols) e->symbol = 0;
+  if (e->kind == kEntLtex) sysDbSetLtexRefPoint(db->id, e);
+  bool stored = s.io.loadFlags & kLoadStored;
+  if (!stored && !moveIntoPlace(s, e)) return false;
+  if (isParam(e->kind)) enterParam(s, e, storedId);
+  if (stored) {
+    e->boxValid = 0;
+  } else {
+    ExtBox box{};
+    if (!tvsEnthGetExtBox(&h, &box)) {
+      sysEnthDelEnt(&h);
+      return true;
+    }
+  }
+  bool keep = (s.io.loadFlags & (kLoadPump | kLoadUnlocked | kLoadStored)) || cancelled;
+  if ((s.io.loadFlags & kLoadDiscard) && !keep) sysEnthDelEnt(&h);
+  return true;
+}
+
+// Reads one record after its kind byte; false fails the load.
+bool readRecord(int32_t file, LoadState& s, uint8_t kind, bool cancelled) {
+  uint16_t flags = s.io.loadFlags;
+  if (kind >= kFirstSkippedRecord) return skipRecord(file, kind);
+  if (kind == kRecordParamDimension5) kind = kEntParamr;
+  if ((kind == kEntSymb && (flags & kLoadNoSymbols)) || (kind == kEntShet && (flags & kLoadAdd) && s.hadSheet) ||
+      (kind == kEntWinObj && (flags & kLoadNoObjects))) {
+    return skipRecord(file, kind);
+  }
+  int64_t recordEnd = -1;
+  if (kind == kEntWinObj) {
+    int32_t start = xSeek(file, 0);
+    uint8_t b[4];
+    if (start < 0 || xRead(file, b, 4) != 4 || xxSeek(file, start, 0) != 0) return false;
+    recordEnd = static_cast<int64_t>(start) + 4 + getU32(b);
+  }
+  EntRecord* before = s.db->entities.lastUsed;
+  uint32_t storedId = 0;
+  int r = readEntity(file, kind, s.mode, nullptr, s.db, &storedId);
+  if (r == 0) return false;
+  EntRecord* e = s.db->entities.lastUsed;
+  if (r == 2 || !e || e == before) return recordEnd < 0 || xxSeek(file, static_cast<int32_t>(recordEnd), 0) == 0;
+  if (recordEnd >= 0 && !readObjectBehind(file, s.db, e, recordEnd)) return false;
+  return settle(s, e, storedId, cancelled);
+}
+
+bool readRecords(int32_t file, LoadState& s) {
+  for (;;) {
+    bool cancelled = false;
+    if ((s.io.loadFlags & kLoadPump) && !sysAbortDispatchMessage()) return true;
+    if ((s.io.loadFlags & kLoadWatchCancel) && sysKrnlIsCancelKeyDown()) cancelled = true;
+    uint8_t kind = 0;
+    int32_t got = xRead(file, &kind, 1);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!readRecord(file, s, kind, cancelled)) return false;
+  }
+}
+
+void renumberParams(LoadState& s) {
+  if (!s.firstParam || !s.table) return;
+  for (EntRecord* e = s.firstParam; e; e = e->next) {
+    EntityHndl h = handleOf(s.db, e);
+    sysParamResetEntEfct(s.table, &h, 0, 0);
+    if (e == s.db->entities.lastUsed) break;
+  }
+}
+
+}  // namespace
+
+}  // namespace nf
+
+RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
+  if (file == -1 || !db) return 0;
+  try {
+    nf::LoadRevision& rev = nf::loadRevision();
+    if (!rev.read) {
+      if (!sysReadRevision(file, rev.text)) return 0;  // a missing revision fails the load
+      rev.read = true;
+    }
+    DocIoInfo fallback{1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+    nf::LoadState s{db, info ? *info : fallback};
+    int ref = sysReadReference(file, &s.ref);
+    if (ref == -1) return 0;  // a short reference item fails the load
+    if (ref == 0) return 1;
+    nf::readAnnotation(file, s);
+    nf::Section sec;
+    if (!nf::findSection(file, nf::kSecEntities, &sec)) return 1;
+    if (!db->entities.first) return 0;
+    xReadInit(file);
+    if (xxSeek(file, static_cast<int32_t>(sec.offset), 0) != 0) return 0;
+    uint8_t b[4];
+    if (xRead(file, b, 4) != 4) return 0;
+    uint32_t base = nf::getU32(b);
+    uint16_t flags = s.io.loadFlags;
+    bool addMode = flags & (nf::kLoadAdd | nf::kLoadAddKeepLayers);
+    if (!addMode) {
+      if (base) {
+        db->status |= kDbStatusAskRenumber;
+        db->lastEntityId = base;
+      }
+      s.io.baseX = s.ref.baseX;
+      s.io.baseY = s.ref.baseY;
+      if (info) info->baseX = s.ref.baseX, info->baseY = s.ref.baseY;
+      s.mode |= nf::kModeBaseTaken;
+    } else {
+      s.hadSheet = nf::hasSheet(db);
+    }
+    if (flags & nf::kLoadAdd) s.mode |= kRkReadNewId;
+    if (flags & nf::kLoadAddKeepLayers) s.mode |= kRkReadMakeVirtual;
+    if (base == 0) s.mode |= kRkReadFreshIds;
+    bool ok = nf::readRecords(file, s);
+    if (ok) nf::renumberParams(s);
+    nf::freeTable(s.table);
+    return ok ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,219 @@
+// The entity section of a save: the entity-number value, then one record
+// per saved entity in list order, each converted to the generation's
+// layout for the time of its writing. Embedded objects follow their
+// record, counted in its 32-bit length; item 1's entity count is filled in
+// at the end.
+#include <cmath>
+
+#include "RkDB32.h"
+#include "RkDB32/entity_file.h"
+#include "RkKinds.h"
+#include "RkSrvc32/client_objects.h"
+#include "native_writer.h"
+
+namespace nf {
+
+namespace {
+
+constexpr uint16_t kWrittenFlags = kEntFlagVirtual;
+constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
+
+// Tiny values are written (and kept) at a fixed small magnitude, sign kept.
+double tidyCoordinate(double v) {
+  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
+  return v;
+}
+double tidyReal(double v) {
+  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyReal : kTinyReal;
+  return v;
+}
+
+void putPoints(Bytes& b, PointNode* p, uint16_t n) {
+  b.u16(n);
+  for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
+    p->x = tidyCoordinate(p->x);
+    p->y = tidyCoordinate(p->y);
+    b.f64(p->x);
+    b.f64(p->y);
+  }
+}
+void putReals(Bytes& b, RealNode* r, uint16_t n) {
+  b.u16(n);
+  for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
+    r->value = tidyReal(r->value);
+    b.f64(r->value);
+  }
+}
+void putInts(Bytes& b, const IntNode* v, uint16_t n) {
+  b.u16(n);
+  for (uint16_t i = 0; i < n && v; ++i, v = v->next) b.u32(v->value);
+}
+
+uint8_t chainMask(const EntRecord* e, uint16_t dists) {
+  uint8_t m = 0;
+  if (e->propCount) m |= 0x01;
+  if (dists) m |= 0x02;
+  if (e->pointCount) m |= 0x04;
+  if (e->realCount) m |= 0x08;
+  if (e->intCount) m |= 0x10;
+  if (e->textLength && e->text) m |= 0x20;
+  if (e->subCount) m |= 0x40;
+  return m;
+}
+
+// The record after its kind and length: symbol byte, header, mask, chains.
+void buildBody(const SaveContext& c, EntRecord* e, bool member, Bytes& b) {
+  b.u8(e->symbol);
+  b.u16(static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
+  b.u32(e->id);
+  b.u8(e->color1), b.u8(e->color2), b.u8(e->virtualColor), b.u8(e->lineType), b.u8(e->pen1), b.u8(e->pen2);
+  b.u16(e->groupSet);
+  b.u16(e->layer);
+  uint16_t dists = 0;
+  for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
+    if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
+  }
+  uint8_t mask = chainMask(e, dists);
+  b.u8(mask);
+  if (mask & 0x01) {
+    b.u16(e->propCount);
+    const PropertyNode* p = e->props;
+    for (uint16_t i = 0; i < e->propCount && p; ++i, p = p->next) {
+      b.raw(p->prop.name, sizeof p->prop.name);
+      b.raw(p->prop.value, sizeof p->prop.value);
+    }
+  }
+  if (mask & 0x02) {
+    b.u16(dists);
+    const ParamDistNode* d = e->paramDists;
+    for (uint16_t i = 0; i < e->paramDistCount && d; ++i, d = d->next) {
+      if (!c.paramIds.count(static_cast<uint32_t>(d->entityId))) continue;
+      b.u16(static_cast<uint16_t>(d->first));
+      b.u16(static_cast<uint16_t>(d->second));
+      b.u32(static_cast<uint32_t>(d->entityId));
+    }
+  }
+  if (mask & 0x04) putPoints(b, e->points, e->pointCount);
+  if (mask & 0x08) putReals(b, e->reals, e->realCount);
+  if (mask & 0x10) putInts(b, e->ints, e->intCount);
+  if (mask & 0x20) b.text16(rkStrText(e->text), e->textLength, 0);
+  if (mask & 0x40) {
+    b.u16(e->subCount);
+    SubEntNode* s = e->subs;
+    for (uint16_t i = 0; i < e->subCount && s; ++i, s = s->next) {
+      b.u8(s->kind);
+      putPoints(b, s->points, s->pointCount);
+      putReals(b, s->reals, s->realCount);
+      putInts(b, s->ints, s->intCount);
+    }
+  }
+}
+
+bool isParamDimension(const EntRecord* e) { return e->kind == kEntParaml || e->kind == kEntParamr; }
+
+bool insideArea(DbCtrl* db, EntRecord* e, const DocIoInfo& io) {
+  EntityHndl h{};
+  h.flags = kHndlOne;
+  h.db = db;
+  h.ent = e;
+  ExtBox box{};
+  if (!tvsEnthGetExtBox(&h, &box)) return false;
+  return box.minX >= io.minX && box.minY >= io.minY && box.maxX <= io.maxX && box.maxY <= io.maxY;
+}
+
+bool skipped(const SaveContext& c, EntRecord* e) {
+  if (e->flags & kEntFlagErased) return true;
+  uint16_t save = c.io->saveFlags;
+  if (c.symbol) {
+    if ((save & 0x01) && !(e->flags & kEntFlagSelected)) return true;
+    if (e->kind == kEntRsym || e->kind == kEntRpict || e->kind == kEntShet) return true;
+  } else if ((save & 0x02) && ((e->flags & kEntFlagVirtual) || !insideArea(c.db, e, *c.io))) {
+    return true;
+  }
+  if (sysDbEntityJudge(c.db, e) == 0) return true;
+  if (isParamDimension(e)) {
+    IntNode* first = sysDbGetEntInt(e, 0);
+    if (!first || first->value == 0) return true;
+  }
+  return false;
+}
+
+// One record; false when it could not be written whole.
+bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& body) {
+  uint8_t kind = recordKindOf(e, c.generation);
+  if (!sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
+  body.clear();
+  buildBody(c, e, member, body);
+  bool ok = w.put(&kind, 1);
+  if (e->kind == kEntWinObj) {
+    DrawingId parent = sysFileGetParrentDb();
+    DbCtrl* owner = parent ? sysDbGetCtrlPtr(parent) : nullptr;
+    if (!owner) owner = c.db;
+    ClntObj* object = sysOleGetClientObjectFromEnt(e);
+    uint32_t size = object ? sysOleGetClientObjectSize(owner, e) : 0;
+    ok = ok && w.u32(static_cast<uint32_t>(body.size()) + size) && w.put(body);
+    if (ok && size) {
+      ok = w.flush() && sysOleSaveClientObject(owner, object, w.file()) == size;
+      if (ok) w.advance(size);
+    }
+  } else {
+    ok = ok && body.size() <= 0xFFFF && w.u16(static_cast<uint16_t>(body.size())) && w.put(body);
+  }
+  sysDbConvertEntity(c.db, e, c.revision);
+  return ok;
+}
+
+}  // namespace
+
+uint8_t recordKindOf(const EntRecord* e, int generation) {
+  switch (e->kind) {
+    case kEntFill: {
+      if (generation == 2) return kRecordFill;
+      const IntNode* first = e->ints;
+      return first && (first->value == 1 || first->value == 2) ? static_cast<uint8_t>(kEntFill) : kRecordFill;
+    }
+    case kEntSytx: {
+      if (generation == 2) return kRecordSymbolText;
+      const IntNode* first = e->ints;
+      return first && first->value ? kRecordSymbolText : static_cast<uint8_t>(kEntSytx);
+    }
+    case kEntParamr: {
+      const IntNode* second = e->ints ? e->ints->next : nullptr;
+      return e->intCount >= 2 && second && second->value == 5 ? kRecordParamDimension5 : static_cast<uint8_t>(kEntParamr);
+    }
+    default:
+      return e->kind;
+  }
+}
+
+int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
+  DbCtrl* db = c.db;
+  if (!db->entities.first) return -1;
+  uint32_t start = w.position();
+  if (!w.u32((db->status & kDbStatusAskRenumber) ? db->lastEntityId : 0)) return -1;
+  if (c.symbol) {
+    double old = db->environment.annotate.offset;
+    db->environment.annotate.offset = 1.0;
+    sysDbResetDimnOffset(db, old);
+    sysDbResetLtexOffset(db);
+  }
+  Bytes body;
+  bool member = false;
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    EntRecord* next = e == db->entities.lastUsed ? nullptr : e->next;
+    if (!skipped(c, e)) {
+      if (e->kind == kEntSymb) {
+        member = true;
+      } else if (e->symbol == 0) {
+        member = false;
+      }
+      if (!writeRecord(w, c, e, member && e->kind != kEntSymb, body)) return -1;
+      ++c.records;
+    }
+    if (!next) break;
+  }
+  if (!w.patchU32(c.entityCountAt, c.records)) return -1;
+  return static_cast<int64_t>(w.position()) - start;
+}
+
+}  // namespace nf
