@@ -74,7 +74,8 @@ int64_t fileSize(int32_t file) {
   return end;
 }
 
-bool findSection(int32_t file, uint16_t id, Section* out) {
+bool findSection(int32_t file, uint16_t id, Section* out, bool* damaged) {
+  if (damaged) *damaged = false;
   int64_t size = fileSize(file);
   uint8_t head[2];
   if (size < 0 || !readExact(file, head, 2)) return false;
@@ -84,7 +85,10 @@ bool findSection(int32_t file, uint16_t id, Section* out) {
     if (!readExact(file, e, kDirectoryEntryBytes)) return false;
     if (getU16(e) != id) continue;
     Section s{getU32(e + 2), getU32(e + 6)};
-    if (s.offset > size || s.length > size - s.offset) return false;  // outside the file
+    if (s.offset > size || s.length > size - s.offset) {  // outside the file
+      if (damaged) *damaged = true;
+      return false;
+    }
     *out = s;
     return seekTo(file, s.offset);
   }

@@ -50,8 +50,9 @@ struct Section {
   uint32_t offset = 0;
   uint32_t length = 0;
 };
-// The directory entry of a section that lies inside the file.
-bool findSection(int32_t file, uint16_t id, Section* out);
+// The directory entry of a section that lies inside the file; *damaged
+// tells an entry that is there but does not fit the file from a missing one.
+bool findSection(int32_t file, uint16_t id, Section* out, bool* damaged = nullptr);
 // The item of section 2 inside the section: its data's offset and length.
 bool findItem(int32_t file, uint16_t id, Section* out);
 // The item's data; false when absent or unreadable (present: *found).

@@ -59,6 +59,11 @@ void setReadOnlyWhenAsked(const char* path, const FilebFileInfo& fi);
 // Section 0: the revision text.
 bool writeRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir);
 
+// Item 0 from the record.
+void buildFileInfo(const FilebFileInfo& fi, Bytes& b);
+// Item 2; false when the list is not written (no properties, or the first name empty).
+bool buildProperties(const FilebFileInfo& fi, Bytes& b);
+
 // The record kind an entity is written under in the generation.
 uint8_t recordKindOf(const EntRecord* e, int generation);
 

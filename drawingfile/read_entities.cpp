@@ -220,7 +220,8 @@ RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
     if (ref == 0) return 1;
     nf::readAnnotation(file, s);
     nf::Section sec;
-    if (!nf::findSection(file, nf::kSecEntities, &sec)) return 1;
+    bool damaged = false;
+    if (!nf::findSection(file, nf::kSecEntities, &sec, &damaged)) return damaged ? 0 : 1;
     if (!db->entities.first) return 0;
     xReadInit(file);
     if (xxSeek(file, static_cast<int32_t>(sec.offset), 0) != 0) return 0;

@@ -16,6 +16,8 @@ namespace {
 
 size_t textLength(const char* text, size_t size) { return strnlen(text, size - 1); }
 
+}  // namespace
+
 void buildFileInfo(const FilebFileInfo& fi, Bytes& b) {
   const char* texts[4] = {fi.projectName, fi.drawingName, fi.comment, fi.password};
   uint16_t bits = kInfoFlags | kInfoCreated | kInfoUpdated;
@@ -30,6 +32,8 @@ void buildFileInfo(const FilebFileInfo& fi, Bytes& b) {
   b.u32(fi.created);
   b.u32(fi.updated);
 }
+
+namespace {
 
 void buildViews(SaveContext& c, Bytes& b) {
   uint16_t count = 0;
@@ -108,7 +112,8 @@ void buildPicInfo(SaveContext& c, Bytes& b, size_t* countOffset) {
   b.patchU32(maskAt, mask);
 }
 
-// Item 2; false when the list is not written (no properties, or the first name empty).
+}  // namespace
+
 bool buildProperties(const FilebFileInfo& fi, Bytes& b) {
   if (!fi.props || fi.propCount == 0 || !fi.props[0].name[0]) return false;
   size_t countAt = b.size();
@@ -124,6 +129,8 @@ bool buildProperties(const FilebFileInfo& fi, Bytes& b) {
   b.patchU8(countAt, n);
   return true;
 }
+
+namespace {
 
 void buildReference(const DocIoInfo& io, Bytes& b) {
   for (double v : {io.baseX, io.baseY, io.minX, io.minY, io.maxX, io.maxY}) b.f64(v);

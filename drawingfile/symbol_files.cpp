@@ -1,0 +1,185 @@
+// Symbol files and partial saves: the native symbol writer (sections of
+// the symbol drawing with the source drawing's picture information), the
+// symbol save and load operations, and the save of a drawing's selected
+// entities through a work drawing.
+#include <cstring>
+#include <unordered_set>
+
+#include "RkDB32.h"
+#include "RkFile32.h"
+#include "RkFlBr32.h"
+#include "RkKinds.h"
+#include "RkMsgId.h"
+#include "RkOvFl32.h"
+#include "RkRtl32.h"
+#include "RkSrvc32/document.h"
+#include "RkSrvc32/messages.h"
+#include "RkSys32/windows.h"
+#include "drawing_file_state.h"
+#include "file_locks.h"
+#include "native_writer.h"
+
+namespace nf {
+
+namespace {
+
+constexpr uint16_t kSavePreview = 0x04;
+constexpr uint8_t kDupAll = 15;
+
+bool writeSymbolSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
+  if (!writeRevision(w, c, dir)) return false;
+  if (!(c.io->saveFlags & kSavePreview)) return false;  // a symbol file needs its sections
+  uint32_t start = w.position();
+  if (writePreview(w, c, c.db) >= 0) {
+    dir.push_back({kSecPreview, w.position() - start});
+  } else if (!w.ok() || !w.seekTo(start)) {
+    return false;  // a failed preview is left out
+  }
+  start = w.position();
+  if (!writeInfoSection(w, c)) return false;
+  dir.push_back({kSecInfo, w.position() - start});
+  int64_t entities = writeEntitySection(w, c);
+  if (entities < 0) return false;
+  dir.push_back({kSecEntities, static_cast<uint32_t>(entities)});
+  return w.ok();
+}
+
+void copyWorkSettings(const DbCtrl* from, DbCtrl* to) {
+  to->environment.pScale = from->environment.pScale;
+  to->environment.unit = from->environment.unit;
+  std::memcpy(to->environment.textRatio, from->environment.textRatio, sizeof to->environment.textRatio);
+  to->environment.dimensionMode = from->environment.dimensionMode;
+  to->environment.antDosCv = from->environment.antDosCv;
+}
+
+void closeWork(DrawingId work) {
+  DbCtrl* db = sysDbGetCtrlPtr(work);
+  if (db && db->document) sysOleDocumentClose(db->document);
+  sysWndDestroyDBWindows(work);
+  tvsDbDelete(work);
+}
+
+// Copies the selected entities into the work drawing; false on failure.
+bool duplicateSelection(DbCtrl* db, DbCtrl* work) {
+  bool symbolSelected = false;
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    if (e->kind == kEntSymb) symbolSelected = (e->flags & kEntFlagSelected) != 0;
+    if ((e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
+      EntityHndl from{};
+      from.flags = kHndlOne;
+      from.db = db;
+      from.ent = e;
+      EntityHndl out{};
+      if (!tvsEnthDupHndl(&from, work->id, &out, kDupAll) || !out.ent) return false;
+      EntRecord* copy = out.ent;
+      copy->groupSet = 0;
+      if (copy->symbol && copy->kind != kEntSymb && !symbolSelected) {
+        copy->symbol = 0;
+        copy->flags = static_cast<uint16_t>(copy->flags & ~kEntFlagPoppedIn);
+      }
+      copy->id = e->id;
+      if (e->id > work->lastEntityId) work->lastEntityId = e->id;
+    }
+    if (e == db->entities.lastUsed) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+}  // namespace nf
+
+RK_API int sysFileSaveSymbol(DrawingId symbolId, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  DbCtrl* symbol = sysDbGetCtrlPtr(symbolId);
+  if (!symbol || !path || !fileInfo || !info) return 0;
+  if (nf::isReadOnlyFile(path)) {
+    sysMsgIdBoxGetAnswer(kMsgFileWriteProtected, kMsgCaptionNotice, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  try {
+    DrawWindowRecord* active = tvsWndGetActiveWindow();
+    DbCtrl* source = active ? sysDbGetCtrlPtr(active->drawingId) : nullptr;
+    if (!source) return 0;
+    nf::SaveContext c;
+    c.db = symbol;
+    c.infoDb = source;
+    c.fileInfo = fileInfo;
+    c.io = info;
+    c.symbol = true;
+    symbol->environment.annotate = source->environment.annotate;
+    if (!fileInfo->revision[0]) lstrcpynA(fileInfo->revision, source->revision, sizeof fileInfo->revision);
+    lstrcpynA(c.revision, fileInfo->revision, sizeof c.revision);
+    c.generation = nf::generationOf(c.revision);
+    if (!c.generation) return 0;
+    bool direct = nf::isTemporaryPath(path);
+    std::string temporary = direct ? std::string(path) : nf::temporaryNameOf(path);
+    if (!nf::writeTemporary(temporary, c, nf::writeSymbolSections)) return 0;
+    if (!direct && !nf::replaceWith(temporary.c_str(), path)) return 0;
+    nf::setReadOnlyWhenAsked(path, *fileInfo);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_API int tvsFileSavePartPict(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db) return 0;
+  DrawingId work = sysOleWorkDocumentCreate();
+  DbCtrl* workDb = work ? sysDbGetCtrlPtr(work) : nullptr;
+  if (!workDb) return 0;
+  nf::copyWorkSettings(db, workDb);
+  sysFileSetParrentDb(id);
+  if (!nf::duplicateSelection(db, workDb)) {
+    sysFileSetParrentDb(0);
+    nf::closeWork(work);
+    return 0;
+  }
+  SetErrorMode(1);
+  int ok = sysFileSavePicture(work, path, fileInfo, info);
+  SetErrorMode(0);
+  nf::closeWork(work);
+  sysFileSetParrentDb(0);
+  return ok ? 1 : 0;
+}
+
+RK_API int tvsFileSaveSymbol(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db || !path || !info) return 0;
+  FileKind kind = sysFilebCheckFileExt(path);
+  if (kind == kFileKindSy3) return sysPi3SaveSymbol(id, path, fileInfo, info);
+  if (kind != kFileKindSyw) return 0;
+  DrawingId work = sysOleWorkDocumentCreate();
+  DbCtrl* workDb = work ? sysDbGetCtrlPtr(work) : nullptr;
+  if (!workDb) return 0;
+  nf::copyWorkSettings(db, workDb);
+  workDb->environment.annotate = db->environment.annotate;
+  int ok = 0;
+  if (nf::duplicateSelection(db, workDb)) {
+    Vector mn{}, mx{};
+    if (tvsDbGetAreaMinMax(work, 0, 1, 1, &mn, &mx) || tvsDbGetAreaMinMax(work, 1, 0, 1, &mn, &mx)) {
+      info->minX = mn.x, info->minY = mn.y, info->maxX = mx.x, info->maxY = mx.y;
+    }
+    ok = sysFileSaveSymbol(work, path, fileInfo, info);
+  }
+  nf::closeWork(work);
+  return ok ? 1 : 0;
+}
+
+RK_API int tvsFileLoadSymbol(DrawingId id, const char* path, HWND window, void* placement) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db || !path) {
+    nf::resetAppendMode();
+    return 0;
+  }
+  EntRecord* last = db->entities.lastUsed;
+  int ok = 0;
+  if (sysFilebCheckFileExt(path) == kFileKindSy3) ok = sysPi3SymbolLoad(id, path, window, placement);
+  if (!ok) {  // the native symbol reader is not part of this library yet; .SY2 has none
+    nf::resetAppendMode();
+    return 0;
+  }
+  nf::applyAppendMode(db, last);
+  nf::resetAppendMode();
+  return 1;
+}
