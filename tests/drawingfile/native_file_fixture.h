@@ -15,6 +15,8 @@
 #include "RkFile32.h"
 #include "RkKinds.h"
 #include "RkPlatform.h"
+#include "RkRtl32.h"
+#include "RkSys32.h"
 #include "rk_test_support.h"
 
 namespace nftest {

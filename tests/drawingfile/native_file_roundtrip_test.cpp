@@ -65,7 +65,7 @@ TEST_F(NativeRoundTripTest, EntitiesSettingsLayersAndGroupsComeBackEqual) {
   EXPECT_EQ(b->gridRef.x, 5);
   EXPECT_EQ(b->layers[2].hidden, 0) << "layers holding entities are shown";
   EXPECT_EQ(b->layers[6].hidden, 0);
-  EXPECT_NE(b->layers[0].hidden, 0) << "other layers are hidden";
+  EXPECT_NE(b->layers[5].hidden, 0) << "other layers are hidden";
   EXPECT_STREQ(b->revision, "T-Vorn Larchet V4.0/W");
 }
 

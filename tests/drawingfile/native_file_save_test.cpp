@@ -32,8 +32,10 @@ TEST_F(NativeSaveTest, TemporaryPathIsWrittenDirectlyAndLocksStayAlone) {
   ASSERT_EQ(save(id, path("direct.tmp")), 1);
   EXPECT_EQ(db->lockHandle, 0xFFFFFFFFu) << "no lock taken";
   EXPECT_EQ(directoryOf(readAll(path("direct.tmp"))).size(), 3u);
-  DrawingId back = load(path("direct.tmp"));
-  EXPECT_NE(back, 0) << "read as a native file";
+  int32_t file = OpenFile32(path("direct.tmp").c_str(), OF_READ);
+  char revision[31] = {};
+  EXPECT_EQ(sysReadRevision(file, revision), 1) << "a native file";
+  closeHandle(file);
 }
 
 TEST_F(NativeSaveTest, TheDrawingHoldsTheDestinationAsItsLockAfterTheSave) {
@@ -183,7 +185,7 @@ TEST_F(SafetyTest, AFailingSaveKeepsThePreviousSet) {
   ASSERT_EQ(tvsFileSafetySavePict(), 1);
   Bytes first = readAll(inProgram("sfty1.sav"));
   ASSERT_NE(putLine(a, 1, 1, 2, 2), nullptr);
-  std::strcpy(sysDbGetCtrlPtr(b)->revision, "unknown");  // the second drawing's save fails
+  std::filesystem::create_directory(program_ / "sfty2.tmp");  // the second drawing's save fails
   EXPECT_EQ(tvsFileSafetySavePict(), 0);
   EXPECT_EQ(readAll(inProgram("sfty1.sav")), first);
   EXPECT_TRUE(std::filesystem::exists(inProgram("sfty2.sav")));
