@@ -72,13 +72,14 @@ RK_API int tvsFileLoadPict(const char* path, DocIoInfo* info, int flag) {
     nf::closeLockOf(info);
     opened = sysOleDocumentSafetyLoad(path, info);
   } else {
-    opened = sysOleDocumentCreate(0, named ? path : nullptr, info);
+    opened = sysOleDocumentCreate(0, path, info);
   }
-  if (!opened || !named) {
+  if (!opened) {
     nf::closeLockOf(info);
-    return opened ? 1 : 0;
+    return 0;
   }
-  DrawingId id = tvsDbGetIdFromFileName(path);
+  // An untitled drawing has no file to lock: the answer is 0 though it opened.
+  DrawingId id = named ? tvsDbGetIdFromFileName(path) : 0;
   nf::closeLockOf(info);
   if (!id) return 0;
   if (flag == 1) return sysDbSetStatus(id, kDbStatusProtected, 1);
