@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RkDB32.h"
+#include "RkDXF32/import.h"
 #include "RkSys32.h"
 #include "RkEnti32/vector.h"
 #include "RkFile32.h"
@@ -172,7 +173,7 @@ RK_API int sysFileLoadPicture(DrawingId id, const char* path, int* viewCount, Sa
       if (db) nf::settleLayers(db, info ? info->loadFlags : 0, kind);
       return 1;
     }
-    if (kind == kFileKindDxf) return 0;  // no DXF import to hand it to
+    if (kind == kFileKindDxf) return sysLoadDxfFile(id, path, info);
     return nf::loadNative(id, path, viewCount, views, info);
   } catch (...) {
     nf::loadRevision().read = false;

@@ -1,11 +1,13 @@
-// Placing a loaded entity by the load information: until the database can
-// move an entity freely, only the identity placement succeeds, so that a
-// load never leaves an entity where it does not belong.
+// Placing a loaded entity by the load information: the database's free
+// move from the file's base point to the load's, scaled and turned.
+#include "RkDB32/motion.h"
 #include "RkHandles.h"
 #include "native_reader.h"
 
 namespace nf {
 
-bool moveEntity(EntityHndl*, const Vector*, const Vector*, double, double) { return false; }
+bool moveEntity(EntityHndl* h, const Vector* from, const Vector* to, double scale, double angle) {
+  return tvsEnthMoveFree(h, from, to, scale, angle) != 0;
+}
 
 }  // namespace nf

@@ -129,7 +129,7 @@ RK_API int tvsFileSafetyLoadPict(void) {
   return 1;
 }
 
-RK_API void sysFileAutoSave(void) {
+RK_API int sysFileAutoSave(void) {
   bool any = false;
   for (DbCtrl* db = sysDbGetCtrlPtr(sysDbGetFirstID()); db && !any; db = db->next) {
     Vector mn{}, mx{};
@@ -137,10 +137,11 @@ RK_API void sysFileAutoSave(void) {
   }
   if (!any) {
     sysKrnlResetAutoSaveTimer();
-    return;
+    return 1;
   }
   int previous = sysKrnlChangeCursor(nf::kHourGlass);
   int ok = tvsFileSafetySavePict();
   sysKrnlChangeCursor(previous);
   if (!ok) sysMsgIdBoxGetAnswer(kMsgSafetySaveFailed, kMsgCaptionWarning, MB_ICONEXCLAMATION);
+  return ok ? 1 : 0;
 }
