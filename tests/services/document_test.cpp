@@ -155,17 +155,17 @@ TEST_F(Documents, TheSecondPassReadsTheHeaderThroughTheCallersLockAndLetsItGo) {
   EXPECT_EQ(OpenFile32(destination.c_str(), OF_WRITE), -1);  // the lock holds
 
   DocIoInfo info = loadInfo(kModeHeaderFirst, lock);
-  EXPECT_EQ(sysOleDocumentCreate(0, source.c_str(), &info), 0);  // no reader for the source yet
+  EXPECT_EQ(sysOleDocumentCreate(0, source.c_str(), &info), 1);  // the DXF import reads the source
   EXPECT_EQ(info.lockHandle, -1);                                // the read closed it
   int32_t writer = OpenFile32(destination.c_str(), OF_WRITE);
   EXPECT_NE(writer, -1);
   if (writer != -1) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(writer)));
 
-  // The failed load discarded the document: the record stays, not loading.
+  // The document is bound to the source and no longer loading.
   DrawingId id = onlyDrawing();
   ASSERT_NE(id, 0);
   EXPECT_EQ(documentOf(id)->docFlags & kDocFlagLoading, 0);
-  EXPECT_STREQ(documentOf(id)->path, "");
+  EXPECT_EQ(std::string(documentOf(id)->path), source);
 }
 
 TEST_F(Documents, FailedLoadsAndHiddenOpensGiveNothing) {
