@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RkDB32.h"
+#include "RkDB32/entity_draw.h"
 #include "RkDB32/vgdi.h"
 #include "RkSys32.h"
 #include "RkWin.h"
@@ -72,6 +73,18 @@ bool imageHeader(const BITMAPINFO& info, Bytes& b) {
   return true;
 }
 
+// Every entity in use into the open drawing call. Erased ones would only
+// paint background over their neighbours; one that fails to draw is left
+// out of the picture rather than failing the save.
+void drawEntities(const SaveContext& c, DbCtrl* db) {
+  HWND window = reinterpret_cast<HWND>(c.window);
+  SelCtrl* sel = sysDbGetSelCtrlPtr(db->id);
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    if (!(e->flags & kEntFlagErased)) sysDbOnlyDrawEnt(window, db, e, sel);
+    if (e == db->entities.lastUsed) break;
+  }
+}
+
 void freeBlock(void* p) {
   if (p) sysKrnlGlobalFreePtr(p);
 }
@@ -81,6 +94,9 @@ void freeBlock(void* p) {
 int64_t writePreview(FileWriter& w, SaveContext& c, DbCtrl* db) {
   Vector mn{}, mx{};
   tvsDbGetAreaMinMax(db->id, 0, 1, 1, &mn, &mx);
+  // A drawing with nothing to show answers an inverted extent: picture the
+  // origin instead, as a drawing of one point there would be.
+  if (mn.x > mx.x || mn.y > mx.y) mn = mx = Vector{0, 0};
   double hw = (mx.x - mn.x) * kPreviewMargin * 0.5, hh = (mx.y - mn.y) * kPreviewMargin * 0.5;
   if (hw == 0) hw = 1.0;
   if (hh == 0) hh = 1.0;
@@ -97,8 +113,7 @@ int64_t writePreview(FileWriter& w, SaveContext& c, DbCtrl* db) {
   {
     PreviewSwitches switches(db, penDb);
     if (sysVgdiStartGdiCall(kVgdiBitmap, c.window, world, size, &bitmap) != kVgdiOpened) return -1;
-    // The entities are drawn by the entity drawers of the rendering once
-    // they exist; until then the bitmap keeps its background.
+    drawEntities(c, db);
     sysVgdiEndGdiCall();
   }
   BITMAPINFO* info = nullptr;

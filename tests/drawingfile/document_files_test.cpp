@@ -3,7 +3,11 @@
 // save under a new path binds the document, the second pass of a
 // conversion reads the header through the caller's handle, and drawing
 // files open through the drawing-file operation keep their lock.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "../services/services_fixture.h"
 #include "RkDB32.h"
@@ -12,6 +16,44 @@
 #include "rk_test_support.h"
 
 namespace {
+
+// The preview section of a saved file: its size and how many pixels differ
+// from the first one (the background of an empty corner).
+struct PreviewPicture {
+  int32_t width = 0, height = 0;
+  size_t marked = 0;
+  std::vector<uint8_t> bytes;  // the whole section
+};
+uint16_t u16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)); }
+uint32_t u32At(const std::vector<uint8_t>& b, size_t at) { return u16At(b, at) | (static_cast<uint32_t>(u16At(b, at + 2)) << 16); }
+PreviewPicture previewOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PreviewPicture pic;
+  size_t offset = 0, length = 0;
+  for (uint16_t i = 0; i < u16At(b, 0); ++i) {
+    if (u16At(b, 2 + 10 * i) == 1) offset = u32At(b, 4 + 10 * i), length = u32At(b, 8 + 10 * i);
+  }
+  if (!length) return pic;
+  pic.bytes.assign(b.begin() + offset, b.begin() + offset + length);
+  uint32_t headSize = u32At(b, offset);
+  pic.width = static_cast<int32_t>(u32At(b, offset + 4));
+  pic.height = std::abs(static_cast<int32_t>(u32At(b, offset + 8)));
+  uint16_t bits = u16At(b, offset + 14);
+  uint32_t used = u32At(b, offset + 32);
+  uint32_t colours = used ? used : (bits <= 8 ? 1u << bits : 0u);
+  size_t first = offset + headSize + 4u * colours;
+  size_t stride = ((static_cast<size_t>(pic.width) * bits + 31) / 32) * 4;
+  if (bits % 8 || first + stride * static_cast<size_t>(pic.height) > offset + length) return pic;
+  size_t px = bits / 8;
+  for (int32_t y = 0; y < pic.height; ++y) {
+    for (int32_t x = 0; x < pic.width; ++x) {
+      size_t at = first + y * stride + x * px;
+      if (!std::equal(b.begin() + at, b.begin() + at + px, b.begin() + first)) ++pic.marked;
+    }
+  }
+  return pic;
+}
 
 class DocumentFiles : public srvctest::DocumentTest {
  protected:
@@ -46,6 +88,39 @@ TEST_F(DocumentFiles, SavingUnderANewPathBindsTheDocument) {
   EXPECT_EQ(d->kind, kDocFile);
   EXPECT_EQ(std::string(d->path), path("bound.PIW"));
   EXPECT_EQ(std::string(sysDbGetCtrlPtr(id)->fileName), path("bound.PIW"));
+}
+
+TEST_F(DocumentFiles, ThePreviewIsAPictureOfTheEntities) {
+  constexpr uint16_t kSavePreview = 0x04;
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId id = onlyDrawing();
+  auto save = [&](const std::string& file) {
+    FilebFileInfo fi{};
+    DocIoInfo io = loadInfo();
+    io.saveFlags = kSavePreview;
+    return sysFileSavePicture(id, file.c_str(), &fi, &io);
+  };
+  ASSERT_EQ(save(path("empty.PIW")), 1) << "a drawing with nothing in it still has a preview";
+  PreviewPicture blank = previewOf(path("empty.PIW"));
+  LONG units = GetDialogBaseUnits();
+  EXPECT_EQ(blank.width, 13 * LOWORD(units) - 8);
+  EXPECT_EQ(blank.height, 5 * HIWORD(units) - 8);
+  EXPECT_EQ(blank.marked, 0u);
+
+  Attr a{};
+  a.color1 = 1, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.realVirtual = 1;
+  LineParam line{{0, 0}, {100, 40}};
+  CircParam circle{{50, 20}, 15};
+  DbCtrl* db = nullptr;
+  EntRecord* e = nullptr;
+  ASSERT_EQ(sysDbPutLine(id, &line, &a, &db, &e), 1);
+  ASSERT_EQ(sysDbPutCirc(id, &circle, &a, &db, &e), 1);
+  ASSERT_EQ(save(path("drawn.PIW")), 1);
+  PreviewPicture drawn = previewOf(path("drawn.PIW"));
+  EXPECT_GT(drawn.marked, 0u) << "the entities are drawn into the preview";
+  ASSERT_EQ(save(path("again.PIW")), 1);
+  EXPECT_EQ(previewOf(path("again.PIW")).bytes, drawn.bytes) << "the same drawing gives the same picture";
 }
 
 TEST_F(DocumentFiles, ADrawingWithThreeViewsReopensWithThreeWindowsInPlace) {
