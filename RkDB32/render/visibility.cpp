@@ -5,44 +5,18 @@
 #include "RkDB32/entity_draw.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
+#include "settings/blank_groups.h"
 
 namespace {
 
-constexpr int kGroupSymbol = 10;
-constexpr int kGroupGrouped = 11;
-constexpr int kNoGroup = -1;
-constexpr int kPointByte = -2;
-constexpr int kWinObjByte = -3;
-
-// The filter byte that governs the kind.
-int kindGroup(uint8_t kind) {
-  switch (kind) {
-    case kEntLine: return 0;
-    case kEntCirc: case kEntArc: return 1;
-    case kEntOval: case kEntEarc: return 2;
-    case kEntSpln: return 3;
-    case kEntHole: return 4;
-    case kEntAtex: case kEntSytx: return 5;
-    case kEntLlin: case kEntLtex: case kEntBaln: case kEntMakr: return 7;
-    case kEntFill: return 8;
-    case kEntPaint: return 9;
-    case kEntSymb: return kGroupSymbol;
-    case kEntRpict: return 12;
-    case kEntRsym: return 13;
-    case kEntShet: return 14;
-    case kEntPlst: return 15;
-    case kEntPont: return kPointByte;
-    case kEntWinObj: return kWinObjByte;
-    default: return kind >= kEntFirstDimension && kind <= kEntLastDimension ? 6 : kNoGroup;
-  }
-}
+using rkblank::kGroupGrouped;
+using rkblank::kGroupSymbol;
 
 bool kindShown(const DbBlank* f, uint8_t kind) {
-  int g = kindGroup(kind);
-  if (g == kNoGroup) return true;
-  if (g == kPointByte) return f->point != 0;
-  if (g == kWinObjByte) return f->winObj != 0;
-  return f->kinds[g] != 0;
+  if (kind == kEntPont) return f->point != 0;
+  if (kind == kEntWinObj) return f->winObj != 0;
+  int g = rkblank::kindGroup(kind);
+  return g == rkblank::kNoGroup || f->kinds[g] != 0;
 }
 
 bool colourTested(uint8_t kind) { return kind != kEntSymb && kind != kEntWinObj; }

@@ -6,6 +6,7 @@
 #include "RkDB32/blank_filter.h"
 #include "RkDB32/settings.h"
 #include "RkKinds.h"
+#include "blank_groups.h"
 #include "settings_access.h"
 
 using rkset::blankOf;
@@ -21,10 +22,8 @@ constexpr uint8_t kMaxColorSwitch = 17;
 constexpr uint8_t kMaxPenSwitch = 9;
 constexpr uint8_t kMaxLineTypeSwitch = 17;
 
-// Kind-group switches, counted from 0.
-constexpr int kGroupSymbol = 10;
-constexpr int kGroupGrouped = 11;
-constexpr int kNoGroup = -1;
+using rkblank::kGroupGrouped;
+using rkblank::kGroupSymbol;
 
 bool allAtMost(const uint8_t* values, size_t n, uint8_t highest) {
   for (size_t i = 0; i < n; ++i) {
@@ -51,34 +50,11 @@ uint8_t* colorsOf(DbBlank& b) { return b.colors; }
 uint8_t* pensOf(DbBlank& b) { return b.pens; }
 uint8_t* lineTypesOf(DbBlank& b) { return b.lineTypes; }
 
-// The kind-group switch that tests a kind, or kNoGroup.
-int kindGroupOf(uint8_t kind) {
-  switch (kind) {
-    case kEntLine: return 0;
-    case kEntCirc: case kEntArc: return 1;
-    case kEntOval: case kEntEarc: return 2;
-    case kEntSpln: return 3;
-    case kEntHole: return 4;
-    case kEntAtex: case kEntSytx: return 5;
-    case kEntFill: return 8;
-    case kEntPaint: return 9;
-    case kEntSymb: return kGroupSymbol;
-    case kEntRpict: return 12;
-    case kEntRsym: return 13;
-    case kEntShet: return 14;
-    case kEntPlst: return 15;
-    default: break;
-  }
-  if (kind >= kEntFirstDimension && kind <= kEntLastDimension) return 6;
-  if (kind >= kEntLlin && kind <= kEntMakr) return 7;
-  return kNoGroup;
-}
-
 bool kindShown(uint8_t kind, const BlankFilter& f) {
   if (kind == kEntPont) return f.point != 0;
   if (kind == kEntWinObj) return f.winObj != 0;
-  int group = kindGroupOf(kind);
-  return group == kNoGroup || f.kinds[group] != 0;
+  int group = rkblank::kindGroup(kind);
+  return group == rkblank::kNoGroup || f.kinds[group] != 0;
 }
 
 bool colorTested(uint8_t kind) { return kind != kEntSymb && kind != kEntWinObj; }
