@@ -3,6 +3,7 @@
 // resolve against the previous creation and the drawing; paints keep only
 // closed loops; refusals, a cancelled ID and drawing without views.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -248,7 +249,57 @@ void expectSameText(const StrAttr& want, StrAttr& got) {
 
 // The flat record with its allocated and borrowed pointers compared and
 // then cleared, so that the rest compares byte by byte.
+// Zeroes the padding of the kind's body and the bytes after it: copies of a
+// record need not keep those bytes, so the byte comparison must not see them.
+template <class T>
+void clearBody(EntParam& p, T& body) {
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_clear_padding)
+  __builtin_clear_padding(&body);
+#endif
+#endif
+  std::memset(p.raw + sizeof body, 0, sizeof p.raw - sizeof body);
+}
+
+void clearPadding(EntParam& p) {
+  switch (p.kind) {
+    case kEntLine: clearBody(p, p.line); break;
+    case kEntPont: clearBody(p, p.pont); break;
+    case kEntCirc: clearBody(p, p.circ); break;
+    case kEntArc: clearBody(p, p.arc); break;
+    case kEntOval: clearBody(p, p.oval); break;
+    case kEntEarc: clearBody(p, p.earc); break;
+    case kEntHole: clearBody(p, p.hole); break;
+    case kEntSpln: clearBody(p, p.spln); break;
+    case kEntAtex:
+    case kEntSytx: clearBody(p, p.atex); break;
+    case kEntDiml: clearBody(p, p.diml); break;
+    case kEntDima:
+    case kEntDimk: clearBody(p, p.dima); break;
+    case kEntDimo: clearBody(p, p.dimo); break;
+    case kEntDimr:
+    case kEntDimd: clearBody(p, p.dimr); break;
+    case kEntDimb: clearBody(p, p.dimb); break;
+    case kEntDimc: clearBody(p, p.dimc); break;
+    case kEntDims: clearBody(p, p.dims); break;
+    case kEntLlin: clearBody(p, p.llin); break;
+    case kEntLtex: clearBody(p, p.ltex); break;
+    case kEntBaln: clearBody(p, p.baln); break;
+    case kEntMakr: clearBody(p, p.makr); break;
+    case kEntFill: clearBody(p, p.fill); break;
+    case kEntPaint: clearBody(p, p.paint); break;
+    case kEntSymb: clearBody(p, p.symb); break;
+    case kEntRsym:
+    case kEntRpict: clearBody(p, p.rsym); break;
+    case kEntShet: clearBody(p, p.shet); break;
+    case kEntPlst: clearBody(p, p.plst); break;
+    default: break;
+  }
+}
+
 void normalise(EntParam& want, EntParam& got) {
+  clearPadding(want);
+  clearPadding(got);
   switch (want.kind) {
     case kEntSpln: want.spln.points = nullptr; break;
     case kEntLlin: want.llin.points = nullptr; break;
