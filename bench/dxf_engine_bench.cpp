@@ -11,6 +11,7 @@
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
+#include "dxf_group_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -19,35 +20,7 @@ namespace {
 constexpr size_t kTargetBytes = 100u << 20;
 constexpr int kDimensionBlocks = 500;
 
-class Writer {
- public:
-  explicit Writer(std::ofstream& out) : out_(out) {}
-  void g(int code, const std::string& value) {
-    char c[8];
-    std::snprintf(c, sizeof c, "%3d", code);
-    buf_ += c;
-    buf_ += "\r\n";
-    buf_ += value;
-    buf_ += "\r\n";
-    if (buf_.size() > (1 << 20)) flush();
-  }
-  void real(int code, double v) {
-    char t[40];
-    std::snprintf(t, sizeof t, "%.10f", v);
-    g(code, t);
-  }
-  void flush() {
-    out_ << buf_;
-    written_ += buf_.size();
-    buf_.clear();
-  }
-  size_t written() const { return written_ + buf_.size(); }
-
- private:
-  std::ofstream& out_;
-  std::string buf_;
-  size_t written_ = 0;
-};
+using Writer = rkbench::DxfGroupWriter;
 
 void dimensionBlock(Writer& w, int n) {
   w.g(0, "BLOCK");
@@ -146,7 +119,7 @@ std::string benchDrawing() {
   if (fs::exists(path) && fs::file_size(path) >= kTargetBytes) return path.string();
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  Writer w(out);
+  Writer w(out, 10);
   const std::string japanese = rkSjis("図面の表示ソフト");
   w.g(0, "SECTION");
   w.g(2, "HEADER");

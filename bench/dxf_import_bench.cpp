@@ -18,6 +18,7 @@
 #include "RkDXF32/import_steps.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkPlatform.h"
+#include "dxf_group_writer.h"
 #include "RkRtl32.h"
 
 namespace fs = std::filesystem;
@@ -26,34 +27,7 @@ namespace {
 
 constexpr size_t kTargetBytes = 100u << 20;
 
-// Group pairs written in blocks of about a megabyte.
-class Writer {
- public:
-  explicit Writer(std::ofstream& out) : out_(out) {}
-  ~Writer() { flush(); }
-  void g(int code, const char* value) {
-    char line[320];
-    int n = std::snprintf(line, sizeof line, "%3d\r\n%s\r\n", code, value);
-    buf_.append(line, static_cast<size_t>(n));
-    if (buf_.size() > (1u << 20)) flush();
-  }
-  void real(int code, double v) {
-    char t[40];
-    std::snprintf(t, sizeof t, "%.6f", v);
-    g(code, t);
-  }
-  void flush() {
-    out_ << buf_;
-    written_ += buf_.size();
-    buf_.clear();
-  }
-  size_t written() const { return written_ + buf_.size(); }
-
- private:
-  std::ofstream& out_;
-  std::string buf_;
-  size_t written_ = 0;
-};
+using Writer = rkbench::DxfGroupWriter;
 
 void common(Writer& w, const char* kind, int n) {
   w.g(0, kind);

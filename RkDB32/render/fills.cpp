@@ -154,9 +154,12 @@ int fillBoundary(const BoundaryElement* items, const int* counts, int loops) {
     sizes.get()[polygons++] = static_cast<int>(n);
   }
   if (polygons == 0) return 1;
-  size_t used = points.size();
-  points.resize(std::max(used, kPaintRoom) + kPaintRoom);  // room for the frames masking adds
-  if (isOutputKind(vgdi().kind)) sysDbClipTextPaint(points.data(), sizes.address(), &polygons);
+  if (isOutputKind(vgdi().kind)) {
+    // Only the masking of plots adds frames; screens and bitmaps need no room.
+    size_t used = points.size();
+    points.resize(std::max(used, kPaintRoom) + kPaintRoom);
+    sysDbClipTextPaint(points.data(), sizes.address(), &polygons);
+  }
   return sizes.get() ? fill(points.data(), sizes.get(), polygons) : 0;
 }
 
