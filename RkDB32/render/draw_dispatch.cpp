@@ -5,6 +5,7 @@
 #include "RkDB32/colours.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity_draw.h"
+#include "RkDB32/text_draw.h"
 #include "RkDB32/vgdi.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
@@ -38,6 +39,8 @@ EntityDrawer drawerOf(uint8_t kind) {
     case kEntShet: return dbDrawShet;
     case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
     case kEntWinObj: return dbDrawWinObj;
+    case kEntAtex: return dbDrawAtex;
+    case kEntSytx: return dbDrawSytx;
     default:
       if (kind >= kEntAtex && kind <= kEntFill) return dbDrawAnnotation;
       return reserved(kind) ? dbDrawNothing : nullptr;

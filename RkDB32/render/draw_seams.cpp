@@ -1,6 +1,6 @@
 // The neighbours of entity drawing that are not built yet, each answering
 // as the drawing expects until it is: no snap points or cross marks, no
-// tag text, no masked-text frames, no annotation figures, no parameter
+// masked-text frames, no annotation figures, no parameter
 // marks, and referenced files that cannot be loaded.
 #include "RkDB32/entity_draw.h"
 #include "RkFile32/reference_load.h"
@@ -10,12 +10,10 @@
 // Snap points and cross marks: nothing drawn until marks are built.
 int dbDrawEntExPoints(HWND, DbCtrl*, EntRecord*) { return 1; }
 int dbDrawCrossMark(HWND, const Vector*) { return 1; }
-// The tag's text: nothing drawn until text drawing is built.
-int dbDrawRefTagText(HWND, DbCtrl*, const Vector*, const char*) { return 1; }
 // Masked-text frames of a plot: none until text masking is built.
 int dbCollectClipText(DbCtrl*, const Vector*) { return 1; }
 void dbClipPlotFree() {}
-// Texts, dimensions, leaders, fills, parametric labels and parts lists:
+// Dimensions, leaders, fills, parametric labels and parts lists:
 // handled without a figure until their drawers are built.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }
 // Parameter marks: none until the attribute readers of marked points are built.

@@ -83,7 +83,7 @@ int dbDrawRpict(HWND, DbCtrl*, EntRecord*);
 int dbDrawShet(HWND, DbCtrl*, EntRecord*);
 int dbDrawWinObj(HWND, DbCtrl*, EntRecord*);
 int dbDrawNothing(HWND, DbCtrl*, EntRecord*);
-// Texts, dimensions, leaders, fills, parametric labels and parts lists.
+// Dimensions, leaders, fills, parametric labels and parts lists.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*);
 
 // Arcs and elliptic arcs between two ends in the device's sense.
@@ -101,7 +101,7 @@ int dbDrawSymbOutline(HWND window, DbCtrl* db, EntRecord* ent);
 // ---------------------------------------------------------------- neighbours not built yet (draw_seams.cpp)
 int dbDrawEntExPoints(HWND window, DbCtrl* db, EntRecord* ent);
 int dbDrawCrossMark(HWND window, const Vector* point);
-// The tag text of a reference in device pixels; nothing until text drawing is built.
+// The tag text of a reference in device pixels (text drawing).
 int dbDrawRefTagText(HWND window, DbCtrl* db, const Vector* at, const char* text);
 int dbCollectClipText(DbCtrl* db, const Vector* area);
 void dbClipPlotFree();

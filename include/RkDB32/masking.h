@@ -13,3 +13,7 @@ RK_API void sysDbClipVecFree(void);
 // Appends the frames that overlap a polygon set as further polygons.
 RK_API int sysDbClipTextPaint(Vector* points, int** sizes, int* count);
 RK_API int sysDbGetClipTextEntFlag(void);
+// Sets the flag that the glyphs being drawn belong to a masked text; 1.
+RK_API int sysDbSetClipTextEntFlag(int flag);
+// 1 while masked texts are collected for printing.
+RK_API int sysDbCheckClipTextFlag(void);

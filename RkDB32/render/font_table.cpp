@@ -1,0 +1,214 @@
+// The font table: font names to the one-byte indexes texts store, kept in
+// rakfel.fnt of the default-file folder (section "FontTable", each key a
+// font name, its value "index type"). Owns the process-wide entries; a
+// name the table lacks is appended to the file and the table read again.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RkDB32/stroke_fonts.h"
+#include "RkMsgId.h"
+#include "RkRtl32.h"
+#include "RkPlatform.h"
+#include "RkSrvc32/messages.h"
+#include "RkSys32.h"
+#include "RkWin.h"
+#include "render/font_table.h"
+#include "render/vgdi_context.h"
+
+namespace rkfont {
+namespace {
+
+constexpr const char* kSection = "FontTable";
+constexpr const char* kTableFile = "rakfel.fnt";
+constexpr const char* kSettingsSection = "System Generation";
+constexpr const char* kSettingsKey = "FntFileName";
+constexpr const char* kNoEntry = "NO_ENTRY";
+constexpr uint16_t kExclamation = 0x30;
+constexpr DWORD kFirstKeysSize = 4096;
+constexpr DWORD kValueSize = 10;
+constexpr int kHighestIndex = 254;
+
+struct TableState {
+  bool loaded = false;
+  std::string path;  // the table file in use
+  std::vector<FontTableEntry> entries;
+};
+TableState& state() {
+  static TableState s;
+  return s;
+}
+
+bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void writeDefaultTable(const std::string& path) {
+  WritePrivateProfileStringA(kSection, "TVORNWIN.TSF", "0 0", path.c_str());
+  WritePrivateProfileStringA(kSection, rkSjis("ＭＳ 明朝"), "1 1", path.c_str());
+  WritePrivateProfileStringA(kSection, rkSjis("ＭＳ ゴシック"), "2 1", path.c_str());
+}
+
+// The table file: the settings' choice, else (with a message when the
+// chosen file is missing) rakfel.fnt of the default-file folder.
+std::string chooseTablePath() {
+  char path[MAX_PATH] = {};
+  std::string folder = defaultFileFolder();
+  if (folder.empty() || !sysKrnlMakeFullPathName(folder.c_str(), kTableFile, path, sizeof path)) return {};
+  std::string defaultPath = path;
+  if (!fileExists(defaultPath)) writeDefaultTable(defaultPath);
+  char chosen[MAX_PATH] = {};
+  sysKrnlGetProfileString(kSettingsSection, kSettingsKey, defaultPath.c_str(), chosen, sizeof chosen);
+  if (chosen[0] && fileExists(chosen)) return chosen;
+  if (chosen[0] && defaultPath != chosen)
+    sysMsgIdBoxGetAnswer(kMsgFontTableMissing, kMsgCaptionWarning, kExclamation);
+  return defaultPath;
+}
+
+// Every key of the section: the buffer grows until the list fits whole.
+std::vector<std::string> readKeys(const std::string& path) {
+  std::vector<std::string> keys;
+  for (DWORD size = kFirstKeysSize;; size *= 2) {
+    std::vector<char> buffer(size, 0);
+    DWORD n = GetPrivateProfileStringA(kSection, nullptr, kNoEntry, buffer.data(), size, path.c_str());
+    if (n + 2 >= size && size < (1u << 26)) continue;
+    if (std::strcmp(buffer.data(), kNoEntry) == 0) return keys;
+    for (DWORD i = 0; i < n && buffer[i];) {
+      keys.emplace_back(&buffer[i]);
+      i += static_cast<DWORD>(keys.back().size()) + 1;
+    }
+    return keys;
+  }
+}
+
+// One key's entry; false (with a warning) for a value outside the table's range.
+bool readEntry(const std::string& path, const std::string& key, FontTableEntry* out) {
+  char value[kValueSize + 1] = {};
+  GetPrivateProfileStringA(kSection, key.c_str(), "0 0", value, kValueSize, path.c_str());
+  int index = 0, type = 0;
+  std::sscanf(value, "%d %d", &index, &type);
+  std::string where = path + " [" + kSection + "] " + key;
+  if (index < 0 || index > kHighestIndex || (type != kRkFontStroke && type != kRkFontWindows)) {
+    rkvgdi::warn(where.c_str(), ("an index from 0 to 254 and a type 0 or 1 are needed: \"" + std::string(value) +
+                                 "\"; the entry is skipped").c_str());
+    return false;
+  }
+  if (key.size() >= sizeof out->name) {
+    rkvgdi::warn(where.c_str(), "the name is longer than 259 bytes; the entry is skipped");
+    return false;
+  }
+  out->index = static_cast<uint8_t>(index);
+  out->type = static_cast<uint8_t>(type);
+  std::memcpy(out->name, key.c_str(), key.size() + 1);
+  return true;
+}
+
+void readTable() {
+  TableState& s = state();
+  s.entries.clear();
+  for (const std::string& key : readKeys(s.path)) {
+    FontTableEntry e{};
+    if (readEntry(s.path, key, &e)) s.entries.push_back(e);
+  }
+}
+
+const FontTableEntry* entryNamed(const char* name) {
+  for (const FontTableEntry& e : state().entries)
+    if (lstrcmpiA(e.name, name) == 0) return &e;
+  return nullptr;
+}
+
+// The smallest index no entry uses; 255 when all of 0 to 254 are taken.
+int freeIndex() {
+  std::vector<bool> used(kHighestIndex + 1, false);
+  for (const FontTableEntry& e : state().entries) used[e.index] = true;
+  for (int i = 0; i <= kHighestIndex; ++i)
+    if (!used[i]) return i;
+  return kRkNoFont;
+}
+
+int appendName(const char* name) {
+  int index = freeIndex();
+  if (index == kRkNoFont) return kRkNoFont;
+  char value[16];
+  std::snprintf(value, sizeof value, "%d %d", index, std::strchr(name, '.') ? kRkFontStroke : kRkFontWindows);
+  if (!WritePrivateProfileStringA(kSection, name, value, state().path.c_str())) return kRkNoFont;
+  readTable();
+  const FontTableEntry* e = entryNamed(name);
+  return e ? e->index : kRkNoFont;
+}
+
+int lookup(const char* name, bool append) {
+  if (!name || !name[0] || std::strlen(name) >= MAX_PATH) return kRkNoFont;
+  try {
+    if (!ensureFontTable()) return kRkNoFont;
+    if (const FontTableEntry* e = entryNamed(name)) return e->index;
+    return append ? appendName(name) : kRkNoFont;
+  } catch (...) {
+    return kRkNoFont;
+  }
+}
+
+}  // namespace
+
+std::string defaultFileFolder() {
+  char folder[MAX_PATH] = {};
+  if (!sysKrnlGetDefFilePathName(folder, sizeof folder)) return {};
+  return folder;
+}
+
+std::string baseNameOf(const char* fileName) {
+  char base[MAX_PATH] = {};
+  if (!ExtractFileBaseName(fileName, base, sizeof base)) return {};
+  return base;
+}
+
+bool ensureFontTable() {
+  TableState& s = state();
+  if (s.loaded) return true;
+  s.path = chooseTablePath();
+  if (s.path.empty()) return false;
+  readTable();
+  s.loaded = true;
+  return true;
+}
+
+void freeFontTable() {
+  TableState& s = state();
+  s.entries.clear();
+  s.entries.shrink_to_fit();
+  s.path.clear();
+  s.loaded = false;
+}
+
+const std::vector<FontTableEntry>& fontTable() { return state().entries; }
+
+const FontTableEntry* fontEntryOf(uint8_t index) {
+  for (const FontTableEntry& e : state().entries)
+    if (e.index == index) return &e;
+  return nullptr;
+}
+
+}  // namespace rkfont
+
+RK_API int sysFontGetIndex(const char* name) { return rkfont::lookup(name, true); }
+
+RK_API int sysFontGetOnlyIndex(const char* name) { return rkfont::lookup(name, false); }
+
+RK_API int sysFontGetType(uint8_t font, char* name, uint8_t* type) {
+  if (!name || !type) return kRkNoFont;
+  name[0] = '\0';
+  *type = kRkFontStroke;
+  try {
+    if (!rkfont::ensureFontTable()) return 0;
+    const rkfont::FontTableEntry* e = rkfont::fontEntryOf(font);
+    bool found = e != nullptr;
+    if (!found && !rkfont::fontTable().empty()) e = &rkfont::fontTable().front();
+    if (!e) return 0;
+    std::string shown = e->type == kRkFontWindows && found ? std::string(e->name) : rkfont::baseNameOf(e->name);
+    lstrcpynA(name, shown.c_str(), MAX_PATH);
+    *type = e->type;
+    return found ? e->index : 0;
+  } catch (...) {
+    return 0;
+  }
+}

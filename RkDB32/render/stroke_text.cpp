@@ -1,0 +1,115 @@
+// One text drawn with a stroke font: its sizes in drawing units (from
+// pixels, or under the drawing's paper scale and text ratios), its block
+// measured, drawn as its box outline when too small or while dragging, else
+// laid out glyph by glyph. Relies on the measurement and the layout.
+#include <cmath>
+#include <cstring>
+
+#include "RkDB32/calc.h"
+#include "RkDB32/drawings.h"
+#include "RkDB32/environment.h"
+#include "RkDB32/stroke_fonts.h"
+#include "RkDB32/text_draw.h"
+#include "RkDB32/vgdi.h"
+#include "RkEnti32/vector.h"
+#include "RkSettings.h"
+#include "render/entity_draw.h"
+#include "render/stroke_layout.h"
+#include "render/text_settings.h"
+
+namespace rktext {
+namespace {
+DrawingId g_entityDrawing = 0;
+}  // namespace
+
+TextDrawingScope::TextDrawingScope(DrawingId id) : saved_(g_entityDrawing) { g_entityDrawing = id; }
+TextDrawingScope::~TextDrawingScope() { g_entityDrawing = saved_; }
+
+TextEnvironment readTextEnvironment(HWND window, int environment, int exact, bool* found) {
+  TextEnvironment env;
+  *found = true;
+  if (!environment) return env;
+  env.id = tvsDbGetIdFromWnd(window);
+  if (!env.id) env.id = g_entityDrawing;
+  if (!exact) {
+    if (!env.id) {
+      *found = false;
+      return env;
+    }
+    EnvPScale ps{};
+    if (tvsDbGetEnvPScale(env.id, &ps)) env.scale = std::fabs(ps.factor);
+    uint8_t ratios[3] = {};
+    if (tvsDbGetEnvTextRatio(env.id, ratios)) {
+      env.smallRatio = ratios[0] / 100.0;
+      env.partRatio = ratios[1] / 100.0;
+    } else {
+      env.smallRatio = env.partRatio = kUnreadRatio;
+    }
+  }
+  if (env.id && !tvsDbGetEnvTextBoxMode(env.id, &env.boxMode)) env.boxMode = 0;
+  return env;
+}
+
+// Sizes given in device pixels become drawing units.
+void pixelsToDrawing(StrAttr* a) {
+  a->height = sysVgdiConvLogLength(static_cast<int>(std::lround(a->height)), LOGPIXELSY);
+  a->lineSpacing = sysVgdiConvLogLength(static_cast<int>(std::lround(a->lineSpacing)), LOGPIXELSY);
+  a->width = sysVgdiConvLogLength(static_cast<int>(std::lround(a->width)), LOGPIXELSX);
+  a->charSpacing = sysVgdiConvLogLength(static_cast<int>(std::lround(a->charSpacing)), LOGPIXELSX);
+}
+
+bool drawnAsBox(const TextEnvironment& env, double scaledHeight, int environment) {
+  if (dbDragOn()) return true;
+  if (!environment || dbOnOutputDevice()) return false;
+  if (env.boxMode == kTextBoxAlways) return true;
+  int32_t pixels = sysVgdiConvDevLength(scaledHeight, LOGPIXELSY);
+  return env.boxMode == kTextBoxAuto && pixels >= 0 && pixels < kSmallestGlyphPixels;
+}
+
+size_t textBytes(const StrAttr& a) { return a.text && a.textLength ? strnlen(a.text, a.textLength) : 0; }
+
+// A Windows font has no strokes: its text is stroked in the default font.
+uint8_t strokeFontOf(uint8_t font) {
+  char name[MAX_PATH] = {};
+  uint8_t type = kRkFontStroke;
+  int found = sysFontGetType(font, name, &type);
+  return type == kRkFontWindows && found == font ? 0 : font;
+}
+
+}  // namespace rktext
+
+RK_API int dbDrawStrokeText(HWND window, Vector position, StrAttr* attr, int mode, int environment, int exact) {
+  using namespace rktext;
+  if (!attr) return 0;
+  bool found = false;
+  TextEnvironment env = readTextEnvironment(window, environment, exact, &found);
+  if (!found) return 0;
+  StrAttr a = *attr;
+  if (!environment) pixelsToDrawing(&a);
+  a.font = strokeFontOf(a.font);
+  double s = env.scale;
+  double blockH = 0.0, blockW = 0.0, headroom = 0.0;
+  sysCalcTextVolume(env.id, &blockH, &blockW, &headroom, &a, static_cast<uint8_t>(mode),
+                    environment && !exact ? 1 : 0, exact ? 0 : 1);
+  double angle = sysVclcCalcAtan(&a.direction);
+  position.x += s * a.hOffset;
+  position.y += s * a.vOffset;
+  if (environment && drawnAsBox(env, s * a.height, environment)) {
+    dbDrawTextBoxOutline(&position, blockH, blockW, angle, a.refPosition, a.height, a.slant, s);
+    return 1;
+  }
+  StrokeSizes sizes{s * a.height, s * a.width, s * a.lineSpacing, s * a.charSpacing,
+                    env.smallRatio, env.partRatio, mode == kRkTextNumber};
+  StrokePlacement place;
+  place.position = position;
+  place.angle = angle;
+  place.slant = a.slant;
+  place.blockHeight = blockH;
+  place.blockWidth = blockW;
+  place.reference = a.refPosition;
+  place.blockShift = sysCalcTextShiftLength(a.height, a.slant, a.refPosition, s, 1);
+  place.upperShift = sysCalcTextShiftLength(a.height, a.slant, a.refPosition, s, 6);
+  double firstBaseline = std::fmax(0.0, blockH - sizes.height - headroom);
+  return drawStrokeLayout(reinterpret_cast<const uint8_t*>(a.text), textBytes(a), a.font, sizes, place,
+                          firstBaseline);
+}
