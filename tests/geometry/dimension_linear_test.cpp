@@ -188,6 +188,16 @@ TEST_F(DimensionDrawing, SpanSignFollowsTheSidePointByKind) {
   expectPoint(p[4], {10, -2}, "P4 kind 7");
 }
 
+TEST_F(DimensionDrawing, StackedSpanStaysWithoutAHeadOrALevel) {
+  double span = 10;
+  sysFgclcDstdSpan(id_, nullptr, &span, 0);  // level 0 divides nothing
+  EXPECT_EQ(span, 10);
+  sysFgclcDstdSpan(id_, nullptr, &span, 2);  // a drawing without entities
+  EXPECT_EQ(span, 10);
+  sysFgclcDstdSpan(0x7777, nullptr, &span, 2);  // no such drawing
+  EXPECT_EQ(span, 10);
+}
+
 // ---------------------------------------------------------------- 45-degree snap
 
 TEST(DimensionSnap, PointsSnapOntoTheirQuadrantsDiagonal) {
