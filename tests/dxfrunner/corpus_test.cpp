@@ -209,6 +209,7 @@ class Corpus : public testing::TestWithParam<CorpusFile> {};
 }  // namespace
 
 TEST_P(Corpus, ConvertsToAWorkFileTheImportReads) {
+  RK_SKIP_WITHOUT_CORPUS();
   fs::path source = rktest::corpusDir() / GetParam().path;
   fs::path dir = rktest::makeTempDir("corpus");
   fs::path dest = dir / "WORK.DXF";
@@ -235,6 +236,7 @@ TEST_P(Corpus, ConvertsToAWorkFileTheImportReads) {
 INSTANTIATE_TEST_SUITE_P(Files, Corpus, testing::ValuesIn(kCorpus), testName);
 
 TEST(CorpusSelection, CoversEveryFileOfTheCorpus) {
+  RK_SKIP_WITHOUT_CORPUS();
   size_t files = 0;
   for (const auto& e : fs::recursive_directory_iterator(rktest::corpusDir())) {
     std::string ext = e.path().extension().string();
@@ -245,6 +247,7 @@ TEST(CorpusSelection, CoversEveryFileOfTheCorpus) {
 }
 
 TEST(CorpusSelection, KeepsTheMlineStyleOfSampleAc1015) {
+  RK_SKIP_WITHOUT_CORPUS();
   std::string work, error;
   ASSERT_TRUE(rk::dxf::convertToWork(readFile(rktest::corpusDir() / "acadsharp/sample_AC1015_ascii.dxf"), work, error));
   std::vector<Record> objects = records(section(parseAscii(work), "OBJECTS"));
@@ -289,6 +292,7 @@ std::string workOf(const std::string& source) {
 }  // namespace
 
 TEST(CorpusTwins, BinaryFormsWrittenFromTheAsciiFilesGiveTheSameGroups) {
+  RK_SKIP_WITHOUT_CORPUS();
   struct Case {
     const char* path;
     int codeWidth;
@@ -305,6 +309,7 @@ TEST(CorpusTwins, BinaryFormsWrittenFromTheAsciiFilesGiveTheSameGroups) {
 }
 
 TEST(CorpusTwins, TheSamplesSavedAsAsciiAndBinaryGiveTheSameGroups) {
+  RK_SKIP_WITHOUT_CORPUS();
   // The two files were saved one after the other: handles, editing times,
   // the version GUID and a table's entry count differ; nothing else may.
   auto savedApart = [](const Groups& g, size_t i, const std::string& variable) {

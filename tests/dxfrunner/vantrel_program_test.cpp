@@ -60,6 +60,7 @@ const fs::path kAc1032 = "acadsharp/sample_AC1032_ascii.dxf";
 }  // namespace
 
 TEST(VantrelProgram, ConvertsANewerSourceThroughDconv) {
+  RK_SKIP_WITHOUT_CORPUS();
   fs::path dir = rktest::makeTempDir("vantrel_newer");
   fs::path source = rktest::corpusDir() / kAc1018, dest = dir / "WORK.DXF";
   ASSERT_EQ(runVantrel({source.string(), dest.string(), "0", "0", "1"}), 0);
@@ -108,6 +109,7 @@ TEST(VantrelProgram, LeavesNothingForDwg) {
 }
 
 TEST(VantrelProgram, TwoRunsAtOnceShareNoFiles) {
+  RK_SKIP_WITHOUT_CORPUS();
   fs::path dir = rktest::makeTempDir("vantrel_twice");
   fs::path sources[2] = {rktest::corpusDir() / kAc1018, rktest::corpusDir() / kAc1032};
   fs::path dests[2] = {dir / "a.dxf", dir / "b.dxf"};
@@ -122,6 +124,7 @@ TEST(VantrelProgram, TwoRunsAtOnceShareNoFiles) {
 }
 
 TEST(VantrelProgram, ConvertsNothingWithAWrongCommandLine) {
+  RK_SKIP_WITHOUT_CORPUS();
   fs::path dir = rktest::makeTempDir("vantrel_args");
   fs::path source = rktest::corpusDir() / "ezdxf/integration_tests/data/small_r14.dxf", dest = dir / "WORK.DXF";
   ASSERT_EQ(runVantrel({source.string(), dest.string(), "0", "0"}), 0);

@@ -14,3 +14,9 @@ std::filesystem::path makeTempDir(const std::string& name);
 // or $RK_CORPUS_DIR.
 std::filesystem::path corpusDir();
 }  // namespace rktest
+
+// Skips the running test when no corpus lies beside the checkout.
+#define RK_SKIP_WITHOUT_CORPUS()                                                   \
+  do {                                                                             \
+    if (!std::filesystem::exists(rktest::corpusDir())) GTEST_SKIP() << "no corpus"; \
+  } while (0)
