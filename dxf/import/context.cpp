@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "RkDB32/value_text.h"
@@ -188,7 +189,7 @@ RK_API int dxfDecimalsOf(double v) {
 }
 
 RK_API void dxfScaleText(double s, char* out, size_t size) {
-  char number[kRkValueTextSize] = {};
+  char number[kRkValueTextSize + 2] = {};  // a value text and its "1/" or "/1"
   uint8_t unit = 0;
   if (s >= 1) {
     sysCalcNumberToText(&unit, number, s, static_cast<uint8_t>(dxfDecimalsOf(1.0 / s)), 0);
@@ -198,8 +199,7 @@ RK_API void dxfScaleText(double s, char* out, size_t size) {
     char inverse[kRkValueTextSize] = {};
     sysCalcNumberToText(&unit, inverse, 1.0 / s, static_cast<uint8_t>(dxfDecimalsOf(s)), 0);
     sysCalcZeroOmit(inverse);
-    std::strcpy(number, "1/");
-    std::strncat(number, inverse, sizeof number - 3);
+    std::snprintf(number, sizeof number, "1/%s", inverse);
   }
   // The scale text holds at most 11 characters.
   size_t limit = size < 12 ? size : 12;

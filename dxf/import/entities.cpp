@@ -98,7 +98,7 @@ void applyStyle(Entity& e) {
 // or the file ends before the next entity.
 int readFrame(int32_t file, DxfGroup* current, const DxfXform* xf, Entity& e, const char* until = "",
               std::vector<DxfGroup>* keep = nullptr) {
-  std::strncpy(e.attr.name, current->value, sizeof e.attr.name - 1);
+  copyCut(e.attr.name, sizeof e.attr.name, current->value);
   e.attr.lineWeight = -3;
   DxfGroup* list = dxfReadGroupsUntil(file, 0, until);
   if (!list) return 0;
