@@ -84,9 +84,11 @@ bool mayAllocate(Registry& r, Heap& heap, size_t oldBytes, size_t newBytes) {
 }
 
 void* allocBlock(Heap& heap, DWORD flags, size_t bytes) {
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);  // a zero-byte block is still a unique block
+  // A zero-byte block is still a unique block. Zeroed blocks come from
+  // calloc, which hands out fresh pages of large blocks without writing them.
+  size_t size = bytes == 0 ? 1 : bytes;
+  void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, size) : std::malloc(size);
   if (!block) return nullptr;
-  if (flags & HEAP_ZERO_MEMORY) std::memset(block, 0, bytes);
   heap.blocks.emplace(block, bytes);
   heap.liveBytes += bytes;
   return block;
