@@ -12,6 +12,7 @@
 #include "../services/services_fixture.h"
 #include "RkDB32.h"
 #include "RkFile32.h"
+#include "RkKinds.h"
 #include "RkRtl32.h"
 #include "rk_test_support.h"
 
@@ -121,6 +122,63 @@ TEST_F(DocumentFiles, ThePreviewIsAPictureOfTheEntities) {
   EXPECT_GT(drawn.marked, 0u) << "the entities are drawn into the preview";
   ASSERT_EQ(save(path("again.PIW")), 1);
   EXPECT_EQ(previewOf(path("again.PIW")).bytes, drawn.bytes) << "the same drawing gives the same picture";
+}
+
+TEST_F(DocumentFiles, AnEmbeddedObjectKeepsItsRecordAndTheEntitiesBehindIt) {
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId id = onlyDrawing();
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  std::string recordFile = path("object.rec");
+  std::ofstream(recordFile, std::ios::binary) << srvctest::clientRecord(kClntObjLink, 7, "Sheet.5", "book1.xls", "R1C1");
+  int32_t file = OpenFile32(recordFile.c_str(), OF_READ);
+  ASSERT_NE(file, -1);
+  ClntObj* object = sysOleLoadClientObject(db, file);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
+  ASSERT_NE(object, nullptr);
+
+  Attr a{};
+  a.color1 = 1, a.color2 = 1, a.virtualColor = 17, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.pen2 = 1;
+  a.realVirtual = 1;
+  WinObjParam w{};
+  w.position = {1, 2};
+  w.values[0] = 10;
+  w.values[1] = 5;
+  w.objectKey = sysOleGetClientObjectKey(object);
+  LineParam line{{3, 4}, {30, 40}};
+  EntRecord* e = nullptr;
+  ASSERT_GE(sysDbPutWinObj(id, &w, &a, &db, &e), 1);
+  ASSERT_EQ(sysDbPutLine(id, &line, &a, &db, &e), 1);
+  FilebFileInfo fi{};
+  DocIoInfo io = loadInfo();
+  ASSERT_EQ(sysFileSavePicture(id, path("object.PIW").c_str(), &fi, &io), 1);
+  sysWndDestroyDBWindows(id);
+  tvsDbDelete(id);
+
+  DocIoInfo load = loadInfo(0, -1, 6);
+  ASSERT_EQ(tvsFileLoadPict(path("object.PIW").c_str(), &load, 0), 1);
+  DrawingId again = tvsDbGetIdFromFileName(path("object.PIW").c_str());
+  DbCtrl* back = sysDbGetCtrlPtr(again);
+  ASSERT_NE(back, nullptr);
+  std::vector<EntRecord*> kept;
+  for (EntRecord* r = back->entities.lastUsed ? back->entities.first : nullptr; r; r = r->next) {
+    if (!(r->flags & kEntFlagErased)) kept.push_back(r);
+    if (r == back->entities.lastUsed) break;
+  }
+  ASSERT_EQ(kept.size(), 2u);
+  ASSERT_EQ(kept[0]->kind, kEntWinObj);
+  ClntObj* read = sysOleGetClientObjectFromEnt(kept[0]);
+  ASSERT_NE(read, nullptr) << "the entity names the object read behind its record";
+  EXPECT_EQ(read->objKind, static_cast<uint32_t>(kClntObjLink));
+  EXPECT_EQ(read->objOption, 7u);
+  char name[64] = "";
+  GetAtomNameA(read->classAtom, name, sizeof name);
+  EXPECT_STREQ(name, "Sheet.5");
+  ASSERT_EQ(kept[1]->kind, kEntLine) << "the record after the object is read from its own start";
+  EntParam p{};
+  ASSERT_EQ(sysDbGetEntParam(kept[1], &p), 1);
+  EXPECT_EQ(p.line.start.x, 3);
+  EXPECT_EQ(p.line.end.y, 40);
 }
 
 TEST_F(DocumentFiles, ADrawingWithThreeViewsReopensWithThreeWindowsInPlace) {

@@ -19,26 +19,8 @@ namespace {
 
 using srvctest::DocumentTest;
 
-constexpr size_t kNameField = 617;
-
-void putU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-// The record as a file holds it; a name of 617 bytes has no zero.
-std::string record(uint32_t kind, uint32_t option, const std::string& cls, const std::string& doc,
-                   const std::string& item, uint32_t unused = 0) {
-  std::string out;
-  putU32(out, kind);
-  putU32(out, option);
-  putU32(out, unused);
-  for (const std::string* name : {&cls, &doc, &item}) {
-    std::string field = name->substr(0, kNameField);
-    field.resize(kNameField, '\0');
-    out += field;
-  }
-  return out;
-}
+using srvctest::clientRecord;
+constexpr size_t kNameField = srvctest::kClientNameField;
 
 std::string atomName(uint16_t atom) {
   char buffer[700] = "";
@@ -126,7 +108,7 @@ TEST_F(ClientObjects, RecordKindsNamesAndAtoms) {
   size_t listed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ClntObj* object = load(record(c.kind, 0xFFFFFFFE, c.cls, c.doc, c.item, 77));
+    ClntObj* object = load(clientRecord(c.kind, 0xFFFFFFFE, c.cls, c.doc, c.item, 77));
     EXPECT_EQ(object != nullptr, c.returned);
     ASSERT_EQ(objectCount(), ++listed);
     ClntObj* last = list().first;
@@ -151,7 +133,7 @@ TEST_F(ClientObjects, RecordKindsNamesAndAtoms) {
 }
 
 TEST_F(ClientObjects, AShortReadAtAnyFieldMakesNothingAndLeavesThePositionBehindWhatWasRead) {
-  std::string full = record(kClntObjLink, 1, "Class", "Document", "Item");
+  std::string full = clientRecord(kClntObjLink, 1, "Class", "Document", "Item");
   ASSERT_EQ(full.size(), 1863u);
   const size_t lengths[] = {0, 3, 4, 11, 12, 628, 629, 1245, 1862};
   for (size_t length : lengths) {
@@ -166,7 +148,7 @@ TEST_F(ClientObjects, AShortReadAtAnyFieldMakesNothingAndLeavesThePositionBehind
 }
 
 TEST_F(ClientObjects, AWrittenRecordReadsBackByteForByte) {
-  std::string original = record(kClntObjStatic, 0x01020304, "Paint.Picture", rkSjis("図面.bmp"), "1 2 3");
+  std::string original = clientRecord(kClntObjStatic, 0x01020304, "Paint.Picture", rkSjis("図面.bmp"), "1 2 3");
   ClntObj* object = load(original);
   ASSERT_NE(object, nullptr);
   std::string path = (dir_ / "written").string();
@@ -189,7 +171,7 @@ TEST_F(ClientObjects, AWrittenRecordReadsBackByteForByte) {
 }
 
 TEST_F(ClientObjects, AnEntityReachesItsObjectThroughItsKeyAndTheWriterCountsTheRecord) {
-  ClntObj* object = load(record(kClntObjLink, 0, "C", "D", "I"));
+  ClntObj* object = load(clientRecord(kClntObjLink, 0, "C", "D", "I"));
   ASSERT_NE(object, nullptr);
   EntRecord* named = winObj(sysOleGetClientObjectKey(object));
   EntRecord* unnamed = winObj(0xABCDEF);
@@ -207,8 +189,8 @@ TEST_F(ClientObjects, AnEntityReachesItsObjectThroughItsKeyAndTheWriterCountsThe
 }
 
 TEST_F(ClientObjects, TheFirstLiveObjectEntityWithoutAnObjectNodeEndsTheLinkSearch) {
-  ClntObj* link = load(record(kClntObjLink, 0, "L", "", ""));
-  ClntObj* still = load(record(kClntObjStatic, 0, "S", "", ""));
+  ClntObj* link = load(clientRecord(kClntObjLink, 0, "L", "", ""));
+  ClntObj* still = load(clientRecord(kClntObjStatic, 0, "S", "", ""));
   ASSERT_NE(link, nullptr);
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(sysOleCheckLink(link), 1);
@@ -236,7 +218,7 @@ TEST_F(ClientObjects, TheFirstLiveObjectEntityWithoutAnObjectNodeEndsTheLinkSear
 }
 
 TEST_F(ClientObjects, PaintingDrawsNothingAndNeedsEveryPlace) {
-  ClntObj* object = load(record(kClntObjStatic, 0, "S", "", ""));
+  ClntObj* object = load(clientRecord(kClntObjStatic, 0, "S", "", ""));
   int32_t origin[2] = {0, 0}, size[2] = {10, 10}, extent[2] = {100, 100};
   HDC dc = GetDC(nullptr);
   EXPECT_EQ(sysOlePaintObject(dc, object, origin, size, extent, 0, nullptr, nullptr, nullptr), 1);
@@ -251,7 +233,7 @@ TEST_F(ClientObjects, PaintingDrawsNothingAndNeedsEveryPlace) {
 }
 
 TEST_F(ClientObjects, APastedObjectIsDiscardedWhereADrawingIsShown) {
-  ClntObj* object = load(record(kClntObjStatic, 0, "PasteClass", "PasteDocument", ""));
+  ClntObj* object = load(clientRecord(kClntObjStatic, 0, "PasteClass", "PasteDocument", ""));
   ASSERT_NE(object, nullptr);
   EntRecord* entity = winObj(sysOleGetClientObjectKey(object));
   EXPECT_EQ(sysOlePasteObject(object, reinterpret_cast<HWND>(0x99), nullptr), 0);  // no drawing there
@@ -264,7 +246,7 @@ TEST_F(ClientObjects, APastedObjectIsDiscardedWhereADrawingIsShown) {
 }
 
 TEST_F(ClientObjects, NotificationsOfTheAbsentObjectLibrary) {
-  ClntObj* object = load(record(kClntObjLink, 0, "N", "", ""));
+  ClntObj* object = load(clientRecord(kClntObjLink, 0, "N", "", ""));
   ASSERT_NE(object, nullptr);
   OleClientCallback notify = object->clientTable->callback;
   ASSERT_NE(notify, nullptr);
@@ -288,8 +270,8 @@ TEST_F(ClientObjects, NotificationsOfTheAbsentObjectLibrary) {
 }
 
 TEST_F(ClientObjects, TheEndFreesEveryObjectWithItsAtoms) {
-  ASSERT_NE(load(record(kClntObjLink, 0, "EndClass", "EndDocument", "EndItem")), nullptr);
-  ASSERT_EQ(load(record(kClntObjEmbedded, 0, "EndEmbedded", "", "")), nullptr);
+  ASSERT_NE(load(clientRecord(kClntObjLink, 0, "EndClass", "EndDocument", "EndItem")), nullptr);
+  ASSERT_EQ(load(clientRecord(kClntObjEmbedded, 0, "EndEmbedded", "", "")), nullptr);
   EXPECT_NE(FindAtomA("EndClass"), 0);
   EXPECT_NE(FindAtomA("EndEmbedded"), 0);
   deleteAllDrawings();

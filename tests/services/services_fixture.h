@@ -93,6 +93,23 @@ class ServicesTest : public kerneltest::KernelTest {
   std::vector<SeenBox> seen_;
 };
 
+// The file record of a client object: kind, option, a spare value and three
+// names of 617 bytes each (a name of 617 bytes has no zero).
+constexpr size_t kClientNameField = 617;
+inline std::string clientRecord(uint32_t kind, uint32_t option, const std::string& cls, const std::string& doc,
+                                const std::string& item, uint32_t unused = 0) {
+  std::string out;
+  for (uint32_t v : {kind, option, unused}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  }
+  for (const std::string* name : {&cls, &doc, &item}) {
+    std::string field = name->substr(0, kClientNameField);
+    field.resize(kClientNameField, '\0');
+    out += field;
+  }
+  return out;
+}
+
 }  // namespace srvctest
 
 namespace srvctest {
