@@ -35,9 +35,12 @@ struct Brush : Object {
   int sysColor = -1;  // a system-colour brush follows that colour
 };
 
+struct TrueTypeFont;  // an installed face at a size (truetype.h)
+
 struct Font : Object {
   Font() : Object(Kind::kFont) {}
   LOGFONTA log{};
+  std::shared_ptr<const TrueTypeFont> trueType;  // null: the fixed metrics
 };
 
 struct Bitmap : Object {
@@ -143,6 +146,8 @@ std::shared_ptr<Raster> bitmapRaster(HBITMAP bitmap);
 // Metrics of a font (its table entry, or the system font for null).
 TEXTMETRICA fontMetrics(HFONT font);
 LOGFONTA fontLog(HFONT font);
+// The TrueType face of a font, null for a font of fixed metrics.
+std::shared_ptr<const TrueTypeFont> fontTrueType(HFONT font);
 // The colour a brush paints (system-colour brushes and values COLOR_x + 1
 // included); false for a null brush or no brush.
 bool brushColour(HBRUSH brush, COLORREF* out);

@@ -1,12 +1,14 @@
 // The GDI object table: stock objects, pens, brushes, fonts, bitmaps,
 // regions and palettes, their deletion rules (stock objects stay, selected
 // ones refuse, refusals are counted), the creation fault switch and what
-// GetObjectA reports of them. Fonts have the fixed metrics of RkWinGdi.h.
+// GetObjectA reports of them. A font of TrueType precision whose face is
+// installed carries that face; others have the fixed metrics of RkWinGdi.h.
 #include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "gdi_internal.h"
+#include "truetype.h"
 
 namespace rk::gdi {
 
@@ -202,7 +204,13 @@ LOGFONTA fontLog(HFONT font) {
   return f->log;
 }
 
+std::shared_ptr<const TrueTypeFont> fontTrueType(HFONT font) {
+  auto f = lookupAs<Font>(font, Kind::kFont);
+  return f ? f->trueType : nullptr;
+}
+
 TEXTMETRICA fontMetrics(HFONT font) {
+  if (auto t = fontTrueType(font)) return t->metrics;
   LOGFONTA log = fontLog(font);
   TEXTMETRICA tm{};
   LONG height = log.lfHeight < 0 ? -log.lfHeight : log.lfHeight;
@@ -352,6 +360,9 @@ RK_PLAT_API HFONT CreateFontIndirectA(const LOGFONTA* log) {
   auto font = std::make_shared<Font>();
   font->log = *log;
   font->log.lfFaceName[LF_FACESIZE - 1] = '\0';
+  bool trueTypePrecision = log->lfOutPrecision == OUT_TT_PRECIS || log->lfOutPrecision == OUT_TT_ONLY_PRECIS;
+  if (trueTypePrecision && std::llabs(log->lfHeight) > kMaxRasterSide) return nullptr;  // no such glyphs
+  font->trueType = openTrueType(font->log);
   return static_cast<HFONT>(insert(font));
 }
 

@@ -1,6 +1,6 @@
 // The Win32-shaped graphics services (GDI) of our headless platform: device
 // contexts on window, screen and memory surfaces, bitmaps, pens, brushes and
-// fonts with fixed metrics, drawn into 24-bit rasters that tests read back.
+// fonts (TrueType through FreeType, the rest with fixed metrics), drawn into 24-bit rasters that tests read back.
 // Included from RkWin.h; the fixed display is 1024 x 768 at 96 dpi.
 #pragma once
 
@@ -417,11 +417,25 @@ RK_PLAT_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC s
                             int sourceHeight, DWORD rop);
 
 // ---------------------------------------------------------------- text
-// Fonts have fixed metrics: the cell height is |lfHeight| (16 for 0), no
-// internal leading, ascent 7/8 of the height; every byte of code page 932
-// text is lfWidth wide (half the height when 0), so a double-byte character
-// takes two widths. Text is measured but not drawn onto rasters; recording
-// and metafile DCs record it.
+// A font asked for with TrueType precision (OUT_TT_PRECIS, OUT_TT_ONLY_PRECIS)
+// whose face is installed is a TrueType font: measured from its outlines,
+// drawn glyph by glyph in one colour without smoothing or hinting (the same
+// pixels on every run), a negative height being the character (em) height
+// and a positive one the cell height, the escapement turning the baseline.
+// Face names are code page 932; the two Japanese faces the engine names by
+// default resolve to the Noto CJK serif and sans faces.
+// Every other font has fixed metrics: the cell height is |lfHeight| (16 for
+// 0), no internal leading, ascent 7/8 of the height; every byte of code page
+// 932 text is lfWidth wide (half the height when 0), so a double-byte
+// character takes two widths; its text is measured but not drawn onto
+// rasters. Recording and metafile DCs record text of either kind.
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_TT_PRECIS 4
+#define OUT_TT_ONLY_PRECIS 7
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define PROOF_QUALITY 2
+#define NONANTIALIASED_QUALITY 3
 RK_PLAT_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out);
 RK_PLAT_API BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out);
 typedef struct _ABC {
@@ -452,6 +466,66 @@ RK_PLAT_API BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rec
 #define DT_NOPREFIX 0x0800
 // Height of the text; with DT_CALCRECT the rectangle becomes the text's size.
 RK_PLAT_API int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format);
+// Installed TrueType families, one call each (family null; a name lists
+// that family only): face names in code page 932 of at most 31 bytes. The
+// result is the last answer of the procedure (0 stops the listing), 1 when
+// it was never called.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+RK_PLAT_API int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA proc, LPARAM data);
+
+// Glyph outlines of a TrueType font (a code above 0xFF is a double-byte
+// code page 932 character). GGO_NATIVE: per contour a TTPOLYGONHEADER and
+// its TTPOLYCURVE records of lines and quadratic splines in 16.16 device
+// pixels, y upwards from the baseline origin (cubic outlines are split into
+// quadratic splines). With a null buffer or size 0 the size needed;
+// GDI_ERROR when the font is no TrueType font, the character has no glyph
+// in it or the buffer is too small.
+#define GGO_METRICS 0
+#define GGO_BITMAP 1
+#define GGO_NATIVE 2
+#define TT_POLYGON_TYPE 24
+#define TT_PRIM_LINE 1
+#define TT_PRIM_QSPLINE 2
+#define TT_PRIM_CSPLINE 3
+#define GDI_ERROR 0xFFFFFFFFu
+typedef struct _FIXED {
+  WORD fract;
+  SHORT value;
+} FIXED;
+typedef struct _MAT2 {
+  FIXED eM11;
+  FIXED eM12;
+  FIXED eM21;
+  FIXED eM22;
+} MAT2;
+typedef struct tagPOINTFX {
+  FIXED x;
+  FIXED y;
+} POINTFX;
+typedef struct tagTTPOLYGONHEADER {
+  DWORD cb;       // bytes of the header and its records
+  DWORD dwType;   // TT_POLYGON_TYPE
+  POINTFX pfxStart;
+} TTPOLYGONHEADER;
+typedef struct tagTTPOLYCURVE {
+  WORD wType;     // TT_PRIM_LINE or TT_PRIM_QSPLINE
+  WORD cpfx;      // points that follow
+  POINTFX apfx[1];
+} TTPOLYCURVE;
+typedef struct _GLYPHMETRICS {
+  UINT gmBlackBoxX;
+  UINT gmBlackBoxY;
+  POINT gmptGlyphOrigin;
+  SHORT gmCellIncX;
+  SHORT gmCellIncY;
+} GLYPHMETRICS;
+// Only the identity matrix is honoured; any other is treated as it.
+RK_PLAT_API DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                                   const MAT2* matrix);
+
 #define TA_LEFT 0
 #define TA_TOP 0
 #define TA_UPDATECP 1

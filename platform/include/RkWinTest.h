@@ -132,6 +132,20 @@ RK_PLAT_API_CPP std::vector<GdiOp> recordedOps(HDC dc);
 RK_PLAT_API_CPP void clearRecordedOps(HDC dc);
 RK_PLAT_API_CPP std::vector<GdiOp> metafileOps(HMETAFILE metafile);
 
+// ---------------------------------------------------------------- fonts
+// Makes a font file (a native path) an installed TrueType face for the rest
+// of the run, as installing it would; false when it cannot be read.
+RK_PLAT_API_CPP bool addFontFile(const std::string& nativePath);
+// The font's own contours of a glyph, each segment (line, quadratic or
+// cubic) sampled at `perSegment` steps, in pixels, y upwards; empty when the
+// DC's font is no TrueType font or has no such glyph. Tests hold the native
+// outline against it.
+struct CurvePoint {
+  double x;
+  double y;
+};
+RK_PLAT_API_CPP std::vector<std::vector<CurvePoint>> glyphContourSamples(HDC dc, UINT ch, int perSegment);
+
 // ---------------------------------------------------------------- settings of the fixed display
 RK_PLAT_API_CPP void setSystemMetric(int index, int value);
 
