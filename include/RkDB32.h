@@ -32,6 +32,7 @@
 #include "RkDB32/store.h"
 #include "RkDB32/symbols.h"
 #include "RkDB32/text_draw.h"
+#include "RkDB32/truetype.h"
 #include "RkDB32/undo.h"
 #include "RkDB32/value_text.h"
 #include "RkDB32/vgdi.h"

@@ -3,6 +3,7 @@
 // its cache and made pens, the plot-pen path, the text colour and the pen
 // state the other primitives read.
 #include "RkDB32/colours.h"
+#include "RkDB32/truetype.h"
 #include "RkDB32/line_types.h"
 #include "RkDB32/system_colours.h"
 #include "render/colour_table.h"
@@ -240,8 +241,7 @@ RK_API int sysGdiGraphicTerminate(void) {
   deleteAllPens();
   if (t.palette) DeleteObject(t.palette);
   t.palette = nullptr;
-  if (vgdi().trueTypeFont) DeleteObject(vgdi().trueTypeFont);
-  vgdi().trueTypeFont = nullptr;
+  sysVgdiResetTrueType();
   return lines ? 1 : 0;
 }
 

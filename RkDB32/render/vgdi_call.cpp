@@ -8,6 +8,7 @@
 #include "RkDB32/colours.h"
 #include "RkDB32/environment.h"
 #include "RkDB32/handles.h"
+#include "RkDB32/truetype.h"
 #include "RkDB32/access.h"
 #include "RkKinds.h"
 #include "RkSys32/frame.h"
@@ -114,9 +115,8 @@ void closeOutput(Context& c, bool* ok) {
   c.penWidthFlag = 0;
   restorePenAtClosing(c.dc);
   endOutputColours();
+  sysVgdiResetTrueType();
   if (c.dc && !outEndDraw(c.dc)) *ok = false;
-  if (c.trueTypeFont) DeleteObject(c.trueTypeFont);
-  c.trueTypeFont = nullptr;
 }
 
 // Starts the job on a plot or print device: pen widths, colours, the
@@ -242,7 +242,7 @@ int nestedResult(uint16_t open, uint16_t kind) {
 void beginCall(Context& c, uint16_t kind, DrawWindowRecord* window) {
   c.kind = kind;
   c.window = window;
-  c.trueTypeFont = nullptr;
+  sysVgdiResetTrueType();  // the font of an earlier call, whose DC is gone
   c.penWidthFlag = 0;
   c.coarse = false;
   c.bitmap = nullptr;
@@ -256,9 +256,9 @@ uintptr_t closeView(Context& c) {
   bool windowAlive = IsWindow(c.platformWindow) != 0;
   sysGdiRestorePalette(c.dc);
   restorePenAtClosing(c.dc);
+  sysVgdiResetTrueType();
   // A DC that is not taken back still ends the call: nothing may draw into it again.
   bool released = ReleaseDC(c.platformWindow, c.dc) != 0;
-  c.trueTypeFont = nullptr;
   return released && windowAlive ? 1 : 0;
 }
 
