@@ -48,3 +48,33 @@ struct DimnTermAttr {
 };
 
 static_assert(sizeof(DimnTextAttr) == 5 && sizeof(DimnPointAttr) == 56 && sizeof(DimnTermAttr) == 24);
+
+// Leader block.
+struct DimnLlinAttr {
+  uint8_t mode;       // leader mode 0..5
+  double termLength;  // leader terminal length
+  uint8_t termMark;   // leader terminal mark
+};
+
+// Form block.
+struct DimnFormAttr {
+  double shaftLength1;
+  double shaftLength2;
+  uint8_t extLine1;   // extension line 1: 1 on
+  uint8_t extLine2;   // extension line 2: 1 on
+  uint8_t direction;  // dimension direction: 1 on
+};
+
+// All blocks of one dimension together.
+struct DimnAttr {
+  uint8_t font;  // font of the value text
+  DimnPointAttr point;
+  DimnTermAttr term;
+  DimnLlinAttr llin;
+  DimnBreakAttr broken;
+  DimnFormAttr form;
+  DimnTextAttr text;
+  uint8_t leaderMode;  // the leader mode once more (linear, mould and one-sided dimensions)
+};
+
+static_assert(sizeof(DimnLlinAttr) == 24 && sizeof(DimnFormAttr) == 24 && sizeof(DimnAttr) == 160);

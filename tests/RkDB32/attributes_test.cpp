@@ -772,8 +772,9 @@ TEST_F(Attributes, DimensionBlocksComeFromTheStoredValues) {
 
   EntityHndl h = handle(d);
   Vector ex[20];
+  rkSetIntByte(sysDbGetEntInt(d, 1), 0, 200);  // a value kind no rule knows
   EXPECT_EQ(tvsEnthGetDimnEnumExPoints(&h, ex, 0, 1), tvsEnthGetEnumPoints(&h, ex, 20))
-      << "without a value kind nothing is dropped";
+      << "without a known value kind nothing is dropped";
   EXPECT_EQ(tvsEnthGetByte(&h, 101), 3) << "a dimension's common codes are served";
   EXPECT_EQ(tvsEnthGetByte(&h, 108), 0) << "and its text style";
 }
