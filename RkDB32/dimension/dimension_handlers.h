@@ -21,3 +21,5 @@ uint16_t dimnRebuildDima(DbCtrl* db, EntRecord* ent, uint16_t code, const void* 
 uint16_t dimnRebuildDimo(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);
 uint16_t dimnRebuildDimk(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);
 uint16_t dimnRebuildDims(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);
+// The radius family's rebuild (Dimr, Dimb, Dimd, Dimc).
+uint16_t dimnRebuildDimr(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);

@@ -47,14 +47,16 @@ class DimensionTest : public dbtest::DbTest {
 
   EntityHndl handle(EntRecord* e) const { return dbtest::handleOf(id, e); }
 
-  // Linear dimension of value kind k measuring (0, 0) to (100, 0), its
-  // dimension line 10 above.
+  // Linear dimension of value kind k measuring (0, 20) to (100, 20) along
+  // the x axis, its dimension line 10 below.
   EntRecord* diml(uint8_t k = 0, uint8_t leaderMode = 0) {
     DimlParam p{};
-    p.points[1] = p.points[3] = {100, 0};
-    p.points[4] = {0, 10};
-    p.points[5] = {100, 10};
-    p.points[11] = {60, 10};  // the stacked line's place, the end of value kinds 3 and 4
+    p.points[0] = {0, 20};
+    p.points[1] = {100, 20};
+    p.points[3] = {100, 0};
+    p.points[4] = {0, -10};
+    p.points[5] = {100, -10};
+    p.points[11] = {60, -10};  // the stacked line's place, the end of value kinds 3 and 4
     p.valueKind = k;
     p.figureDistance = 2;
     p.dimInterval = 10;

@@ -267,7 +267,7 @@ TEST_F(Entity, LeaderTextOffsetsFollowTheDirectionAndTheAnnotationOffset) {
   e->realCount = 8;
 }
 
-TEST_F(Entity, DimensionOffsetsFailWhileDimensionsCannotBeRebuilt) {
+TEST_F(Entity, DimensionOffsetsFailOnADimensionWithoutItsValueKind) {
   DrawingId id = sysDbWorkNewCreate();
   DbCtrl* db = sysDbGetCtrlPtr(id);
   dbtest::putLine(id, 0, 0, 1, 1);
@@ -277,7 +277,10 @@ TEST_F(Entity, DimensionOffsetsFailWhileDimensionsCannotBeRebuilt) {
   DbCtrl* out;
   EntRecord* e;
   ASSERT_EQ(sysDbPutDimr(id, &r, nullptr, &out, &e), 1);
+  EXPECT_EQ(sysDbResetDimnOffset(db, 1.0), 1) << "a text without a leader stays";
+  e->intCount = 1;  // the value kind's node is missing
   EXPECT_EQ(sysDbResetDimnOffset(db, 1.0), 0);
+  e->intCount = 4;
 }
 
 TEST_F(Entity, ClearingEverySelectionListDropsTheMarks) {
