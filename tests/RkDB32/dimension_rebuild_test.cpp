@@ -127,6 +127,7 @@ TEST_F(DimensionRebuild, AnIntervalThatGoesToZeroAndBackChangesSides) {
   const Row rows[] = {
       {"smaller keeps the side", {5}, -5},
       {"to zero lies on the measuring line", {0}, 0},
+      {"from 5 to zero as well", {5, 0}, 0},
       {"to zero and back turns up", {0, 5}, 5},
   };
   for (const Row& r : rows) {
@@ -259,6 +260,21 @@ TEST_F(DimensionRebuild, AnArcTextOnTheVertexKeepsItsDirection) {
   ASSERT_EQ(setByte(e, 113, 2), 1);
   EXPECT_NEAR(pointOf(e, 0).x, 0.6, kTol);
   EXPECT_NEAR(pointOf(e, 0).y, 0.8, kTol);
+}
+
+TEST_F(DimensionRebuild, AnAngularLeaderBeyondTheLineTakesTheTerminalLength) {
+  double reach[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    EntRecord* e = dima(8, 4);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(setReal(e, 523, k == 0 ? 3.0 : 9.0), 1);
+    ASSERT_EQ(reset(e), 1);
+    Vector end = pointOf(e, 11), middle = pointOf(e, 10);
+    reach[k] = std::hypot(end.x - middle.x, end.y - middle.y);
+  }
+  EnvPScale scale{};
+  ASSERT_EQ(tvsDbGetEnvPScale(id, &scale), 1);
+  EXPECT_NEAR(reach[1] - reach[0], 6.0 * scale.factor, 1e-7) << "the leader runs on by the dimension's own length";
 }
 
 TEST_F(DimensionRebuild, TheAnnotationOffsetMovesLeaderPlacedTextsOnly) {
