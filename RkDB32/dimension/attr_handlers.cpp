@@ -98,20 +98,6 @@ int realSlot(uint8_t kind, uint16_t code, int* second) {
   }
 }
 
-// Points 1..n the kind addresses by codes 607 on.
-uint16_t addressedPoints(uint8_t kind) {
-  switch (kind) {
-    case kEntDiml: return 13;
-    case kEntDima:
-    case kEntDimk: return 11;
-    case kEntDimo:
-    case kEntDims: return 9;
-    case kEntDimb:
-    case kEntDimc: return 5;
-    default: return 4;  // Dimr, Dimd
-  }
-}
-
 uint8_t flagOf(EntRecord* e, int bit) {
   IntNode* i0 = sysDbGetEntInt(e, 0);
   return i0 ? static_cast<uint8_t>((rkIntByte(i0, kFlagsByte) >> bit) & 1u) : 0;
@@ -251,7 +237,7 @@ AttrResult rebuilt(uint16_t r) { return r == rkdimn::kRebuildFailed ? kAttrFaile
 AttrResult store(EntRecord* e, uint16_t code, const void* in) {
   uint16_t n;
   if (code == 601) return setPoint(e, 0, in, false);
-  if (pointCode(code, addressedPoints(e->kind), &n)) return setPoint(e, static_cast<uint16_t>(n + 1), in, false);
+  if (pointCode(code, rkdimn::storedPoints(e->kind), &n)) return setPoint(e, static_cast<uint16_t>(n + 1), in, false);
   if (const ByteSlot* s = byteSlot(e->kind, code)) return writeByte(e, *s, in);
   return writeReal(e, code, in);
 }
@@ -340,7 +326,7 @@ AttrResult getDimension(DbCtrl* db, EntRecord* e, uint16_t code, void* out) {
   int second;
   if (code == 202) return putWord(out, e->pointCount ? e->pointCount - 1u : 0u);
   if (code == 601 && e->kind == kEntDimo) return getPoint(e, 0, out);
-  if (pointCode(code, addressedPoints(e->kind), &n)) return getPoint(e, static_cast<uint16_t>(n + 1), out);
+  if (pointCode(code, rkdimn::storedPoints(e->kind), &n)) return getPoint(e, static_cast<uint16_t>(n + 1), out);
   if (const ByteSlot* s = byteSlot(e->kind, code)) return readByte(e, *s, out);
   int r = realSlot(e->kind, code, &second);
   if (r >= 0) return getReal(e, static_cast<uint16_t>(r), out);

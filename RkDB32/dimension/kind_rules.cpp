@@ -9,17 +9,21 @@
 
 namespace rkdimn {
 
-uint16_t workPointCount(uint8_t kind) {
+uint16_t storedPoints(uint8_t kind) {
   switch (kind) {
     case kEntDiml: return 13;
     case kEntDima:
     case kEntDimk: return 11;
     case kEntDimo:
     case kEntDims: return 9;
+    case kEntDimb:
     case kEntDimc: return 5;
-    default: return 4;  // Dimr, Dimb, Dimd
+    default: return 4;  // Dimr, Dimd
   }
 }
+
+// The jogged radius's points 3 to 5 are construction points of its drawing.
+uint16_t workPointCount(uint8_t kind) { return kind == kEntDimb ? 4 : storedPoints(kind); }
 
 bool valueKindFits(const EntRecord* e, uint8_t v) {
   if (!isDimension(e)) return false;

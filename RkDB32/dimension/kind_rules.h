@@ -11,6 +11,8 @@
 
 namespace rkdimn {
 
+// The points 1..n of a kind, addressed by codes 607 on.
+uint16_t storedPoints(uint8_t kind);
 // The work points a kind's rebuild reads: 13, 11, 9, 4 or 5.
 uint16_t workPointCount(uint8_t kind);
 // The value kinds whose rebuild fits the entity kind and its chain.

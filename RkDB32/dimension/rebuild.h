@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "RkDB32/value_text.h"
 #include "RkDimnAttr.h"
@@ -13,6 +14,20 @@
 #include "dimension/kind_rules.h"
 
 namespace rkdimn {
+
+// The value a rebuild is told about, by the class of its code.
+inline double realValue(const void* v) {
+  double d;
+  std::memcpy(&d, v, sizeof d);
+  return d;
+}
+inline Vector pointValue(const void* v) {
+  Vector p;
+  std::memcpy(&p, v, sizeof p);
+  return p;
+}
+// The foot of p on the line through a and b.
+Vector footOn(const Vector& a, const Vector& b, const Vector& p);
 
 constexpr uint16_t kMaxWorkPoints = 13;
 constexpr double kTol = 1e-6;

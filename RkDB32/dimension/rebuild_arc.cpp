@@ -13,14 +13,6 @@ using namespace rkdimn;
 
 namespace {
 
-double realOf(const void* v) { return rkattr::take<double>(v); }
-Vector pointOf(const void* v) { return rkattr::take<Vector>(v); }
-
-Vector footOn(const Vector& a, const Vector& b, const Vector& p) {
-  Vector f{};
-  tvsVclcPerLin(&a, &b, &p, &f);
-  return f;
-}
 
 double distance(const Vector& a, const Vector& b) {
   Vector d = tvsVclcSubVec(&a, &b);
@@ -45,18 +37,18 @@ bool arcPick(Work& w, uint16_t code, const void* value, Vector* B) {
   bool arcLength = w.e->kind == kEntDimk;
   *B = w.P(10);
   switch (code) {
-    case kCodeFigureDistance: w.spacing.figureDistance = realOf(value); return true;
-    case kCodeOvershoot: w.spacing.overshoot = realOf(value); return true;
+    case kCodeFigureDistance: w.spacing.figureDistance = realValue(value); return true;
+    case kCodeOvershoot: w.spacing.overshoot = realValue(value); return true;
     case 608:
-      if (arcLength) onCircle(w, 2, 3, pointOf(value));
-      else w.P(2) = pointOf(value);
+      if (arcLength) onCircle(w, 2, 3, pointValue(value));
+      else w.P(2) = pointValue(value);
       return true;
     case 609:
-      if (arcLength) onCircle(w, 3, 2, pointOf(value));
-      else w.P(3) = pointOf(value);
+      if (arcLength) onCircle(w, 3, 2, pointValue(value));
+      else w.P(3) = pointValue(value);
       return true;
-    case 610: *B = footOn(w.P(1), w.P(2), pointOf(value)); return true;
-    case 611: *B = footOn(w.P(1), w.P(3), pointOf(value)); return true;
+    case 610: *B = footOn(w.P(1), w.P(2), pointValue(value)); return true;
+    case 611: *B = footOn(w.P(1), w.P(3), pointValue(value)); return true;
     case kCodeArcAuxiliary:
       if (!arcLength) return false;
       w.arcAux = rkattr::take<uint8_t>(value) == 1 ? 1 : 0;
@@ -85,7 +77,7 @@ uint16_t rebuildArc(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value
   if (!value || !readWork(db, ent, &w)) return kRebuildFailed;
   if (code == kCodeScale) {
     bool failed = false;
-    if (!scaleValueText(w, realOf(value), &failed)) return failed ? kRebuildFailed : kRebuildDone;
+    if (!scaleValueText(w, realValue(value), &failed)) return failed ? kRebuildFailed : kRebuildDone;
     return textPathArc(w);
   }
   // The direction flag matters to the text only without a leader.
@@ -98,14 +90,14 @@ uint16_t rebuildArc(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value
 uint16_t geometryPathRadius(Work& w, uint16_t code, const void* value) {
   double r = distance(w.P(2), w.P(3));
   if (code == 607) {
-    Vector centre = pointOf(value);
+    Vector centre = pointValue(value);
     Vector out = tvsVclcSubVec(&w.P(2), &centre);
     Vector u = tvsVclcUnitVec(&out);
     Vector step = tvsVclcMulVec(r, &u);
     w.P(3) = tvsVclcAddVec(&w.P(2), &step);
     w.P(1) = centre;
   } else {
-    w.P(2) = pointOf(value);
+    w.P(2) = pointValue(value);
     Vector out = tvsVclcSubVec(&w.P(2), &w.P(1));
     Vector u = tvsVclcUnitVec(&out);
     Vector step = tvsVclcMulVec(r, &u);
@@ -137,7 +129,7 @@ uint16_t dimnRebuildDimr(DbCtrl* db, EntRecord* ent, uint16_t code, const void* 
     case kCodeText: return kRebuildDone;
     case kCodeScale: {
       bool failed = false;
-      scaleValueText(w, realOf(value), &failed);
+      scaleValueText(w, realValue(value), &failed);
       return failed ? kRebuildFailed : kRebuildDone;
     }
     case 607:

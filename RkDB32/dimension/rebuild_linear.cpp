@@ -20,20 +20,12 @@ constexpr double kQuarterTurn = kHalfTurn / 2.0;
 constexpr uint8_t kStacked = 2;   // value kind of a stacked linear dimension
 constexpr uint8_t kOblique = 6;   // value kind of an oblique linear dimension
 
-double realOf(const void* v) { return rkattr::take<double>(v); }
-Vector pointOf(const void* v) { return rkattr::take<Vector>(v); }
-
-Vector footOn(const Vector& a, const Vector& b, const Vector& p) {
-  Vector f{};
-  tvsVclcPerLin(&a, &b, &p, &f);
-  return f;
-}
 
 // The scale write: a replaced text is placed again; a user text stays.
 template <class Place>
 uint16_t scaled(Work& w, const void* value, Place place) {
   bool failed = false;
-  if (!scaleValueText(w, realOf(value), &failed)) return failed ? kRebuildFailed : kRebuildDone;
+  if (!scaleValueText(w, realValue(value), &failed)) return failed ? kRebuildFailed : kRebuildDone;
   return place(w);
 }
 
@@ -68,22 +60,22 @@ bool dimlBaseAndSide(Work& w, uint16_t code, const void* value, Vector* B, Vecto
   *B = w.P(3);
   *A = w.P(6);
   switch (code) {
-    case kCodeFigureDistance: w.spacing.figureDistance = realOf(value), *B = w.P(4); return true;
-    case kCodeOvershoot: w.spacing.overshoot = realOf(value), *B = w.P(4); return true;
-    case kCodeOblique: w.oblique = w.spacing.obliqueAngle = realOf(value), *B = w.P(4); return true;
+    case kCodeFigureDistance: w.spacing.figureDistance = realValue(value), *B = w.P(4); return true;
+    case kCodeOvershoot: w.spacing.overshoot = realValue(value), *B = w.P(4); return true;
+    case kCodeOblique: w.oblique = w.spacing.obliqueAngle = realValue(value), *B = w.P(4); return true;
     case kCodeInterval: {
-      double after = realOf(value);
+      double after = realValue(value);
       if (w.K != kStacked && intervalSwitches(w.interval, after)) *A = switchedSide(w, w.interval, after);
       w.interval = w.spacing.interval = after;
       *B = w.P(4);
       return true;
     }
-    case 607: w.P(1) = pointOf(value); return true;
-    case 608: w.P(2) = pointOf(value); return true;
+    case 607: w.P(1) = pointValue(value); return true;
+    case 608: w.P(2) = pointValue(value); return true;
     case 611:
     case 612: {
       bool first = code == 611;
-      Vector f = first ? footOn(w.P(1), w.P(3), pointOf(value)) : footOn(w.P(2), w.P(4), pointOf(value));
+      Vector f = first ? footOn(w.P(1), w.P(3), pointValue(value)) : footOn(w.P(2), w.P(4), pointValue(value));
       Vector d = tvsVclcSubVec(&f, first ? &w.P(5) : &w.P(6));
       *B = tvsVclcAddVec(first ? &w.P(3) : &w.P(4), &d);
       *A = tvsVclcAddVec(&w.P(6), &d);
@@ -114,13 +106,13 @@ uint16_t geometryPathDiml(Work& w, uint16_t code, const void* value) {
 uint16_t geometryPathDims(Work& w, uint16_t code, const void* value) {
   Vector B = w.P(3);
   switch (code) {
-    case kCodeFigureDistance: w.spacing.figureDistance = realOf(value); break;
-    case kCodeInterval: w.interval = w.spacing.interval = realOf(value); break;
-    case kCodeOvershoot: w.spacing.overshoot = realOf(value); break;
-    case 607: w.P(1) = pointOf(value), B = w.P(4); break;
-    case 608: w.P(2) = pointOf(value); break;
+    case kCodeFigureDistance: w.spacing.figureDistance = realValue(value); break;
+    case kCodeInterval: w.interval = w.spacing.interval = realValue(value); break;
+    case kCodeOvershoot: w.spacing.overshoot = realValue(value); break;
+    case 607: w.P(1) = pointValue(value), B = w.P(4); break;
+    case 608: w.P(2) = pointValue(value); break;
     case 611: {
-      Vector f = footOn(w.P(1), w.P(3), pointOf(value));
+      Vector f = footOn(w.P(1), w.P(3), pointValue(value));
       Vector d = tvsVclcSubVec(&f, &w.P(5));
       w.P(3) = tvsVclcAddVec(&w.P(3), &d);
       w.P(4) = tvsVclcAddVec(&w.P(4), &d);
@@ -141,9 +133,9 @@ uint16_t geometryPathDims(Work& w, uint16_t code, const void* value) {
 // ---------------------------------------------------------------- Dimo
 uint16_t geometryPathDimo(Work& w, uint16_t code, const void* value) {
   if (code == kCodeFigureDistance) {
-    w.spacing.figureDistance = realOf(value);
+    w.spacing.figureDistance = realValue(value);
   } else if (code == 608) {
-    w.P(2) = pointOf(value);
+    w.P(2) = pointValue(value);
   } else {
     return kRebuildNothing;
   }

@@ -125,6 +125,12 @@ bool readWork(DbCtrl* db, EntRecord* e, Work* w) {
   return true;
 }
 
+Vector footOn(const Vector& a, const Vector& b, const Vector& p) {
+  Vector f{};
+  tvsVclcPerLin(&a, &b, &p, &f);
+  return f;
+}
+
 void writePoints(Work& w) {
   for (uint16_t k = 1; k <= w.n; ++k) writePoint(w, k);
 }
