@@ -2,6 +2,7 @@
 // header per area of work, gathered here.
 #pragma once
 
+#include "RkFile32/convert.h"
 #include "RkFile32/drawing_files.h"
 #include "RkFile32/picture_files.h"
 #include "RkFile32/native_file.h"

@@ -53,3 +53,4 @@ RK_API FileKind sysFilebCheckFileExt(const char* path);
 // The browser's file helpers and the DXF conversion parameters.
 #include "RkFlBr32/browser_services.h"
 #include "RkFlBr32/dxfparam.h"
+#include "RkFlBr32/file_params.h"

@@ -140,6 +140,15 @@ RK_PLAT_API int rkProcessWait(RkProcess* process, int64_t timeoutMs, int* exitCo
 // Kills a running child and reaps it; 1 done.
 RK_PLAT_API int rkProcessKill(RkProcess* process);
 
+// ---------------------------------------------------------------- single instance
+// A named mark that one process at a time holds: an advisory lock on the
+// file <name>.lock in the configuration folder, kept until the process ends
+// or releases it. 1 held by this process (also when it held it already), 0
+// held by another process, -1 when the name has a folder or the file cannot
+// be opened.
+RK_PLAT_API int rkInstanceLockAcquire(const char* name);
+RK_PLAT_API void rkInstanceLockRelease(const char* name);
+
 // ---------------------------------------------------------------- fault switches (tests)
 // The n-th later allocation from `heap` (null: any private heap, global
 // memory included) fails, and every one after it, until the switch is

@@ -190,6 +190,19 @@ RK_PLAT_API FARPROC GetProcAddress(HMODULE module, const char* name);
 RK_PLAT_API BOOL FreeLibrary(HMODULE module);
 RK_PLAT_API DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);  // null: the program
 
+// ---------------------------------------------------------------- process
+RK_PLAT_API DWORD GetCurrentProcessId(void);
+// Raises the process's soft limit of open files to `count` (never above the
+// hard limit, never lowering it); the limit in force afterwards.
+RK_PLAT_API UINT SetHandleCount(UINT count);
+// The process environment (names and values are engine texts, code page
+// 932; children started later inherit it). GetEnvironmentVariableA gives the
+// value's length (copied when it fits in size bytes with its zero, else the
+// size needed, its zero counted); 0 when the name is not set.
+RK_PLAT_API DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size);
+// A null value removes the name. FALSE for an empty name or one holding "=".
+RK_PLAT_API BOOL SetEnvironmentVariableA(const char* name, const char* value);
+
 // ---------------------------------------------------------------- time
 typedef struct _SYSTEMTIME {
   WORD wYear;

@@ -463,6 +463,9 @@ typedef struct tagMINMAXINFO {
 RK_PLAT_API BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 RK_PLAT_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 RK_PLAT_API BOOL BringWindowToTop(HWND window);
+// The window last active among those the owner owns, else the owner; null
+// for an unknown window.
+RK_PLAT_API HWND GetLastActivePopup(HWND owner);
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
@@ -1206,3 +1209,7 @@ RK_PLAT_API LRESULT SendIMEMessageExA(HWND window, LPARAM block);
 #define SEM_NOOPENFILEERRORBOX 0x8000
 RK_PLAT_API UINT SetErrorMode(UINT mode);  // the previous mode; no box is ever shown
 RK_PLAT_API BOOL SetCurrentDirectoryA(const char* path);
+
+// A clipboard format id (0xC000 up) for the name, the same id each time;
+// 0 for an empty name.
+RK_PLAT_API UINT RegisterClipboardFormatA(const char* name);

@@ -1,0 +1,165 @@
+// The batch conversion's entry: the mode of a pair from the kinds of its
+// two names, the road each mode takes, one pair or a whole list converted
+// under the hour-glass cursor, and a log line per DXF source.
+#include <cstring>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/entity.h"
+#include "RkFlBr32.h"
+#include "RkFlBr32/dxfparam.h"
+#include "RkRtl32.h"
+#include "RkSys32.h"
+#include "RkSys32/utilities.h"
+#include "RkSys32/windows.h"
+#include "convert_internal.h"
+
+namespace cnv {
+
+namespace {
+
+constexpr int kHourGlass = 2;
+constexpr const char* kListExtension = "cnv";
+constexpr const char* kSwitchFile = "VokCustm.ini";
+
+// Mode of a pair of kinds: one row per source kind.
+int modeOfKinds(FileKind from, FileKind to) {
+  if (from == kFileKindNone || to == kFileKindNone) return kModeRefused;
+  switch (from) {
+    case kFileKindPi3: return to == kFileKindPiw ? kModePi3ToPiw : 14;
+    case kFileKindPr3: return to == kFileKindPiw ? 2 : 15;
+    case kFileKindSy3: return to == kFileKindSyw ? 6 : kModeSy3ToOther;
+    case kFileKindSyw: return to == kFileKindSy3 ? kModeSywToSy3 : kModeSywToOther;
+    case kFileKindDxf:
+      return to == kFileKindPiw ? kModeDxfToPiw : to == kFileKindTvg ? kModeDxfToTvg : kModeRefused;
+    case kFileKindPiw:
+      switch (to) {
+        case kFileKindPi3: return kModePiwToPi3;
+        case kFileKindDxf: return kModePiwToDxf;
+        case kFileKindTvg: return kModePiwToTvg;
+        default: return kModeRefused;
+      }
+    case kFileKindTvg:
+      return to == kFileKindPiw ? kModeTvgToPiw : to == kFileKindDxf ? kModeTvgToDxf : kModeRefused;
+    case kFileKindSyd: return to == kFileKindSyw ? kModeSydToSyw : kModeRefused;
+    default: return kModeRefused;
+  }
+}
+
+bool oldSpecSwitchedOn() {
+  char folder[kRkPathSize] = "";
+  char path[kRkPathSize] = "";
+  if (!sysKrnlGetDefFilePathName(folder, sizeof folder)) return false;
+  if (!sysKrnlMakeFullPathName(folder, kSwitchFile, path, sizeof path)) return false;
+  return GetPrivateProfileIntA("VokSys", "PI3OldSpec", 0, path) == 1;
+}
+
+bool isListFile(const char* source) {
+  char extension[kRkPathSize] = "";
+  return sysKrnlGetFileExtName(source, extension, sizeof extension) && lstrcmpiA(extension, kListExtension) == 0;
+}
+
+uint16_t dxfPair(const char* source, const char* destination, const char* paramFile, int mode) {
+  DxfCvPrm prm{};
+  if (!sysReadDxfCvPrmFile(paramFile, &prm)) return kConvertParamFailed;
+  return dxfRoad(source, destination, mode, &prm);
+}
+
+// The result of a pair whose field does not fit a path: refused by the
+// field that is too long, never converted under a cut name; 1 when all fit.
+uint16_t fieldsFit(const ListEntry& entry, int mode) {
+  if (entry.source.size() > kFieldMax) return kConvertOpenFailed;
+  if (entry.destination.size() > kFieldMax) return kConvertWriteFailed;
+  if (needsParamFile(mode) && entry.paramFile.size() > kFieldMax) return kConvertParamFailed;
+  return kConvertDone;
+}
+
+// Deletes the drawing a pair of the list left in the active window.
+void dropListDrawing() {
+  DrawWindowRecord* window = tvsWndGetActiveWindow();
+  if (!window || !tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window))) return;
+  sysDbClearSelListAllDb();
+  closeActiveDrawing();
+}
+
+// One pair with its log line; false when the log cannot be prepared.
+bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
+                   uint16_t* result) {
+  int mode = sysFileGetConvertMode(source, destination);
+  if (isDxfMode(mode) && !logPrepare()) return false;
+  *result = refused != kConvertDone ? refused : sysFileConvertOne(source, destination, paramFile);
+  if (isDxfMode(mode)) {
+    sysFileWriteConvertLog(source, *result);
+    logClose();
+  }
+  return true;
+}
+
+uint16_t convertList(const char* listPath) {
+  int32_t list = OpenFile32(listPath, OF_READ);
+  if (list == HFILE_ERROR) return kConvertOpenFailed;
+  int cursor = sysKrnlChangeCursor(kHourGlass);
+  uint16_t overall = kConvertDone;
+  ListEntry entry;
+  bool logReady = true;
+  for (ListRead read; logReady && (read = readListEntry(list, &entry)) != ListRead::End;) {
+    if (read == ListRead::Skip) continue;
+    int mode = sysFileGetConvertMode(entry.source.c_str(), entry.destination.c_str());
+    uint16_t result = kConvertDone;
+    logReady = convertLogged(entry.source.c_str(), entry.destination.c_str(), entry.paramFile.c_str(),
+                             fieldsFit(entry, mode), &result);
+    dropListDrawing();
+    if (!logReady) overall = kConvertOpenFailed;
+    if (result != kConvertDone && overall == kConvertDone) overall = result;
+  }
+  closeFile(list);
+  sysKrnlChangeCursor(cursor);
+  logClose();
+  return logReady ? overall : kConvertOpenFailed;
+}
+
+}  // namespace
+
+}  // namespace cnv
+
+using namespace cnv;
+
+RK_API int sysFileGetConvertMode(const char* source, const char* destination) {
+  if (!source || !destination) return kModeRefused;
+  return modeOfKinds(sysFilebCheckFileExt(source), sysFilebCheckFileExt(destination));
+}
+
+RK_API uint16_t sysFileConvertOne(const char* source, const char* destination, const char* paramFile) {
+  if (!source || !destination) return kConvertOpenFailed;
+  int mode = sysFileGetConvertMode(source, destination);
+  if (mode == kModePi3ToPiw && oldSpecSwitchedOn()) return sysFileConvertPi3OldSpec(source, destination);
+  switch (mode) {
+    case kModeRefused: return kConvertWrongKind;
+    case kModePiwToPi3:
+    case kModeSywToSy3: return revisionRoad(source, destination, mode);
+    case kModePiwToDxf:
+    case kModeTvgToDxf: return mixerConvert(source, destination, kMixerToDxf, mixerLogPath());
+    case kModePiwToTvg: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
+    case kModeTvgToPiw: return mixerConvert(source, destination, kMixerToPiw, mixerLogPath());
+    case kModeDxfToPiw:
+    case kModeDxfToTvg: return dxfPair(source, destination, paramFile ? paramFile : "", mode);
+    case kModeSywToOther:
+    case kModeSydToSyw: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
+    default: return twoStepRoad(source, destination, mode);
+  }
+}
+
+RK_API uint16_t sysFileConvert(const char* source, const char* destination, const char* paramFile, int32_t,
+                               int32_t logSwitch, const char* tempFolder) {
+  try {
+    if (!source || !logBegin(logSwitch != 0, tempFolder)) return kConvertOpenFailed;
+    if (isListFile(source)) return convertList(source);
+    if (!destination) return kConvertOpenFailed;
+    int cursor = sysKrnlChangeCursor(kHourGlass);
+    uint16_t result = kConvertDone;
+    bool logged = convertLogged(source, destination, paramFile, kConvertDone, &result);
+    sysKrnlChangeCursor(cursor);
+    return logged ? result : kConvertOpenFailed;
+  } catch (...) {
+    return kConvertOpenFailed;
+  }
+}

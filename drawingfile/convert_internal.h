@@ -1,0 +1,97 @@
+// What the files of the batch conversion share: the conversion modes, the
+// log of one call, the list entry as read, the data mixer loaded for one
+// call, the work files, and the closing of the drawing a road left open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RkFile32/convert.h"
+#include "RkDxfCvPrm.h"
+#include "RkTypes.h"
+#include "RkWin.h"
+
+namespace cnv {
+
+// Conversion modes (sysFileGetConvertMode).
+constexpr int kModeRefused = 0;
+constexpr int kModePi3ToPiw = 1;
+constexpr int kModeDxfToPiw = 3;
+constexpr int kModePiwToPi3 = 4;
+constexpr int kModePiwToDxf = 5;
+constexpr int kModeSywToSy3 = 7;
+constexpr int kModePiwToTvg = 10;
+constexpr int kModeTvgToPiw = 11;
+constexpr int kModeDxfToTvg = 12;
+constexpr int kModeTvgToDxf = 13;
+constexpr int kModeSy3ToOther = 16;
+constexpr int kModeSywToOther = 17;
+constexpr int kModeSydToSyw = 18;
+
+// Data-mixer modes: the outside library's own numbers.
+constexpr int kMixerToPiw = 0;
+constexpr int kMixerToDxf = 1;  // also the first step into a work file
+constexpr int kMixerToPi3 = 2;
+constexpr int kMixerNative = 4;
+constexpr int kMixerFromWork = 6;
+
+constexpr size_t kFieldMax = kRkPathSize - 1;  // bytes of a path field
+constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
+
+inline bool isDxfMode(int mode) { return mode == kModeDxfToPiw || mode == kModeDxfToTvg; }
+// The modes whose pairs need a parameter file.
+inline bool needsParamFile(int mode) {
+  return isDxfMode(mode) || mode == kModePiwToDxf || mode == kModeTvgToDxf;
+}
+
+// ---------------------------------------------------------------- log
+// Sets up the log of one call: on or off, and its path in the temporary
+// folder (built for every call). False when logging is on and no path can
+// be built.
+bool logBegin(bool on, const char* tempFolder);
+// Before a DXF pair: the log opened at its end (logging on), or a stale log
+// of the temporary folder deleted (logging off, first DXF pair of the
+// process). False when logging is on and the log cannot be opened.
+bool logPrepare();
+// After a DXF pair: the buffer written out and the log closed; a failed
+// write deletes the log at its own path.
+void logClose();
+// The log path the data mixer is given: empty when logging is off.
+const char* mixerLogPath();
+
+// ---------------------------------------------------------------- list
+// One line of a list file, each field whole (a line holds at most 524 bytes).
+struct ListEntry {
+  std::string source;
+  std::string destination;
+  std::string paramFile;
+  int32_t number = 0;
+};
+enum class ListRead { Pair, Skip, End };
+ListRead readListEntry(int32_t listFile, ListEntry* entry);
+// The field defaulted for a missing or too short parameter file.
+std::string defaultParamFile();
+
+// ---------------------------------------------------------------- roads
+// One data-mixer call; 9 when the library cannot be loaded, 2 (0 for a
+// source that does not open) without its export, else 1 for a nonzero
+// answer and 0 for zero.
+uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath);
+// Two calls through the work file (WORK.SYW for mode 16, else WORK.PIW).
+uint16_t twoStepRoad(const char* source, const char* destination, int mode);
+// Modes 4 and 7: by the source's revision text, one mixer call (an older
+// revision) or the two-step road (the current one).
+uint16_t revisionRoad(const char* source, const char* destination, int mode);
+// The DXF road of modes 3 and 12; prm is the caller's record.
+uint16_t dxfRoad(const char* source, const char* destination, int mode, DxfCvPrm* prm);
+// The engine path of a file in the configuration folder; false when the
+// folder is unknown or the path does not fit.
+bool confFilePath(const char* name, char* out, size_t size);
+// Closes the document of the active window's drawing, its lock and
+// windows, and deletes the drawing; nothing without one.
+void closeActiveDrawing();
+// Deletes the file when it exists.
+void deleteFile(const char* path);
+void closeFile(int32_t file);
+
+}  // namespace cnv

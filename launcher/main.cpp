@@ -1,0 +1,39 @@
+// The entry of the program Rakfel on Linux: the arguments (UTF-8) become
+// the command-line text the launcher reads, each in double quotes and in
+// code page 932. An argument that no quoted field can hold (a double
+// quote, a carriage return or a line feed) or that has no code page 932
+// form is refused, as the launcher refuses every bad command line: a
+// message and exit code 0.
+#include <string>
+
+#include "RkPlatform.h"
+#include "launcher.h"
+
+namespace {
+
+bool quotable(const std::string& argument) { return argument.find_first_of("\"\r\n") == std::string::npos; }
+
+// The command-line text, or false when an argument cannot be part of it.
+bool commandLineOf(int argc, char** argv, std::string* text) {
+  for (int i = 1; i < argc; ++i) {
+    bool ok = true;
+    std::string field = rk::utf8ToSjis(argv[i], '?', &ok);
+    if (!ok || !quotable(field)) return false;
+    if (!text->empty()) text->push_back(' ');
+    *text += '"' + field + '"';
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  std::string text;
+  if (!commandLineOf(argc, argv, &text)) {
+    launcher::registerStrings(instance);
+    launcher::refuseCommandLine();
+    return 0;
+  }
+  return LauncherMain(instance, text.c_str());
+}

@@ -1,0 +1,27 @@
+// The last active pop-up of an owner window: the window last activated
+// among those the owner owns (directly or through other owned windows), so
+// that bringing an application back also brings back its open dialog.
+#include "RkWin.h"
+#include "window_internal.h"
+
+using namespace rk::win;
+
+namespace {
+
+bool ownedBy(HWND window, HWND owner) {
+  for (int depth = 0; window && depth < 64; ++depth) {
+    std::shared_ptr<Window> w = find(window);
+    if (!w) return false;
+    if (w->owner == owner) return true;
+    window = w->owner;
+  }
+  return false;
+}
+
+}  // namespace
+
+RK_PLAT_API HWND GetLastActivePopup(HWND owner) {
+  if (!find(owner)) return nullptr;
+  HWND last = sys().lastActive;
+  return last && last != owner && ownedBy(last, owner) ? last : owner;
+}
