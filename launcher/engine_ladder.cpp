@@ -9,11 +9,6 @@
 #include "RkSys32.h"
 #include "launcher.h"
 
-// The stroke fonts' start and end, until their library provides them: a
-// missing one fails its step.
-extern "C" __attribute__((weak)) int sysFontFileStart(void);
-extern "C" __attribute__((weak)) int sysFontFileClose(void);
-
 namespace launcher {
 
 namespace {
@@ -33,7 +28,7 @@ int startLibraryTable(LadderContext&) { return sysKrnlInitLibraryTable(); }
 int startGraphics(LadderContext& c) { return sysGdiGraphicInitialize(c.frame); }
 int startClipboard(LadderContext&) { return sysClipbInit(); }
 int startDatabase(LadderContext&) { return sysDbInitial(); }
-int startFonts(LadderContext&) { return sysFontFileStart ? sysFontFileStart() : 0; }
+int startFonts(LadderContext&) { return sysFontFileStart(); }
 int startBrowser(LadderContext&) { return sysFilebInitialize(); }
 int startDocuments(LadderContext& c) { return sysOleInitialize(c.instance); }
 int startHooks(LadderContext&) { return sysKrnlInstallHookProc(); }
@@ -43,9 +38,7 @@ void stopLibraryTable() { sysKrnlTermLibraryTable(); }
 void stopGraphics() { sysGdiGraphicTerminate(); }
 void stopClipboard() { sysClipbTerm(); }
 void stopDatabase() { sysDbTerm(); }
-void stopFonts() {
-  if (sysFontFileClose) sysFontFileClose();
-}
+void stopFonts() { sysFontFileClose(); }
 void stopOutput() { sysOutTerminate(); }
 void stopBrowser() { sysFilebTerminate(); }
 void stopDocuments() { sysOleVtablesTerminate(); }

@@ -31,8 +31,9 @@ class RakfelProgram : public ConvertTest {
     conf_ = dir_ / "conf";
     fs::create_directories(conf_);
     fs::path font = fs::path(RK_BIN_DIR) / "TVORNWIN.TSF";
-    // The engine does not start without its default stroke font.
-    if (!fs::exists(font)) GTEST_SKIP() << "no default stroke font in " << RK_BIN_DIR;
+    // The engine does not start without its default stroke font, which
+    // lies in the configuration folder.
+    ASSERT_TRUE(fs::exists(font)) << "no default stroke font in " << RK_BIN_DIR;
     fs::copy_file(font, conf_ / "TVORNWIN.TSF");
   }
   // Runs Rakfel in `folder` (the test's folder by default) with its own
