@@ -208,3 +208,39 @@ TEST_F(ConvertRules, ALogThatCannotBeOpenedStopsTheCallAndTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cnvtest;
+
+class ConvertSwitch : public ConvertTest {};
+
+TEST_F(ConvertSwitch, TheOldSpecificationSwitchSendsAPi3DrawingItsOwnWay) {
+  writeText(dir_ / "a.pi3", "an older drawing");
+  std::filesystem::path switchFile = rktest::privateRoot() / "conf" / "VokCustm.ini";
+  struct Row {
+    const char* what;
+    const char* contents;  // null: no switch file
+    uint16_t result;
+  } rows[] = {
+      {"no switch file: the data mixer's two steps", nullptr, kConvertNoMixer},
+      {"switched off", "[VokSys]\nPI3OldSpec=0\n", kConvertNoMixer},
+      {"switched on: its drawing information cannot be read", "[VokSys]\nPI3OldSpec=1\n", kConvertReadFailed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove(switchFile);
+    if (row.contents) writeText(switchFile, row.contents);
+    EXPECT_EQ(convert("a.pi3", "b.piw"), row.result);
+  }
+  std::filesystem::remove(switchFile);
+  EXPECT_EQ(sysFileConvertPi3OldSpec(path("gone.pi3").c_str(), path("b.piw").c_str()), kConvertOpenFailed);
+  FilebFileInfo info{};
+  info.propCount = 3;
+  EXPECT_EQ(sysFileReadConvertInfo(path("a.pi3").c_str(), &info), 1) << "a file without information reads empty";
+  EXPECT_EQ(info.propCount, 0);
+  EXPECT_EQ(info.props, nullptr);
+  EXPECT_EQ(sysFileReadConvertInfo(path("gone.pi3").c_str(), &info), 0);
+}
+
+}  // namespace
