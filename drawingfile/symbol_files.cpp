@@ -3,6 +3,7 @@
 // symbol save and load operations, and the save of a drawing's selected
 // entities through a work drawing.
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "RkDB32.h"
@@ -59,12 +60,18 @@ void closeWork(DrawingId work) {
   tvsDbDelete(work);
 }
 
-// Copies the selected entities into the work drawing; false on failure.
-bool duplicateSelection(DbCtrl* db, DbCtrl* work) {
+// Kinds a symbol cannot hold: symbols, both reference kinds, sheets and
+// embedded objects.
+bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntShet) || kind == kEntWinObj; }
+
+// Copies the selected entities into the work drawing (for a symbol, only
+// the kinds a symbol holds); false on failure.
+bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
   bool symbolSelected = false;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     if (e->kind == kEntSymb) symbolSelected = (e->flags & kEntFlagSelected) != 0;
-    if ((e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
+    bool wanted = !forSymbol || !keptOutOfSymbols(e->kind);
+    if (wanted && (e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
       EntityHndl from{};
       from.flags = kHndlOne;
       from.db = db;
@@ -83,6 +90,41 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work) {
     if (e == db->entities.lastUsed) break;
   }
   return true;
+}
+
+// The symbol's name: the path's base name without its extension, cut to
+// what a name holds.
+std::string symbolNameOf(const char* path) {
+  const char* base = path;
+  for (const char* p = path; *p; p = CharNextA(p)) {
+    if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+  }
+  std::string name(base);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+// Puts one symbol entity over every entity of the work drawing, at the base
+// point, with the symbol's default attributes; the copies become its members.
+bool coverWithSymbol(DbCtrl* work, const char* path, const DocIoInfo& info) {
+  EntRecord* first = work->entities.lastUsed ? work->entities.first : nullptr;
+  if (!first) return false;
+  Attr attr{};
+  if (!tvsDbGetDefEntAttr(work->id, kEntSymb, &attr)) return false;
+  std::string name = symbolNameOf(path);
+  SymbParam p{};
+  p.nameLength = static_cast<uint16_t>(name.size() + 1);
+  p.name = name.data();
+  p.refPoint = {info.baseX, info.baseY};
+  p.scale = 1.0;
+  DbCtrl* db = nullptr;
+  EntRecord* symbol = nullptr;
+  if (sysDbPutSymb(work->id, &p, &attr, &db, &symbol) != 1 || !symbol) return false;
+  for (EntRecord* e = first; e && e != symbol; e = e->next) {
+    if (!(e->flags & kEntFlagErased)) e->symbol = 1;
+  }
+  return sysDbInsEntData(work, first, symbol) == 1;
 }
 
 }  // namespace
@@ -149,18 +191,19 @@ RK_API int tvsFileSaveSymbol(DrawingId id, const char* path, FilebFileInfo* file
   FileKind kind = sysFilebCheckFileExt(path);
   if (kind == kFileKindSy3) return sysPi3SaveSymbol(id, path, fileInfo, info);
   if (kind != kFileKindSyw) return 0;
+  if (!sysDbGetSelCtrlPtr(id)) return 0;
   DrawingId work = sysOleWorkDocumentCreate();
   DbCtrl* workDb = work ? sysDbGetCtrlPtr(work) : nullptr;
   if (!workDb) return 0;
   nf::copyWorkSettings(db, workDb);
   workDb->environment.annotate = db->environment.annotate;
   int ok = 0;
-  if (nf::duplicateSelection(db, workDb)) {
+  if (nf::duplicateSelection(db, workDb, true)) {
     Vector mn{}, mx{};
     if (tvsDbGetAreaMinMax(work, 0, 1, 1, &mn, &mx) || tvsDbGetAreaMinMax(work, 1, 0, 1, &mn, &mx)) {
       info->minX = mn.x, info->minY = mn.y, info->maxX = mx.x, info->maxY = mx.y;
     }
-    ok = sysFileSaveSymbol(work, path, fileInfo, info);
+    if (nf::coverWithSymbol(workDb, path, *info)) ok = sysFileSaveSymbol(work, path, fileInfo, info);
   }
   nf::closeWork(work);
   return ok ? 1 : 0;

@@ -181,6 +181,66 @@ TEST_F(DocumentFiles, AnEmbeddedObjectKeepsItsRecordAndTheEntitiesBehindIt) {
   EXPECT_EQ(p.line.end.y, 40);
 }
 
+TEST_F(DocumentFiles, ASymbolSaveCoversTheSelectionWithOneSymbolOfTheFilesName) {
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId id = onlyDrawing();
+  Attr a{};
+  a.color1 = 1, a.color2 = 1, a.virtualColor = 17, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.pen2 = 1;
+  a.realVirtual = 1;
+  DbCtrl* db = nullptr;
+  EntRecord* line = nullptr;
+  EntRecord* circle = nullptr;
+  EntRecord* sheet = nullptr;
+  EntRecord* unselected = nullptr;
+  LineParam l{{0, 0}, {10, 5}};
+  CircParam c{{5, 5}, 2};
+  ShetParam sh{};
+  sh.corners[1] = {100, 0}, sh.corners[2] = {100, 80}, sh.corners[3] = {0, 80};
+  sh.scale = 1.0;
+  LineParam far{{500, 500}, {600, 600}};
+  ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &line), 1);
+  ASSERT_EQ(sysDbPutCirc(id, &c, &a, &db, &circle), 1);
+  ASSERT_EQ(sysDbPutShet(id, &sh, &a, &db, &sheet), 1);
+  ASSERT_EQ(sysDbPutLine(id, &far, &a, &db, &unselected), 1);
+  for (EntRecord* e : {line, circle, sheet}) e->flags |= kEntFlagSelected;
+
+  FilebFileInfo fi{};
+  DocIoInfo io = loadInfo();
+  io.saveFlags = 0x04;  // a symbol file needs all its sections
+  io.baseX = 1, io.baseY = 2;
+  std::string file = path("part.SYW");
+  ASSERT_EQ(tvsFileSaveSymbol(id, file.c_str(), &fi, &io), 1);
+  EXPECT_EQ(io.maxX, 10) << "the area is the copies' extent";
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t offset = 0, length = 0;
+  for (uint16_t i = 0; i < u16At(b, 0); ++i) {
+    if (u16At(b, 2 + 10 * i) == 3) offset = u32At(b, 4 + 10 * i), length = u32At(b, 8 + 10 * i);
+  }
+  ASSERT_GT(length, 4u);
+  struct Record {
+    uint8_t kind, member;
+  };
+  std::vector<Record> records;
+  for (size_t at = offset + 4; at + 4 <= offset + length;) {
+    records.push_back({b[at], b[at + 3]});
+    at += 3 + u16At(b, at + 1);
+  }
+  ASSERT_EQ(records.size(), 3u) << "the symbol, the line and the circle; no sheet";
+  EXPECT_EQ(records[0].kind, kEntSymb);
+  EXPECT_EQ(records[1].kind, kEntLine);
+  EXPECT_EQ(records[2].kind, kEntCirc);
+  EXPECT_NE(records[1].member, 0) << "the copies are the symbol's members";
+  EXPECT_NE(records[2].member, 0);
+  const std::string name = "part";
+  EXPECT_NE(std::search(b.begin() + offset, b.begin() + offset + length, name.begin(), name.end()),
+            b.begin() + offset + length)
+      << "the symbol is named after the file";
+  EXPECT_EQ(tvsFileSaveSymbol(id, path("part.PIW").c_str(), &fi, &io), 0) << "only symbol kinds are saved";
+}
+
 TEST_F(DocumentFiles, ADrawingWithThreeViewsReopensWithThreeWindowsInPlace) {
   DrawingId first = savedDrawing(path("views.PIW"), 3);
   sysWndDestroyDBWindows(first);
