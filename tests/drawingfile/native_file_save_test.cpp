@@ -3,6 +3,8 @@
 // that keep the previous file and lock; the lock test, and the
 // crash-recovery set.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "native_file_fixture.h"
 
@@ -95,6 +97,29 @@ TEST_F(NativeSaveTest, LockCheckTellsFreeOwnAndForeignHolders) {
   EXPECT_EQ(sysFileLockCheck(path("mine.PIW").c_str()), 1);
   sysDbSetStatus(id, kDbStatusProtected, 1);
   EXPECT_EQ(sysFileLockCheck(path("mine.PIW").c_str()), 2) << "a protected drawing does not count";
+}
+
+// What another process sees of a drawing's lock: it may read the file but
+// neither write it nor take it for a drawing of its own.
+TEST_F(NativeSaveTest, AnotherProcessCannotWriteAFileADrawingHolds) {
+  DrawingId id = tvsDbNewCreate();
+  ASSERT_NE(putLine(id, 0, 0, 10, 5), nullptr);
+  ASSERT_EQ(save(id, path("held.PIW")), 1);
+  std::string file = path("held.PIW");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    if (OpenFile32(file.c_str(), OF_WRITE) != -1) code |= 1;
+    int32_t reader = OpenFile32(file.c_str(), OF_READ);
+    if (reader == -1) code |= 2;
+    if (sysFileLockCheck(file.c_str()) != 2) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: not readable, 4: not seen as held by another";
 }
 
 TEST_F(NativeSaveTest, UpdatedAttributesKeepEverythingElse) {
