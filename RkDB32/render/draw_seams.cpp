@@ -1,7 +1,7 @@
 // The neighbours of entity drawing that are not built yet, each answering
 // as the drawing expects until it is: no snap points or cross marks, no
-// masked-text frames, no annotation figures, no parameter
-// marks, and referenced files that cannot be loaded.
+// annotation figures, no parameter marks, and referenced files that cannot
+// be loaded.
 #include "RkDB32/entity_draw.h"
 #include "RkFile32/reference_load.h"
 #include "render/entity_draw.h"
@@ -10,9 +10,6 @@
 // Snap points and cross marks: nothing drawn until marks are built.
 int dbDrawEntExPoints(HWND, DbCtrl*, EntRecord*) { return 1; }
 int dbDrawCrossMark(HWND, const Vector*) { return 1; }
-// Masked-text frames of a plot: none until text masking is built.
-int dbCollectClipText(DbCtrl*, const Vector*) { return 1; }
-void dbClipPlotFree() {}
 // Dimensions, leaders, fills, parametric labels and parts lists:
 // handled without a figure until their drawers are built.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }

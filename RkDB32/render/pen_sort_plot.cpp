@@ -7,6 +7,7 @@
 #include "RkFind32/hit_tests.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
+#include "render/masking_lists.h"
 
 namespace {
 
@@ -117,7 +118,26 @@ bool otherKind(uint8_t k) {
   return k != kEntPaint && k != kEntSymb && k != kEntParaml && k != kEntParamr && k != kEntWinObj;
 }
 
+// The switches of text masking for one pass of an output plot: masked
+// texts only flagged (their glyphs not cut) and referenced drawings adding
+// their masked texts; both off when the pass ends.
+class MaskingSwitches {
+ public:
+  explicit MaskingSwitches(bool output) {
+    if (!output) return;
+    dbSetClipTextPlotQuery(1);
+    dbSetClipTextRefCollect(1);
+  }
+  MaskingSwitches(const MaskingSwitches&) = delete;
+  MaskingSwitches& operator=(const MaskingSwitches&) = delete;
+  ~MaskingSwitches() {
+    dbSetClipTextRefCollect(0);
+    dbSetClipTextPlotQuery(0);
+  }
+};
+
 int runPass(Plot& p, int pen) {
+  MaskingSwitches masking(p.output);
   if (!firstEntity(p.db)) return 1;
   Survey s = survey(p, pen == 1);
   if (p.aborted) return 0;
@@ -139,6 +159,7 @@ int runPass(Plot& p, int pen) {
       !walk(p, nullptr, true, [](EntRecord* e) { return e->kind == kEntRsym || e->kind == kEntRpict; }, dispatch)) {
     return 0;
   }
+  dbSetClipTextRefCollect(0);
   if (!walk(p, s.lastPaint, false, kindIs(kEntPaint), penAnd(dbDrawPaint))) return 0;
   if (!walk(p, s.lastOther, false, [](EntRecord* e) { return otherKind(e->kind); }, dispatch)) return 0;
   if (!walk(p, s.lastSymbol, false, kindIs(kEntSymb), penAnd(dbDrawSymb))) return 0;

@@ -54,7 +54,7 @@ bool drawnAsGlyphs(DbCtrl* db, const StrAttr& attr) {
 int blankFrame(DbCtrl* db, EntRecord* ent, const StrAttr& attr, const Vector* position, int flag) {
   Vector corners[4];
   if (!dbCalcTextFrame(db, &attr, position, flag, corners)) return 1;
-  if (drawnAsGlyphs(db, attr)) widenFrame(corners, sysVgdiConvLogLength(kWidenPixels, LOGPIXELSX));
+  dbWidenMaskFrame(db, attr, corners);
   dbSetPlainPen(0, kBlankColour, kSolidLine);
   const int counts[] = {4};
   sysVgdiDrawPolygon(corners, counts, 1);
@@ -63,6 +63,10 @@ int blankFrame(DbCtrl* db, EntRecord* ent, const StrAttr& attr, const Vector* po
 }
 
 }  // namespace
+
+void dbWidenMaskFrame(DbCtrl* db, const StrAttr& attr, Vector corners[4]) {
+  if (drawnAsGlyphs(db, attr)) widenFrame(corners, sysVgdiConvLogLength(kWidenPixels, LOGPIXELSX));
+}
 
 RK_API void dbDrawTextBoxOutline(const Vector* position, double blockHeight, double blockWidth, double angle,
                                  uint8_t reference, double attrHeight, double slant, double scale) {

@@ -12,3 +12,6 @@ int dbClipTextPlotQuery();
 // text): 1 recorded, drawn later on its blanked frame; 0 not recorded, the
 // caller draws it now.
 int dbClipTextRecord(DbCtrl* db, EntRecord* ent, const StrAttr* attr, const Vector* position, int flag);
+// Widens a masked text's frame by two pixels on every side when the text is
+// drawn as glyphs (a box outline needs no room).
+void dbWidenMaskFrame(DbCtrl* db, const StrAttr& attr, Vector corners[4]);

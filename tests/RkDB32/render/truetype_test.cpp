@@ -114,9 +114,9 @@ class TrueTypeText : public RenderTest {
 TEST_F(TrueTypeText, CreatingTakesOnlyTheChosenFields) {
   HBITMAP bmp = openUnitBitmap();
   LOGFONTA log{};
-  sysTtfGetCurrentLF(&log);
-  EXPECT_EQ(log.lfHeight, -10);
-  EXPECT_STREQ(log.lfFaceName, rkSjis("ＭＳ 明朝"));
+  TtfTextAttr start = tinyAttr(10);
+  std::strcpy(start.face, rkSjis("ＭＳ ゴシック"));
+  ASSERT_EQ(sysVgdiSetTrueType(&start, kAllFields), 1);  // a known state: the font is process-wide
   TtfTextAttr a = tinyAttr(20);
   a.italic = 1;
   a.bold = 1;
@@ -127,7 +127,7 @@ TEST_F(TrueTypeText, CreatingTakesOnlyTheChosenFields) {
   EXPECT_EQ(log.lfHeight, -sysVgdiConvDevLength(20, LOGPIXELSY));
   EXPECT_EQ(log.lfItalic, 0);
   EXPECT_EQ(log.lfEscapement, 0);
-  EXPECT_EQ(log.lfWeight, 0);
+  EXPECT_EQ(log.lfWeight, 400);
   ASSERT_EQ(sysVgdiSetTrueType(&a, kTtfItalic | kTtfBold | kTtfEscapement), 1);
   sysTtfGetCurrentLF(&log);
   EXPECT_EQ(log.lfItalic, 1);
