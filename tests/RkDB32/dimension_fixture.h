@@ -71,11 +71,14 @@ class DimensionTest : public dbtest::DbTest {
     return put(sysDbPutDiml, p);
   }
 
-  // One-sided dimension: figure points (0, 0) and (40, 0), line at y = 10.
+  // One-sided dimension: figure points (0, 20) and (40, 20) measured along
+  // the x axis, its line at y = -10.
   EntRecord* dims() {
     DimsParam p{};
-    p.points[1] = p.points[3] = {40, 0};
-    p.points[7] = {0, 10};
+    p.points[0] = {0, 20};
+    p.points[1] = {40, 20};
+    p.points[3] = {40, 0};
+    p.points[7] = {0, -10};
     p.valueKind = 5;
     p.figureDistance = 2;
     p.dimInterval = 10;

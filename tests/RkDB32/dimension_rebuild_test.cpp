@@ -143,6 +143,55 @@ TEST_F(DimensionRebuild, AnIntervalThatGoesToZeroAndBackChangesSides) {
   }
 }
 
+TEST_F(DimensionRebuild, GeometryWritesMeasureAgain) {
+  auto dist = [](Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  struct Row {
+    const char* name;
+    std::function<EntRecord*()> make;
+    uint16_t code;
+    Vector value;
+    const char* text;
+    std::function<void(EntRecord*)> check;
+  };
+  const Row rows[] = {
+      {"angular leg", [&] { return dima(8); }, 608, {50, 50}, "45.0°", [](EntRecord*) {}},
+      {"angular arc through a pick on the second leg", [&] { return dima(8); }, 611, {-3, 40}, "90.0°",
+       [&](EntRecord* e) { EXPECT_NEAR(dist(pointOf(e, 4), pointOf(e, 1)), 40.0, kTol); }},
+      {"arc-length end kept on the circle", [&] { return dima(15); }, 608, {30, 0}, "78.5",
+       [&](EntRecord* e) { EXPECT_NEAR(dist(pointOf(e, 2), pointOf(e, 1)), 50.0, kTol); }},
+      {"one-sided line moved", [&] { return dims(); }, 611, {0, 30}, "80",
+       [](EntRecord* e) { EXPECT_NEAR(pointOf(e, 5).y, 30.0, kTol); }},
+      {"linear figure point", [&] { return diml(); }, 608, {120, 20}, "120.0",
+       [](EntRecord* e) { EXPECT_NEAR(pointOf(e, 6).x, 120.0, kTol); }},
+      {"radius circle point", [&] { return dimr(kEntDimr, 10); }, 608, {0, 12}, "R12.0",
+       [&](EntRecord* e) { EXPECT_NEAR(dist(pointOf(e, 2), pointOf(e, 3)), std::hypot(5.0, 5.0), kTol); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EntRecord* e = r.make();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(reset(e), 1);
+    ASSERT_EQ(setPoint(e, r.code, r.value), 1);
+    EXPECT_EQ(textOf(e), rkSjis(r.text));
+    r.check(e);
+    for (const Vector& p : pointsOf(e)) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    std::vector<Vector> once = pointsOf(e);
+    ASSERT_EQ(reset(e), 1);
+    expectSamePoints(once, pointsOf(e), 1e-7);
+  }
+}
+
+TEST_F(DimensionRebuild, AMouldPointIsStoredAndMeasuredAtTheNextRegeneration) {
+  EntRecord* e = dimo();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(reset(e), 1);
+  ASSERT_EQ(setPoint(e, 608, {40, 20}), 1);
+  EXPECT_EQ(pointOf(e, 2).x, 40.0);
+  EXPECT_EQ(textOf(e), "30.0") << "a mould point write stores only";
+  ASSERT_EQ(reset(e), 1);
+  EXPECT_EQ(textOf(e), "40.0");
+}
+
 TEST_F(DimensionRebuild, AFreelyPlacedTextKeepsItsOffsetFromTheLeaderEnd) {
   struct Row {
     const char* name;
