@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RkDB32/attributes.h"
+#include "RkDB32/dimension_blocks.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/handles.h"
 #include "RkEnti32/dimension_geometry.h"
@@ -19,10 +20,6 @@ constexpr uint16_t kCodeInterval = 521;  // dimension interval
 constexpr uint8_t kNoLevel = 255;
 
 }  // namespace
-
-// The head of a stacked set belongs to the database's chains; bound weakly
-// so that a build without them finds no head and leaves the span.
-extern "C" int sysEnthGetDstdTop(const EntityHndl* h, EntityHndl* head) __attribute__((weak, visibility("default")));
 
 RK_API void sysFgclcDstdSpan(DrawingId id, EntRecord* ent, double* span, uint8_t level) {
   if (!span) return;
@@ -42,6 +39,6 @@ RK_API void sysFgclcDstdSpan(DrawingId id, EntRecord* ent, double* span, uint8_t
   if (n == 0) return;  // no level to divide the span by
   EntityHndl top{};
   double interval = 0.0;
-  if (!sysEnthGetDstdTop || !sysEnthGetDstdTop(&h, &top) || !tvsEnthGetReal(&top, kCodeInterval, &interval)) return;
+  if (!sysEnthGetDstdTop(&h, &top) || !tvsEnthGetReal(&top, kCodeInterval, &interval)) return;
   if (std::fabs(*span / n - interval) < kTol) putReal(span, *span - interval);
 }
