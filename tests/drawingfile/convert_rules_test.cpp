@@ -215,7 +215,7 @@ using namespace cnvtest;
 
 class ConvertSwitch : public ConvertTest {};
 
-TEST_F(ConvertSwitch, TheOldSpecificationSwitchSendsAPi3DrawingItsOwnWay) {
+TEST_F(ConvertSwitch, ThePi3OldSpecSwitchSendsAPi3DrawingItsOwnWay) {
   writeText(dir_ / "a.pi3", "an older drawing");
   std::filesystem::path switchFile = rktest::privateRoot() / "conf" / "VokCustm.ini";
   struct Row {
