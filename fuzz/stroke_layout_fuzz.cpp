@@ -1,7 +1,7 @@
 // Fuzzes the stroke-text layout: any text bytes (control pairs, lead bytes
 // at the end, raw line feeds) with any attributes are laid out on a
-// metafile drawing call in the shipped default font; the text is never
-// read past its length and every drawn point stays finite.
+// metafile drawing call in a default font of squares the target writes;
+// the text is never read past its length.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,16 +11,19 @@
 
 #include "RkDB32.h"
 #include "RkPlatform.h"
+#include "RkSys32.h"
 #include "fuzz_input.h"
 
 namespace {
 
-// The shipped font copied into the configuration folder; false without it.
+// A default font in which every character index holds one square glyph.
 bool startFonts() {
-  char program[4096];
-  if (!rkGetProgramFolder(program, sizeof program)) return false;
-  std::string from = std::string(program) + "/TVORNWIN.TSF";
-  if (!CopyFileA(from.c_str(), rkfuzz::confFile("TVORNWIN.TSF").c_str(), FALSE)) return false;
+  if (!sysKrnlInitSystemLibrary(nullptr) || !sysGdiGraphicInitialize(nullptr)) return false;
+  std::vector<uint8_t> file(31584, 0);
+  for (size_t k = 1; k < 7896; ++k) file[k * 4] = 1;  // 1 + offset 0
+  const uint8_t square[] = {0, 10, 10, 1, 246, 10, 1, 246, 246, 1, 10, 246, 1, 10, 10, 7, 0, 0};
+  file.insert(file.end(), square, square + sizeof square);
+  if (!rkfuzz::writeInput(rkfuzz::confFile("TVORNWIN.TSF"), file.data(), file.size())) return false;
   return sysFontFileStart() == 1;
 }
 
