@@ -14,12 +14,17 @@
 namespace {
 
 constexpr int kLines = 50;
+constexpr int kPasses = 10;  // the page drawn over this often per bitmap
 
+// The font of the build's program folder (bin/, beside bench/) into the configuration folder.
 bool startFonts() {
   char program[4096], conf[4096];
   if (!rkGetProgramFolder(program, sizeof program) || !rkGetConfFolder(conf, sizeof conf)) return false;
-  std::string from = std::string(program) + "/TVORNWIN.TSF", to = std::string(conf) + "/TVORNWIN.TSF";
-  if (from != to) CopyFileA(from.c_str(), to.c_str(), FALSE);
+  std::string to = std::string(conf) + "/TVORNWIN.TSF";
+  for (const char* folder : {"/", "/../bin/"}) {
+    std::string from = std::string(program) + folder + "TVORNWIN.TSF";
+    if (from == to || CopyFileA(from.c_str(), to.c_str(), FALSE)) break;
+  }
   return sysFontFileStart() == 1;
 }
 
@@ -27,7 +32,7 @@ void BM_StrokeText(benchmark::State& state) {
   sysKrnlInitSystemLibrary(nullptr);
   sysGdiGraphicInitialize(nullptr);
   if (!startFonts()) {
-    state.SkipWithError("the default stroke font TVORNWIN.TSF is not in the program folder");
+    state.SkipWithError("the default stroke font TVORNWIN.TSF is not in the build's program folder");
     return;
   }
   std::string text = "Rakfel 2026: R12.5 x 40 DEPTH 8 (TYP.) abcdefghijklmnopqrstuvwxyz";
@@ -46,11 +51,12 @@ void BM_StrokeText(benchmark::State& state) {
   for (auto _ : state) {
     HBITMAP bitmap = nullptr;
     sysVgdiStartGdiCall(kVgdiBitmap, nullptr, rect, size, &bitmap);
-    for (int i = 0; i < kLines; ++i) dbDrawStrokeText(nullptr, Vector{5.0, 980.0 - i * 19.0}, &a, 0, 0, 0);
+    for (int pass = 0; pass < kPasses; ++pass)
+      for (int i = 0; i < kLines; ++i) dbDrawStrokeText(nullptr, Vector{5.0 + pass, 980.0 - i * 19.0}, &a, 0, 0, 0);
     sysVgdiEndGdiCall();
     sysVgdiDeleteBitmap(bitmap);
   }
-  state.SetItemsProcessed(state.iterations() * kLines * static_cast<int64_t>(text.size()));
+  state.SetItemsProcessed(state.iterations() * kPasses * kLines * static_cast<int64_t>(text.size()));
   sysFontFileClose();
   sysGdiGraphicTerminate();
   sysKrnlTermSystemLibrary();

@@ -171,24 +171,28 @@ int charIndexOf(uint16_t code) {
   return index >= 1 && index <= kLastCharIndex ? index : -1;
 }
 
-// The bytes of the glyph at offset g: at most 405 strokes, never past the area.
-std::vector<uint8_t> glyphBytes(FontSlot& slot, uint32_t g) {
-  uint32_t n = std::min<uint32_t>(kRkGlyphStrokes * kStrokeBytes, slot.areaBytes - g);
-  n -= n % kStrokeBytes;
-  std::vector<uint8_t> bytes(n);
-  if (!slot.chunks.empty()) {
-    for (uint32_t k = 0; k < n; ++k) bytes[k] = slot.chunks[(g + k) / kChunkBytes][(g + k) % kChunkBytes];
-    return bytes;
-  }
-  if (_llseek32(slot.file.h, static_cast<int32_t>(kIndexBytes + g), 0) < 0) return {};
-  uint32_t got = _lread32(slot.file.h, bytes.data(), n);
-  bytes.resize(got == static_cast<uint32_t>(-1) ? 0 : got - got % kStrokeBytes);
-  return bytes;
-}
-
 int endGlyph(StrokePoint* out, int at, int result) {
   out[at] = StrokePoint{kRkStrokeEnd, 0.0, 0.0};
   return result;
+}
+
+// The bytes of the glyph at offset g into `bytes`: at most 405 strokes,
+// never past the area; their count, a whole number of strokes.
+uint32_t glyphBytes(FontSlot& slot, uint32_t g, uint8_t* bytes) {
+  uint32_t n = std::min<uint32_t>(kRkGlyphStrokes * kStrokeBytes, slot.areaBytes - g);
+  n -= n % kStrokeBytes;
+  if (!slot.chunks.empty()) {
+    for (uint32_t done = 0; done < n;) {
+      uint32_t at = g + done, inChunk = at % kChunkBytes;
+      uint32_t take = std::min(n - done, kChunkBytes - inChunk);
+      std::memcpy(bytes + done, slot.chunks[at / kChunkBytes].get() + inChunk, take);
+      done += take;
+    }
+    return n;
+  }
+  if (_llseek32(slot.file.h, static_cast<int32_t>(kIndexBytes + g), 0) < 0) return 0;
+  uint32_t got = _lread32(slot.file.h, bytes, n);
+  return got == static_cast<uint32_t>(-1) ? 0 : got - got % kStrokeBytes;
 }
 
 int copyGlyph(FontSlot& slot, int charIndex, StrokePoint* out) {
@@ -196,11 +200,12 @@ int copyGlyph(FontSlot& slot, int charIndex, StrokePoint* out) {
   if (entry == 0) return endGlyph(out, 0, 1);  // a character without glyph
   uint32_t g = entry - 1;
   if (g >= slot.areaBytes) return endGlyph(out, 0, 0);
-  std::vector<uint8_t> bytes = glyphBytes(slot, g);
-  int strokes = static_cast<int>(bytes.size() / kStrokeBytes);
+  std::array<uint8_t, kRkGlyphStrokes * kStrokeBytes> bytes;
+  int strokes = static_cast<int>(glyphBytes(slot, g, bytes.data()) / kStrokeBytes);
   for (int k = 0; k < strokes; ++k) {
-    out[k] = StrokePoint{bytes[k * 3], static_cast<double>(bytes[k * 3 + 1]), static_cast<double>(bytes[k * 3 + 2])};
-    if (out[k].command == kRkStrokeEnd) return 1;
+    const uint8_t* b = &bytes[k * kStrokeBytes];
+    out[k] = StrokePoint{b[0], static_cast<double>(b[1]), static_cast<double>(b[2])};
+    if (b[0] == kRkStrokeEnd) return 1;
   }
   return strokes < kRkGlyphStrokes ? endGlyph(out, strokes, 0) : 0;  // no end within the area or the limit
 }
