@@ -25,12 +25,16 @@ DrawingId g_entityDrawing = 0;
 TextDrawingScope::TextDrawingScope(DrawingId id) : saved_(g_entityDrawing) { g_entityDrawing = id; }
 TextDrawingScope::~TextDrawingScope() { g_entityDrawing = saved_; }
 
+DrawingId textDrawingOf(HWND window) {
+  DrawingId id = tvsDbGetIdFromWnd(window);
+  return id ? id : g_entityDrawing;
+}
+
 TextEnvironment readTextEnvironment(HWND window, int environment, int exact, bool* found) {
   TextEnvironment env;
   *found = true;
   if (!environment) return env;
-  env.id = tvsDbGetIdFromWnd(window);
-  if (!env.id) env.id = g_entityDrawing;
+  env.id = textDrawingOf(window);
   if (!exact) {
     if (!env.id) {
       *found = false;

@@ -38,6 +38,8 @@ class TextDrawingScope {
   DrawingId saved_;
 };
 
+// The drawing of a view window, else the drawing whose entity is drawn; 0 for none.
+DrawingId textDrawingOf(HWND window);
 // The environment of one text; *found false when it needs the drawing
 // (environment 1, exact 0) and the window has none.
 TextEnvironment readTextEnvironment(HWND window, int environment, int exact, bool* found);
