@@ -7,6 +7,7 @@ namespace rkvgdi {
 namespace {
 
 int (*g_userAbort)(void) = nullptr;
+int (*g_trueTypeCaps)(int) = nullptr;
 
 RkOutputJob& job() {
   static RkOutputJob j{};
@@ -30,6 +31,8 @@ int outGetPaperSize(double out[4]) { return job().getPaperSize ? job().getPaperS
 int outGetRatio(double* out) { return job().getRatio ? job().getRatio(out) : 0; }
 // Without a job the devices are taken as colour devices.
 int outGetNumColor(int kind) { return job().getNumColor ? job().getNumColor(kind) : 256; }
+// Without an answer of the output settings every device draws TrueType text.
+int outGetTrueTypeCaps(int kind) { return g_trueTypeCaps ? g_trueTypeCaps(kind) : 1; }
 // Without an abort test nothing can be cancelled.
 int outUserAbort() { return g_userAbort ? g_userAbort() : 1; }
 
@@ -42,5 +45,10 @@ RK_API int rkVgdiSetOutputJob(const RkOutputJob* j) {
 
 RK_API int rkVgdiSetOutputAbort(int (*userAbort)(void)) {
   rkvgdi::g_userAbort = userAbort;
+  return 1;
+}
+
+RK_API int rkVgdiSetOutputTrueTypeCaps(int (*trueTypeCaps)(int kind)) {
+  rkvgdi::g_trueTypeCaps = trueTypeCaps;
   return 1;
 }

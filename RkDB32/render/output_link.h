@@ -19,6 +19,7 @@ int outGetDevSize(int32_t* width, int32_t* height);
 int outGetPaperSize(double out[4]);
 int outGetRatio(double* out);
 int outGetNumColor(int kind);
+int outGetTrueTypeCaps(int kind);  // the device draws TrueType text itself
 int outUserAbort();
 
 }  // namespace rkvgdi

@@ -36,7 +36,7 @@ int drawByFont(HWND window, StrAttr* attr, const Vector* position, int mode, int
   uint8_t type = kRkFontStroke;
   int found = sysFontGetType(attr->font, face, &type);
   if (type != kRkFontWindows || found != attr->font) return dbDrawStrokeText(window, *position, attr, mode, environment, exact);
-  if (dbOnOutputDevice() && !rkvgdi::outCheckTrueType())
+  if (dbOnOutputDevice() && !rkvgdi::outGetTrueTypeCaps(sysVgdiGetDevType()))
     return strokeInDefaultFont(window, attr, position, mode, environment, exact);
   return dbDrawTrueTypeText(window, *position, attr, face, environment, exact);
 }

@@ -30,3 +30,6 @@ RK_API int rkVgdiSetOutputJob(const RkOutputJob* job);
 // Sets the job's abort test (pumps its abort dialog; 0 once the user
 // cancelled; null: nothing to cancel) and returns 1.
 RK_API int rkVgdiSetOutputAbort(int (*userAbort)(void));
+// Sets the job's answer whether the plot (1) or print (2) device draws
+// TrueType text itself (null: every device does) and returns 1.
+RK_API int rkVgdiSetOutputTrueTypeCaps(int (*trueTypeCaps)(int kind));
