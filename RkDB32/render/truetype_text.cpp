@@ -95,10 +95,7 @@ class TrueTypeRuns {
   bool underline_ = false;
 };
 
-}  // namespace
-
-namespace {
-
+// The plot's scale (its size) and rotation; 1 and 0 when they cannot be read.
 double plotScaleAndAngle(double* angle) {
   Vector origin{};
   double scale = 1.0;
