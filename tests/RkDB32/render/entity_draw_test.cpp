@@ -427,4 +427,63 @@ TEST_F(EntityDraw, EmbeddedObjectsBelongToTheirPass) {
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 254), 0);
 }
 
+TEST_F(EntityDraw, ThePartSwitchFigureDrawsTheSegmentBetweenItsPoints) {
+  struct Row {
+    const char* name;
+    uint8_t kind;
+    uint16_t flags;
+    uint8_t highlight;
+    int colour;
+    int lineType;
+    bool drawn;
+  };
+  const Row rows[] = {
+      {"a line, not highlighted", kEntLine, 0, 0, 255, 2, true},
+      {"a line, highlighted", kEntLine, 0, 1, 25, 2, true},
+      {"a virtual line: centre line", kEntLine, kEntFlagVirtual, 1, 25, 4, true},
+      {"a marked sheet", kEntShet, 0x0200, 1, 26, 2, true},
+      {"an erased marked sheet", kEntShet, 0x0200 | kEntFlagErased, 1, 255, 2, true},
+      {"a circle: an arc of its own circle", kEntCirc, 0, 1, 25, 2, true},
+      {"an oval: nothing", kEntOval, 0, 1, 25, 2, false},
+  };
+  db->environment.clineType = 4;
+  EntRecord* e = line({10, 10}, {60, 10});
+  CircParam c{{50, 50}, 20};
+  ASSERT_EQ(tvsDbPutCirc(id, &c, nullptr), id);
+  EntRecord* circle = last();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EntRecord* ent = row.kind == kEntCirc ? circle : e;
+    uint8_t kind = ent->kind;
+    if (row.kind != kEntCirc) ent->kind = row.kind;
+    ent->flags = row.flags;
+    ent->lineType = 2;
+    EntityHndl h = {kHndlOne, db, sysDbGetSelCtrlPtr(id), ent, nullptr};
+    PartSwitch set{1, row.highlight, &h, {20, 10}, {40, 10}};
+    if (row.kind == kEntCirc) set.first = {70, 50}, set.second = {50, 70};
+    openMetafile();
+    EXPECT_EQ(sysDbDrawPartSwFigure(nullptr, &set), 1);
+    EXPECT_EQ(sysVgdiGetPenColor(), row.colour);
+    EXPECT_EQ(sysVgdiGetPenLineType(), row.lineType);
+    std::vector<GdiOp> ops = closeAndRead();
+    EXPECT_EQ(!ops.empty(), row.drawn);
+    LONG lowX = 1000, highX = -1000;
+    for (const GdiOp& op : ops) {
+      for (const POINT& p : op.points) lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
+    }
+    if (row.drawn && row.kind != kEntCirc) {
+      EXPECT_EQ(lowX, 20);
+      EXPECT_NEAR(highX, 40, 1) << "only the part between the switch's points";
+    }
+    if (row.drawn && row.kind == kEntCirc) {
+      EXPECT_GE(lowX, 49) << "the quarter from the right to the top of the circle";
+      EXPECT_LE(highX, 70);
+    }
+    ent->kind = kind;
+    ent->flags = 0;
+  }
+  PartSwitch empty{1, 1, nullptr, {0, 0}, {1, 1}};
+  EXPECT_EQ(sysDbDrawPartSwFigure(nullptr, &empty), 0) << "a set without a handle";
+}
+
 }  // namespace

@@ -155,4 +155,63 @@ TEST_F(PenSortPlot, ThePenTestFollowsTheKind) {
   }
 }
 
+// The first polygon whose first point stands at the device column; its
+// position among the recorded operations, or -1.
+int polygonAt(const std::vector<GdiOp>& ops, LONG x) {
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].kind == GdiOp::Kind::kPolygon && !ops[i].points.empty() && ops[i].points.front().x == x) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int polylineAtRow(const std::vector<GdiOp>& ops, LONG y) {
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].kind == GdiOp::Kind::kPolyline && !ops[i].points.empty() && ops[i].points.front().y == y) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+TEST_F(PenSortPlot, EmbeddedObjectsOpenThePlotOrCloseItByTheirPass) {
+  db->entities.first->pen1 = 1;
+  auto object = [&](double x, uint8_t pass) {
+    WinObjParam p{};
+    p.position = {x, 10};
+    p.values[0] = 3;
+    p.values[1] = 2;
+    p.format = pass;  // the low byte of the second integer: the pass + 1
+    Attr a{1, 1, 17, 1, 1, 1, 1, 0, 1, 0, nullptr};
+    ASSERT_EQ(tvsDbPutWinObj(id, &p, &a), id);
+  };
+  object(32, 2);  // the last pass, though it stands first
+  line(1, 3, 5);
+  object(25, 1);  // the first pass
+  EXPECT_EQ(plot(), 1);
+  int first = polygonAt(ops, 250), line5 = polylineAtRow(ops, 249), last = polygonAt(ops, 320);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(line5, 0);
+  ASSERT_GE(last, 0);
+  EXPECT_LT(first, line5) << "objects of the first pass come before everything";
+  EXPECT_LT(line5, last) << "objects of the last pass come after everything";
+  size_t blanks = 0;
+  for (const GdiOp& op : ops) blanks += op.kind == GdiOp::Kind::kPolygon;
+  EXPECT_EQ(blanks, 2u) << "each object is blanked once, in its own pass";
+}
+
+TEST_F(PenSortPlot, PointsAreNeverPlotted) {
+  db->entities.first->pen1 = 1;
+  EXPECT_EQ(plot(), 1);
+  std::vector<GdiOp> sheetOnly = ops;
+  for (uint8_t shape : {1, 2, 3}) {
+    PontParam p{{10, 10}, shape};
+    Attr a{1, 1, 17, 1, 1, 1, 1, 0, 1, 0, nullptr};
+    ASSERT_EQ(tvsDbPutPont(id, &p, &a), id);
+  }
+  EXPECT_EQ(plot(), 1);
+  EXPECT_EQ(ops.size(), sheetOnly.size()) << "the points add nothing to the plot";
+}
+
 }  // namespace
