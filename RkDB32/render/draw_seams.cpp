@@ -1,7 +1,6 @@
 // The neighbours of entity drawing that are not built yet, each answering
 // as the drawing expects until it is: no snap points or cross marks, no
-// annotation figures, no parameter marks, and referenced files that cannot
-// be loaded.
+// annotation figures, and referenced files that cannot be loaded.
 #include "RkDB32/entity_draw.h"
 #include "RkFile32/reference_load.h"
 #include "render/entity_draw.h"
@@ -13,8 +12,6 @@ int dbDrawCrossMark(HWND, const Vector*) { return 1; }
 // Dimensions, leaders, fills, parametric labels and parts lists:
 // handled without a figure until their drawers are built.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }
-// Parameter marks: none until the attribute readers of marked points are built.
-int dbDrawParamMarks(HWND, DbCtrl*, EntRecord*) { return 1; }
 
 int dbOutUserAbort() { return rkvgdi::outUserAbort(); }
 
