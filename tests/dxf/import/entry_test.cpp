@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RkFile32.h"
 #include "RkKinds.h"
 #include "RkSrvc32.h"
 #include "RkSys32.h"
@@ -241,6 +242,38 @@ TEST_F(NewDocument, PlainLoadLocksTheSource) {
   EXPECT_STREQ(db->fileName, path.c_str());
   EXPECT_EQ(db->status & kDbStatusProtected, 0);
   EXPECT_TRUE(rk::shownBoxes().empty());
+}
+
+// The second pass of a conversion hands the native file's handle over;
+// whatever the import's end, the caller learns whether it is still open.
+TEST_F(NewDocument, AFailedSecondPassTellsTheCallerTheHandleIsClosed) {
+  DrawingId first = tvsDbNewCreate();
+  std::filesystem::path written = dxftest::writeTemp("head.PIW", "");
+  std::string native = rk::enginePath(written.string());
+  FilebFileInfo fi{};
+  DocIoInfo save{};
+  save.scale = 1.0;
+  save.lockHandle = -1;
+  ASSERT_EQ(sysFileSavePicture(first, native.c_str(), &fi, &save), 1);
+  tvsDbDelete(first);
+  int32_t handle = OpenFile32(native.c_str(), OF_READ);
+  ASSERT_NE(handle, -1);
+  prm = dxftest::defaultParams();
+  DocIoInfo info{};
+  info.scale = 1.0;
+  info.lockHandle = handle;
+  std::filesystem::path folder = written.parent_path();
+  std::string missing = rk::enginePath((folder / "gone.dxf").string());
+  EXPECT_EQ(tvsLoadDxfFile(missing.c_str(), &info, 101, &prm), 0);
+  EXPECT_EQ(info.lockHandle, handle) << "a source that cannot be found never reaches the header read";
+  EXPECT_EQ(_llseek32(handle, 0, 0), 0) << "so the handle is still the caller's to close";
+
+  std::ofstream(folder / "broken.dxf", std::ios::binary) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n";
+  std::string broken = rk::enginePath((folder / "broken.dxf").string());
+  rk::setBoxResponder({});
+  EXPECT_EQ(tvsLoadDxfFile(broken.c_str(), &info, 101, &prm), 0);
+  EXPECT_EQ(info.lockHandle, -1) << "the header read closed the handle before the import failed";
+  EXPECT_EQ(_llseek32(handle, 0, 0), -1);
 }
 
 // A sysAppendDxfFile that cannot open its file reads nothing and fails.
