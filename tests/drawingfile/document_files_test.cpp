@@ -27,14 +27,27 @@ struct PreviewPicture {
 };
 uint16_t u16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)); }
 uint32_t u32At(const std::vector<uint8_t>& b, size_t at) { return u16At(b, at) | (static_cast<uint32_t>(u16At(b, at + 2)) << 16); }
-PreviewPicture previewOf(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  PreviewPicture pic;
+// A saved file's bytes and where one of its sections stands (length 0 when
+// the directory has no such section).
+struct FileSection {
+  std::vector<uint8_t> bytes;
   size_t offset = 0, length = 0;
-  for (uint16_t i = 0; i < u16At(b, 0); ++i) {
-    if (u16At(b, 2 + 10 * i) == 1) offset = u32At(b, 4 + 10 * i), length = u32At(b, 8 + 10 * i);
+};
+FileSection sectionOf(const std::string& file, uint16_t id) {
+  std::ifstream in(file, std::ios::binary);
+  FileSection f;
+  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t>& b = f.bytes;
+  for (uint16_t i = 0; b.size() >= 2 && i < u16At(b, 0); ++i) {
+    if (u16At(b, 2 + 10 * i) == id) f.offset = u32At(b, 4 + 10 * i), f.length = u32At(b, 8 + 10 * i);
   }
+  return f;
+}
+PreviewPicture previewOf(const std::string& file) {
+  FileSection section = sectionOf(file, 1);
+  const std::vector<uint8_t>& b = section.bytes;
+  size_t offset = section.offset, length = section.length;
+  PreviewPicture pic;
   if (!length) return pic;
   pic.bytes.assign(b.begin() + offset, b.begin() + offset + length);
   uint32_t headSize = u32At(b, offset);
@@ -213,12 +226,9 @@ TEST_F(DocumentFiles, ASymbolSaveCoversTheSelectionWithOneSymbolOfTheFilesName) 
   ASSERT_EQ(tvsFileSaveSymbol(id, file.c_str(), &fi, &io), 1);
   EXPECT_EQ(io.maxX, 10) << "the area is the copies' extent";
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t offset = 0, length = 0;
-  for (uint16_t i = 0; i < u16At(b, 0); ++i) {
-    if (u16At(b, 2 + 10 * i) == 3) offset = u32At(b, 4 + 10 * i), length = u32At(b, 8 + 10 * i);
-  }
+  FileSection entities = sectionOf(file, 3);
+  const std::vector<uint8_t>& b = entities.bytes;
+  size_t offset = entities.offset, length = entities.length;
   ASSERT_GT(length, 4u);
   struct Record {
     uint8_t kind, member;
