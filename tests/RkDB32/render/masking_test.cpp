@@ -7,28 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
 
 #include "render_fixture.h"
+#include "square_stroke_font.h"
 
 namespace {
 
 using namespace rendertest;
 using rk::wintest::GdiOp;
-namespace fs = std::filesystem;
 
-// A .tsf holding one glyph, the square of 0x8260 (A widened to double byte).
-void writeOneSquareFont(const fs::path& path) {
-  std::vector<uint32_t> table(7896, 0);
-  table[(0x82 - 0x81) * 188 + 0x60 - 0x40] = 1;
-  const uint8_t square[] = {0, 10, 10, 1, 246, 10, 1, 246, 246, 1, 10, 246, 1, 10, 10, 7, 0, 0};
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (uint32_t v : table) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    out.write(b, 4);
-  }
-  out.write(reinterpret_cast<const char*>(square), sizeof square);
-}
 
 size_t countOf(const std::vector<GdiOp>& ops, GdiOp::Kind kind) {
   size_t n = 0;
@@ -39,11 +27,7 @@ size_t countOf(const std::vector<GdiOp>& ops, GdiOp::Kind kind) {
 class Masking : public RenderTest {
  protected:
   void SetUp() override {
-    const char* conf = std::getenv("RAKFEL_CONF_DIR");
-    savedConf_ = conf ? conf : "";
-    fs::path dir = rktest::makeTempDir("masking");
-    setenv("RAKFEL_CONF_DIR", dir.c_str(), 1);
-    writeOneSquareFont(dir / "TVORNWIN.TSF");
+    fonts_.emplace("masking", std::vector<int>{0x8260});  // A widened to double byte
     RenderTest::SetUp();
     ASSERT_EQ(sysFontFileStart(), 1);
     w = drawingWindow(400, 400, &id);
@@ -53,7 +37,7 @@ class Masking : public RenderTest {
     sysDbSetClipTextSw(0);
     sysFontFileClose();
     RenderTest::TearDown();
-    setenv("RAKFEL_CONF_DIR", savedConf_.c_str(), 1);
+    fonts_.reset();
   }
   // A text of one full-width A of the given size with its lower left corner at (x, y).
   EntRecord* text(double x, double y, bool masked, double size = 20) {
@@ -99,7 +83,7 @@ class Masking : public RenderTest {
   DrawingId id = 0;
   DrawWindowRecord* w = nullptr;
   DbCtrl* db = nullptr;
-  std::string savedConf_;
+  std::optional<SquareFontFolder> fonts_;
 };
 
 TEST_F(Masking, PrintingBlanksEveryFrameBeforeAnyMaskedTextIsDrawn) {

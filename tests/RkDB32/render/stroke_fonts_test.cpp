@@ -17,6 +17,7 @@
 #include "RkSys32.h"
 #include "RkWin.h"
 #include "rk_test_support.h"
+#include "square_stroke_font.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kIndexBytes = 31584;
 
-int charIndex(uint16_t code) {
-  int lead = code >> 8, trail = code & 0xFF;
-  return (lead - (lead <= 0x9F ? 0x81 : 0xC1)) * 188 + trail - (trail <= 0x7E ? 0x40 : 0x41);
-}
+using rendertest::strokeCharIndex;
 
 // A .tsf under construction: glyphs placed at chosen offsets of the area.
 struct TsfFile {
@@ -35,7 +33,7 @@ struct TsfFile {
   std::vector<uint8_t> area;
 
   void put(uint16_t code, uint32_t offset, const std::vector<uint8_t>& strokes) {
-    table[charIndex(code)] = offset + 1;
+    table[strokeCharIndex(code)] = offset + 1;
     if (area.size() < offset + strokes.size()) area.resize(offset + strokes.size(), 0);
     std::memcpy(area.data() + offset, strokes.data(), strokes.size());
   }
@@ -219,7 +217,7 @@ TEST_F(StrokeFonts, GlyphsAreReadAcrossTheChunksOfTheDefaultFont) {
 TEST_F(StrokeFonts, CharactersWithoutGlyphAndDamagedEntriesGiveAnEmptyGlyph) {
   TsfFile tsf;
   tsf.put(0x8260, 0, glyph(1, 1));
-  tsf.table[charIndex(0x8265)] = 5000;  // beyond the area
+  tsf.table[strokeCharIndex(0x8265)] = 5000;  // beyond the area
   tsf.put(0x8266, 200, glyph(410, 6));  // no end within 405 strokes
   // Last in the area and without end: the area ends inside it.
   tsf.put(0x8264, static_cast<uint32_t>(tsf.area.size()), {kRkStrokeMove, 1, 1, kRkStrokeDraw, 2, 2});

@@ -7,40 +7,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "render_fixture.h"
+#include "square_stroke_font.h"
 
 namespace {
 
 using namespace rendertest;
 using rk::wintest::GdiOp;
-namespace fs = std::filesystem;
 
 constexpr double kUpright = M_PI / 2;
 
-// A .tsf in which every printable ASCII character and the special marks
-// are one square over the whole cell (grid 10 to 246 both ways).
-void writeSquareFont(const fs::path& path) {
-  std::vector<uint32_t> table(7896, 0);
-  auto index = [](int code) {
-    int lead = code >> 8, trail = code & 0xFF;
-    return (lead - (lead <= 0x9F ? 0x81 : 0xC1)) * 188 + trail - (trail <= 0x7E ? 0x40 : 0x41);
-  };
-  for (int c = 0x21; c <= 0x7E; ++c) {
-    static const char* kAscii = rkSjis("！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝～");
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(kAscii) + (c - 0x21) * 2;
-    table[index(p[0] << 8 | p[1])] = 1;
-  }
-  table[index(0x8563)] = table[index(0x81A0)] = 1;
-  const uint8_t square[] = {0, 10, 10, 1, 246, 10, 1, 246, 246, 1, 10, 246, 1, 10, 10, 7, 0, 0};
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (uint32_t v : table) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    out.write(b, 4);
-  }
-  out.write(reinterpret_cast<const char*>(square), sizeof square);
+// Every printable ASCII character in its full-width form and the special
+// marks are squares.
+std::vector<int> squareCodes() {
+  static const char* kAscii = rkSjis("！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝～");
+  std::vector<int> codes{0x8563, 0x81A0};
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(kAscii); *p; p += 2) codes.push_back(p[0] << 8 | p[1]);
+  return codes;
 }
 
 // A box in drawing units.
@@ -51,18 +37,14 @@ struct Box {
 class TextDraw : public RenderTest {
  protected:
   void SetUp() override {
-    const char* conf = std::getenv("RAKFEL_CONF_DIR");
-    savedConf_ = conf ? conf : "";
-    fs::path dir = rktest::makeTempDir("textdraw");
-    setenv("RAKFEL_CONF_DIR", dir.c_str(), 1);
-    writeSquareFont(dir / "TVORNWIN.TSF");
+    fonts_.emplace("textdraw", squareCodes());
     RenderTest::SetUp();
     ASSERT_EQ(sysFontFileStart(), 1);
   }
   void TearDown() override {
     sysFontFileClose();
     RenderTest::TearDown();
-    setenv("RAKFEL_CONF_DIR", savedConf_.c_str(), 1);
+    fonts_.reset();
   }
 
   static StrAttr attr(const char* text, double height = 20, double width = 20) {
@@ -144,7 +126,7 @@ class TextDraw : public RenderTest {
     return w;
   }
 
-  std::string savedConf_;
+  std::optional<SquareFontFolder> fonts_;
   double ox_ = 0, oy_ = 0, kx_ = 1, ky_ = 1;
 };
 

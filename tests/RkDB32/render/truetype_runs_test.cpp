@@ -6,41 +6,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "render_fixture.h"
+#include "square_stroke_font.h"
 #include "tiny_truetype.h"
 
 namespace {
 
 using namespace rendertest;
 using rk::wintest::GdiOp;
-namespace fs = std::filesystem;
 
 constexpr double kUpright = M_PI / 2;
 
-// A default stroke font whose 'a' and 'b' are one square over the cell.
-void writeSquareFont(const fs::path& path) {
-  std::vector<uint32_t> table(7896, 0);
-  for (int code : {0x8281, 0x8282}) table[(code & 0xFF) - 0x41 + 188] = 1;
-  const uint8_t square[] = {0, 10, 10, 1, 246, 10, 1, 246, 246, 1, 10, 246, 1, 10, 10, 7, 0, 0};
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (uint32_t v : table) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    out.write(b, 4);
-  }
-  out.write(reinterpret_cast<const char*>(square), sizeof square);
-}
 
 class TrueTypeRuns : public RenderTest {
  protected:
   void SetUp() override {
-    const char* conf = std::getenv("RAKFEL_CONF_DIR");
-    savedConf_ = conf ? conf : "";
-    fs::path dir = rktest::makeTempDir("ttruns");
-    setenv("RAKFEL_CONF_DIR", dir.c_str(), 1);
-    writeSquareFont(dir / "TVORNWIN.TSF");
+    fonts_.emplace("ttruns", std::vector<int>{0x8281, 0x8282});  // full-width a and b
     RenderTest::SetUp();
     ASSERT_EQ(sysFontFileStart(), 1);
     font_ = static_cast<uint8_t>(sysFontGetIndex(rktest::tinyFontFamily()));
@@ -51,7 +35,7 @@ class TrueTypeRuns : public RenderTest {
     rkVgdiSetOutputTrueTypeCaps(nullptr);
     sysFontFileClose();
     RenderTest::TearDown();
-    setenv("RAKFEL_CONF_DIR", savedConf_.c_str(), 1);
+    fonts_.reset();
   }
   StrAttr attr(const char* text) const {
     StrAttr a{};
@@ -94,7 +78,7 @@ class TrueTypeRuns : public RenderTest {
     return n;
   }
 
-  std::string savedConf_;
+  std::optional<SquareFontFolder> fonts_;
   uint8_t font_ = 0;
   DrawingId id_ = 0;
   DrawWindowRecord* window_ = nullptr;
