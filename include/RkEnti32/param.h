@@ -1,6 +1,7 @@
-// Exports of the parametric-dimension services the drawing database calls:
-// the copy table that maps old entity IDs to new ones, and the recomputing
-// of parameter links after a renumbering or an undo.
+// Exports of the parametric-dimension services the drawing database and the
+// drawing-file reader call: the copy table that maps old entity IDs to new
+// ones, the re-keying of parameter distances through it, and the numbering
+// of parametric dimensions 1, 2, 3 ... in list order.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,12 @@
 
 constexpr int kRkCopyTableEntries = 100;
 
-// One (old ID, new ID, tag) pair of a copy table.
+// One (old ID, new ID, number) entry of a copy table; the number tells
+// copies of one entity apart (every caller here uses 0).
 struct ParamCopyEntry {
   uint32_t oldId;
   uint32_t newId;
-  uint16_t tag;
+  uint16_t number;
 };
 
 // A block of a copy table; the owner makes the first block zeroed and frees
@@ -26,10 +28,20 @@ struct ParamCopyBlock {
   ParamCopyEntry entries[kRkCopyTableEntries];
 };
 
-// Appends a pair to the table; 0 when an ID is 0 or memory is out.
-RK_API int sysParamSetCopyTableIdNum(ParamCopyBlock* table, uint32_t oldId, uint32_t newId, uint16_t tag);
-// Rewrites the entity IDs of the handle's parameter distances through the
-// table (entries with that tag); 1 done, 0 without entity.
-RK_API int sysParamResetEntEfct(ParamCopyBlock* table, EntityHndl* handle, uint8_t drop, uint16_t tag);
-// Renumbers and recomputes the parametric dimensions from the given entity on.
-RK_API int sysParamResetPrmNum(DbCtrl* db, EntRecord* from, int flag);
+// Appends an entry to the table; 0 when the table is null, an ID is 0 or
+// a new block cannot be had.
+RK_API int sysParamSetCopyTableIdNum(ParamCopyBlock* table, uint32_t oldId, uint32_t newId, uint16_t number);
+// Records (old entity's ID, new entity's ID) when both are parametric
+// dimensions; 1 without an entry for other kinds; 0 without table or entity.
+RK_API int sysParamSetCopyTable(ParamCopyBlock* table, const EntityHndl* oldEnt, const EntityHndl* newEnt,
+                                uint16_t number);
+// Re-keys the handle's parameter distances through the table (entries with
+// that number); a key without entry is removed when `drop` is set, else
+// left with the result -1; 1 done, 0 without entity.
+RK_API int sysParamResetEntEfct(ParamCopyBlock* table, EntityHndl* handle, uint8_t drop, uint16_t number);
+// Renumbers the numbered parametric dimensions from the given entity on,
+// redrawing changed ones unless `noRedraw`; 0 without drawing or when no
+// parametric dimension lies at or behind the start.
+RK_API int sysParamResetPrmNum(DbCtrl* db, EntRecord* from, int noRedraw);
+// Renumbers every numbered parametric dimension of the drawing from 1.
+RK_API int sysParamResetPrmAllNum(DbCtrl* db);
