@@ -72,6 +72,28 @@ TEST_F(Entity, AnExhaustedCounterRenumbersAfterACorrection) {
   EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 
+TEST_F(Entity, ARenumberingKeepsParameterLinks) {
+  DrawingId id = sysDbWorkNewCreate();
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  EntRecord* a = dbtest::putLine(id, 0, 0, 1, 1);
+  EntRecord* dim = putParaml(id, 3, 0, nullptr);
+  ASSERT_NE(dim, nullptr);
+  ASSERT_EQ(db->paramDimCount, 1u);
+  a->id = 41;
+  dim->id = 42;
+  ASSERT_EQ(sysDbAddParamDist(db, a, 0, 601, 42), 1);
+  ASSERT_EQ(sysDbAddParamDist(db, a, 0, 602, 77), 1);  // a dimension that is gone
+  db->lastEntityId = 0xFFFFFFFFu;
+  EntRecord* fresh = dbtest::putLine(id, 0, 0, 2, 2);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(a->id, 1u);
+  EXPECT_EQ(dim->id, 2u);
+  EXPECT_EQ(fresh->id, 3u);
+  ASSERT_EQ(a->paramDistCount, 1) << "a link to no entity of the drawing is dropped";
+  EXPECT_EQ(sysDbGetEntParamDist(a, 0)->entityId, 2);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
 TEST_F(Entity, ARenumberingThatCannotKeepParameterLinksChangesNoId) {
   DrawingId id = sysDbWorkNewCreate();
   DbCtrl* db = sysDbGetCtrlPtr(id);
@@ -83,7 +105,9 @@ TEST_F(Entity, ARenumberingThatCannotKeepParameterLinksChangesNoId) {
   LineParam p{{0, 0}, {1, 1}};
   DbCtrl* out;
   EntRecord* e;
+  rkHeapFailAfter(nullptr, 0);
   EXPECT_EQ(sysDbPutLine(id, &p, nullptr, &out, &e), 0);
+  rkHeapFailAfter(nullptr, -1);
   EXPECT_EQ(a->id, 41u);
   EXPECT_EQ(db->lastEntityId, 0xFFFFFFFFu);
   EXPECT_EQ(dbtest::storeProblems(id), "");
