@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RkDxfEngine.h"
+#include "RkPlatform.h"
 #include "file_io.h"
 #include "group_reader.h"
 #include "header_scan.h"
@@ -82,6 +83,15 @@ bool exportCopyWanted(const char* settingsPath) {
   return false;
 }
 
+// Where a large work text moves out of memory: the folder of the read's
+// settings file, which is the run's own (none without settings).
+std::string scratchFolderOf(const char* settingsPath) {
+  std::string native = settingsPath ? rk::nativePath(settingsPath) : std::string();
+  size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : native.substr(0, slash);
+}
+
 // The form check every reading call starts with.
 int32_t checkForm(std::string_view bytes, std::string& error) {
   switch (rk::dxf::sourceFormOf(bytes)) {
@@ -125,7 +135,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
-  if (!rk::dxf::buildWorkDocument(file.bytes(), s.work, error)) {
+  if (!rk::dxf::buildWorkDocument(file.bytes(), s.work, error, scratchFolderOf(settingsPath))) {
     s.work = rk::dxf::WorkDocument();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }
@@ -138,13 +148,11 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (!destination) return finish(s, log, kDxfEngineBadArgument, what + "no destination");
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
-  std::vector<std::string_view> pieces;
-  if (s.exportCopy)
-    pieces.push_back(s.copySource.bytes());
-  else
-    pieces = s.work.pieces();
   std::string error;
-  if (!rk::dxf::writeFileAtomically(destination, pieces, error)) return finish(s, log, kDxfEngineCannotWrite, what + error);
+  bool written = s.exportCopy ? rk::dxf::writeFileAtomically(destination, {s.copySource.bytes()}, error)
+                              : rk::dxf::writeFileAtomically(
+                                    destination, [&](int fd) { return s.work.writeTo(fd); }, error);
+  if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");
 }
 
@@ -208,8 +216,10 @@ bool convertToWork(std::string_view source, std::string& work, std::string& erro
     if (checkForm(source, error) != kDxfEngineOk) return false;
     WorkDocument doc;
     if (!buildWorkDocument(source, doc, error)) return false;
-    work = doc.text();
-    return true;
+    if (doc.text(work)) return true;
+    work.clear();
+    error = "the work text cannot be read back";
+    return false;
   } catch (...) {
     work.clear();
     error = "out of memory";

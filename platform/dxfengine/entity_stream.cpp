@@ -1,8 +1,11 @@
 // Entity records of the work file. Records are written straight into the
 // section's text; a record that turns out unusable (a POLYLINE without
-// vertices, a SPLINE without points) is cut off again at its start.
+// vertices, a SPLINE without points) is cut off again at its start, so
+// the stream tells the text where the earliest such cut may still come.
 #include "entity_stream.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "dxf_output.h"
@@ -145,6 +148,21 @@ void EntityStream::closeChain() {
 
 void EntityStream::beginRecord(std::string_view name) {
   finishRecord();
+  openRecord(name);
+  markCutPoint();
+}
+
+// Where the text may still be cut back: the start of an open POLYLINE chain
+// (dropped without vertices) or of a SPLINE or POLYLINE record. The text
+// before it is final.
+void EntityStream::markCutPoint() {
+  size_t cut = SIZE_MAX;
+  if (mode_ == Mode::kSpline || mode_ == Mode::kPolyline) cut = recordStart_;
+  if (chain_ == Chain::kPolyline) cut = std::min(cut, chainStart_);
+  out_.keepFrom(cut);
+}
+
+void EntityStream::openRecord(std::string_view name) {
   if (continueChain(name)) return;
   if (blocks_) {
     if (name == "BLOCK") {
@@ -177,6 +195,7 @@ void EntityStream::end() {
   closeChain();
   if (blockOpen_) appendEnd("ENDBLK", blockLayer_, blockHasLayer_);
   blockOpen_ = false;
+  markCutPoint();
 }
 
 }  // namespace rk::dxf

@@ -35,6 +35,8 @@ class EntityStream {
   enum class Chain { kNone, kPolyline, kAttribs };
 
   void finishRecord();
+  void openRecord(std::string_view name);
+  void markCutPoint();
   bool continueChain(std::string_view name);
   void closeChain();
   void startRecord(std::string_view name, Mode mode);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,15 +18,9 @@ namespace rk::dxf {
 
 namespace {
 
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
+// Large texts go out a piece at a time: one huge write costs far more than
+// the same bytes in pieces.
+constexpr size_t kWritePiece = 1 << 20;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -75,7 +70,75 @@ bool MappedFile::open(const char* enginePath, bool populate, std::string& error)
   return true;
 }
 
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), std::min(data.size(), kWritePiece));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool copyFileStart(int from, uint64_t length, int to) {
+  loff_t offset = 0;
+  // In the kernel where the file systems allow it, else through a buffer.
+  while (static_cast<uint64_t>(offset) < length) {
+    ssize_t n = ::copy_file_range(from, &offset, to, nullptr, length - static_cast<uint64_t>(offset), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+  }
+  std::vector<char> buffer;
+  while (static_cast<uint64_t>(offset) < length) {
+    if (buffer.empty()) buffer.resize(kWritePiece);
+    size_t want = static_cast<size_t>(std::min<uint64_t>(length - static_cast<uint64_t>(offset), buffer.size()));
+    ssize_t n = ::pread(from, buffer.data(), want, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
+    offset += n;
+  }
+  return true;
+}
+
+bool readFileStart(int from, uint64_t length, std::string& out) {
+  size_t start = out.size();
+  out.resize(start + length);
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(from, out.data() + start + done, length - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.resize(start);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int createScratchFile(const std::string& nativeFolder) {
+  if (nativeFolder.empty()) return -1;
+  int fd = ::open(nativeFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = nativeFolder + "/scratch.XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error) {
+  return writeFileAtomically(
+      enginePath,
+      [&](int fd) {
+        for (std::string_view p : pieces)
+          if (!writeAll(fd, p)) return false;
+        return true;
+      },
+      error);
+}
+
+bool writeFileAtomically(const char* enginePath, const std::function<bool(int fd)>& fill, std::string& error) {
   std::string native = enginePath ? rk::nativePath(enginePath) : std::string();
   if (native.empty()) {
     error = "no file name";
@@ -87,8 +150,7 @@ bool writeFileAtomically(const char* enginePath, const std::vector<std::string_v
     error = systemError(native);
     return false;
   }
-  bool ok = ::fchmod(fd.get(), newFileMode()) == 0;
-  for (std::string_view p : pieces) ok = ok && writeAll(fd.get(), p);
+  bool ok = ::fchmod(fd.get(), newFileMode()) == 0 && fill(fd.get());
   if (ok) ok = ::close(fd.release()) == 0;
   if (ok) ok = ::rename(temporary.c_str(), native.c_str()) == 0;
   if (!ok) {

@@ -1,8 +1,11 @@
 // The engine's file access: reading a source (mapped, not copied),
 // writing a destination that appears complete or not at all (a temporary
-// file in the destination's folder, renamed over it), and the call logs.
+// file in the destination's folder, renamed over it), scratch files that
+// vanish when closed, and the call logs.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,20 @@ class MappedFile {
 };
 // Writes the pieces in order as the file `enginePath`.
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error);
+// The same with the bytes written by `fill` into the open temporary file.
+bool writeFileAtomically(const char* enginePath, const std::function<bool(int fd)>& fill, std::string& error);
+
+// Writes all of `data` at the descriptor's position (false on any failure).
+bool writeAll(int fd, std::string_view data);
+// Appends the first `length` bytes of the file `from` (read from its start,
+// its position untouched) to `to`.
+bool copyFileStart(int from, uint64_t length, int to);
+// Appends the first `length` bytes of the file `from` to `out`.
+bool readFileStart(int from, uint64_t length, std::string& out);
+// A file of the engine's own in the folder `nativeFolder`, without a name
+// (it goes when its descriptor is closed, whatever ends the process); -1
+// when none can be made there.
+int createScratchFile(const std::string& nativeFolder);
 
 // A call's report: the log file (created anew when the call starts) or, when
 // the caller gave none, standard error for failures only.

@@ -1,13 +1,19 @@
 // Reserved, growing, chunk-populated anonymous memory (mmap, mremap,
 // madvise MADV_POPULATE_WRITE; a kernel without the latter just takes the
-// page faults).
+// page faults), and the move of a text's final start to its scratch file.
 #include "text_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <new>
 #include <utility>
+
+#include "RkDxfEngine.h"
+#include "file_io.h"
 
 namespace rk::dxf {
 
@@ -17,36 +23,62 @@ constexpr size_t kFirstReservation = 64 << 10;
 constexpr size_t kLargestChunk = 8 << 20;
 constexpr size_t kPage = 4096;
 
+std::atomic<size_t> spillLimit{kDefaultSpillLimit};
+
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
 
+size_t setSpillLimit(size_t bytes) { return spillLimit.exchange(bytes ? bytes : kDefaultSpillLimit); }
+
 TextBuffer::~TextBuffer() { release(); }
 
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      present_(std::exchange(other.present_, 0)),
-      reserved_(std::exchange(other.reserved_, 0)) {}
+TextBuffer::TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
   if (this != &other) {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    room_ = std::exchange(other.room_, 0);
     present_ = std::exchange(other.present_, 0);
     reserved_ = std::exchange(other.reserved_, 0);
+    keep_ = std::exchange(other.keep_, SIZE_MAX);
+    spilled_ = std::exchange(other.spilled_, 0);
+    spillFolder_ = std::exchange(other.spillFolder_, std::string());
+    spillFd_ = std::exchange(other.spillFd_, -1);
   }
   return *this;
 }
 
 void TextBuffer::release() {
   if (data_) munmap(data_, reserved_);
+  if (spillFd_ >= 0) ::close(spillFd_);
   data_ = nullptr;
-  size_ = present_ = reserved_ = 0;
+  size_ = room_ = present_ = reserved_ = spilled_ = 0;
+  keep_ = SIZE_MAX;
+  spillFolder_.clear();
+  spillFd_ = -1;
 }
 
-void TextBuffer::grow(size_t needed) {
+void TextBuffer::truncate(size_t n) {
+  assert(n >= spilled_);  // the marks keep every possible cut in memory
+  n = std::max(n, spilled_);
+  if (n < size()) size_ = n - spilled_;
+}
+
+void TextBuffer::spillInto(std::string nativeFolder) { spillFolder_ = std::move(nativeFolder); }
+
+void TextBuffer::makeRoom(size_t n) {
+  size_t limit = spillLimit.load(std::memory_order_relaxed);
+  bool spilling = !spillFolder_.empty();
+  if (spilling && size_ + n > limit) spillFinal();
+  if (size_ + n > present_) populate(size_ + n);
+  // A spilling text comes back here each time it passes the limit.
+  room_ = spilling ? std::max(std::min(present_, limit), size_ + n) : present_;
+}
+
+void TextBuffer::populate(size_t needed) {
   if (needed > reserved_) {
     size_t reservation = roundUp(std::max({needed, reserved_ * 2, kFirstReservation}), kPage);
     void* p = data_ ? mremap(data_, reserved_, reservation, MREMAP_MAYMOVE)
@@ -60,6 +92,36 @@ void TextBuffer::grow(size_t needed) {
   size_t present = std::min(reserved_, roundUp(std::max(needed, present_ + chunk), kPage));
   madvise(data_ + present_, present - present_, MADV_POPULATE_WRITE);
   present_ = present;
+}
+
+// Moves the final text out when it is at least half of what is in memory
+// (so the part kept, moved to the front, costs no more than the part
+// written). A scratch file that cannot be made or written keeps the text in
+// memory from then on; nothing of it is lost.
+void TextBuffer::spillFinal() {
+  size_t final = std::min(keep_, size());
+  if (final <= spilled_) return;
+  size_t moving = final - spilled_;
+  if (moving < size_ - moving) return;
+  if (spillFd_ < 0) spillFd_ = createScratchFile(spillFolder_);
+  if (spillFd_ < 0 || !writeAll(spillFd_, std::string_view(data_, moving))) {
+    spillFolder_.clear();
+    return;
+  }
+  std::memmove(data_, data_ + moving, size_ - moving);
+  size_ -= moving;
+  spilled_ += moving;
+}
+
+bool TextBuffer::writeTo(int fd) const {
+  if (spilled_ && !copyFileStart(spillFd_, spilled_, fd)) return false;
+  return writeAll(fd, view());
+}
+
+bool TextBuffer::appendTo(std::string& out) const {
+  if (spilled_ && !readFileStart(spillFd_, spilled_, out)) return false;
+  out.append(view());
+  return true;
 }
 
 }  // namespace rk::dxf

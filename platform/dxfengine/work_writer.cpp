@@ -9,6 +9,7 @@
 #include "RkPlatform.h"
 #include "dxf_output.h"
 #include "entity_stream.h"
+#include "file_io.h"
 #include "group_codes.h"
 #include "group_reader.h"
 #include "header_scan.h"
@@ -243,26 +244,30 @@ std::string versionOfHeader(std::string_view header) {
 
 }  // namespace
 
-std::vector<std::string_view> WorkDocument::pieces() const {
-  std::vector<std::string_view> list;
+bool WorkDocument::writeTo(int fd) const {
+  int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
+  for (int i = 0; i < count; ++i)
+    if (!writeAll(fd, sectionStart(i)) || !sections[i].writeTo(fd) || !writeAll(fd, kSectionEnd)) return false;
+  return writeAll(fd, kEof);
+}
+
+bool WorkDocument::text(std::string& out) const {
   int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
   for (int i = 0; i < count; ++i) {
-    list.push_back(sectionStart(i));
-    list.push_back(sections[i].view());
-    list.push_back(kSectionEnd);
+    out.append(sectionStart(i));
+    if (!sections[i].appendTo(out)) return false;
+    out.append(kSectionEnd);
   }
-  list.push_back(kEof);
-  return list;
+  out.append(kEof);
+  return true;
 }
 
-std::string WorkDocument::text() const {
-  std::string all;
-  for (std::string_view p : pieces()) all.append(p);
-  return all;
-}
-
-bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error) {
+bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
+                       const std::string& scratchFolder) {
   doc = WorkDocument();
+  // The header stays in memory: the version is read back from it.
+  if (!scratchFolder.empty())
+    for (int i = WorkDocument::kTables; i < WorkDocument::kSectionCount; ++i) doc.sections[i].spillInto(scratchFolder);
   HeaderInfo header;
   ScanResult scan = scanHeader(source, header, error);
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;

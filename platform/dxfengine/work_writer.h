@@ -8,7 +8,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "text_buffer.h"
 
@@ -19,12 +18,16 @@ struct WorkDocument {
   std::string acadver;                   // the $ACADVER the import reads from the header ("" none)
   TextBuffer sections[kSectionCount];    // the groups inside each section
 
-  // The whole file, as pieces in order (views into this document and constants).
-  std::vector<std::string_view> pieces() const;
-  std::string text() const;
+  // The whole file, written at the position of `fd` (false when a write fails).
+  bool writeTo(int fd) const;
+  // The whole file appended to `out` (false when a moved-out part cannot be read).
+  bool text(std::string& out) const;
 };
 
-// False with a one-line reason when the source cannot be read.
-bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error);
+// False with a one-line reason when the source cannot be read. Given a
+// scratch folder (a native path), the sections but the header move their
+// final text out to unnamed files there as they grow.
+bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
+                       const std::string& scratchFolder = std::string());
 
 }  // namespace rk::dxf
