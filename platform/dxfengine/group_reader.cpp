@@ -5,8 +5,11 @@
 // whose size follows from the code's kind.
 #include "group_reader.h"
 
-#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "group_codes.h"
 #include "number_text.h"
@@ -30,23 +33,21 @@ bool needsCaret(unsigned char b, bool escapeCaret) {
   return (b < 0x20 && b != '\t') || (escapeCaret && (b == '\t' || b == '^'));
 }
 
-// The first line feed in [p, end), or end. DXF lines are short, so eight
-// bytes are tested at a time instead of calling a library search per line:
-// the lowest byte of the word that equals 10 marks it (a borrow only ever
-// marks bytes above a true match).
-const char* findLineFeed(const char* p, const char* end) {
-  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL, kFeeds = 0x0A0A0A0A0A0A0A0AULL;
-  while (end - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    uint64_t x = word ^ kFeeds;
-    uint64_t found = (x - kOnes) & ~x & kHighs;
-    if (found) return p + (__builtin_ctzll(found) >> 3);
-    p += 8;
+// The line feeds of 64 bytes as the bits of a word (bit i: byte i).
+uint64_t lineFeedBits(const char* p) {
+#ifdef __SSE2__
+  const __m128i feed = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)))) << (16 * i);
   }
-  while (p < end && *p != '\n') ++p;
-  return p;
+  return bits;
+#else
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(p[i] == '\n') << i;
+  return bits;
+#endif
 }
 
 // A group code line: an optional sign and digits, within 16 bits.
@@ -115,13 +116,34 @@ void GroupReader::finishAt(const Group& group) {
 
 // ---------------------------------------------------------------- ASCII
 
+// DXF lines are short: rather than a search per line, the line feeds of a
+// block of 64 bytes are found at once and then taken one by one.
+size_t GroupReader::lineFeedFrom(size_t from) {
+  for (;;) {
+    size_t block = from & ~(kBlockBytes - 1);
+    if (block != blockStart_) {
+      if (block >= size_) return size_;
+      blockStart_ = block;
+      if (size_ - block >= kBlockBytes) {
+        feeds_ = lineFeedBits(data_ + block);
+      } else {
+        char last[kBlockBytes] = {};
+        std::memcpy(last, data_ + block, size_ - block);
+        feeds_ = lineFeedBits(last);
+      }
+    }
+    uint64_t ahead = feeds_ & (~uint64_t{0} << (from - block));
+    if (ahead) return block + static_cast<size_t>(__builtin_ctzll(ahead));
+    from = block + kBlockBytes;
+  }
+}
+
 bool GroupReader::nextLine(std::string_view& line) {
   if (pos_ >= size_) return false;
   const char* start = data_ + pos_;
-  const char* end = data_ + size_;
-  const char* p = findLineFeed(start, end);
-  size_t length = static_cast<size_t>(p - start);
-  pos_ += p < end ? length + 1 : length;
+  size_t feed = lineFeedFrom(pos_);
+  size_t length = feed - pos_;
+  pos_ = feed < size_ ? feed + 1 : feed;
   if (length > 0 && start[length - 1] == '\r') --length;
   line = std::string_view(start, length);
   ++line_;
