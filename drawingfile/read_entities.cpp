@@ -57,6 +57,7 @@ struct LoadState {
   uint16_t mode = 0;
   ParamCopyBlock* table = nullptr;
   EntRecord* firstParam = nullptr;
+  bool revisionKnown = false;  // the conversion accepted the file's revision once
 };
 
 void freeTable(ParamCopyBlock* table) {
@@ -124,10 +125,22 @@ void enterParam(LoadState& s, EntRecord* e, uint32_t storedId) {
   if (s.table) sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0);
 }
 
+// The kinds the conversion after reading changes: file kind codes and fills.
+bool mayConvert(uint8_t kind) { return kind == kEntFileSytx || kind == kEntFill || kind == kEntFileFill; }
+
+// Converts the entity from the file's generation. Any other kind only has
+// the revision checked, which gives the same answer for the whole load.
+bool convert(LoadState& s, EntRecord* e) {
+  if (s.revisionKnown && !mayConvert(e->kind)) return true;
+  if (!sysDbConvertEntity(s.db, e, loadRevision().text)) return false;
+  s.revisionKnown = true;
+  return true;
+}
+
 // What follows the read of one entity; false fails the load.
 bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   DbCtrl* db = s.db;
-  if (!sysDbConvertEntity(db, e, loadRevision().text)) return false;
+  if (!convert(s, e)) return false;
   if (sysDbEntityJudge(db, e) == 0) {
     sysDbGarbageEnt(db, e);
     return true;

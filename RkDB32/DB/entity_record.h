@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,26 @@ struct ByteSource {
 };
 
 // Reads within the record's remaining length; the first failure is kept.
+// Its bytes come from the source field by field, or from the record's
+// bytes read at once (`available` of them: fewer than the length when the
+// file ended inside the record).
 class RecordCursor {
  public:
   RecordCursor(ByteSource src, uint64_t length) : src_(src), remaining_(length) {}
-  bool bytes(void* to, uint32_t n);
+  RecordCursor(const uint8_t* data, uint32_t available, uint64_t length)
+      : src_{0, false}, data_(data), available_(available), remaining_(length) {}
+  bool bytes(void* to, uint32_t n) {
+    if (data_ && n <= available_ && n <= remaining_ && ok()) {
+      std::memcpy(to, data_, n);
+      data_ += n;
+      available_ -= n;
+      remaining_ -= n;
+      return true;
+    }
+    return slowBytes(to, n);
+  }
   bool skip(uint64_t n);
-  bool u8(uint8_t* v);
+  bool u8(uint8_t* v) { return bytes(v, 1); }
   bool u16(uint16_t* v);
   bool u32(uint32_t* v);
   bool f64(double* v);
@@ -68,7 +83,10 @@ class RecordCursor {
 
  private:
   bool take(uint64_t n);
+  bool slowBytes(void* to, uint32_t n);
   ByteSource src_;
+  const uint8_t* data_ = nullptr;  // null: read from the source
+  uint32_t available_ = 0;
   uint64_t remaining_;
   Damage damage_ = Damage::kNone;
 };
@@ -107,6 +125,20 @@ struct DecodedRecord {
   bool hasText = false;
   std::string text;  // with its terminating zero
   std::vector<DecodedSub> subs;
+
+  // Empties the record for the next one, keeping what its vectors hold.
+  void clear() {
+    head = RecordHead{};
+    mask = 0;
+    props.clear();
+    dists.clear();
+    points.clear();
+    reals.clear();
+    ints.clear();
+    hasText = false;
+    text.clear();
+    subs.clear();
+  }
 };
 
 // What the sections reader keeps of the record.

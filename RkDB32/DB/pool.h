@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "RkStore.h"
 
@@ -119,7 +121,12 @@ bool growPool(PoolHome home, NodePool<N>& pool) {
   constexpr uint32_t count = NodeTraits<N>::kPerBlock;
   void* raw = nullptr;
   if (!growPoolBlock(home, &raw, sizeof(N) * count)) return false;
-  N* nodes = static_cast<N*>(raw);  // the kernel's blocks come zeroed: only the links are set
+  // The block comes unzeroed and is cleared here once, while it is small
+  // enough to stay in the cache for the linking pass (an all-zero node is
+  // a cleared node: null links, zero counts and marks).
+  static_assert(std::is_trivially_copyable_v<N>);
+  std::memset(raw, 0, sizeof(N) * count);
+  N* nodes = static_cast<N*>(raw);
   for (uint32_t i = 0; i < count; ++i) {
     nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     if constexpr (kDoublyLinked<N>) nodes[i].prev = i > 0 ? &nodes[i - 1] : pool.last;

@@ -27,10 +27,13 @@ ReadBuffer g_reader;
 
 int64_t logicalPos() { return g_reader.filePos - (g_reader.count - g_reader.pos); }
 
-// Fills the buffer from the file's position; false on a read error.
-bool fill(int32_t file) {
+constexpr int64_t kPositionUnknown = -1;
+
+// Fills the buffer from the file's position (`start` when the caller knows
+// it, else asked of the file); false on a read error.
+bool fill(int32_t file, int64_t start = kPositionUnknown) {
   ReadBuffer& r = g_reader;
-  int32_t start = _llseek32(file, 0, 1);
+  if (start == kPositionUnknown) start = _llseek32(file, 0, 1);
   uint32_t n = _lread32(file, r.data, kBufferSize);
   bool ok = n != kReadFailed;
   if (!ok) n = 0;
@@ -62,7 +65,7 @@ bool makeCurrent(int32_t file) {
 // Moves the file to an absolute position and refills; false on failure.
 bool refillAt(int32_t file, int64_t target) {
   if (target < 0 || target > INT32_MAX || _llseek32(file, static_cast<int32_t>(target), 0) < 0) return false;
-  return fill(file);
+  return fill(file, target);
 }
 
 }  // namespace
@@ -82,7 +85,8 @@ RK_API int32_t xRead(int32_t file, void* buffer, uint32_t n) {
   while (delivered < n) {
     if (r.pos == r.count) {
       if (!r.full) break;  // a short fill marked the end of the file
-      if (!fill(file)) return -1;
+      // The current file stands right after the buffered bytes.
+      if (!fill(file, r.filePos)) return -1;
       if (r.count == 0) break;
     }
     uint32_t take = n - delivered < r.count - r.pos ? n - delivered : r.count - r.pos;

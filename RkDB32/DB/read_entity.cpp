@@ -6,6 +6,7 @@
 // completed once after reading.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "DB/entity_ids.h"
 #include "DB/entity_record.h"
@@ -234,6 +235,28 @@ bool readLength(const ByteSource& src, uint8_t kind, uint64_t* length, Damage* d
   return true;
 }
 
+// A record of the buffered reader is read with one call and decoded from
+// memory; an embedded object's record is not, as its object follows the
+// entity's own fields within the length and is read from the file.
+bool wholeRecord(const ByteSource& src, uint8_t kind) { return src.buffered && kind != kEntWinObj; }
+
+struct RecordBytes {
+  const uint8_t* data = nullptr;
+  uint32_t available = 0;  // fewer than the length when the file ends inside the record
+};
+
+// Reads the record's bytes after its length field into the one buffer kept
+// for them; false on a read error.
+bool readWhole(const ByteSource& src, uint64_t length, RecordBytes* out) {
+  static std::vector<uint8_t> buffer;
+  if (buffer.size() < length) buffer.resize(length);
+  int32_t got = src.read(buffer.data(), static_cast<uint32_t>(length));
+  if (got < 0) return false;
+  out->data = buffer.data();
+  out->available = static_cast<uint32_t>(got);
+  return true;
+}
+
 int refuse(int64_t offset, Damage d) {
   reportDamage(offset, d);
   return 0;
@@ -247,8 +270,13 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
   Damage damage = Damage::kNone;
   if (!readLength(src, kind, &length, &damage)) return refuse(offset, damage);
   if (length < kRecordMinLength) return refuse(offset, Damage::kShortLength);
-  RecordCursor c(src, length);
-  DecodedRecord r;
+  RecordBytes whole;
+  if (wholeRecord(src, kind) && !readWhole(src, length, &whole)) return refuse(offset, Damage::kReadError);
+  RecordCursor c = whole.data ? RecordCursor(whole.data, whole.available, length) : RecordCursor(src, length);
+  // One decoded record serves every read: its vectors keep their room.
+  static DecodedRecord reused;
+  DecodedRecord& r = reused;
+  r.clear();
   if (!readHead(c, &r.head)) return refuse(offset, c.damage());
   if ((mode & kRkReadSkipVirtual) && (r.head.flags & kEntFlagVirtual)) {
     return c.skip(c.remaining()) ? 2 : refuse(offset, c.damage());

@@ -150,8 +150,18 @@ bool RecordCursor::take(uint64_t n) {
   return true;
 }
 
-bool RecordCursor::bytes(void* to, uint32_t n) {
+bool RecordCursor::slowBytes(void* to, uint32_t n) {
   if (!take(n)) return false;
+  if (data_) {
+    if (n > available_) {
+      fail(Damage::kTruncated);
+      return false;
+    }
+    std::memcpy(to, data_, n);
+    data_ += n;
+    available_ -= n;
+    return true;
+  }
   int32_t got = src_.read(to, n);
   if (got < 0) fail(Damage::kReadError);
   if (got >= 0 && static_cast<uint32_t>(got) < n) fail(Damage::kTruncated);
@@ -161,6 +171,15 @@ bool RecordCursor::bytes(void* to, uint32_t n) {
 bool RecordCursor::skip(uint64_t n) {
   constexpr uint64_t kStep = 0x40000000;  // one skip of the reader never passes 2^31
   if (!take(n)) return false;
+  if (data_) {
+    if (n > available_) {
+      fail(Damage::kTruncated);
+      return false;
+    }
+    data_ += n;
+    available_ -= static_cast<uint32_t>(n);
+    return true;
+  }
   for (uint64_t left = n; left > 0;) {
     uint64_t step = left < kStep ? left : kStep;
     if (!src_.skip(static_cast<uint32_t>(step))) {
@@ -171,8 +190,6 @@ bool RecordCursor::skip(uint64_t n) {
   }
   return true;
 }
-
-bool RecordCursor::u8(uint8_t* v) { return bytes(v, 1); }
 
 bool RecordCursor::u16(uint16_t* v) {
   uint8_t b[2];

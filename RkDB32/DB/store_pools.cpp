@@ -1,8 +1,9 @@
 // Creating and freeing the pools of a drawing and of its selection record,
 // the block directory every block is listed in, growing a pool by a block,
 // node resets and the store's consistency report. Blocks and pages come
-// from the kernel's allocator and are returned only when the drawing's
-// pools are freed.
+// unzeroed from the store's own private heap (growth initialises every node
+// once) and are returned only when the drawing's pools are freed; the heap
+// keeps them warm for the next drawing.
 #include <cstdio>
 
 #include "DB/drawing_list.h"
@@ -17,13 +18,30 @@ namespace {
 
 constexpr const char* kStoreSourcePath = "RkDB32\\DB\\put";
 
+HANDLE g_storeHeap = nullptr;  // made on first use; lives as long as the process
+
+HANDLE storeHeap() {
+  if (!g_storeHeap) g_storeHeap = HeapCreate(0, 0, 0);
+  return g_storeHeap;
+}
+
+// A block or page of the store, not zeroed; null when memory is out.
+void* storeAlloc(size_t bytes) {
+  HANDLE heap = storeHeap();
+  return heap ? HeapAlloc(heap, 0, bytes) : nullptr;
+}
+
+void storeFree(void* block) {
+  if (block) HeapFree(g_storeHeap, 0, block);
+}
+
 // The last page of a directory, a new page appended when it is full.
 PoolBlockDir* lastPage(PoolBlockDir** pages) {
   PoolBlockDir** link = pages;
   PoolBlockDir* page = *pages;
   while (page && page->next) page = page->next;
   if (page && page->count < kRkPoolDirEntries) return page;
-  auto* fresh = static_cast<PoolBlockDir*>(sysKrnlGlobalAllocPtr(2, sizeof(PoolBlockDir)));
+  auto* fresh = static_cast<PoolBlockDir*>(storeAlloc(sizeof(PoolBlockDir)));
   if (!fresh) return nullptr;
   fresh->next = nullptr;
   fresh->count = 0;
@@ -37,9 +55,9 @@ PoolBlockDir* lastPage(PoolBlockDir** pages) {
 
 void freePages(PoolBlockDir* page) {
   while (page) {
-    for (uint16_t i = 0; i < page->count; ++i) sysKrnlGlobalFreePtr(page->blocks[i]);
+    for (uint16_t i = 0; i < page->count; ++i) storeFree(page->blocks[i]);
     PoolBlockDir* next = page->next;
-    sysKrnlGlobalFreePtr(page);
+    storeFree(page);
     page = next;
   }
 }
@@ -107,11 +125,11 @@ int storeAssert(int line) {
 }
 
 bool growPoolBlock(PoolHome home, void** block, size_t bytes) {
-  void* raw = sysKrnlGlobalAllocPtr(2, bytes);
+  void* raw = storeAlloc(bytes);
   if (!raw) return false;
   PoolBlockDir* page = lastPage(home.pages);
   if (!page) {
-    sysKrnlGlobalFreePtr(raw);
+    storeFree(raw);
     return false;
   }
   page->blocks[page->count++] = raw;

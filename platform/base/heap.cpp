@@ -1,13 +1,25 @@
 // Private heaps (HeapCreate and friends). Every block is its own malloc
 // block, tracked in the set of its heap, so AddressSanitizer sees each block
 // exactly; the heap counts its live bytes to refuse what exceeds its
-// maximum, and frees everything still in it when destroyed. Also the fault
-// switch through which tests make allocations fail.
+// maximum, keeps freed large blocks for reuse as a private heap keeps its
+// committed memory (bounded; poisoned while kept), and frees everything
+// still in it when destroyed. Also the fault switch through which tests make
+// allocations fail.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define RK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define RK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define RK_POISON(p, n) ((void)(p), (void)(n))
+#define RK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "RkPlatform.h"
 #include "RkWin.h"
@@ -18,18 +30,25 @@ namespace {
 // requests are refused before they reach malloc.
 constexpr size_t kMaxBlockBytes = 0x7FFFFFFF;
 
+// Freed blocks of these sizes are kept for the next request of the same
+// size (the pools and chunks of a drawing come and go in such blocks);
+// touching fresh pages again is far dearer than reusing warm ones.
+constexpr size_t kKeptMinBytes = 16u << 10;
+constexpr size_t kKeptMaxBytes = 1u << 20;
+constexpr size_t kKeptBytesPerHeap = 512u << 20;  // what one heap keeps at most
+
 struct Heap {
   size_t maximum = 0;     // 0: grows without limit
   size_t liveBytes = 0;   // sum of the requested sizes of live blocks
   long failAfter = -1;    // allocations left before the fault switch trips; -1 off
   std::unordered_map<void*, size_t> blocks;  // block -> requested size
+  std::unordered_map<size_t, std::vector<void*>> kept;  // size -> freed blocks kept for reuse
+  size_t keptBytes = 0;
 
   Heap() = default;
   Heap(const Heap&) = delete;
   Heap& operator=(const Heap&) = delete;
-  ~Heap() {
-    for (auto& entry : blocks) std::free(entry.first);
-  }
+  ~Heap();
 };
 
 // All heaps of the process. Set false once the registry is gone at exit, so
@@ -83,11 +102,66 @@ bool mayAllocate(Registry& r, Heap& heap, size_t oldBytes, size_t newBytes) {
   return !tripFaultSwitch(r, heap);
 }
 
+bool keepable(size_t bytes) { return bytes >= kKeptMinBytes && bytes <= kKeptMaxBytes; }
+
+// A kept block of exactly this size, taken out of the store; null when none.
+void* reuseKept(Heap& heap, DWORD flags, size_t bytes) {
+  if (!keepable(bytes)) return nullptr;
+  auto it = heap.kept.find(bytes);
+  if (it == heap.kept.end() || it->second.empty()) return nullptr;
+  void* block = it->second.back();
+  it->second.pop_back();
+  heap.keptBytes -= bytes;
+  RK_UNPOISON(block, bytes);
+  if (flags & HEAP_ZERO_MEMORY) std::memset(block, 0, bytes);
+  return block;
+}
+
+// Keeps a freed block for reuse when it is of a kept size and there is room;
+// false when the caller must free it.
+bool keepFreed(Heap& heap, void* block, size_t bytes) {
+  if (!keepable(bytes) || heap.keptBytes > kKeptBytesPerHeap - bytes) return false;
+  try {
+    heap.kept[bytes].push_back(block);
+  } catch (...) {
+    return false;  // no room to list it: it is simply freed
+  }
+  heap.keptBytes += bytes;
+  RK_POISON(block, bytes);
+  return true;
+}
+
+// Gives every kept block back to the system (when the system runs short).
+void freeKept(Heap& heap) {
+  for (auto& entry : heap.kept) {
+    for (void* block : entry.second) {
+      RK_UNPOISON(block, entry.first);
+      std::free(block);
+    }
+  }
+  heap.kept.clear();
+  heap.keptBytes = 0;
+}
+
+Heap::~Heap() {
+  for (auto& entry : blocks) std::free(entry.first);
+  freeKept(*this);
+}
+
+void* systemBlock(DWORD flags, size_t size) {
+  return (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, size) : std::malloc(size);
+}
+
 void* allocBlock(Heap& heap, DWORD flags, size_t bytes) {
   // A zero-byte block is still a unique block. Zeroed blocks come from
   // calloc, which hands out fresh pages of large blocks without writing them.
   size_t size = bytes == 0 ? 1 : bytes;
-  void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, size) : std::malloc(size);
+  void* block = reuseKept(heap, flags, bytes);
+  if (!block) block = systemBlock(flags, size);
+  if (!block && heap.keptBytes) {
+    freeKept(heap);
+    block = systemBlock(flags, size);
+  }
   if (!block) return nullptr;
   heap.blocks.emplace(block, bytes);
   heap.liveBytes += bytes;
@@ -200,9 +274,10 @@ RK_PLAT_API BOOL HeapFree(HANDLE heapHandle, DWORD, void* block) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  heap->liveBytes -= it->second;
+  size_t bytes = it->second;
+  heap->liveBytes -= bytes;
   heap->blocks.erase(it);
-  std::free(block);
+  if (!keepFreed(*heap, block, bytes)) std::free(block);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // random work, releasing and correcting, the string heap's chunks and
 // compaction, the relink check, and takes whose growth fails so that the
 // garbage correction runs under a caller that holds store state.
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <string>
@@ -75,6 +76,49 @@ TEST_F(Store, TheEntityPoolGrowsExactlyAtThe455thEntity) {
   EXPECT_EQ(freeNodes(db->entities), 453u);
   EXPECT_EQ(border->prev, dbtest::entitiesInUse(id)[453]);
   EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// True when every byte of the node but its links is zero.
+template <class N>
+bool clearedButLinks(const N* node) {
+  unsigned char bytes[sizeof(N)];
+  std::memcpy(bytes, node, sizeof(N));
+  std::memset(bytes + offsetof(N, next), 0, sizeof node->next);
+  if constexpr (requires { node->prev; }) std::memset(bytes + offsetof(N, prev), 0, sizeof node->prev);
+  for (unsigned char b : bytes) {
+    if (b) return false;
+  }
+  return true;
+}
+
+// Checks the free part of a pool: cleared nodes, back links that follow the list.
+template <class N>
+void expectFreeNodesCleared(const NodePool<N>& pool) {
+  const N* before = pool.lastUsed;
+  for (const N* p = before ? before->next : pool.first; p; before = p, p = p->next) {
+    ASSERT_TRUE(clearedButLinks(p));
+    if constexpr (requires { p->prev; }) {
+      ASSERT_EQ(p->prev, before);
+    }
+  }
+}
+
+// Blocks of a deleted drawing come back to the next one: every node of a
+// new block is cleared all the same, whatever the block held before.
+TEST_F(Store, GrownBlocksAreClearedButForTheirLinksWhateverTheyHeldBefore) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "blocks of the deleted drawing" : "first drawing");
+    DrawingId id = sysDbWorkNewCreate();
+    DbCtrl* db = sysDbGetCtrlPtr(id);
+    Attr a = dbtest::plainAttr(7, 9);
+    for (int i = 0; i < 455; ++i) ASSERT_NE(dbtest::putLine(id, i + 0.5, -1.5, i, 2.25, &a), nullptr);
+    ASSERT_EQ(freeNodes(db->entities), 453u);
+    expectFreeNodesCleared(db->entities);
+    expectFreeNodesCleared(db->points);
+    expectFreeNodesCleared(db->undoPool);
+    EXPECT_EQ(dbtest::storeProblems(id), "");
+    tvsDbDelete(id);
+  }
 }
 
 TEST_F(Store, ARunTakenAcrossABlockBorderIsContiguous) {

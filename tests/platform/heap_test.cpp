@@ -1,5 +1,6 @@
 // Private heaps: the maximum size, zeroing, reallocation and its failure,
-// destruction with live blocks, and the fault switch.
+// destruction with live blocks, freed large blocks kept for reuse, and the
+// fault switch.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -178,6 +179,73 @@ TEST(Heap, FaultSwitchForAnyHeapReachesEveryHeapAndGlobalMemory) {
   HGLOBAL mem = GlobalAlloc(GHND, 8);
   EXPECT_NE(mem, nullptr);
   EXPECT_EQ(GlobalFree(mem), nullptr);
+}
+
+constexpr size_t kLargeBlock = 64u << 10;  // of the sizes a heap keeps when freed
+
+// A freed large block comes back for the next request of its size, cleared
+// only when the request asks for zeroed memory; it counts as live again.
+TEST(Heap, AFreedLargeBlockIsReusedForItsSizeAndZeroedOnlyWhenAsked) {
+  struct Case {
+    const char* why;
+    DWORD flags;
+    bool zeroed;
+  };
+  const Case cases[] = {{"zeroed request", HEAP_ZERO_MEMORY, true}, {"plain request", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeapGuard g(0);
+    void* first = HeapAlloc(g.heap, 0, kLargeBlock);
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x77, kLargeBlock);
+    ASSERT_TRUE(HeapFree(g.heap, 0, first));
+    EXPECT_EQ(rkHeapLiveBytes(g.heap), 0u);
+    void* again = HeapAlloc(g.heap, c.flags, kLargeBlock);
+    ASSERT_EQ(again, first);
+    if (c.zeroed) {
+      EXPECT_TRUE(allBytesAre(again, 0, kLargeBlock, 0));
+    }
+    EXPECT_EQ(HeapSize(g.heap, 0, again), kLargeBlock);
+    EXPECT_EQ(rkHeapLiveBytes(g.heap), kLargeBlock);
+    EXPECT_EQ(rkHeapLiveBlocks(g.heap), 1u);
+  }
+}
+
+// A kept block is no live block: size, resize and a second free refuse it,
+// another size never gets it, and the maximum counts only live blocks.
+TEST(Heap, AKeptBlockIsNotLiveUntilItIsHandedOutAgain) {
+  HeapGuard g(kLargeBlock + 100);
+  void* block = HeapAlloc(g.heap, 0, kLargeBlock);
+  ASSERT_NE(block, nullptr);
+  ASSERT_TRUE(HeapFree(g.heap, 0, block));
+  EXPECT_EQ(HeapSize(g.heap, 0, block), static_cast<size_t>(-1));
+  EXPECT_EQ(HeapReAlloc(g.heap, 0, block, kLargeBlock * 2), nullptr);
+  EXPECT_FALSE(HeapFree(g.heap, 0, block));
+  void* other = HeapAlloc(g.heap, 0, kLargeBlock + 8);  // fits the maximum: the kept block does not count
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, block);
+  EXPECT_EQ(HeapAlloc(g.heap, 0, kLargeBlock), nullptr);  // beyond the maximum, kept block or not
+  EXPECT_TRUE(HeapFree(g.heap, 0, other));
+  char* reused = static_cast<char*>(HeapAlloc(g.heap, 0, kLargeBlock));
+  ASSERT_EQ(reused, block);
+  char* grown = static_cast<char*>(HeapReAlloc(g.heap, HEAP_ZERO_MEMORY, reused, kLargeBlock + 50));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(allBytesAre(grown, kLargeBlock, kLargeBlock + 50, 0));
+}
+
+// The fault switch fails a request that a kept block could serve, and a
+// heap destroyed with kept blocks leaves nothing behind for the leak checker.
+TEST(Heap, KeptBlocksObeyTheFaultSwitchAndGoWithTheHeap) {
+  HANDLE heap = HeapCreate(0, 0, 0);
+  ASSERT_NE(heap, nullptr);
+  void* blocks[4];
+  for (void*& b : blocks) b = HeapAlloc(heap, 0, kLargeBlock);
+  for (void* b : blocks) ASSERT_TRUE(HeapFree(heap, 0, b));
+  rkHeapFailAfter(heap, 0);
+  EXPECT_EQ(HeapAlloc(heap, 0, kLargeBlock), nullptr);
+  rkHeapFailAfter(heap, -1);
+  EXPECT_NE(HeapAlloc(heap, HEAP_ZERO_MEMORY, kLargeBlock), nullptr);
+  EXPECT_TRUE(HeapDestroy(heap));
 }
 
 }  // namespace
