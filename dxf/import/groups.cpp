@@ -77,18 +77,36 @@ struct Line {
 };
 
 // 1 line found, 0 the window ends first, -1 the end-of-file mark met.
-// One pass finds the line feed, the first zero byte and any 0x1A: lines
-// are short, so a byte loop beats three library scans.
-int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Line* line) {
+// One pass finds the line feed, the first zero byte and any 0x1A. Text
+// bytes are passed over eight at a time: a word without any byte below
+// 0x1B holds none of the three, and the lowest flagged byte of a word is
+// the first such byte exactly (the borrow only runs upwards).
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr unsigned char kLastControl = 0x1A;
+
+inline const unsigned char* nextControlByte(const unsigned char* q, const unsigned char* e) {
+  while (e - q >= 8) {
+    uint64_t word;
+    std::memcpy(&word, q, sizeof word);
+    uint64_t flagged = (word - kEveryByte * (kLastControl + 1)) & ~word & kHighBits;
+    if (flagged) return q + (__builtin_ctzll(flagged) >> 3);
+    q += 8;
+  }
+  while (q < e && *q > kLastControl) ++q;
+  return q;
+}
+
+// A line with a control byte before its end, or one the window cuts.
+[[gnu::noinline]] int scanLineSlow(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Line* line,
+                                   const unsigned char* q) {
   const auto* p = reinterpret_cast<const unsigned char*>(w) + from;
   const auto* e = reinterpret_cast<const unsigned char*>(w) + count;
   const unsigned char* zero = nullptr;
-  const unsigned char* q = p;
-  for (; q < e; ++q) {
+  for (; (q = nextControlByte(q, e)) < e; ++q) {
     unsigned char c = *q;
-    if (c > 0x1A) continue;
     if (c == '\n') break;
-    if (c == 0x1A) return -1;
+    if (c == kLastControl) return -1;
     if (c == 0 && !zero) zero = q;
   }
   bool lf = q < e;
@@ -101,6 +119,19 @@ int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Li
   return 1;
 }
 
+inline int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLineEnd, Line* line) {
+  const auto* base = reinterpret_cast<const unsigned char*>(w);
+  const auto* e = base + count;
+  const unsigned char* q = nextControlByte(base + from, e);
+  // Most lines hold no control byte before their line end.
+  if (q < e && (*q == '\n' || (*q == '\r' && q + 1 < e && q[1] == '\n'))) {
+    line->textEnd = static_cast<uint32_t>(q - base);
+    line->next = static_cast<uint32_t>(q - base) + (*q == '\n' ? 1 : 2);
+    return 1;
+  }
+  return scanLineSlow(w, count, from, endIsLineEnd, line, q);
+}
+
 uint16_t codeOf(const char* p, const char* end) {
   while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f')) p++;
   bool negative = false;
@@ -108,6 +139,16 @@ uint16_t codeOf(const char* p, const char* end) {
   uint32_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') v = (v * 10 + static_cast<uint32_t>(*p++ - '0')) & 0xFFFFFu;
   return static_cast<uint16_t>(negative ? 0u - v : v);
+}
+
+// Copies a value of `length` bytes that has `readable` bytes of the window
+// from its start. Short values, the common case, go as one fixed-size move
+// (the bytes past the value are overwritten by the terminator or unused).
+constexpr uint32_t kShortValue = 16;
+static_assert(kShortValue <= kDxfValueMax + 1);
+inline void copyValue(char* dest, const char* src, uint32_t length, uint32_t readable) {
+  if (length <= kShortValue && readable >= kShortValue) std::memcpy(dest, src, kShortValue);
+  else std::memcpy(dest, src, length);
 }
 
 // Bytes of one pair, 0 when it does not end within the window, -1 at the
@@ -127,7 +168,7 @@ int splitPair(DxfGroup* out, const char* w, uint32_t count, bool atEnd) {
   out->code = codeOf(w + codeStart, w + code.textEnd);
   uint32_t length = value.textEnd - code.next;
   if (length > kDxfValueMax) length = kDxfValueMax;
-  std::memcpy(out->value, w + code.next, length);
+  copyValue(out->value, w + code.next, length, count - code.next);
   out->value[length] = 0;
   out->next = nullptr;
   return static_cast<int>(value.next);
@@ -159,21 +200,7 @@ GroupPool& pool() {
   return p;
 }
 
-}  // namespace
-
-namespace rk::dxfimport {
-void releaseGroupPool() {
-  GroupPool& p = pool();
-  if (p.live != 0) return;
-  while (PoolChunk* c = p.chunks) {
-    p.chunks = c->next;
-    sysKrnlGlobalFreePtr(c);
-  }
-  p.free = nullptr;
-}
-}  // namespace rk::dxfimport
-
-RK_API DxfGroup* dxfNewGroup(void) {
+DxfGroup* newGroup() {
   GroupPool& p = pool();
   if (!p.free) {
     auto* c = static_cast<PoolChunk*>(sysKrnlGlobalAllocPtr(0, sizeof(PoolChunk)));
@@ -194,7 +221,7 @@ RK_API DxfGroup* dxfNewGroup(void) {
   return g;
 }
 
-RK_API void dxfFreeGroups(DxfGroup* list) {
+void freeGroups(DxfGroup* list) {
   GroupPool& p = pool();
   while (list) {
     DxfGroup* next = list->next;
@@ -204,6 +231,74 @@ RK_API void dxfFreeGroups(DxfGroup* list) {
     list = next;
   }
 }
+
+bool groupIs(const DxfGroup* g, uint16_t code, const char* wanted) {
+  if (!g || g->code != code) return false;
+  return !wanted || !wanted[0] || std::strcmp(g->value, wanted) == 0;
+}
+
+// ---------------------------------------------------------------- pair reader
+enum class Split { Pair, End, Mark, Broken };
+
+// The pairs from the read position on, for one call of the tokenizer: a
+// window of the read-ahead buffer is split pair after pair, and a new one
+// is taken only where a pair does not end within what is left of it, so
+// every pair still gets a whole window from its first byte. A pair is
+// split by peek and taken by consume, which moves the read position.
+class PairReader {
+ public:
+  explicit PairReader(int32_t file) : file_(file), ctx_(dxfContext()) {}
+
+  Split peek(DxfGroup* out) {
+    for (bool fresh = false;; fresh = false) {
+      if (!window_ || used_ == avail_) {
+        window_ = windowAt(file_, ctx_->readPos, &avail_, &atEnd_);
+        used_ = 0;
+        fresh = true;
+        if (!window_) return Split::Broken;
+        if (avail_ == 0) return Split::End;
+      }
+      int r = splitPair(out, window_ + used_, avail_ - used_, atEnd_);
+      if (r > 0) {
+        pending_ = static_cast<uint32_t>(r);
+        return Split::Pair;
+      }
+      if (r < 0) return Split::Mark;
+      if (fresh) return Split::Broken;
+      window_ = nullptr;
+    }
+  }
+  void consume() {
+    used_ += pending_;
+    ctx_->readPos += pending_;
+    pending_ = 0;
+  }
+
+ private:
+  int32_t file_;
+  DxfImportContext* ctx_;
+  const char* window_ = nullptr;
+  uint32_t avail_ = 0, used_ = 0, pending_ = 0;
+  bool atEnd_ = false;
+};
+
+}  // namespace
+
+namespace rk::dxfimport {
+void releaseGroupPool() {
+  GroupPool& p = pool();
+  if (p.live != 0) return;
+  while (PoolChunk* c = p.chunks) {
+    p.chunks = c->next;
+    sysKrnlGlobalFreePtr(c);
+  }
+  p.free = nullptr;
+}
+}  // namespace rk::dxfimport
+
+RK_API DxfGroup* dxfNewGroup(void) { return newGroup(); }
+
+RK_API void dxfFreeGroups(DxfGroup* list) { freeGroups(list); }
 
 RK_API size_t dxfLiveGroups(void) { return pool().live; }
 
@@ -246,66 +341,51 @@ RK_API int dxfSplitGroupLines(DxfGroup* out, const char* window, uint32_t count)
   return r;
 }
 
-RK_API int dxfGroupIs(const DxfGroup* g, uint16_t code, const char* wanted) {
-  if (!g || g->code != code) return 0;
-  return !wanted || !wanted[0] || std::strcmp(g->value, wanted) == 0 ? 1 : 0;
-}
+RK_API int dxfGroupIs(const DxfGroup* g, uint16_t code, const char* wanted) { return groupIs(g, code, wanted) ? 1 : 0; }
 
 RK_API int dxfReadGroup(int32_t file, DxfGroup* out) {
   if (cancelled()) return 0;
-  DxfImportContext* ctx = dxfContext();
+  PairReader reader(file);
   for (;;) {
-    uint32_t avail = 0;
-    bool atEnd = false;
-    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
-    if (!w) return 0;
-    int r = splitPair(out, w, avail, atEnd);
-    if (r <= 0) return r;
+    Split s = reader.peek(out);
+    if (s == Split::Mark) return -1;
+    if (s != Split::Pair) return 0;
     if (!out->value[0] && !emptyValueAllowed(out->code)) return 0;
-    ctx->readPos += static_cast<uint32_t>(r);
+    reader.consume();
     if (out->code < 999) return 1;
   }
 }
 
 RK_API DxfGroup* dxfReadGroupsUntil(int32_t file, uint16_t code, const char* wanted) {
   if (cancelled()) return nullptr;
-  DxfImportContext* ctx = dxfContext();
+  PairReader reader(file);
   DxfGroup* head = nullptr;
   DxfGroup** tail = &head;
   for (;;) {
-    uint32_t avail = 0;
-    bool atEnd = false;
-    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
-    if (!w) break;
-    if (avail == 0) return head;
-    DxfGroup* node = dxfNewGroup();
+    DxfGroup* node = newGroup();
     if (!node) break;
-    int r = splitPair(node, w, avail, atEnd);
-    if (r <= 0) {
-      dxfFreeGroups(node);
+    Split s = reader.peek(node);
+    if (s != Split::Pair) {
+      freeGroups(node);
+      if (s == Split::End) return head;
       break;
     }
-    ctx->readPos += static_cast<uint32_t>(r);
+    reader.consume();
     *tail = node;
     tail = &node->next;
-    if (dxfGroupIs(node, code, wanted)) return head;
+    if (groupIs(node, code, wanted)) return head;
   }
-  dxfFreeGroups(head);
+  freeGroups(head);
   return nullptr;
 }
 
 RK_API int dxfSkipUntil(int32_t file, uint16_t code, const char* wanted, DxfGroup* current) {
   if (!current || cancelled()) return 0;
-  DxfImportContext* ctx = dxfContext();
+  PairReader reader(file);
   for (;;) {
-    uint32_t avail = 0;
-    bool atEnd = false;
-    const char* w = windowAt(file, ctx->readPos, &avail, &atEnd);
-    if (!w || avail == 0) return 0;
-    int r = splitPair(current, w, avail, atEnd);
-    if (r <= 0) return 0;
-    ctx->readPos += static_cast<uint32_t>(r);
-    if (dxfGroupIs(current, code, wanted)) return 1;
+    if (reader.peek(current) != Split::Pair) return 0;
+    reader.consume();
+    if (groupIs(current, code, wanted)) return 1;
   }
 }
 

@@ -1,7 +1,10 @@
 // The group tokenizer: splitting pairs, blank lines, comments, negative
 // codes, empty values, long values, the end-of-file mark and the read
-// position kept on pair boundaries.
+// position kept on pair boundaries, also where pairs cross the read
+// windows and the read-ahead buffer.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "import_fixture.h"
 
@@ -118,6 +121,122 @@ TEST(DxfTokenizer, SectionNames) {
   EXPECT_EQ(dxfReadSectionName(f.handle), 3);
   EXPECT_EQ(dxfReadSectionName(f.handle), -1);
   EXPECT_EQ(dxfReadSectionName(f.handle), 6);
+}
+
+TEST(DxfTokenizer, ControlBytesAtEveryOffsetOfAValueLine) {
+  // The line scan passes over text several bytes at a time: a zero byte,
+  // a lone carriage return or the end-of-file mark must be seen wherever it
+  // stands in the line, and the line feed after it still ends the pair.
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTU";
+  for (size_t at = 0; at < text.size(); at++) {
+    SCOPED_TRACE(at);
+    std::string line = text;
+    std::string zero = "1\n" + line.replace(at, 1, 1, '\0') + "\n";
+    DxfGroup g{};
+    dxfContext()->readPos = 0;
+    EXPECT_EQ(dxfSplitGroupLines(&g, zero.data(), static_cast<uint32_t>(zero.size())), static_cast<int>(zero.size()));
+    EXPECT_EQ(std::string(g.value), text.substr(0, at));
+    EXPECT_EQ(dxfContext()->readPos, zero.size());
+
+    line = text;
+    std::string cr = "1\r\n" + line.replace(at, 1, 1, '\r') + "\r\n";
+    EXPECT_EQ(dxfSplitGroupLines(&g, cr.data(), static_cast<uint32_t>(cr.size())), static_cast<int>(cr.size()));
+    EXPECT_EQ(std::string(g.value), line) << "a carriage return inside a line is text";
+
+    line = text;
+    std::string mark = "1\n" + line.replace(at, 1, 1, '\x1A') + "\n";
+    EXPECT_EQ(dxfSplitGroupLines(&g, mark.data(), static_cast<uint32_t>(mark.size())), -1);
+
+    std::string cut = "1\n" + text.substr(0, at + 1);
+    EXPECT_EQ(dxfSplitGroupLines(&g, cut.data(), static_cast<uint32_t>(cut.size())), 0) << "no line end in the window";
+  }
+}
+
+// A file of many pairs of varied lengths, some far longer than a one-pair
+// window, with the offset after each pair recorded.
+struct PairFile {
+  std::string bytes;
+  std::vector<std::string> values;  // as read: cut to the value limit
+  std::vector<uint32_t> ends;       // file offset after each pair
+};
+
+PairFile manyPairs(int count) {
+  PairFile f;
+  for (int i = 0; i < count; i++) {
+    size_t length = i % 97 == 0 ? 1000 + static_cast<size_t>(i) * 7 % 20000 : static_cast<size_t>(i) % 23;
+    std::string value = std::to_string(i) + std::string(length, static_cast<char>('a' + i % 26));  // unique
+    const char* end = i % 3 ? "\r\n" : "\n";
+    f.bytes += std::string(i % 2 ? "  1" : "1") + end + value + end;
+    f.values.push_back(value.substr(0, kDxfValueMax));
+    f.ends.push_back(static_cast<uint32_t>(f.bytes.size()));
+  }
+  f.bytes += "0\nEOF\n";
+  return f;
+}
+
+TEST(DxfTokenizer, PairsAcrossWindowsKeepTheirValuesAndPositions) {
+  PairFile f = manyPairs(6000);
+  ASSERT_GT(f.bytes.size(), 8u * kDxfListWindow) << "the file must outgrow the read-ahead buffer";
+  std::string path = writeTemp("many.dxf", f.bytes);
+  OpenFile file(path);
+  dxfBeginRead(file.handle);
+  // One-pair reads, list reads of up to 40 pairs and skips in turn: every
+  // pair comes once, in order, and the position after each call is the
+  // end of the last pair it took.
+  size_t next = 0;
+  for (int turn = 0; next < f.values.size(); turn++) {
+    SCOPED_TRACE(next);
+    DxfGroup g{};
+    size_t target = std::min(next + static_cast<size_t>(turn % 40), f.values.size() - 1);
+    switch (turn % 3) {
+      case 0:
+        ASSERT_EQ(dxfReadGroup(file.handle, &g), 1);
+        EXPECT_EQ(g.code, 1);
+        EXPECT_EQ(g.value, f.values[next]);
+        next++;
+        break;
+      case 1: {
+        DxfGroup* list = dxfReadGroupsUntil(file.handle, 1, f.values[target].c_str());
+        ASSERT_NE(list, nullptr);
+        for (const DxfGroup* p = list; p; p = p->next, next++) {
+          ASSERT_LE(next, target);
+          EXPECT_EQ(p->value, f.values[next]);
+        }
+        EXPECT_EQ(next, target + 1);
+        dxfFreeGroups(list);
+        EXPECT_EQ(dxfLiveGroups(), 0u) << "every node goes back to the pool";
+        break;
+      }
+      default:
+        ASSERT_EQ(dxfSkipUntil(file.handle, 1, f.values[target].c_str(), &g), 1);
+        EXPECT_EQ(g.value, f.values[target]);
+        next = target + 1;
+        break;
+    }
+    EXPECT_EQ(dxfFilePosition(file.handle), f.ends[next - 1]);
+  }
+  DxfGroup g{};
+  ASSERT_EQ(dxfReadGroup(file.handle, &g), 1);
+  EXPECT_TRUE(dxfGroupIs(&g, 0, "EOF"));
+}
+
+TEST(DxfTokenizer, SeeksMoveTheReadAheadWindow) {
+  PairFile f = manyPairs(3000);
+  std::string path = writeTemp("seek.dxf", f.bytes);
+  OpenFile file(path);
+  dxfBeginRead(file.handle);
+  // Back and forth over the file: each seek to a pair boundary reads on
+  // from that pair, behind and far ahead of the buffer alike.
+  for (size_t at : {2500u, 10u, 2999u, 0u, 1500u, 1501u, 700u}) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(dxfSeekTo(file.handle, at == 0 ? 0 : f.ends[at - 1]), 1);
+    DxfGroup* list = dxfReadGroupsUntil(file.handle, 1, "");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->value, f.values[at]);
+    EXPECT_EQ(list->next, nullptr);
+    dxfFreeGroups(list);
+    EXPECT_EQ(dxfFilePosition(file.handle), f.ends[at]);
+  }
 }
 
 }  // namespace
