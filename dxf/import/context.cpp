@@ -3,6 +3,7 @@
 // the drawing before any group is read; the comment switches and the space
 // filter. Relies on the database's records and the value-text calls.
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -109,6 +110,7 @@ void resetLayerTable(DbCtrl* db, DxfImportContext& ctx) {
   db->layers[0].hidden = 0;
   ctx.layerCount = 0;
   std::memset(ctx.layerFresh, 0, sizeof ctx.layerFresh);
+  rk::dxfimport::layerRowsChanged();
 }
 
 void applyImportParams(DbCtrl* db, const DxfCvPrm* prm, DxfImportContext& ctx) {
@@ -133,17 +135,35 @@ void applyImportParams(DbCtrl* db, const DxfCvPrm* prm, DxfImportContext& ctx) {
 }  // namespace
 
 namespace rk::dxfimport {
+// Numbers are read as strtod and strtol read them. The common spelling (an
+// optional minus, then a digit or a point) goes through std::from_chars,
+// which rounds the same way; blanks, plus signs, hexadecimal and values
+// out of range take the C library's path.
+bool plainNumberStart(const char* v) {
+  const char* p = v[0] == '-' ? v + 1 : v;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
+  return (p[0] >= '0' && p[0] <= '9') || p[0] == '.';
+}
 double valueReal(const DxfGroup* g) {
-  double v = std::strtod(g->value, nullptr);
+  double v = 0;
+  const char* text = g->value;
+  if (!plainNumberStart(text) ||
+      std::from_chars(text, text + std::strlen(text), v, std::chars_format::general).ec != std::errc())
+    v = std::strtod(text, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
 long valueInt(const DxfGroup* g) {
-  long v = std::strtol(g->value, nullptr, 10);
+  long v = 0;
+  const char* text = g->value;
+  if (!plainNumberStart(text) || text[0] == '.' || std::from_chars(text, text + std::strlen(text), v).ec != std::errc())
+    v = std::strtol(text, nullptr, 10);
   return v;
 }
 void copyCut(char* dest, size_t size, const char* src) {
   if (size == 0) return;
-  size_t n = rkSjisCutLength(src, std::strlen(src), size - 1);
+  // A text that fits needs no look at its characters.
+  size_t n = strnlen(src, size);
+  if (n == size) n = rkSjisCutLength(src, std::strlen(src), size - 1);
   std::memcpy(dest, src, n);
   dest[n] = 0;
 }

@@ -10,6 +10,7 @@
 
 namespace rk::dxfimport {
 void releaseGroupPool();                    // frees the pool once no node is handed out
+void layerRowsChanged();                    // the layer rows or their fresh marks were written
 double valueReal(const DxfGroup* g);        // the value as a real (0 when none)
 long valueInt(const DxfGroup* g);           // the value as a decimal integer
 void copyCut(char* dest, size_t size, const char* src);  // at most size - 1 bytes, on a character boundary

@@ -1,8 +1,11 @@
 // The small maps from DXF vocabulary to native values that every reader of
 // the import uses: colour numbers both ways, line-type names through the
 // parameter lists (bound-reference prefixes removed), arrowhead block names,
-// line weights, and lookups of this load's layers and styles.
+// line weights, and lookups of this load's layers (through a hash index of
+// the rows, rebuilt after the rows change) and styles.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,13 +49,58 @@ const ArrowName kArrowNames[] = {
     {"_NONE", 0},      {"_OBLIQUE", 2},    {"_INTEGRAL", 2},   {"_ARCHTICK", 2},
 };
 
+// The layer lookup runs once per entity, so this load's rows are found
+// through an open-addressed hash of their names instead of a walk over all
+// rows. The index is rebuilt at the first lookup after the rows change;
+// the lowest row of a name wins, as a walk in row order would find it.
+constexpr size_t kLayerSlots = 512;  // a power of two, twice the rows
+constexpr int16_t kNoRow = -1;
+
+struct LayerIndex {
+  bool current = false;
+  int16_t rows[kLayerSlots];
+};
+LayerIndex& layerIndex() {
+  static LayerIndex index;
+  return index;
+}
+
+size_t nameSlot(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) h = (h ^ *p) * 16777619u;
+  return h & (kLayerSlots - 1);
+}
+
+// The slot holding `name`, or the empty slot where it would go.
+size_t probeLayer(const LayerIndex& index, const DxfImportContext* ctx, const char* name) {
+  size_t slot = nameSlot(name);
+  while (index.rows[slot] != kNoRow && std::strcmp(ctx->layers[index.rows[slot]].name, name) != 0)
+    slot = (slot + 1) & (kLayerSlots - 1);
+  return slot;
+}
+
+void buildLayerIndex(LayerIndex& index, const DxfImportContext* ctx) {
+  std::fill(std::begin(index.rows), std::end(index.rows), kNoRow);
+  for (size_t row = 0; row < kDxfLayerRows; row++) {
+    if (!ctx->layerFresh[row]) continue;
+    size_t slot = probeLayer(index, ctx, ctx->layers[row].name);
+    if (index.rows[slot] == kNoRow) index.rows[slot] = static_cast<int16_t>(row);
+  }
+  index.current = true;
+}
+
 }  // namespace
+
+namespace rk::dxfimport {
+void layerRowsChanged() { layerIndex().current = false; }
+}  // namespace rk::dxfimport
 
 RK_API uint16_t dxfColorMapNumber(long n) {
   static const uint16_t kMap[9] = {0, 2, 4, 3, 7, 5, 6, 1, 8};
+  constexpr long kMaxColour = 0x7FFF;
   bool off = n < 0;
-  long m = off ? -n : n;
-  if (m > 0x7FFF) m = 0x7FFF;
+  // Bounded before the sign goes: the most negative number has no opposite.
+  long m = off ? (n < -kMaxColour ? kMaxColour : -n) : (n > kMaxColour ? kMaxColour : n);
   uint16_t c = m <= 8 ? kMap[m] : static_cast<uint16_t>(m);
   return off ? static_cast<uint16_t>(c | kOffBit) : c;
 }
@@ -124,10 +172,11 @@ RK_API int dxfArrowKind(const char* name, const DxfCvPrm* prm) {
 }
 
 RK_API int dxfFindLayer(const char* name) {
+  if (!name) return -1;
   const DxfImportContext* ctx = dxfContext();
-  for (size_t i = 0; i < kDxfLayerRows; i++)
-    if (ctx->layerFresh[i] && std::strcmp(ctx->layers[i].name, name) == 0) return static_cast<int>(i);
-  return -1;
+  LayerIndex& index = layerIndex();
+  if (!index.current) buildLayerIndex(index, ctx);
+  return index.rows[probeLayer(index, ctx, name)];
 }
 
 RK_API DxfDimStyle* dxfFindDimStyle(const char* name) {

@@ -40,6 +40,7 @@ void readLayerEntry(DbCtrl* db, const DxfGroup*& g, size_t row, bool keep, bool*
   DxfImportContext* ctx = dxfContext();
   DxfLayerRow local{};
   DxfLayerRow& r = keep ? ctx->layers[row] : local;
+  if (keep) rk::dxfimport::layerRowsChanged();
   r = DxfLayerRow{};
   r.color = 1;
   r.lineType = 1;
