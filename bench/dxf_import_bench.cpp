@@ -1,10 +1,13 @@
 // The DXF import on a 100 MB AC1009 drawing of lines, circles, arcs, points,
 // texts and polylines, made in a temporary folder: the tokenizer's walk
-// (one list read per entity) and the whole import through the runner into
-// a fresh drawing, in bytes per second, with the peak memory per file byte
-// as counters.
+// (one list read per entity), the read of the runner's work file in this
+// process and the whole import through the runner into a fresh drawing, in
+// bytes per second, with the peak memory per file byte as counters (this
+// process's and the runner's own, measured from a small spawning process).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RkDB32.h"
 #include "RkDXF32.h"
@@ -22,6 +26,7 @@
 #include "RkRtl32.h"
 
 namespace fs = std::filesystem;
+extern char** environ;
 
 namespace {
 
@@ -95,15 +100,140 @@ const std::string& sourceFile() {
 int64_t fileBytes() { return static_cast<int64_t>(fs::file_size(sourceFile())); }
 
 // The runner lies in the build's program folder, next to bench/.
-void useBuildPrograms() {
-  fs::path exe = fs::read_symlink("/proc/self/exe");
-  rkSetProgramFolder(rk::enginePath((exe.parent_path().parent_path() / "bin").string()).c_str());
-}
 
 double peakBytes(int who) {
   rusage u{};
   getrusage(who, &u);
   return static_cast<double>(u.ru_maxrss) * 1024.0;
+}
+
+// A child's peak as the kernel reports it counts the memory of the process
+// that spawned it (an exec records the replaced memory's peak, and a
+// spawned child runs on its parent's memory until then). So the runner is
+// spawned from a helper forked before this process grows, and only its
+// peak comes back: requests (the arguments and this process's environment
+// of the moment) and answers go over two pipes.
+class RunnerProbe {
+ public:
+  RunnerProbe() {
+    int toHelper[2], fromHelper[2];
+    if (pipe(toHelper) != 0) return;
+    if (pipe(fromHelper) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(toHelper[1]);
+      close(fromHelper[0]);
+      serve(toHelper[0], fromHelper[1]);
+      _exit(0);
+    }
+    close(toHelper[0]);
+    close(fromHelper[1]);
+    if (pid < 0) return;
+    helper_ = pid;
+    requests_ = toHelper[1];
+    answers_ = fromHelper[0];
+  }
+  ~RunnerProbe() {
+    if (helper_ <= 0) return;
+    close(requests_);
+    close(answers_);
+    waitpid(helper_, nullptr, 0);
+  }
+  RunnerProbe(const RunnerProbe&) = delete;
+  RunnerProbe& operator=(const RunnerProbe&) = delete;
+
+  // Runs the runner on the arguments; its peak in bytes, or -1.
+  double peakOf(const std::vector<std::string>& args) {
+    if (helper_ <= 0) return -1;
+    std::string arguments, environment;
+    for (const std::string& a : args) arguments += a + '\0';
+    for (char** e = environ; *e; ++e) environment += std::string(*e) + '\0';
+    if (!sendBlock(arguments) || !sendBlock(environment)) return -1;
+    int64_t peakKb = -1;
+    if (!readAll(answers_, &peakKb, sizeof peakKb)) return -1;
+    return peakKb < 0 ? -1 : static_cast<double>(peakKb) * 1024.0;
+  }
+
+ private:
+  static bool readAll(int fd, void* data, size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+      ssize_t n = read(fd, p, size);
+      if (n <= 0) return false;
+      p += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  static bool writeAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+      ssize_t n = write(fd, p, size);
+      if (n <= 0) return false;
+      p += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool sendBlock(const std::string& block) {
+    uint32_t length = static_cast<uint32_t>(block.size());
+    return writeAll(requests_, &length, sizeof length) && writeAll(requests_, block.data(), length);
+  }
+  static bool readBlock(int fd, std::string* block) {
+    uint32_t length = 0;
+    if (!readAll(fd, &length, sizeof length)) return false;
+    block->assign(length, '\0');
+    return readAll(fd, block->data(), length);
+  }
+  // The zero-ended texts of a block as an argument or environment vector.
+  static std::vector<char*> textsOf(std::string& block) {
+    std::vector<char*> texts;
+    for (size_t at = 0; at < block.size(); at = block.find('\0', at) + 1) texts.push_back(&block[at]);
+    texts.push_back(nullptr);
+    return texts;
+  }
+  // The helper: one spawn and wait per request, the child's peak back.
+  static void serve(int requests, int answers) {
+    std::string arguments, environment;
+    while (readBlock(requests, &arguments) && readBlock(requests, &environment)) {
+      std::vector<char*> argv = textsOf(arguments), envp = textsOf(environment);
+      int64_t peakKb = -1;
+      pid_t child = 0;
+      if (argv[0] && posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        rusage u{};
+        if (wait4(child, &status, 0, &u) == child && WIFEXITED(status)) peakKb = u.ru_maxrss;
+      }
+      if (!writeAll(answers, &peakKb, sizeof peakKb)) return;
+    }
+  }
+  pid_t helper_ = -1;
+  int requests_ = -1, answers_ = -1;
+};
+
+// Forked while this process is still small, before the drawing is made.
+RunnerProbe runnerProbe;
+
+fs::path buildPrograms() {
+  fs::path exe = fs::read_symlink("/proc/self/exe");
+  return exe.parent_path().parent_path() / "bin";
+}
+
+void useBuildPrograms() { rkSetProgramFolder(rk::enginePath(buildPrograms().string()).c_str()); }
+
+// The runner's work file of the drawing, made once; its peak in bytes
+// comes with it.
+struct WorkFile {
+  std::string path;
+  double runnerPeak = -1;
+};
+const WorkFile& workFile() {
+  static const WorkFile work = [] {
+    WorkFile w;
+    w.path = (fs::path(sourceFile()).parent_path() / "work.dxf").string();
+    w.runnerPeak = runnerProbe.peakOf({(buildPrograms() / "vantrel").string(), sourceFile(), w.path, "0", "0", "1"});
+    if (!fs::exists(w.path)) w.path.clear();
+    return w;
+  }();
+  return work;
 }
 
 void BM_TokenizerWalk(benchmark::State& state) {
@@ -126,6 +256,39 @@ void BM_TokenizerWalk(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * fileBytes());
 }
 BENCHMARK(BM_TokenizerWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The in-process part of an import: the work file read into a fresh drawing.
+void BM_WorkFileImport(benchmark::State& state) {
+  const WorkFile& work = workFile();
+  if (work.path.empty()) {
+    state.SkipWithError("the runner made no work file");
+    return;
+  }
+  std::string path = rk::enginePath(work.path);
+  DxfCvPrm prm{};
+  sysFilebSetDefaultDxfCvPrm(&prm);
+  double before = peakBytes(RUSAGE_SELF);
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+    DrawingId id = sysDbWorkNewCreate();
+    dxfContext()->prm = &prm;
+    dxfContext()->paperSwitch = -1;
+    int32_t file = OpenFile32(path.c_str(), OF_READ);
+    state.ResumeTiming();
+    int read = file == HFILE_ERROR ? 0 : dxfReadFile(id, file, &prm);
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
+    if (read != 1) {
+      state.SkipWithError("the work file's read failed");
+      return;
+    }
+  }
+  double bytes = static_cast<double>(fs::file_size(work.path));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+  state.counters["peak_growth_per_file_byte"] = (peakBytes(RUSAGE_SELF) - before) / bytes;
+  while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+}
+BENCHMARK(BM_WorkFileImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WholeImport(benchmark::State& state) {
   std::string path = rk::enginePath(sourceFile());
@@ -151,7 +314,7 @@ void BM_WholeImport(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * fileBytes());
   state.counters["peak_per_file_byte"] = peakBytes(RUSAGE_SELF) / bytes;
   state.counters["peak_growth_per_file_byte"] = (peakBytes(RUSAGE_SELF) - before) / bytes;
-  state.counters["runner_peak_per_file_byte"] = peakBytes(RUSAGE_CHILDREN) / bytes;
+  state.counters["runner_peak_per_file_byte"] = workFile().runnerPeak / bytes;
   while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
 }
 BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
