@@ -257,6 +257,15 @@ void BM_TokenizerWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizerWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The only drawing, empty, with the load's context set as the entry sets it.
+DrawingId freshDrawing(DxfCvPrm* prm) {
+  while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+  DrawingId id = sysDbWorkNewCreate();
+  dxfContext()->prm = prm;
+  dxfContext()->paperSwitch = -1;
+  return id;
+}
+
 // The in-process part of an import: the work file read into a fresh drawing.
 void BM_WorkFileImport(benchmark::State& state) {
   const WorkFile& work = workFile();
@@ -270,13 +279,14 @@ void BM_WorkFileImport(benchmark::State& state) {
   double before = peakBytes(RUSAGE_SELF);
   for (auto _ : state) {
     state.PauseTiming();
-    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
-    DrawingId id = sysDbWorkNewCreate();
-    dxfContext()->prm = &prm;
-    dxfContext()->paperSwitch = -1;
+    DrawingId id = freshDrawing(&prm);
     int32_t file = OpenFile32(path.c_str(), OF_READ);
     state.ResumeTiming();
-    int read = file == HFILE_ERROR ? 0 : dxfReadFile(id, file, &prm);
+    if (file == HFILE_ERROR) {
+      state.SkipWithError("cannot open the work file");
+      return;
+    }
+    int read = dxfReadFile(id, file, &prm);
     CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
     if (read != 1) {
       state.SkipWithError("the work file's read failed");
@@ -298,10 +308,7 @@ void BM_WholeImport(benchmark::State& state) {
   double before = peakBytes(RUSAGE_SELF);
   for (auto _ : state) {
     state.PauseTiming();
-    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
-    DrawingId id = sysDbWorkNewCreate();
-    dxfContext()->prm = &prm;
-    dxfContext()->paperSwitch = -1;
+    DrawingId id = freshDrawing(&prm);
     DocIoInfo info{};
     info.lockHandle = -1;
     state.ResumeTiming();
