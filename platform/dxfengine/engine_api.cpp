@@ -55,7 +55,7 @@ void forgetRead(EngineState& s) {
   s.haveRead = false;
   s.exportCopy = false;
   s.copySource.close();
-  s.work = rk::dxf::WorkDocument();
+  s.work.clear();
 }
 
 std::string describe(const char* operation, const char* source) {
@@ -136,7 +136,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
   if (!rk::dxf::buildWorkDocument(file.bytes(), s.work, error, scratchFolderOf(settingsPath))) {
-    s.work = rk::dxf::WorkDocument();
+    s.work.clear();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }
   s.haveRead = true;
@@ -150,8 +150,7 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
   bool written = s.exportCopy ? rk::dxf::writeFileAtomically(destination, {s.copySource.bytes()}, error)
-                              : rk::dxf::writeFileAtomically(
-                                    destination, [&](int fd) { return s.work.writeTo(fd); }, error);
+                              : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");
 }

@@ -80,32 +80,33 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-bool copyFileStart(int from, uint64_t length, int to) {
-  loff_t offset = 0;
+bool copyFileRange(int from, uint64_t offset, uint64_t length, int to) {
+  loff_t at = static_cast<loff_t>(offset);
+  const loff_t end = static_cast<loff_t>(offset + length);
   // In the kernel where the file systems allow it, else through a buffer.
-  while (static_cast<uint64_t>(offset) < length) {
-    ssize_t n = ::copy_file_range(from, &offset, to, nullptr, length - static_cast<uint64_t>(offset), 0);
+  while (at < end) {
+    ssize_t n = ::copy_file_range(from, &at, to, nullptr, static_cast<size_t>(end - at), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
   }
   std::vector<char> buffer;
-  while (static_cast<uint64_t>(offset) < length) {
+  while (at < end) {
     if (buffer.empty()) buffer.resize(kWritePiece);
-    size_t want = static_cast<size_t>(std::min<uint64_t>(length - static_cast<uint64_t>(offset), buffer.size()));
-    ssize_t n = ::pread(from, buffer.data(), want, offset);
+    size_t want = static_cast<size_t>(std::min<loff_t>(end - at, static_cast<loff_t>(buffer.size())));
+    ssize_t n = ::pread(from, buffer.data(), want, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || !writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
-    offset += n;
+    at += n;
   }
   return true;
 }
 
-bool readFileStart(int from, uint64_t length, std::string& out) {
+bool readFileRange(int from, uint64_t offset, uint64_t length, std::string& out) {
   size_t start = out.size();
   out.resize(start + length);
   size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pread(from, out.data() + start + done, length - done, static_cast<off_t>(done));
+    ssize_t n = ::pread(from, out.data() + start + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       out.resize(start);
@@ -114,6 +115,22 @@ bool readFileStart(int from, uint64_t length, std::string& out) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+bool placeFileAtomically(int fd, const char* enginePath) {
+  std::string native = enginePath ? rk::nativePath(enginePath) : std::string();
+  if (native.empty() || ::fchmod(fd, newFileMode()) != 0) return false;
+  // A free name beside the destination (taken, then given up for the link).
+  std::string temporary = native + ".XXXXXX";
+  rk::UniqueFd reserved(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!reserved.valid()) return false;
+  ::unlink(temporary.c_str());
+  // An unnamed file gets its name through its /proc link.
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (::rename(temporary.c_str(), native.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 int createScratchFile(const std::string& nativeFolder) {

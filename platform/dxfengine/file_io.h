@@ -36,11 +36,14 @@ bool writeFileAtomically(const char* enginePath, const std::function<bool(int fd
 
 // Writes all of `data` at the descriptor's position (false on any failure).
 bool writeAll(int fd, std::string_view data);
-// Appends the first `length` bytes of the file `from` (read from its start,
-// its position untouched) to `to`.
-bool copyFileStart(int from, uint64_t length, int to);
-// Appends the first `length` bytes of the file `from` to `out`.
-bool readFileStart(int from, uint64_t length, std::string& out);
+// Writes `length` bytes of the file `from`, from `offset` on (its position
+// untouched), at the position of `to`, or appends them to `out`.
+bool copyFileRange(int from, uint64_t offset, uint64_t length, int to);
+bool readFileRange(int from, uint64_t offset, uint64_t length, std::string& out);
+// Puts the file open as `fd` in place as the file `enginePath` (given a name
+// beside it, then renamed over it), without a copy; false, nothing changed,
+// where the file or the file systems do not allow it.
+bool placeFileAtomically(int fd, const char* enginePath);
 // A file of the engine's own in the folder `nativeFolder`, without a name
 // (it goes when its descriptor is closed, whatever ends the process); -1
 // when none can be made there.

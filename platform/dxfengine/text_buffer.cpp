@@ -1,10 +1,9 @@
 // Reserved, growing, chunk-populated anonymous memory (mmap, mremap,
 // madvise MADV_POPULATE_WRITE; a kernel without the latter just takes the
-// page faults), and the move of a text's final start to its scratch file.
+// page faults), and the move of a text's final start to its sink.
 #include "text_buffer.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +12,6 @@
 #include <utility>
 
 #include "RkDxfEngine.h"
-#include "file_io.h"
 
 namespace rk::dxf {
 
@@ -45,20 +43,19 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
     reserved_ = std::exchange(other.reserved_, 0);
     keep_ = std::exchange(other.keep_, SIZE_MAX);
     spilled_ = std::exchange(other.spilled_, 0);
-    spillFolder_ = std::exchange(other.spillFolder_, std::string());
-    spillFd_ = std::exchange(other.spillFd_, -1);
+    sink_ = std::exchange(other.sink_, nullptr);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
 
 void TextBuffer::release() {
   if (data_) munmap(data_, reserved_);
-  if (spillFd_ >= 0) ::close(spillFd_);
   data_ = nullptr;
   size_ = room_ = present_ = reserved_ = spilled_ = 0;
   keep_ = SIZE_MAX;
-  spillFolder_.clear();
-  spillFd_ = -1;
+  sink_ = nullptr;
+  id_ = 0;
 }
 
 void TextBuffer::truncate(size_t n) {
@@ -67,11 +64,14 @@ void TextBuffer::truncate(size_t n) {
   if (n < size()) size_ = n - spilled_;
 }
 
-void TextBuffer::spillInto(std::string nativeFolder) { spillFolder_ = std::move(nativeFolder); }
+void TextBuffer::spillInto(SpillSink* sink, int id) {
+  sink_ = sink;
+  id_ = id;
+}
 
 void TextBuffer::makeRoom(size_t n) {
   size_t limit = spillLimit.load(std::memory_order_relaxed);
-  bool spilling = !spillFolder_.empty();
+  bool spilling = sink_ != nullptr;
   if (spilling && size_ + n > limit) spillFinal();
   if (size_ + n > present_) populate(size_ + n);
   // A spilling text comes back here each time it passes the limit.
@@ -96,31 +96,29 @@ void TextBuffer::populate(size_t needed) {
 
 // Moves the final text out when it is at least half of what is in memory
 // (so the part kept, moved to the front, costs no more than the part
-// written). A scratch file that cannot be made or written keeps the text in
-// memory from then on; nothing of it is lost.
+// written).
 void TextBuffer::spillFinal() {
   size_t final = std::min(keep_, size());
   if (final <= spilled_) return;
   size_t moving = final - spilled_;
-  if (moving < size_ - moving) return;
-  if (spillFd_ < 0) spillFd_ = createScratchFile(spillFolder_);
-  if (spillFd_ < 0 || !writeAll(spillFd_, std::string_view(data_, moving))) {
-    spillFolder_.clear();
-    return;
+  if (moving >= size_ - moving) moveOut(moving);
+}
+
+bool TextBuffer::moveAllOut() {
+  if (size_ == 0) return true;
+  return sink_ && keep_ >= size() && moveOut(size_);
+}
+
+// A sink that refuses the text keeps it in memory from then on; nothing of
+// it is lost.
+bool TextBuffer::moveOut(size_t n) {
+  if (!sink_->take(id_, std::string_view(data_, n))) {
+    sink_ = nullptr;
+    return false;
   }
-  std::memmove(data_, data_ + moving, size_ - moving);
-  size_ -= moving;
-  spilled_ += moving;
-}
-
-bool TextBuffer::writeTo(int fd) const {
-  if (spilled_ && !copyFileStart(spillFd_, spilled_, fd)) return false;
-  return writeAll(fd, view());
-}
-
-bool TextBuffer::appendTo(std::string& out) const {
-  if (spilled_ && !readFileStart(spillFd_, spilled_, out)) return false;
-  out.append(view());
+  std::memmove(data_, data_ + n, size_ - n);
+  size_ -= n;
+  spilled_ += n;
   return true;
 }
 

@@ -23,16 +23,6 @@ namespace {
 constexpr std::string_view kSectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
 constexpr std::string_view kCodepageValue = "ANSI_932";
 
-std::string_view sectionStart(int index) {
-  static const std::string starts[] = {
-      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", "  0\r\nSECTION\r\n  2\r\nTABLES\r\n",
-      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n",
-      "  0\r\nSECTION\r\n  2\r\nOBJECTS\r\n"};
-  return starts[index];
-}
-constexpr std::string_view kSectionEnd = "  0\r\nENDSEC\r\n";
-constexpr std::string_view kEof = "  0\r\nEOF\r\n";
-
 // Where the builder stands between groups.
 enum class Place { kOutside, kSectionName, kSkipped, kInSection };
 
@@ -244,30 +234,81 @@ std::string versionOfHeader(std::string_view header) {
 
 }  // namespace
 
+std::string_view workSectionStart(int section) {
+  static const std::string starts[] = {
+      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", "  0\r\nSECTION\r\n  2\r\nTABLES\r\n",
+      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n",
+      "  0\r\nSECTION\r\n  2\r\nOBJECTS\r\n"};
+  return starts[section];
+}
+
+void WorkDocument::clear() {
+  acadver.clear();
+  for (TextBuffer& s : sections) s = TextBuffer();
+  spill_.reset();
+}
+
+void WorkDocument::spillInto(const std::string& nativeFolder) {
+  spill_ = std::make_unique<WorkSpill>(sections, kSectionCount, nativeFolder);
+  for (int i = 0; i < kSectionCount; ++i) sections[i].spillInto(spill_.get(), i);
+}
+
+int WorkDocument::sectionsWritten() const { return versionHasObjects(acadver) ? kSectionCount : kObjects; }
+
+bool WorkDocument::sectionText(int section, std::string& out) const {
+  if (spill_ && !spill_->readSection(section, out)) return false;
+  out.append(sections[section].resident());
+  return true;
+}
+
 bool WorkDocument::writeTo(int fd) const {
-  int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
-  for (int i = 0; i < count; ++i)
-    if (!writeAll(fd, sectionStart(i)) || !sections[i].writeTo(fd) || !writeAll(fd, kSectionEnd)) return false;
-  return writeAll(fd, kEof);
+  for (int i = 0; i < sectionsWritten(); ++i) {
+    if (!writeAll(fd, workSectionStart(i)) || (spill_ && !spill_->copySection(i, fd)) ||
+        !writeAll(fd, sections[i].resident()) || !writeAll(fd, kWorkSectionEnd))
+      return false;
+  }
+  return writeAll(fd, kWorkEof);
 }
 
 bool WorkDocument::text(std::string& out) const {
-  int count = versionHasObjects(acadver) ? kSectionCount : kObjects;
-  for (int i = 0; i < count; ++i) {
-    out.append(sectionStart(i));
-    if (!sections[i].appendTo(out)) return false;
-    out.append(kSectionEnd);
+  for (int i = 0; i < sectionsWritten(); ++i) {
+    out.append(workSectionStart(i));
+    if (!sectionText(i, out)) return false;
+    out.append(kWorkSectionEnd);
   }
-  out.append(kEof);
+  out.append(kWorkEof);
   return true;
+}
+
+// The scratch file holds the work file up to the moved-out text of one
+// section: the rest follows from memory (the sections before it must have
+// got nothing more since they were closed there).
+bool WorkDocument::placeScratchFile(const char* enginePath) {
+  int open = spill_ ? spill_->orderedUpTo() : -1;
+  int count = sectionsWritten();
+  if (open < 0 || open >= count) return false;
+  for (int i = 0; i < open; ++i)
+    if (!sections[i].resident().empty()) return false;
+  std::string tail(sections[open].resident());
+  tail.append(kWorkSectionEnd);
+  for (int i = open + 1; i < count; ++i) {
+    tail.append(workSectionStart(i));
+    tail.append(sections[i].resident());
+    tail.append(kWorkSectionEnd);
+  }
+  tail.append(kWorkEof);
+  return spill_->placeAs(enginePath, tail);
+}
+
+bool WorkDocument::writeFile(const char* enginePath, std::string& error) {
+  if (placeScratchFile(enginePath)) return true;
+  return writeFileAtomically(enginePath, [&](int fd) { return writeTo(fd); }, error);
 }
 
 bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
                        const std::string& scratchFolder) {
-  doc = WorkDocument();
-  // The header stays in memory: the version is read back from it.
-  if (!scratchFolder.empty())
-    for (int i = WorkDocument::kTables; i < WorkDocument::kSectionCount; ++i) doc.sections[i].spillInto(scratchFolder);
+  doc.clear();
+  if (!scratchFolder.empty()) doc.spillInto(scratchFolder);
   HeaderInfo header;
   ScanResult scan = scanHeader(source, header, error);
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
@@ -275,7 +316,12 @@ bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& 
   GroupReader reader(source);
   WorkBuilder builder(doc, codec);
   if (!builder.run(reader, error)) return false;
-  doc.acadver = versionOfHeader(doc.sections[WorkDocument::kHeader].view());
+  std::string headerText;
+  if (!doc.sectionText(WorkDocument::kHeader, headerText)) {
+    error = "the work text cannot be read back";
+    return false;
+  }
+  doc.acadver = versionOfHeader(headerText);
   return true;
 }
 

@@ -6,27 +6,54 @@
 // import refuses one; reals in their shortest exact form.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "text_buffer.h"
+#include "work_spill.h"
 
 namespace rk::dxf {
 
+// The lines around the sections of the work file and at its end.
+std::string_view workSectionStart(int section);
+constexpr std::string_view kWorkSectionEnd = "  0\r\nENDSEC\r\n";
+constexpr std::string_view kWorkEof = "  0\r\nEOF\r\n";
+
+// The document stays where it was built: its sections may move their
+// text out to its scratch file, which knows them.
 struct WorkDocument {
   enum Section { kHeader, kTables, kBlocks, kEntities, kObjects, kSectionCount };
-  std::string acadver;                   // the $ACADVER the import reads from the header ("" none)
-  TextBuffer sections[kSectionCount];    // the groups inside each section
+  std::string acadver;                 // the $ACADVER the import reads from the header ("" none)
+  TextBuffer sections[kSectionCount];  // the groups inside each section
 
+  WorkDocument() = default;
+  WorkDocument(const WorkDocument&) = delete;
+  WorkDocument& operator=(const WorkDocument&) = delete;
+  // Back to an empty document (its scratch file closed).
+  void clear();
+  // Lets the sections move their final text out to a scratch file in `nativeFolder`.
+  void spillInto(const std::string& nativeFolder);
+  // The whole text of a section (false when a moved-out part cannot be read).
+  bool sectionText(int section, std::string& out) const;
   // The whole file, written at the position of `fd` (false when a write fails).
   bool writeTo(int fd) const;
   // The whole file appended to `out` (false when a moved-out part cannot be read).
   bool text(std::string& out) const;
+  // The whole file as the file `enginePath`, complete or not at all: the
+  // scratch file itself where it holds the file's start, else a copy.
+  bool writeFile(const char* enginePath, std::string& error);
+
+ private:
+  int sectionsWritten() const;
+  bool placeScratchFile(const char* enginePath);
+
+  std::unique_ptr<WorkSpill> spill_;
 };
 
 // False with a one-line reason when the source cannot be read. Given a
-// scratch folder (a native path), the sections but the header move their
-// final text out to unnamed files there as they grow.
+// scratch folder (a native path), the sections move their final text out to
+// an unnamed file there as they grow.
 bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
                        const std::string& scratchFolder = std::string());
 

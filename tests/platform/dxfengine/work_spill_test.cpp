@@ -1,8 +1,9 @@
 // Work texts that move out of memory while the engine reads: with a small
 // spill limit every source gives the same work file as the text kept whole,
-// records cut back after the text before them moved out included; the
-// scratch files have no name and close with the document; a failed write
-// leaves nothing behind and the document can still be written.
+// records cut back after the text before them moved out included, whether
+// the scratch file becomes the destination or is copied; the scratch file
+// has no name and closes with the document; a failed write leaves nothing
+// behind and the document can still be written.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -130,6 +131,9 @@ std::vector<Source> sources() {
       {"blocks", dxfWith("AC1009", sectionOf("BLOCKS", blocksBody()) + sectionOf("ENTITIES", polylineMix()))},
       {"tables and objects", dxfWith("AC1015", sectionOf("TABLES", tablesBody()) + sectionOf("ENTITIES", splineMix()) +
                                                    sectionOf("OBJECTS", objectsBody()))},
+      {"a header again after the entities",
+       sectionOf("HEADER", lines({"9", "$ACADVER", "1", "AC1009"})) + sectionOf("ENTITIES", polylineMix()) +
+           sectionOf("HEADER", lines({"9", "$EXTMIN", "10", "1", "20", "2"})) + lines({"0", "EOF"})},
       {"sections out of order and twice",
        sectionOf("ENTITIES", polylineMix()) + sectionOf("OBJECTS", objectsBody()) +
            sectionOf("HEADER", lines({"9", "$ACADVER", "1", "AC1018"})) + sectionOf("ENTITIES", splineMix()) +
@@ -227,12 +231,19 @@ TEST(WorkSpill, ScratchFilesHaveNoNameAndCloseWithTheDocument) {
   SpillLimit spill(64);
   std::string source = sources()[5].bytes;  // tables, entities and objects
   ASSERT_EQ(run.read(source), kDxfEngineOk);
-  EXPECT_GE(openFilesIn(run.runDir), 3u);  // one for each section that grew
+  EXPECT_EQ(openFilesIn(run.runDir), 1u);
   EXPECT_EQ(namesIn(run.runDir), std::vector<std::string>{"dxfcv.chg"});
-  // Each write copies the whole text again.
+  // The first write may give the scratch file itself its name, the next
+  // ones copy: every destination is whole and a file of its own.
   std::string whole = wholeWorkOf(source);
   EXPECT_EQ(run.written("first.dxf"), whole);
   EXPECT_EQ(run.written("second.dxf"), whole);
+  EXPECT_EQ(fs::hard_link_count(run.dir / "first.dxf"), 1u);
+  writeFile(run.dir / "plain.txt", "a file made as any other");
+  for (const char* name : {"first.dxf", "second.dxf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs::status(run.dir / name).permissions(), fs::status(run.dir / "plain.txt").permissions());
+  }
   // A new read drops the old document's files, as does the reset.
   ASSERT_EQ(run.read(lines({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"})), kDxfEngineOk);
   EXPECT_EQ(openFilesIn(run.runDir), 0u);
@@ -240,6 +251,7 @@ TEST(WorkSpill, ScratchFilesHaveNoNameAndCloseWithTheDocument) {
   EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
   EXPECT_EQ(openFilesIn(run.runDir), 0u);
   EXPECT_EQ(namesIn(run.runDir), std::vector<std::string>{"dxfcv.chg"});
+  EXPECT_EQ(readFile(run.dir / "first.dxf"), whole);  // a destination outlives the document
 }
 
 TEST(WorkSpill, AFailedWriteLeavesNothingBehind) {
