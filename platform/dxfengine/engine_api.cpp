@@ -19,6 +19,7 @@ namespace {
 using rk::dxf::CallLog;
 
 constexpr int32_t kFormatDxf = 0;
+constexpr size_t kFormHeadBytes = 64;  // enough for every signature the form check knows
 
 struct EngineState {
   std::mutex mutex;
@@ -125,9 +126,9 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   forgetRead(s);
   std::string error;
   if (!source) return finish(s, log, kDxfEngineBadArgument, what + "no source");
-  rk::dxf::MappedFile file;
-  if (!file.open(source, true, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
-  if (int32_t r = checkForm(file.bytes(), error)) return finish(s, log, r, what + error);
+  rk::dxf::SourceFile file;
+  if (!file.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+  if (int32_t r = checkForm(file.head(kFormHeadBytes), error)) return finish(s, log, r, what + error);
   s.exportCopy = exportCopyWanted(settingsPath);
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
@@ -135,7 +136,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
-  if (!rk::dxf::buildWorkDocument(file.bytes(), s.work, error, scratchFolderOf(settingsPath))) {
+  if (!rk::dxf::buildWorkDocument(file, s.work, error, scratchFolderOf(settingsPath))) {
     s.work.clear();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }

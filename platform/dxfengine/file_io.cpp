@@ -144,6 +144,50 @@ int createScratchFile(const std::string& nativeFolder) {
   return fd;
 }
 
+bool SourceFile::open(const char* enginePath, std::string& error) {
+  std::string native = enginePath ? rk::nativePath(enginePath) : std::string();
+  if (native.empty()) {
+    error = "no file name";
+    return false;
+  }
+  fd_ = rk::UniqueFd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) {
+    error = systemError(native);
+    fd_.reset();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = native + ": not a file";
+    fd_.reset();
+    return false;
+  }
+  return true;
+}
+
+long SourceFile::read(char* into, size_t n) {
+  for (;;) {
+    ssize_t got = ::read(fd_.get(), into, n);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+
+bool SourceFile::rewind() { return ::lseek(fd_.get(), 0, SEEK_SET) == 0; }
+
+std::string SourceFile::head(size_t n) const {
+  std::string bytes(n, '\0');
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_.get(), bytes.data() + done, n - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error) {
   return writeFileAtomically(
       enginePath,

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "../base/file_access.h"
+#include "group_reader.h"
+
 namespace rk::dxf {
 
 // A file's bytes, mapped read-only for as long as the object lives (the
@@ -29,6 +32,20 @@ class MappedFile {
   void* data_ = nullptr;
   size_t size_ = 0;
 };
+// A source file read a piece at a time (reading pieces into one warm buffer
+// costs far less than touching a mapping of the whole file).
+class SourceFile final : public ByteSource {
+ public:
+  bool open(const char* enginePath, std::string& error);
+  long read(char* into, size_t n) override;
+  bool rewind() override;
+  // Up to `n` bytes from the start, the position untouched.
+  std::string head(size_t n) const;
+
+ private:
+  rk::UniqueFd fd_;
+};
+
 // Writes the pieces in order as the file `enginePath`.
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error);
 // The same with the bytes written by `fill` into the open temporary file.

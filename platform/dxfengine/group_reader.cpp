@@ -5,12 +5,16 @@
 // whose size follows from the code's kind.
 #include "group_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
+#include "RkDxfEngine.h"
 #include "group_codes.h"
 #include "number_text.h"
 
@@ -32,6 +36,10 @@ bool isDwgSignature(std::string_view bytes) {
 bool needsCaret(unsigned char b, bool escapeCaret) {
   return (b < 0x20 && b != '\t') || (escapeCaret && (b == '\t' || b == '^'));
 }
+
+// The window a source is read through, unless a line needs more.
+constexpr size_t kWindowBytes = 1 << 20;
+std::atomic<size_t> readWindow{kWindowBytes};
 
 // The line feeds of 64 bytes as the bits of a word (bit i: byte i).
 uint64_t lineFeedBits(const char* p) {
@@ -76,6 +84,8 @@ uint64_t littleEndian(const unsigned char* p, size_t n) {
 
 }  // namespace
 
+size_t setReadWindow(size_t bytes) { return readWindow.exchange(bytes ? bytes : kWindowBytes); }
+
 SourceForm sourceFormOf(std::string_view bytes) {
   if (bytes.empty()) return SourceForm::kEmpty;
   if (startsWith(bytes, kBinarySentinel) || (bytes.size() < kBinarySentinel.size() && startsWith(kBinarySentinel, bytes)))
@@ -84,14 +94,49 @@ SourceForm sourceFormOf(std::string_view bytes) {
   return SourceForm::kAscii;
 }
 
-GroupReader::GroupReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {
-  binary_ = sourceFormOf(bytes) == SourceForm::kBinary;
+GroupReader::GroupReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) { start(bytes); }
+
+GroupReader::GroupReader(ByteSource& source) : data_(nullptr), size_(0), source_(&source) {
+  fill(kBinarySentinel.size());
+  start(std::string_view(data_, size_));
+}
+
+// `head`: the first bytes (at least as many as the sentinel has, where the source has them).
+void GroupReader::start(std::string_view head) {
+  binary_ = sourceFormOf(head) == SourceForm::kBinary;
   if (binary_) {
     pos_ = kBinarySentinel.size();
     if (size_ < pos_) fail("the binary sentinel is cut");
-  } else if (startsWith(bytes, kUtf8Bom)) {
+  } else if (startsWith(head, kUtf8Bom)) {
     pos_ = kUtf8Bom.size();
   }
+}
+
+// At least `need` bytes at hand from pos_ on, where the source has them: the
+// bytes not yet read move to the front of the window (grown when it is too
+// small) and the source fills the rest. Views into the window end here.
+bool GroupReader::fill(size_t need) {
+  if (size_ - pos_ >= need) return true;
+  if (!source_ || sourceEnded_) return false;
+  size_t kept = size_ - pos_;
+  size_t least = std::max(need, readWindow.load(std::memory_order_relaxed));
+  if (window_.size() < least) window_.resize(std::max(least, window_.size() * 2));
+  std::memmove(window_.data(), window_.data() + pos_, kept);
+  base_ += pos_;
+  pos_ = 0;
+  size_ = kept;
+  data_ = window_.data();
+  blockStart_ = SIZE_MAX;
+  while (size_ < window_.size()) {
+    long n = source_->read(window_.data() + size_, window_.size() - size_);
+    if (n <= 0) {
+      sourceEnded_ = true;
+      if (n < 0) fail("offset " + std::to_string(base_ + size_) + ": the source cannot be read");
+      break;
+    }
+    size_ += static_cast<size_t>(n);
+  }
+  return size_ >= need;
 }
 
 int GroupReader::fail(std::string message) {
@@ -104,6 +149,7 @@ int GroupReader::next(Group& out) {
   if (failed_) return -1;
   if (done_) return 0;
   int r = binary_ ? nextBinary(out) : nextAscii(out);
+  if (failed_) return -1;  // the source failed on the way
   if (r == 1) finishAt(out);
   return r;
 }
@@ -139,9 +185,11 @@ size_t GroupReader::lineFeedFrom(size_t from) {
 }
 
 bool GroupReader::nextLine(std::string_view& line) {
-  if (pos_ >= size_) return false;
-  const char* start = data_ + pos_;
+  if (pos_ >= size_ && !fill(1)) return false;
   size_t feed = lineFeedFrom(pos_);
+  // A line that runs past the window: the window moves on (or grows) and the line is sought again.
+  while (feed == size_ && fill(size_ - pos_ + 1)) feed = lineFeedFrom(pos_);
+  const char* start = data_ + pos_;
   size_t length = feed - pos_;
   pos_ = feed < size_ ? feed + 1 : feed;
   if (length > 0 && start[length - 1] == '\r') --length;
@@ -223,7 +271,7 @@ std::string_view GroupReader::sanitizedText(std::string_view text, bool escapeCa
 // ---------------------------------------------------------------- binary
 
 bool GroupReader::take(size_t n, const unsigned char*& at) {
-  if (size_ - pos_ < n) return false;
+  if (!fill(n)) return false;
   at = reinterpret_cast<const unsigned char*>(data_ + pos_);
   pos_ += n;
   return true;
@@ -231,7 +279,7 @@ bool GroupReader::take(size_t n, const unsigned char*& at) {
 
 bool GroupReader::readBinaryCode(int& code) {
   const unsigned char* p = nullptr;
-  if (codeWidth_ == 0) codeWidth_ = (size_ - pos_ >= 2 && data_[pos_ + 1] == 0) ? 2 : 1;
+  if (codeWidth_ == 0) codeWidth_ = (fill(2) && data_[pos_ + 1] == 0) ? 2 : 1;
   if (codeWidth_ == 2) {
     if (!take(2, p)) return false;
     code = static_cast<int16_t>(littleEndian(p, 2));
@@ -246,11 +294,11 @@ bool GroupReader::readBinaryCode(int& code) {
 }
 
 int GroupReader::nextBinary(Group& out) {
-  if (pos_ >= size_) {
+  if (!fill(1)) {
     done_ = true;
     return 0;
   }
-  size_t at = pos_;
+  size_t at = base_ + pos_;
   int code = 0;
   if (!readBinaryCode(code)) return fail("offset " + std::to_string(at) + ": the group code is cut");
   ValueKind kind = valueKindOf(code);
@@ -270,6 +318,7 @@ bool GroupReader::readBinaryValue(int code, Group& out) {
     case ValueKind::kText:
     case ValueKind::kUnknown: {
       const void* zero = std::memchr(data_ + pos_, 0, size_ - pos_);
+      while (!zero && fill(size_ - pos_ + 1)) zero = std::memchr(data_ + pos_, 0, size_ - pos_);
       if (!zero) return false;
       size_t length = static_cast<size_t>(static_cast<const char*>(zero) - (data_ + pos_));
       std::string_view text(data_ + pos_, length);
@@ -283,7 +332,7 @@ bool GroupReader::readBinaryValue(int code, Group& out) {
       double v = 0;
       std::memcpy(&v, &bits, sizeof v);
       if (v != v || v - v != 0) {
-        fail("offset " + std::to_string(pos_ - 8) + ": the value of group " + std::to_string(code) +
+        fail("offset " + std::to_string(base_ + pos_ - 8) + ": the value of group " + std::to_string(code) +
              " is not a finite number");
         return false;
       }

@@ -4,13 +4,15 @@
 // pairs; control bytes of texts come out caret-encoded ("^J"), so no value
 // holds a line end, a zero or an end-of-file mark. Reading stops after the
 // pair 0 "EOF" or at the end of the bytes; it fails on a non-number where
-// the code needs one, an unknown code or a cut value of a binary file.
+// the code needs one, an unknown code or a cut value of a binary file. The
+// bytes are all at hand, or come from a source through a small window.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rk::dxf {
 
@@ -25,9 +27,24 @@ struct Group {
   std::string_view value;  // valid until the next call of next()
 };
 
+// Bytes that come a piece at a time (a file read in pieces rather than
+// mapped: the pieces land in one small warm buffer).
+class ByteSource {
+ public:
+  // Up to `n` bytes into `into`: how many, 0 at the end, -1 when reading fails.
+  virtual long read(char* into, size_t n) = 0;
+  // Back to the first byte, for one more pass; false when it cannot be done.
+  virtual bool rewind() = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
 class GroupReader {
  public:
   explicit GroupReader(std::string_view bytes);
+  // Reads `source` to its end through a window of its bytes.
+  explicit GroupReader(ByteSource& source);
   GroupReader(const GroupReader&) = delete;
   GroupReader& operator=(const GroupReader&) = delete;
 
@@ -46,14 +63,21 @@ class GroupReader {
   bool readBinaryCode(int& code);
   bool readBinaryValue(int code, Group& out);
   bool take(size_t n, const unsigned char*& at);
+  void start(std::string_view head);
+  bool fill(size_t need);
   std::string_view sanitizedText(std::string_view text, bool escapeCaret);
   std::string_view numberText(size_t length);
   int fail(std::string message);
   void finishAt(const Group& group);
 
+  // The bytes at hand: all of them, or a window of a source's.
   const char* data_;
   size_t size_;
   size_t pos_ = 0;
+  ByteSource* source_ = nullptr;
+  std::vector<char> window_;
+  size_t base_ = 0;  // the source offset of data_[0]
+  bool sourceEnded_ = false;
   size_t line_ = 0;        // ASCII: number of the last line read
   // ASCII: the line feeds of the block of bytes at blockStart_ (bit i: byte i).
   static constexpr size_t kBlockBytes = 64;

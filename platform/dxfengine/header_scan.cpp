@@ -22,8 +22,12 @@ enum class ScanState { kOutside, kSectionName, kHeader };
 }  // namespace
 
 ScanResult scanHeader(std::string_view bytes, HeaderInfo& info, std::string& error) {
-  info = HeaderInfo();
   GroupReader reader(bytes);
+  return scanHeader(reader, info, error);
+}
+
+ScanResult scanHeader(GroupReader& reader, HeaderInfo& info, std::string& error) {
+  info = HeaderInfo();
   Group g;
   ScanState state = ScanState::kOutside;
   std::string variable;

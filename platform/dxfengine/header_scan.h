@@ -21,6 +21,9 @@ enum class ScanResult {
 };
 
 ScanResult scanHeader(std::string_view bytes, HeaderInfo& info, std::string& error);
+// The same over the groups of a fresh reader.
+class GroupReader;
+ScanResult scanHeader(GroupReader& reader, HeaderInfo& info, std::string& error);
 
 // The import compares the version text with "AC1012" (without regard to the
 // case of letters, at most 11 characters kept): OBJECTS is read from there on.

@@ -305,15 +305,13 @@ bool WorkDocument::writeFile(const char* enginePath, std::string& error) {
   return writeFileAtomically(enginePath, [&](int fd) { return writeTo(fd); }, error);
 }
 
-bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
-                       const std::string& scratchFolder) {
-  doc.clear();
-  if (!scratchFolder.empty()) doc.spillInto(scratchFolder);
-  HeaderInfo header;
-  ScanResult scan = scanHeader(source, header, error);
+namespace {
+
+// The pass over `reader` once the head was scanned.
+bool buildFrom(ScanResult scan, const HeaderInfo& header, GroupReader& reader, WorkDocument& doc,
+               std::string& error) {
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
   TextCodec codec(header.acadver, header.codepage);
-  GroupReader reader(source);
   WorkBuilder builder(doc, codec);
   if (!builder.run(reader, error)) return false;
   std::string headerText;
@@ -323,6 +321,35 @@ bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& 
   }
   doc.acadver = versionOfHeader(headerText);
   return true;
+}
+
+}  // namespace
+
+bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
+                       const std::string& scratchFolder) {
+  doc.clear();
+  if (!scratchFolder.empty()) doc.spillInto(scratchFolder);
+  HeaderInfo header;
+  ScanResult scan = scanHeader(source, header, error);
+  GroupReader reader(source);
+  return buildFrom(scan, header, reader, doc, error);
+}
+
+bool buildWorkDocument(ByteSource& source, WorkDocument& doc, std::string& error, const std::string& scratchFolder) {
+  doc.clear();
+  if (!scratchFolder.empty()) doc.spillInto(scratchFolder);
+  HeaderInfo header;
+  ScanResult scan;
+  {
+    GroupReader head(source);
+    scan = scanHeader(head, header, error);
+  }
+  if (!source.rewind()) {
+    error = "the source cannot be read again";
+    return false;
+  }
+  GroupReader reader(source);
+  return buildFrom(scan, header, reader, doc, error);
 }
 
 }  // namespace rk::dxf

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "group_reader.h"
 #include "text_buffer.h"
 #include "work_spill.h"
 
@@ -55,6 +56,9 @@ struct WorkDocument {
 // scratch folder (a native path), the sections move their final text out to
 // an unnamed file there as they grow.
 bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
+                       const std::string& scratchFolder = std::string());
+// The same from a source read in pieces (twice: its head, then the whole).
+bool buildWorkDocument(ByteSource& source, WorkDocument& doc, std::string& error,
                        const std::string& scratchFolder = std::string());
 
 }  // namespace rk::dxf

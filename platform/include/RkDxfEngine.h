@@ -84,5 +84,9 @@ RK_PLAT_API_CPP int32_t downConvertFile(const char* source, const char* destinat
 // moves out to a scratch file (for tests that make small texts move);
 // returns the previous limit. 0 restores the default.
 RK_PLAT_API_CPP size_t setSpillLimit(size_t bytes);
+// The window through which the engine's read takes a source file (for tests
+// that cross its edges in small files); returns the previous size. 0
+// restores the default.
+RK_PLAT_API_CPP size_t setReadWindow(size_t bytes);
 
 }  // namespace rk::dxf
