@@ -60,14 +60,22 @@ class RecordCursor {
   RecordCursor(const uint8_t* data, uint32_t available, uint64_t length)
       : src_{0, false}, data_(data), available_(available), remaining_(length) {}
   bool bytes(void* to, uint32_t n) {
-    if (data_ && n <= available_ && n <= remaining_ && ok()) {
-      std::memcpy(to, data_, n);
-      data_ += n;
-      available_ -= n;
-      remaining_ -= n;
+    if (const uint8_t* p = view(n)) {
+      std::memcpy(to, p, n);
       return true;
     }
     return slowBytes(to, n);
+  }
+  // The next n bytes where they lie in memory, passed over; null (nothing
+  // passed, nothing failed) when the bytes are not at hand, so that the
+  // caller reads them field by field and meets the failure where it is.
+  const uint8_t* view(uint64_t n) {
+    if (!data_ || n > available_ || n > remaining_ || !ok()) return nullptr;
+    const uint8_t* p = data_;
+    data_ += n;
+    available_ -= static_cast<uint32_t>(n);
+    remaining_ -= n;
+    return p;
   }
   bool skip(uint64_t n);
   bool u8(uint8_t* v) { return bytes(v, 1); }

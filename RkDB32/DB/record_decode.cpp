@@ -29,10 +29,56 @@ double readable(double v) {
 
 bool terminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
 
+uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32At(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+double f64At(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  return std::bit_cast<double>(bits);
+}
+
+// The elements a counted section decodes at once when its bytes are at
+// hand: their size and their value.
+template <class T>
+struct Element {
+  static constexpr uint32_t kBytes = 0;  // none: field by field only
+};
+template <>
+struct Element<Vector> {
+  static constexpr uint32_t kBytes = 16;
+  static Vector at(const uint8_t* p) { return {f64At(p), f64At(p + 8)}; }
+};
+template <>
+struct Element<double> {
+  static constexpr uint32_t kBytes = 8;
+  static double at(const uint8_t* p) { return f64At(p); }
+};
+template <>
+struct Element<uint32_t> {
+  static constexpr uint32_t kBytes = 4;
+  static uint32_t at(const uint8_t* p) { return u32At(p); }
+};
+template <>
+struct Element<DecodedParamDist> {
+  static constexpr uint32_t kBytes = 8;
+  static DecodedParamDist at(const uint8_t* p) {
+    return {static_cast<int16_t>(u16At(p)), static_cast<int16_t>(u16At(p + 2)), static_cast<int32_t>(u32At(p + 4))};
+  }
+};
+
 template <class T>
 bool readCounted(RecordCursor& c, std::vector<T>* out, bool (*one)(RecordCursor&, T*)) {
   uint16_t n = 0;
   if (!c.u16(&n)) return false;
+  if constexpr (Element<T>::kBytes != 0) {
+    if (const uint8_t* p = c.view(static_cast<uint64_t>(n) * Element<T>::kBytes)) {
+      for (uint16_t i = 0; i < n; ++i) out->push_back(Element<T>::at(p + static_cast<size_t>(i) * Element<T>::kBytes));
+      return true;
+    }
+  }
   for (uint16_t i = 0; i < n; ++i) {
     T v{};
     if (!one(c, &v)) return false;
@@ -194,28 +240,29 @@ bool RecordCursor::skip(uint64_t n) {
 bool RecordCursor::u16(uint16_t* v) {
   uint8_t b[2];
   if (!bytes(b, 2)) return false;
-  *v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  *v = u16At(b);
   return true;
 }
 
 bool RecordCursor::u32(uint32_t* v) {
   uint8_t b[4];
   if (!bytes(b, 4)) return false;
-  *v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-       (static_cast<uint32_t>(b[3]) << 24);
+  *v = u32At(b);
   return true;
 }
 
 bool RecordCursor::f64(double* v) {
   uint8_t b[8];
   if (!bytes(b, 8)) return false;
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
-  *v = std::bit_cast<double>(bits);
+  *v = f64At(b);
   return true;
 }
 
 bool readHead(RecordCursor& c, RecordHead* h) {
+  if (const uint8_t* p = c.view(kRecordHeadBytes)) {
+    *h = {p[0], u16At(p + 1), u32At(p + 3), p[7], p[8], p[9], p[10], p[11], p[12], u16At(p + 13), u16At(p + 15)};
+    return true;
+  }
   return c.u8(&h->symbol) && c.u16(&h->flags) && c.u32(&h->id) && c.u8(&h->color1) && c.u8(&h->color2) &&
          c.u8(&h->virtualColor) && c.u8(&h->lineType) && c.u8(&h->pen1) && c.u8(&h->pen2) &&
          c.u16(&h->groupSet) && c.u16(&h->layer);

@@ -341,6 +341,43 @@ TEST_F(EntityFile, DamagedRecordsAreRefusedWithOneMessage) {
   }
 }
 
+// The record's bytes are read at once: a file that ends inside the record
+// still reads as cut short, sections that do not fill a length that the
+// file holds as a length that does not match.
+TEST_F(EntityFile, TheMessageTellsAFileCutShortFromALengthThatDoesNotMatch) {
+  RecordImage line;
+  line.points = {{1, 2}, {3, 4}};
+  std::string good = encodeRecord(line);
+  auto withLength = [](std::string bytes, uint16_t length) {
+    bytes[1] = static_cast<char>(length & 0xFF);
+    bytes[2] = static_cast<char>(length >> 8);
+    return bytes;
+  };
+  uint16_t length = static_cast<uint16_t>(good.size() - 3);
+  struct Row {
+    const char* why;
+    std::string bytes;
+    const char* reason;
+  } rows[] = {
+      {"the file ends in the head", good.substr(0, 10), "データが途中で終わっています。"},
+      {"the file ends in the points", good.substr(0, good.size() - 5), "データが途中で終わっています。"},
+      {"more length than sections, the file holding it", withLength(good + "xyz", length + 3),
+       "レコード長が内容と一致しません。"},
+      {"more length than sections and than the file", withLength(good + "x", length + 3),
+       "レコード長が内容と一致しません。"},
+      {"less length than the sections", withLength(good, length - 6), "レコード長が内容と一致しません。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    rk::clearShownBoxes();
+    TempFile f(row.bytes);
+    xReadInit(f.handle());
+    EXPECT_EQ(readNext(f.handle(), 0, db), 0);
+    ASSERT_EQ(rk::shownBoxes().size(), 1u);
+    EXPECT_NE(rk::shownBoxes()[0].text.find(rkSjis(row.reason)), std::string::npos);
+  }
+}
+
 TEST_F(EntityFile, AnAllocationFailureAtAnyTakeRollsBack) {
   // Enough of each kind of node to make every pool grow.
   RecordImage img;
