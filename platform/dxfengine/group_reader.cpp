@@ -126,7 +126,7 @@ bool GroupReader::fill(size_t need) {
   pos_ = 0;
   size_ = kept;
   data_ = window_.data();
-  blockStart_ = SIZE_MAX;
+  feeds_ = 0;
   while (size_ < window_.size()) {
     long n = source_->read(window_.data() + size_, window_.size() - size_);
     if (n <= 0) {
@@ -163,32 +163,41 @@ void GroupReader::finishAt(const Group& group) {
 // ---------------------------------------------------------------- ASCII
 
 // DXF lines are short: rather than a search per line, the line feeds of a
-// block of 64 bytes are found at once and then taken one by one.
-size_t GroupReader::lineFeedFrom(size_t from) {
-  for (;;) {
+// block of 64 bytes are found at once and then taken one by one (feeds_
+// holds those of the block at blockStart_ not yet taken, all at or after
+// pos_). The first feed at or after pos_ in the window, or size_.
+size_t GroupReader::nextFeed() {
+  if (feeds_) {
+    size_t feed = blockStart_ + static_cast<size_t>(__builtin_ctzll(feeds_));
+    feeds_ &= feeds_ - 1;
+    return feed;
+  }
+  for (size_t from = pos_;;) {
     size_t block = from & ~(kBlockBytes - 1);
-    if (block != blockStart_) {
-      if (block >= size_) return size_;
-      blockStart_ = block;
-      if (size_ - block >= kBlockBytes) {
-        feeds_ = lineFeedBits(data_ + block);
-      } else {
-        char last[kBlockBytes] = {};
-        std::memcpy(last, data_ + block, size_ - block);
-        feeds_ = lineFeedBits(last);
-      }
+    if (block >= size_) return size_;
+    uint64_t bits;
+    if (size_ - block >= kBlockBytes) {
+      bits = lineFeedBits(data_ + block);
+    } else {
+      char last[kBlockBytes] = {};
+      std::memcpy(last, data_ + block, size_ - block);
+      bits = lineFeedBits(last);
     }
-    uint64_t ahead = feeds_ & (~uint64_t{0} << (from - block));
-    if (ahead) return block + static_cast<size_t>(__builtin_ctzll(ahead));
+    bits &= ~uint64_t{0} << (from - block);
+    if (bits) {
+      blockStart_ = block;
+      feeds_ = bits & (bits - 1);
+      return block + static_cast<size_t>(__builtin_ctzll(bits));
+    }
     from = block + kBlockBytes;
   }
 }
 
 bool GroupReader::nextLine(std::string_view& line) {
   if (pos_ >= size_ && !fill(1)) return false;
-  size_t feed = lineFeedFrom(pos_);
+  size_t feed = nextFeed();
   // A line that runs past the window: the window moves on (or grows) and the line is sought again.
-  while (feed == size_ && fill(size_ - pos_ + 1)) feed = lineFeedFrom(pos_);
+  while (feed == size_ && fill(size_ - pos_ + 1)) feed = nextFeed();
   const char* start = data_ + pos_;
   size_t length = feed - pos_;
   pos_ = feed < size_ ? feed + 1 : feed;

@@ -58,7 +58,7 @@ class GroupReader {
   int nextAscii(Group& out);
   int nextBinary(Group& out);
   bool nextLine(std::string_view& line);
-  size_t lineFeedFrom(size_t from);
+  size_t nextFeed();
   bool asciiValue(int code, std::string_view line, Group& out);
   bool readBinaryCode(int& code);
   bool readBinaryValue(int code, Group& out);
@@ -79,9 +79,10 @@ class GroupReader {
   size_t base_ = 0;  // the source offset of data_[0]
   bool sourceEnded_ = false;
   size_t line_ = 0;        // ASCII: number of the last line read
-  // ASCII: the line feeds of the block of bytes at blockStart_ (bit i: byte i).
+  // ASCII: the line feeds not yet taken of the block of bytes at
+  // blockStart_ (bit i: byte blockStart_ + i).
   static constexpr size_t kBlockBytes = 64;
-  size_t blockStart_ = SIZE_MAX;
+  size_t blockStart_ = 0;
   uint64_t feeds_ = 0;
   bool binary_ = false;
   int codeWidth_ = 0;      // binary: 1 or 2 bytes, 0 until the first group
