@@ -135,22 +135,24 @@ bool shortestDecimal(std::string_view t, std::string_view& out, char* buffer) {
   size_t sign = t[0] == '-' ? 1 : 0;
   const char* begin = t.data();
   const char* end = begin + t.size();
-  const char* pointAt = end;
-  const char* firstAt = nullptr;
-  const char* lastAt = nullptr;
-  for (const char* p = begin + sign; p < end; ++p) {
-    unsigned digit = static_cast<unsigned>(*p - '0');
-    if (digit < 10) {
-      if (digit != 0) {
-        if (!firstAt) firstAt = p;
-        lastAt = p;
-      }
-    } else if (*p == '.' && pointAt == end) {
-      pointAt = p;
-    } else {
-      return false;
-    }
+  // The digits before and after an optional point, each run in a tight loop.
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+  const char* p = begin + sign;
+  while (p < end && isDigit(*p)) ++p;
+  const char* pointAt = p;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && isDigit(*p)) ++p;
+  } else {
+    pointAt = end;
   }
+  if (p != end) return false;
+  // The first and the last digit that is no zero.
+  const char* firstAt = begin + sign;
+  while (firstAt < end && (*firstAt == '0' || *firstAt == '.')) ++firstAt;
+  if (firstAt == end) firstAt = nullptr;
+  const char* lastAt = end - 1;
+  while (firstAt && (*lastAt == '0' || *lastAt == '.')) --lastAt;
   size_t digits = t.size() - sign - (pointAt != end ? 1 : 0);
   if (digits == 0) return false;
   if (!firstAt) {  // zero, of either sign
