@@ -96,7 +96,9 @@ SourceForm sourceFormOf(std::string_view bytes) {
 
 GroupReader::GroupReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) { start(bytes); }
 
-GroupReader::GroupReader(ByteSource& source) : data_(nullptr), size_(0), source_(&source) {
+GroupReader::GroupReader(ByteSource& source, size_t window) : data_(nullptr), size_(0), source_(&source) {
+  size_t standard = readWindow.load(std::memory_order_relaxed);
+  windowBytes_ = window ? std::min(window, standard) : standard;
   fill(kBinarySentinel.size());
   start(std::string_view(data_, size_));
 }
@@ -119,7 +121,7 @@ bool GroupReader::fill(size_t need) {
   if (size_ - pos_ >= need) return true;
   if (!source_ || sourceEnded_) return false;
   size_t kept = size_ - pos_;
-  size_t least = std::max(need, readWindow.load(std::memory_order_relaxed));
+  size_t least = std::max(need, windowBytes_);
   if (window_.size() < least) window_.resize(std::max(least, window_.size() * 2));
   std::memmove(window_.data(), window_.data() + pos_, kept);
   base_ += pos_;

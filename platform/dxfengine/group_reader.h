@@ -43,8 +43,9 @@ class ByteSource {
 class GroupReader {
  public:
   explicit GroupReader(std::string_view bytes);
-  // Reads `source` to its end through a window of its bytes.
-  explicit GroupReader(ByteSource& source);
+  // Reads `source` to its end through a window of its bytes (of about
+  // `window` bytes when given, for a reader that will look at little).
+  explicit GroupReader(ByteSource& source, size_t window = 0);
   GroupReader(const GroupReader&) = delete;
   GroupReader& operator=(const GroupReader&) = delete;
 
@@ -76,6 +77,7 @@ class GroupReader {
   size_t pos_ = 0;
   ByteSource* source_ = nullptr;
   std::vector<char> window_;
+  size_t windowBytes_ = 0;
   size_t base_ = 0;  // the source offset of data_[0]
   bool sourceEnded_ = false;
   size_t line_ = 0;        // ASCII: number of the last line read

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kSectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
 constexpr std::string_view kCodepageValue = "ANSI_932";
+// The head of a source is read through a smaller window (it grows for a large header).
+constexpr size_t kHeadWindowBytes = 64 << 10;
 
 // Where the builder stands between groups.
 enum class Place { kOutside, kSectionName, kSkipped, kInSection };
@@ -341,7 +343,7 @@ bool buildWorkDocument(ByteSource& source, WorkDocument& doc, std::string& error
   HeaderInfo header;
   ScanResult scan;
   {
-    GroupReader head(source);
+    GroupReader head(source, kHeadWindowBytes);
     scan = scanHeader(head, header, error);
   }
   if (!source.rewind()) {
