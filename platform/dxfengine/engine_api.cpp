@@ -1,6 +1,6 @@
 // The engine's exported calls and its state between them: the version code
 // of the last analysis, the document of the last read (or, under the export
-// setting OEMSPEC -1, the source kept mapped for an unchanged copy), the
+// setting OEMSPEC -1, the source kept open for an unchanged copy), the
 // status block. One caller at a time; the calls finish before they return.
 #include <cstring>
 #include <mutex>
@@ -27,7 +27,7 @@ struct EngineState {
   std::string message;
   bool haveRead = false;
   bool exportCopy = false;
-  rk::dxf::MappedFile copySource;  // the source of an unchanged copy
+  rk::dxf::SourceFile copySource;  // the source of an unchanged copy
   rk::dxf::WorkDocument work;
 };
 
@@ -55,7 +55,7 @@ int32_t finish(EngineState& s, CallLog& log, int32_t result, const std::string& 
 void forgetRead(EngineState& s) {
   s.haveRead = false;
   s.exportCopy = false;
-  s.copySource.close();
+  s.copySource = rk::dxf::SourceFile();
   s.work.clear();
 }
 
@@ -132,7 +132,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   s.exportCopy = exportCopyWanted(settingsPath);
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
-    if (!s.copySource.open(source, true, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+    if (!s.copySource.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
@@ -150,7 +150,8 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
-  bool written = s.exportCopy ? rk::dxf::writeFileAtomically(destination, {s.copySource.bytes()}, error)
+  bool written = s.exportCopy ? rk::dxf::writeFileAtomically(
+                                    destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
                               : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");

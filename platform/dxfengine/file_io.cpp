@@ -188,6 +188,11 @@ std::string SourceFile::head(size_t n) const {
   return bytes;
 }
 
+bool SourceFile::copyTo(int fd) const {
+  struct stat st;
+  return ::fstat(fd_.get(), &st) == 0 && copyFileRange(fd_.get(), 0, static_cast<uint64_t>(st.st_size), fd);
+}
+
 bool writeFileAtomically(const char* enginePath, const std::vector<std::string_view>& pieces, std::string& error) {
   return writeFileAtomically(
       enginePath,

@@ -41,6 +41,8 @@ class SourceFile final : public ByteSource {
   bool rewind() override;
   // Up to `n` bytes from the start, the position untouched.
   std::string head(size_t n) const;
+  // The whole file as it is now, written at the position of `fd`.
+  bool copyTo(int fd) const;
 
  private:
   rk::UniqueFd fd_;
