@@ -18,9 +18,9 @@ namespace rk::dxf {
 
 namespace {
 
-// Large texts go out a piece at a time: one huge write costs far more than
-// the same bytes in pieces.
-constexpr size_t kWritePiece = 1 << 20;
+// Large texts go out a megabyte at a time: one huge write costs far more
+// than the same bytes in smaller writes.
+constexpr size_t kWriteChunk = 1 << 20;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -72,7 +72,7 @@ bool MappedFile::open(const char* enginePath, bool populate, std::string& error)
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), std::min(data.size(), kWritePiece));
+    ssize_t n = ::write(fd, data.data(), std::min(data.size(), kWriteChunk));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
@@ -91,7 +91,7 @@ bool copyFileRange(int from, uint64_t offset, uint64_t length, int to) {
   }
   std::vector<char> buffer;
   while (at < end) {
-    if (buffer.empty()) buffer.resize(kWritePiece);
+    if (buffer.empty()) buffer.resize(kWriteChunk);
     size_t want = static_cast<size_t>(std::min<loff_t>(end - at, static_cast<loff_t>(buffer.size())));
     ssize_t n = ::pread(from, buffer.data(), want, at);
     if (n < 0 && errno == EINTR) continue;

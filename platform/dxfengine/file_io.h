@@ -32,7 +32,7 @@ class MappedFile {
   void* data_ = nullptr;
   size_t size_ = 0;
 };
-// A source file read a piece at a time (reading pieces into one warm buffer
+// A source file read a chunk at a time (reading chunks into one warm buffer
 // costs far less than touching a mapping of the whole file).
 class SourceFile final : public ByteSource {
  public:

@@ -27,8 +27,8 @@ struct Group {
   std::string_view value;  // valid until the next call of next()
 };
 
-// Bytes that come a piece at a time (a file read in pieces rather than
-// mapped: the pieces land in one small warm buffer).
+// Bytes that come a chunk at a time (a file read in chunks rather than
+// mapped: the chunks land in one small warm buffer).
 class ByteSource {
  public:
   // Up to `n` bytes into `into`: how many, 0 at the end, -1 when reading fails.

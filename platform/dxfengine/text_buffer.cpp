@@ -95,7 +95,7 @@ void TextBuffer::populate(size_t needed) {
 }
 
 // Moves the final text out when it is at least half of what is in memory
-// (so the part kept, moved to the front, costs no more than the part
+// (so the text kept, moved to the front, costs no more than the text
 // written).
 void TextBuffer::spillFinal() {
   size_t final = std::min(keep_, size());

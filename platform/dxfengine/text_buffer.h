@@ -1,6 +1,6 @@
 // The output buffer of a work file of any size: address space reserved and
 // grown in place, its pages made present a chunk at a time. Given a sink,
-// the text's final start moves out to it once the memory part passes the
+// the text's final start moves out to it once the text in memory passes the
 // spill limit, so a large text reuses a small warm buffer; only what may
 // still be cut back stays in memory.
 #pragma once
@@ -63,7 +63,7 @@ class TextBuffer {
   // Moves all of the text out now; false when some of it may still be cut
   // back or the sink refuses it.
   bool moveAllOut();
-  // The text in memory: all of it after the moved-out part.
+  // The text in memory: all of it after what moved out.
   std::string_view resident() const { return {data_, size_}; }
 
  private:

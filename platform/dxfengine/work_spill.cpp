@@ -1,5 +1,5 @@
 // The work document's scratch file: one unnamed file in the run's folder,
-// written at its end; the sections' pieces recorded in order.
+// written at its end; where each section's text went recorded in order.
 #include "work_spill.h"
 
 #include <unistd.h>

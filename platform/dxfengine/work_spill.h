@@ -3,7 +3,7 @@
 // file's own order, the file is kept as the start of the work file itself
 // (every section before the growing one whole between its start and end), so
 // that the file, finished, can become the destination without a copy; in any
-// other order it just holds each section's text in pieces for a copy.
+// other order it just holds each section's text, in runs, for a copy.
 #pragma once
 
 #include <cstdint>

@@ -35,11 +35,11 @@ struct WorkDocument {
   void clear();
   // Lets the sections move their final text out to a scratch file in `nativeFolder`.
   void spillInto(const std::string& nativeFolder);
-  // The whole text of a section (false when a moved-out part cannot be read).
+  // The whole text of a section (false when moved-out text cannot be read).
   bool sectionText(int section, std::string& out) const;
   // The whole file, written at the position of `fd` (false when a write fails).
   bool writeTo(int fd) const;
-  // The whole file appended to `out` (false when a moved-out part cannot be read).
+  // The whole file appended to `out` (false when moved-out text cannot be read).
   bool text(std::string& out) const;
   // The whole file as the file `enginePath`, complete or not at all: the
   // scratch file itself where it holds the file's start, else a copy.
@@ -57,7 +57,7 @@ struct WorkDocument {
 // an unnamed file there as they grow.
 bool buildWorkDocument(std::string_view source, WorkDocument& doc, std::string& error,
                        const std::string& scratchFolder = std::string());
-// The same from a source read in pieces (twice: its head, then the whole).
+// The same from a source read in chunks (twice: its head, then the whole).
 bool buildWorkDocument(ByteSource& source, WorkDocument& doc, std::string& error,
                        const std::string& scratchFolder = std::string());
 

@@ -80,7 +80,7 @@ RK_PLAT_API_CPP std::string checkWorkFile(std::string_view work);
 // else an engine result code; `error` tells why.
 RK_PLAT_API_CPP int32_t downConvertFile(const char* source, const char* destination, std::string& error);
 
-// The memory a work text of the engine's read keeps before its final part
+// The memory a work text of the engine's read keeps before its final text
 // moves out to a scratch file (for tests that make small texts move);
 // returns the previous limit. 0 restores the default.
 RK_PLAT_API_CPP size_t setSpillLimit(size_t bytes);

@@ -1,4 +1,4 @@
-// Source files read a piece at a time: whatever the size of the window the
+// Source files read a chunk at a time: whatever the size of the window the
 // engine reads through, lines, values and binary groups that cross its
 // edges give the work file the whole bytes give, and a broken source fails
 // with the same reason (the same line or offset).
