@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "RkDB32.h"
+#include "RkEnti32/param.h"
 #include "RkFile32.h"
 #include "RkFlBr32.h"
 #include "RkKinds.h"
@@ -65,7 +66,8 @@ void closeWork(DrawingId work) {
 bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntShet) || kind == kEntWinObj; }
 
 // Copies the selected entities into the work drawing (for a symbol, only
-// the kinds a symbol holds); false on failure.
+// the kinds a symbol holds) and numbers their parametric dimensions;
+// false on failure.
 bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
   bool symbolSelected = false;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
@@ -89,6 +91,8 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
     }
     if (e == db->entities.lastUsed) break;
   }
+  // The copies' parametric dimensions are numbered 1, 2, 3 ... afresh.
+  sysParamResetPrmAllNum(work);
   return true;
 }
 

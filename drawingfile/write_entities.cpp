@@ -109,6 +109,10 @@ void buildBody(const SaveContext& c, EntRecord* e, bool member, Bytes& b) {
   }
 }
 
+// A parametric dimension's number stands in its integer 1 (integer 0 holds
+// its label's text attributes).
+constexpr uint16_t kParamNumberInt = 1;
+
 bool isParamDimension(const EntRecord* e) { return e->kind == kEntParaml || e->kind == kEntParamr; }
 
 bool insideArea(DbCtrl* db, EntRecord* e, const DocIoInfo& io) {
@@ -132,8 +136,8 @@ bool skipped(const SaveContext& c, EntRecord* e) {
   }
   if (sysDbEntityJudge(c.db, e) == 0) return true;
   if (isParamDimension(e)) {
-    IntNode* first = sysDbGetEntInt(e, 0);
-    if (!first || first->value == 0) return true;
+    IntNode* number = sysDbGetEntInt(e, kParamNumberInt);
+    if (!number || number->value == 0) return true;  // unnumbered
   }
   return false;
 }
