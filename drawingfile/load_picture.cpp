@@ -84,6 +84,7 @@ void settleLayers(DbCtrl* db, uint16_t flags, FileKind kind) {
   } else if (lowest != kNoLayer) {
     db->currentLayer = lowest;
   }
+  sysKrnlSetRibbonLayerNumber(static_cast<uint8_t>(db->currentLayer + 1));  // the ribbon counts from 1
 }
 
 // The older generations' loaders by kind; -1 for a native or DXF kind.

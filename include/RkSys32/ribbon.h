@@ -17,6 +17,7 @@ RK_API int sysKrnlGetRibbonConstMode(void);   // 0 real, 1 virtual
 // Select a value on the ribbon; the previous value (0 without a ribbon).
 RK_API int sysKrnlSetRibbonLineColor(uint8_t color);
 RK_API int sysKrnlSetRibbonLineType(uint8_t lineType);
+RK_API int sysKrnlSetRibbonLayerNumber(uint8_t layer);  // needs an active drawing
 RK_API int sysKrnlSetRibbonPenNumber(uint8_t pen);
 RK_API int sysKrnlSetRibbonConstMode(int mode);
 RK_API int sysKrnlSetRibbonLengthUnit(int unit);

@@ -11,6 +11,7 @@ RK_API int sysKrnlGetRibbonPenNumber(void) { return 0; }
 RK_API int sysKrnlGetRibbonConstMode(void) { return 0; }
 RK_API int sysKrnlSetRibbonLineColor(uint8_t) { return 0; }
 RK_API int sysKrnlSetRibbonLineType(uint8_t) { return 0; }
+RK_API int sysKrnlSetRibbonLayerNumber(uint8_t) { return 0; }
 RK_API int sysKrnlSetRibbonPenNumber(uint8_t) { return 0; }
 RK_API int sysKrnlSetRibbonConstMode(int) { return 0; }
 RK_API int sysKrnlSetRibbonLengthUnit(int) { return 0; }
