@@ -29,6 +29,7 @@ constexpr uint16_t kLoadAdd = 0x0010;
 constexpr uint16_t kLoadDiscard = 0x0020;
 constexpr uint16_t kLoadAddKeepLayers = 0x0040;
 constexpr uint16_t kLoadUnlocked = 0x0100;
+constexpr uint16_t kLoadRecomputeDimensions = 0x0800;
 constexpr uint16_t kLoadWatchCancel = 0x0200;
 constexpr uint16_t kLoadNoSymbols = 0x1000;
 constexpr uint16_t kLoadStored = 0x2000;
@@ -36,6 +37,7 @@ constexpr uint16_t kLoadNoObjects = 0x4000;
 constexpr uint16_t kModeBaseTaken = 0x01;
 constexpr uint32_t kObjectRecordBytes = 1863;  // an embedded object's record behind its entity
 constexpr double kAnnotateDefault = 1.0;
+constexpr uint16_t kParamNumberInt = 1;  // a parametric dimension's number
 
 bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
 bool isParam(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
@@ -56,7 +58,6 @@ struct LoadState {
   bool hadSheet = false;
   uint16_t mode = 0;
   ParamCopyBlock* table = nullptr;
-  EntRecord* firstParam = nullptr;
   bool revisionKnown = false;  // the conversion accepted the file's revision once
 };
 
@@ -112,17 +113,20 @@ bool moveIntoPlace(LoadState& s, EntRecord* e) {
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
 
-void enterParam(LoadState& s, EntRecord* e, uint32_t storedId) {
-  if (!s.firstParam) s.firstParam = e;
+// Records the dimension's stored ID against its new one; in add mode a
+// numbered dimension takes the drawing's next number (its integer 1; an
+// unnumbered one stays unnumbered). False when the table cannot grow.
+bool enterParam(LoadState& s, EntRecord* e, uint32_t storedId) {
   if (s.io.loadFlags & (kLoadAdd | kLoadAddKeepLayers)) {
-    IntNode* number = sysDbGetEntInt(e, 0);
-    if (number) number->value = ++s.db->paramDimCount;
+    IntNode* number = sysDbGetEntInt(e, kParamNumberInt);
+    if (number && number->value != 0) number->value = ++s.db->paramDimCount;
   }
   if (!s.table) {
     s.table = static_cast<ParamCopyBlock*>(sysKrnlGlobalAllocPtr(0, sizeof(ParamCopyBlock)));
-    if (s.table) std::memset(s.table, 0, sizeof(ParamCopyBlock));
+    if (!s.table) return false;
+    std::memset(s.table, 0, sizeof(ParamCopyBlock));
   }
-  if (s.table) sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0);
+  return sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0) == 1;
 }
 
 // The kinds the conversion after reading changes: file kind codes and fills.
@@ -146,12 +150,15 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
     return true;
   }
   EntityHndl h = handleOf(db, e);
-  if (isDimension(e->kind)) sysEnthResetDimnOffset(&h, s.annotateOffset);
+  if (isDimension(e->kind)) {
+    sysEnthResetDimnOffset(&h, s.annotateOffset);
+    if (s.io.loadFlags & kLoadRecomputeDimensions) tvsEnthResetDimnData(&h);  // one that fails keeps its stored text
+  }
   if (s.io.loadFlags & kLoadNoSymbols) e->symbol = 0;
   if (e->kind == kEntLtex) sysDbSetLtexRefPoint(db->id, e);
   bool stored = s.io.loadFlags & kLoadStored;
   if (!stored && !moveIntoPlace(s, e)) return false;
-  if (isParam(e->kind)) enterParam(s, e, storedId);
+  if (isParam(e->kind) && !enterParam(s, e, storedId)) return false;
   if (stored) {
     e->boxValid = 0;
   } else {
@@ -205,12 +212,18 @@ bool readRecords(int32_t file, LoadState& s) {
   }
 }
 
-void renumberParams(LoadState& s) {
-  if (!s.firstParam || !s.table) return;
-  for (EntRecord* e = s.firstParam; e; e = e->next) {
-    EntityHndl h = handleOf(s.db, e);
-    sysParamResetEntEfct(s.table, &h, 0, 0);
-    if (e == s.db->entities.lastUsed) break;
+// Re-keys the parameter distances of every entity this load added, wherever
+// it stands against the dimensions it names (distances usually come before
+// their dimension in the list).
+void renumberParams(LoadState& s, EntRecord* lastBefore) {
+  DbCtrl* db = s.db;
+  if (!s.table || db->entities.lastUsed == lastBefore) return;
+  for (EntRecord* e = lastBefore ? lastBefore->next : db->entities.first; e; e = e->next) {
+    if (e->paramDistCount) {
+      EntityHndl h = handleOf(db, e);
+      sysParamResetEntEfct(s.table, &h, 0, 0);
+    }
+    if (e == db->entities.lastUsed) break;
   }
 }
 
@@ -258,8 +271,9 @@ RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
     if (flags & nf::kLoadAdd) s.mode |= kRkReadNewId;
     if (flags & nf::kLoadAddKeepLayers) s.mode |= kRkReadMakeVirtual;
     if (base == 0) s.mode |= kRkReadFreshIds;
+    EntRecord* lastBefore = db->entities.lastUsed;
     bool ok = nf::readRecords(file, s);
-    if (ok) nf::renumberParams(s);
+    if (ok) nf::renumberParams(s, lastBefore);
     nf::freeTable(s.table);
     return ok ? 1 : 0;
   } catch (...) {

@@ -2,7 +2,9 @@
 // drawing with three windows reopens with three windows titled in order, a
 // save under a new path binds the document, the second pass of a
 // conversion reads the header through the caller's handle, and drawing
-// files open through the drawing-file operation keep their lock.
+// files open through the drawing-file operation keep their lock; partial
+// and symbol saves copy the selection with its parametric dimensions
+// numbered afresh.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +251,61 @@ TEST_F(DocumentFiles, ASymbolSaveCoversTheSelectionWithOneSymbolOfTheFilesName) 
             b.begin() + offset + length)
       << "the symbol is named after the file";
   EXPECT_EQ(tvsFileSaveSymbol(id, path("part.PIW").c_str(), &fi, &io), 0) << "only symbol kinds are saved";
+}
+
+TEST_F(DocumentFiles, APartialSaveKeepsTheSelectionWithItsParametricDimensionsNumberedFromOne) {
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId id = onlyDrawing();
+  Attr a{};
+  a.color1 = 1, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.realVirtual = 1, a.groupSet = 3;
+  DbCtrl* db = nullptr;
+  EntRecord* line = nullptr;
+  EntRecord* other = nullptr;
+  LineParam l{{0, 0}, {10, 5}};
+  ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &line), 1);
+  ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &other), 1);
+  std::vector<EntRecord*> dims;
+  for (uint32_t number : {2u, 4u, 7u}) {
+    ParamrParam r{};
+    r.points[0] = {0, 0}, r.points[1] = {5, 0}, r.points[2] = {6, 1};
+    r.key = number;
+    r.text.direction = {1, 0};
+    r.text.height = r.text.width = 2;
+    r.text.text = const_cast<char*>("R");
+    r.text.textLength = 2;
+    EntRecord* e = nullptr;
+    ASSERT_EQ(sysDbPutParamr(id, &r, nullptr, &db, &e), 1);
+    dims.push_back(e);
+  }
+  ASSERT_EQ(sysDbAddParamDist(db, line, 0, 601, static_cast<int32_t>(dims[1]->id)), 1);
+  for (EntRecord* e : {line, dims[1], dims[2]}) e->flags |= kEntFlagSelected;
+
+  FilebFileInfo fi{};
+  DocIoInfo io = loadInfo();
+  std::string file = path("part.PIW");
+  ASSERT_EQ(tvsFileSavePartPict(id, file.c_str(), &fi, &io), 1);
+  EXPECT_EQ(sysDbGetEntInt(dims[1], 1)->value, 4u) << "the source drawing keeps its numbers";
+
+  DrawingId loaded = tvsDbNewCreate();
+  DocIoInfo in = loadInfo(0, -1, 6);
+  ASSERT_EQ(sysFileLoadPicture(loaded, file.c_str(), nullptr, nullptr, &in), 1);
+  DbCtrl* ldb = sysDbGetCtrlPtr(loaded);
+  std::vector<EntRecord*> got;
+  for (EntRecord* e = ldb->entities.lastUsed ? ldb->entities.first : nullptr; e; e = e->next) {
+    if (!(e->flags & kEntFlagErased)) got.push_back(e);
+    if (e == ldb->entities.lastUsed) break;
+  }
+  ASSERT_EQ(got.size(), 3u) << "the selected line and two dimensions";
+  EXPECT_EQ(got[0]->kind, kEntLine);
+  EXPECT_EQ(got[0]->groupSet, 0) << "the group set is cleared";
+  EXPECT_EQ(sysDbGetEntInt(got[1], 1)->value, 1u);
+  EXPECT_EQ(sysDbGetEntInt(got[2], 1)->value, 2u);
+  EXPECT_EQ(ldb->paramDimCount, 2u);
+  ASSERT_EQ(got[0]->paramDistCount, 1);
+  EXPECT_EQ(sysDbGetEntParamDist(got[0], 0)->entityId, static_cast<int32_t>(got[1]->id))
+      << "the link still names its dimension";
+  tvsDbDelete(loaded);
 }
 
 TEST_F(DocumentFiles, ADrawingWithThreeViewsReopensWithThreeWindowsInPlace) {
