@@ -349,9 +349,17 @@ int readSubEntitiesInto(const ByteSource& src, DbCtrl* db, EntRecord* ent) {
 
 RK_API int readEntity(int32_t file, uint8_t kind, uint16_t mode, const char* replacementName, DbCtrl* db,
                       uint32_t* id) {
-  return rkdb::readEntityFrom({file, true}, kind, mode, replacementName, db, id);
+  try {
+    return rkdb::readEntityFrom({file, true}, kind, mode, replacementName, db, id);
+  } catch (...) {
+    return 0;  // no room for the decoded record: nothing was committed
+  }
 }
 
 RK_API int readSymbolSubEntity(int32_t file, DbCtrl* db, EntRecord* ent) {
-  return rkdb::readSubEntitiesInto({file, false}, db, ent);
+  try {
+    return rkdb::readSubEntitiesInto({file, false}, db, ent);
+  } catch (...) {
+    return 0;
+  }
 }
