@@ -144,9 +144,41 @@ bool plainNumberStart(const char* v) {
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
   return (p[0] >= '0' && p[0] <= '9') || p[0] == '.';
 }
+
+// Most reals of a file are short decimals ("12.500000"): digits and a point
+// only, at most 16 digits, whose digits as an integer m stay within 2^53.
+// Then m and 10^k (k decimals, k <= 16) are exact doubles and their
+// quotient, rounded once, is the nearest double to the text, as strtod
+// gives it. False for any other text.
+constexpr int kShortDigits = 16;
+constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
+constexpr double kPowersOfTen[kShortDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+bool shortDecimal(const char* text, double* out) {
+  const char* p = text[0] == '-' ? text + 1 : text;
+  uint64_t m = 0;
+  int digits = 0, decimals = -1;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++digits > kShortDigits) return false;
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
+      if (decimals >= 0) decimals++;
+    } else if (*p == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (*p != 0 || digits == 0 || m > kExactMantissa) return false;
+  double v = static_cast<double>(m) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  *out = text[0] == '-' ? -v : v;
+  return true;
+}
+
 double valueReal(const DxfGroup* g) {
   double v = 0;
   const char* text = g->value;
+  if (shortDecimal(text, &v)) return v;
   if (!plainNumberStart(text) ||
       std::from_chars(text, text + std::strlen(text), v, std::chars_format::general).ec != std::errc())
     v = std::strtod(text, nullptr);
