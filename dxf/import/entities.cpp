@@ -111,8 +111,7 @@ int readFrame(int32_t file, DxfGroup* current, const DxfXform* xf, Entity& e, co
   }
   int ok = last->code == 0 ? 1 : 0;
   if (ok) {
-    *current = *last;
-    current->next = nullptr;
+    takeAsCurrent(current, last);
   }
   // A list with a code-0 pair before its end names an entity inside another.
   for (const DxfGroup* p = list; p && p != last; p = p->next)

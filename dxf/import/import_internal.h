@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "RkDXF32/import_steps.h"
 
@@ -17,4 +18,11 @@ void copyCut(char* dest, size_t size, const char* src);  // at most size - 1 byt
 bool containsText(const char* haystack, const char* needle);
 bool equalsNoCase(const char* a, const char* b);
 constexpr double kPi = 3.14159265358979323846;
+// The pair `from` as the reader's current pair: its code and value only
+// (a whole-record copy would move all 261 value bytes for a short value).
+inline void takeAsCurrent(DxfGroup* to, const DxfGroup* from) {
+  to->code = from->code;
+  std::memcpy(to->value, from->value, std::strlen(from->value) + 1);
+  to->next = nullptr;
+}
 }  // namespace rk::dxfimport

@@ -128,8 +128,7 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   }
   bool ended = last->code == 0;
   if (ended) {
-    *cur = *last;
-    cur->next = nullptr;
+    takeAsCurrent(cur, last);
   }
   dxfFreeGroups(list);
   if (!ended) return 0;
