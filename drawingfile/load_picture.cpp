@@ -57,18 +57,30 @@ bool readGridRef(int32_t file, DbCtrl* db) {
   return true;
 }
 
-// Shows the layers that hold entities; the lowest such layer (0-based), or kNoLayer.
+// Shows the layers that hold entities; the lowest such layer (0-based), or
+// kNoLayer. The entities the entity read just added come from its tally, so
+// only those the drawing held before are walked.
 uint8_t showUsedLayers(DbCtrl* db, bool keepFlags) {
+  const ReadLayerTally& tally = readLayerTally();
+  bool tallied = tally.valid && tally.db == db;
   bool used[kRkLayerCount] = {};
-  uint8_t lowest = kNoLayer;
-  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+  bool usedReal[kRkLayerCount] = {};
+  if (tallied) {
+    std::memcpy(used, tally.used, sizeof used);
+    std::memcpy(usedReal, tally.usedReal, sizeof usedReal);
+  }
+  const EntRecord* stop = tallied ? tally.lastBefore : db->entities.lastUsed;
+  for (EntRecord* e = stop ? db->entities.first : nullptr; e; e = e->next) {
     if (!(e->flags & kEntFlagErased) && e->layer >= 1 && e->layer <= kRkLayerCount) {
-      size_t i = e->layer - 1u;
-      bool counts = !keepFlags || (!(e->flags & kEntFlagVirtual) && !db->layers[i].hidden);
-      used[i] = true;
-      if (counts && i < lowest) lowest = static_cast<uint8_t>(i);
+      used[e->layer - 1u] = true;
+      if (!(e->flags & kEntFlagVirtual)) usedReal[e->layer - 1u] = true;
     }
-    if (e == db->entities.lastUsed) break;
+    if (e == stop || e == db->entities.lastUsed) break;  // walking on too far only repeats marks
+  }
+  uint8_t lowest = kNoLayer;
+  for (size_t i = 0; i < kRkLayerCount && lowest == kNoLayer; ++i) {
+    bool counts = keepFlags ? usedReal[i] && !db->layers[i].hidden : used[i];
+    if (counts) lowest = static_cast<uint8_t>(i);
   }
   if (!keepFlags) {
     for (size_t i = 0; i < kRkLayerCount; ++i) db->layers[i].hidden = used[i] ? 0 : 1;

@@ -18,6 +18,18 @@ struct LoadRevision {
 };
 LoadRevision& loadRevision();
 
+// The layers held by the entities the last entity-section read added and
+// left standing, so that the load's layer step walks only the entities the
+// drawing had before. Valid only after a read that went through the section.
+struct ReadLayerTally {
+  const DbCtrl* db = nullptr;
+  const EntRecord* lastBefore = nullptr;  // the last entity in use before the read
+  bool valid = false;
+  bool used[kRkLayerCount] = {};      // held by any entity added
+  bool usedReal[kRkLayerCount] = {};  // held by a real (not virtual) entity added
+};
+ReadLayerTally& readLayerTally();
+
 // Moves the drawing's four illustration points by base point, scale and angle.
 void moveIllustrationPoints(DbCtrl* db, const Vector& base, double scale, double angle);
 

@@ -141,6 +141,14 @@ bool convert(LoadState& s, EntRecord* e) {
   return true;
 }
 
+// Notes the layer of an entity the read leaves standing.
+void tallyLayer(const EntRecord* e) {
+  if ((e->flags & kEntFlagErased) || e->layer < 1 || e->layer > kRkLayerCount) return;
+  ReadLayerTally& t = readLayerTally();
+  t.used[e->layer - 1] = true;
+  if (!(e->flags & kEntFlagVirtual)) t.usedReal[e->layer - 1] = true;
+}
+
 // What follows the read of one entity; false fails the load.
 bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   DbCtrl* db = s.db;
@@ -170,6 +178,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   }
   bool keep = (s.io.loadFlags & (kLoadPump | kLoadUnlocked | kLoadStored)) || cancelled;
   if ((s.io.loadFlags & kLoadDiscard) && !keep) sysEnthDelEnt(&h);
+  tallyLayer(e);
   return true;
 }
 
@@ -232,6 +241,7 @@ void renumberParams(LoadState& s, EntRecord* lastBefore) {
 }  // namespace nf
 
 RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
+  nf::readLayerTally().valid = false;
   if (file == -1 || !db) return 0;
   try {
     nf::LoadRevision& rev = nf::loadRevision();
@@ -272,8 +282,13 @@ RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
     if (flags & nf::kLoadAddKeepLayers) s.mode |= kRkReadMakeVirtual;
     if (base == 0) s.mode |= kRkReadFreshIds;
     EntRecord* lastBefore = db->entities.lastUsed;
+    nf::ReadLayerTally& tally = nf::readLayerTally();
+    tally = nf::ReadLayerTally{};
+    tally.db = db;
+    tally.lastBefore = lastBefore;
     bool ok = nf::readRecords(file, s);
     if (ok) nf::renumberParams(s, lastBefore);
+    tally.valid = ok;
     nf::freeTable(s.table);
     return ok ? 1 : 0;
   } catch (...) {

@@ -20,6 +20,11 @@ LoadRevision& loadRevision() {
   return r;
 }
 
+ReadLayerTally& readLayerTally() {
+  static ReadLayerTally t;
+  return t;
+}
+
 namespace {
 
 // Reads the item; 1 parsed into place, 0 damaged, -1 absent.

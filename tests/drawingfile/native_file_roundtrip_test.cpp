@@ -80,6 +80,29 @@ void appendLaterRecord(const std::string& file) {
   writeAll(file, b);
 }
 
+TEST_F(NativeRoundTripTest, ALoadShowsTheLayersOfTheDrawingsOwnAndOfTheReadEntities) {
+  DrawingId source = tvsDbNewCreate();
+  ASSERT_NE(putLine(source, 0, 0, 1, 1, 7), nullptr);
+  EntRecord* gone = putLine(source, 0, 0, 2, 2, 9);
+  ASSERT_NE(gone, nullptr);
+  gone->flags |= kEntFlagErased;  // an erased entity is not saved and shows nothing
+  ASSERT_EQ(save(source, path("layers.PIW")), 1);
+
+  DrawingId target = tvsDbNewCreate();
+  ASSERT_NE(putLine(target, 0, 0, 3, 3, 5), nullptr);
+  EntRecord* erased = putLine(target, 0, 0, 4, 4, 2);
+  ASSERT_NE(erased, nullptr);
+  erased->flags |= kEntFlagErased;
+  DocIoInfo io = loadInfo(0);
+  ASSERT_EQ(sysFileLoadPicture(target, path("layers.PIW").c_str(), nullptr, nullptr, &io), 1);
+  DbCtrl* t = sysDbGetCtrlPtr(target);
+  EXPECT_EQ(t->layers[4].hidden, 0) << "the drawing's own line";
+  EXPECT_EQ(t->layers[6].hidden, 0) << "the line read";
+  EXPECT_NE(t->layers[1].hidden, 0) << "only an erased entity";
+  EXPECT_NE(t->layers[8].hidden, 0);
+  EXPECT_EQ(t->currentLayer, 4) << "the lowest layer that holds an entity";
+}
+
 TEST_F(NativeRoundTripTest, LaterGenerationRecordsArePassedOverByTheirLength) {
   DrawingId id = tvsDbNewCreate();
   ASSERT_NE(putLine(id, 0, 0, 10, 5), nullptr);
