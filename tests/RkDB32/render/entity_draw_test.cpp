@@ -36,13 +36,7 @@ class EntityDraw : public RenderTest {
     ASSERT_EQ(sysVgdiStartGdiCall(kVgdiMetafile, nullptr, rect, s, nullptr), kVgdiOpened);
   }
   std::vector<GdiOp> closeAndRead() {
-    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
-    std::vector<GdiOp> out;
-    for (const GdiOp& op : rk::wintest::metafileOps(m)) {
-      if (op.kind == GdiOp::Kind::kPolyline || op.kind == GdiOp::Kind::kPolygon) out.push_back(op);
-    }
-    sysVgdiDeleteMetaFile(m);
-    return out;
+    return endRecording({GdiOp::Kind::kPolyline, GdiOp::Kind::kPolygon});
   }
   // Draws the entity into a metafile; the primitives it left.
   std::vector<GdiOp> draw(EntRecord* e, int* result = nullptr) {

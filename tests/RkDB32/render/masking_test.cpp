@@ -72,13 +72,7 @@ class Masking : public RenderTest {
     ASSERT_EQ(sysVgdiStartGdiCall(kVgdiMetafile, w, rect, size, nullptr), kVgdiOpened);
   }
   std::vector<GdiOp> closeRecording() {
-    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
-    std::vector<GdiOp> out;
-    for (const GdiOp& op : rk::wintest::metafileOps(m)) {
-      if (op.kind == GdiOp::Kind::kPolyline || op.kind == GdiOp::Kind::kPolygon) out.push_back(op);
-    }
-    sysVgdiDeleteMetaFile(m);
-    return out;
+    return endRecording({GdiOp::Kind::kPolyline, GdiOp::Kind::kPolygon});
   }
   DrawingId id = 0;
   DrawWindowRecord* w = nullptr;

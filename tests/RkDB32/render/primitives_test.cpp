@@ -22,13 +22,7 @@ class Primitives : public RenderTest {
   }
   // The polylines recorded since the opening; the call is closed.
   std::vector<GdiOp> closeAndRead(GdiOp::Kind kind = GdiOp::Kind::kPolyline) {
-    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
-    std::vector<GdiOp> out;
-    for (const GdiOp& op : rk::wintest::metafileOps(m)) {
-      if (op.kind == kind) out.push_back(op);
-    }
-    sysVgdiDeleteMetaFile(m);
-    return out;
+    return endRecording({kind});
   }
 };
 

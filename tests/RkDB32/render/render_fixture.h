@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -236,6 +238,36 @@ inline HBITMAP openBitmap(double xmin, double ymin, double xmax, double ymax, in
   HBITMAP bitmap = nullptr;
   EXPECT_EQ(sysVgdiStartGdiCall(kVgdiBitmap, window, rect, size, &bitmap), kVgdiOpened);
   return bitmap;
+}
+
+// Ends the metafile call under way and gives the records of the kinds
+// asked for, in order; the metafile is deleted.
+inline std::vector<rk::wintest::GdiOp> endRecording(std::initializer_list<rk::wintest::GdiOp::Kind> kinds) {
+  auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
+  std::vector<rk::wintest::GdiOp> out;
+  for (const rk::wintest::GdiOp& op : rk::wintest::metafileOps(m)) {
+    for (rk::wintest::GdiOp::Kind k : kinds)
+      if (op.kind == k) out.push_back(op);
+  }
+  sysVgdiDeleteMetaFile(m);
+  return out;
+}
+
+// An upright text of the given size: direction along x, spacing 4 and 2,
+// reference position 1, no style.
+inline StrAttr uprightText(const char* text, double height = 20, double width = 20) {
+  StrAttr a{};
+  a.direction = {1.0, 0.0};
+  a.height = height;
+  a.width = width;
+  a.lineSpacing = 4;
+  a.charSpacing = 2;
+  a.slant = M_PI / 2;
+  a.refPosition = 1;
+  a.bold = a.italic = a.clip = 1;
+  a.text = const_cast<char*>(text);
+  a.textLength = static_cast<uint16_t>(std::strlen(text) + 1);
+  return a;
 }
 
 }  // namespace rendertest

@@ -18,8 +18,6 @@ namespace {
 using namespace rendertest;
 using rk::wintest::GdiOp;
 
-constexpr double kUpright = M_PI / 2;
-
 // Every printable ASCII character in its full-width form and the special
 // marks are squares.
 std::vector<int> squareCodes() {
@@ -48,18 +46,7 @@ class TextDraw : public RenderTest {
   }
 
   static StrAttr attr(const char* text, double height = 20, double width = 20) {
-    StrAttr a{};
-    a.direction = {1.0, 0.0};
-    a.height = height;
-    a.width = width;
-    a.lineSpacing = 4;
-    a.charSpacing = 2;
-    a.slant = kUpright;
-    a.refPosition = 1;
-    a.bold = a.italic = a.clip = 1;
-    a.text = const_cast<char*>(text);
-    a.textLength = static_cast<uint16_t>(std::strlen(text) + 1);
-    return a;
+    return uprightText(text, height, width);
   }
 
   // Opens a metafile call of 400 x 400 pixels over drawing units 0..399
@@ -78,12 +65,7 @@ class TextDraw : public RenderTest {
     ky_ = (pu.y - po.y) / 100.0;
   }
   std::vector<GdiOp> closeRecording() {
-    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
-    std::vector<GdiOp> out;
-    for (const GdiOp& op : rk::wintest::metafileOps(m))
-      if (op.kind == GdiOp::Kind::kPolyline) out.push_back(op);
-    sysVgdiDeleteMetaFile(m);
-    return out;
+    return endRecording({GdiOp::Kind::kPolyline});
   }
   // The polylines of one stroke text in pixel sizes (environment 0).
   std::vector<GdiOp> drawPixels(StrAttr a, Vector at, int mode = 0) {

@@ -18,8 +18,6 @@ namespace {
 using namespace rendertest;
 using rk::wintest::GdiOp;
 
-constexpr double kUpright = M_PI / 2;
-
 
 class TrueTypeRuns : public RenderTest {
  protected:
@@ -38,17 +36,8 @@ class TrueTypeRuns : public RenderTest {
     fonts_.reset();
   }
   StrAttr attr(const char* text) const {
-    StrAttr a{};
+    StrAttr a = uprightText(text);
     a.font = font_;
-    a.direction = {1.0, 0.0};
-    a.height = a.width = 20;
-    a.lineSpacing = 4;
-    a.charSpacing = 2;
-    a.slant = kUpright;
-    a.refPosition = 1;
-    a.bold = a.italic = a.clip = 1;
-    a.text = const_cast<char*>(text);
-    a.textLength = static_cast<uint16_t>(std::strlen(text) + 1);
     return a;
   }
   // The texts written on a metafile of the drawing's window (one unit a pixel).
@@ -59,12 +48,7 @@ class TrueTypeRuns : public RenderTest {
     StrAttr a = attr(text);
     Vector at{20, 100};
     EXPECT_EQ(dbDrawTextString(reinterpret_cast<HWND>(window_), &a, &at, 0, 1, 0), 1);
-    auto m = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());
-    std::vector<GdiOp> out;
-    for (const GdiOp& op : rk::wintest::metafileOps(m))
-      if (op.kind == GdiOp::Kind::kText || op.kind == GdiOp::Kind::kPolyline) out.push_back(op);
-    sysVgdiDeleteMetaFile(m);
-    return out;
+    return endRecording({GdiOp::Kind::kText, GdiOp::Kind::kPolyline});
   }
   // Pixels of the text on a 200 x 200 bitmap of the drawing's window.
   int ink(const char* text) {
