@@ -43,6 +43,9 @@ struct SaveContext {
 void takeWindows(SaveContext& c);
 // The items of section 2 in the drawing or symbol order; false on failure.
 bool writeInfoSection(FileWriter& w, SaveContext& c);
+// The IDs of the parametric dimensions section 3 will hold, the only ones
+// a parameter-distance chain may name.
+void collectParamIds(SaveContext& c);
 // Section 3; its length, or -1 when it failed.
 int64_t writeEntitySection(FileWriter& w, SaveContext& c);
 // Section 1 of the drawing; its length, or -1 when it failed.

@@ -190,6 +190,15 @@ uint8_t recordKindOf(const EntRecord* e, int generation) {
   }
 }
 
+void collectParamIds(SaveContext& c) {
+  c.paramIds.clear();
+  DbCtrl* db = c.db;
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    if (isParamDimension(e) && !skipped(c, e)) c.paramIds.insert(e->id);
+    if (e == db->entities.lastUsed) break;
+  }
+}
+
 int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
   DbCtrl* db = c.db;
   if (!db->entities.first) return -1;

@@ -275,17 +275,6 @@ void buildDefAdditions(const DbDefaults& d, Bytes& b) {
   b.u8(d.winObj);
 }
 
-// The IDs of the parametric dimensions that are not erased.
-void collectParamIds(SaveContext& c) {
-  c.paramIds.clear();
-  DbCtrl* db = c.infoDb;
-  if (!db->entities.lastUsed) return;
-  for (EntRecord* e = db->entities.first; e; e = e->next) {
-    if ((e->kind == kEntParaml || e->kind == kEntParamr) && !(e->flags & kEntFlagErased)) c.paramIds.insert(e->id);
-    if (e == db->entities.lastUsed) break;
-  }
-}
-
 bool writeItem(FileWriter& w, uint16_t id, const Bytes& b) {
   return w.u16(id) && w.u32(static_cast<uint32_t>(b.size())) && w.put(b);
 }
@@ -318,8 +307,8 @@ bool writeInfoSection(FileWriter& w, SaveContext& c) {
     buildReference(*c.io, b);
     return emit(kItemReference);
   };
-  if (c.symbol) return paramItem() && reference();
   if (!params) c.paramIds.clear();
+  if (c.symbol) return paramItem() && reference();
   const DbEnvironment& env = c.db->environment;
   const DbDefaults& defs = c.db->defaults;
   bool gen2 = c.generation == 2;

@@ -308,6 +308,70 @@ TEST_F(DocumentFiles, APartialSaveKeepsTheSelectionWithItsParametricDimensionsNu
   tvsDbDelete(loaded);
 }
 
+// The entity IDs each line record of section 3 names in its
+// parameter-distance chain.
+std::vector<std::vector<uint32_t>> lineLinksOf(const std::string& file) {
+  FileSection entities = sectionOf(file, 3);
+  const std::vector<uint8_t>& b = entities.bytes;
+  std::vector<std::vector<uint32_t>> links;
+  size_t end = entities.offset + entities.length;
+  for (size_t at = entities.offset + 4; entities.length && at + 3 <= end; at += 3 + u16At(b, at + 1)) {
+    if (b.at(at) != kEntLine) continue;
+    uint8_t mask = b.at(at + 20);
+    size_t chain = at + 21;
+    if (mask & 0x01) chain += 2 + 82u * u16At(b, chain);
+    std::vector<uint32_t>& ids = links.emplace_back();
+    if (!(mask & 0x02)) continue;
+    for (uint16_t i = 0; i < u16At(b, chain); ++i) ids.push_back(u32At(b, chain + 2 + 8u * i + 4));
+  }
+  return links;
+}
+
+TEST_F(DocumentFiles, ParameterLinksAreSavedOnlyToDimensionsTheFileHolds) {
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId id = onlyDrawing();
+  Attr a{};
+  a.color1 = 1, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.realVirtual = 1;
+  DbCtrl* db = nullptr;
+  EntRecord* line = nullptr;
+  LineParam l{{0, 0}, {10, 5}};
+  ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &line), 1);
+  std::vector<EntRecord*> dims;
+  for (double at : {0.0, 500.0}) {  // the second lies outside the saved area and the selection
+    ParamrParam r{};
+    r.points[0] = {at, at}, r.points[1] = {at + 5, at}, r.points[2] = {at + 6, at + 1};
+    r.key = static_cast<uint32_t>(dims.size() + 1);
+    r.text.direction = {1, 0};
+    r.text.height = r.text.width = 2;
+    r.text.text = const_cast<char*>("R");
+    r.text.textLength = 2;
+    EntRecord* e = nullptr;
+    ASSERT_EQ(sysDbPutParamr(id, &r, nullptr, &db, &e), 1);
+    ASSERT_EQ(sysDbAddParamDist(db, line, 0, 601, static_cast<int32_t>(e->id)), 1);
+    dims.push_back(e);
+  }
+  db->paramDimCount = 2;
+
+  FilebFileInfo fi{};
+  DocIoInfo area = loadInfo();
+  area.saveFlags = 0x02;
+  area.minX = area.minY = -1, area.maxX = area.maxY = 20;
+  ASSERT_EQ(sysFileSavePicture(id, path("linked.PIW").c_str(), &fi, &area), 1);
+  for (EntRecord* e : {line, dims[0]}) e->flags |= kEntFlagSelected;
+  DocIoInfo symbol = loadInfo();
+  symbol.saveFlags = 0x04;
+  ASSERT_EQ(tvsFileSaveSymbol(id, path("linked.SYW").c_str(), &fi, &symbol), 1);
+
+  for (const char* name : {"linked.PIW", "linked.SYW"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::vector<uint32_t>> links = lineLinksOf(path(name));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], std::vector<uint32_t>{dims[0]->id}) << "the link to the dimension left out is dropped";
+  }
+  EXPECT_EQ(line->paramDistCount, 2) << "the drawing keeps both links";
+}
+
 TEST_F(DocumentFiles, ADrawingWithThreeViewsReopensWithThreeWindowsInPlace) {
   DrawingId first = savedDrawing(path("views.PIW"), 3);
   sysWndDestroyDBWindows(first);
