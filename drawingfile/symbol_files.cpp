@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint16_t kSavePreview = 0x04;
 constexpr uint8_t kDupAll = 15;
+constexpr uint8_t kJoinCopy = 1;  // chain repair of a copy made into another drawing
 
 bool writeSymbolSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
   if (!writeRevision(w, c, dir)) return false;
@@ -66,7 +67,8 @@ void closeWork(DrawingId work) {
 bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntShet) || kind == kEntWinObj; }
 
 // Copies the selected entities into the work drawing (for a symbol, only
-// the kinds a symbol holds) and numbers their parametric dimensions;
+// the kinds a symbol holds), keeps chained dimensions chained as far as
+// their neighbours come along, and numbers their parametric dimensions;
 // false on failure.
 bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
   bool symbolSelected = false;
@@ -88,6 +90,8 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
       }
       copy->id = e->id;
       if (e->id > work->lastEntityId) work->lastEntityId = e->id;
+      // A chain member keeps its chain with the members copied along.
+      if (tvsEnthCheckDimn(&from) == 2 && !sysEnthSetDimnJointFlag(&from, &out, kJoinCopy)) return false;
     }
     if (e == db->entities.lastUsed) break;
   }

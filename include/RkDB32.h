@@ -10,6 +10,7 @@
 #include "RkDB32/default_styles.h"
 #include "RkDB32/dimension.h"
 #include "RkDB32/dimension_blocks.h"
+#include "RkDB32/dimension_chains.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/entity_draw.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "RkDB32/attributes.h"
-#include "RkDB32/dimension_blocks.h"
+#include "RkDB32/dimension_chains.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/handles.h"
 #include "RkEnti32/dimension_geometry.h"

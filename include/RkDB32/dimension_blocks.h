@@ -31,6 +31,3 @@ RK_API int sysEnthPutDimnAttr(const EntityHndl* h, const DimnAttr* in);
 RK_API int sysEnthGetDimnKind(const EntityHndl* h, uint8_t* out);
 // The value the dimension measures from its points; 1 when measured.
 RK_API int tvsEnthDimnAutoValue(const EntityHndl* h, double* out);
-// The head of a stacked (value kind 2) dimension's set into `head`;
-// nonzero when found.
-RK_API int sysEnthGetDstdTop(const EntityHndl* h, EntityHndl* head);
