@@ -11,7 +11,6 @@ using namespace rkchain;
 
 namespace {
 
-bool isOne(const EntityHndl* h) { return h && !(h->flags & kHndlSetBit) && h->db && h->ent; }
 bool live(const EntRecord* e) { return e->kind != 0 && !(e->flags & kEntFlagErased); }
 bool isChainKind(uint8_t kind) { return kind == kEntDiml || kind == kEntDimo || kind == kEntDims; }
 bool isDimensionKind(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
@@ -110,37 +109,37 @@ bool dimnChainFind(uint8_t code, const EntityHndl& h, EntityHndl* out, bool forw
 
 // ---------------------------------------------------------------- exports
 RK_API int tvsEnthCheckDimn(const EntityHndl* h) {
-  if (!isOne(h) || !isDimensionKind(h->ent->kind)) return 0;
+  if (!isSingle(h) || !isDimensionKind(h->ent->kind)) return 0;
   if (!isChainKind(h->ent->kind)) return 1;
   uint8_t code = 0;
   return chainCodeOf(*h, &code) && isMemberCode(code) ? 2 : 1;
 }
 
 RK_API int tvsEnthDimnParent(const EntityHndl* h, EntityHndl* out) {
-  return isOne(h) && out && dimnChainFind(kHead, *h, out, false) ? 1 : 0;
+  return isSingle(h) && out && dimnChainFind(kHead, *h, out, false) ? 1 : 0;
 }
 
 RK_API int sysEnthGetJointDimnTop(uint8_t code, const EntityHndl* h, EntityHndl* out, uint8_t forward) {
-  return isOne(h) && out && dimnChainFind(code, *h, out, forward != 0) ? 1 : 0;
+  return isSingle(h) && out && dimnChainFind(code, *h, out, forward != 0) ? 1 : 0;
 }
 
 RK_API int sysEnthGetJointDimnTerm(const EntityHndl* h, EntityHndl* out) {
-  return isOne(h) && out && dimnChainTerm(*h, out) ? 1 : 0;
+  return isSingle(h) && out && dimnChainTerm(*h, out) ? 1 : 0;
 }
 
 RK_API int sysEnthGetJointDimnPrevious(const EntityHndl* h, EntityHndl* out) {
-  return isOne(h) && out && dimnChainPrevious(*h, out) ? 1 : 0;
+  return isSingle(h) && out && dimnChainPrevious(*h, out) ? 1 : 0;
 }
 
 RK_API int sysEnthGetJointDimnNext(const EntityHndl* h, EntityHndl* out) {
-  return isOne(h) && out && dimnChainNext(*h, out) ? 1 : 0;
+  return isSingle(h) && out && dimnChainNext(*h, out) ? 1 : 0;
 }
 
 // Unlike the chain walks this needs no chain code of its own: any stacked
 // dimension looks back for the nearest head.
 RK_API int sysEnthGetDstdTop(const EntityHndl* h, EntityHndl* head) {
   uint8_t kind = 0, code = 0;
-  if (!isOne(h) || !head || !valueKindOf(*h, &kind) || kind != kStacked || !chainCodeOf(*h, &code)) return 0;
+  if (!isSingle(h) || !head || !valueKindOf(*h, &kind) || kind != kStacked || !chainCodeOf(*h, &code)) return 0;
   if (code == kHead) return found(h->db, h->ent, head) ? 1 : 0;
   DbCtrl* db = h->db;
   return search(db, liveBefore(db, h->ent), kHead, head, [db](EntRecord* e) { return liveBefore(db, e); }) ? 1 : 0;

@@ -23,6 +23,8 @@ constexpr uint8_t kStacked = 2;  // the value kind of a linear stack
 bool chainCodeOf(const EntityHndl& h, uint8_t* code);
 bool valueKindOf(const EntityHndl& h, uint8_t* kind);
 bool isMemberCode(uint8_t code);
+// A handle on one entity of a drawing (no set handle).
+inline bool isSingle(const EntityHndl* h) { return h && !(h->flags & kHndlSetBit) && h->db && h->ent; }
 
 }  // namespace rkchain
 

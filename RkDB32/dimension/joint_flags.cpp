@@ -20,7 +20,6 @@ constexpr uint8_t kModeSource = 0;
 constexpr uint8_t kModeCopy = 1;
 constexpr uint8_t kModeBoth = 2;
 
-bool isOne(const EntityHndl* h) { return h && !(h->flags & kHndlSetBit) && h->db && h->ent; }
 bool selected(const EntityHndl& h) { return (h.ent->flags & kEntFlagSelected) != 0; }
 
 // Series chains of value kinds 0 to 2 show the first extension line again
@@ -117,7 +116,7 @@ bool dimnJointFixCopy(const EntityHndl& h, const EntityHndl& h2, uint8_t mode) {
 
 RK_API int sysEnthSetJoint(const EntityHndl* h) {
   uint8_t kind = 0, code = 0;
-  if (!isOne(h) || !valueKindOf(*h, &kind)) return 0;
+  if (!isSingle(h) || !valueKindOf(*h, &kind)) return 0;
   if (!chainCodeOf(*h, &code)) return kByteRefused;
   if (code != kSeries && code != kLevelStart) return code;
   EntityHndl next{};
@@ -130,7 +129,7 @@ RK_API int sysEnthSetJoint(const EntityHndl* h) {
 }
 
 RK_API int sysEnthSetDimnJointFlag(const EntityHndl* source, const EntityHndl* copy, uint8_t mode) {
-  if (mode > kModeBoth || !isOne(source) || !isOne(copy)) return 0;
+  if (mode > kModeBoth || !isSingle(source) || !isSingle(copy)) return 0;
   if (mode != kModeCopy) {
     dimnJointPromoteLevel(*source);
     dimnJointReleaseHead(*source, *copy);
