@@ -66,6 +66,20 @@ void closeWork(DrawingId work) {
 // embedded objects.
 bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntShet) || kind == kEntWinObj; }
 
+// Recomputes the extent box of every live entity of the drawing.
+void refreshBoxes(DbCtrl* db) {
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    if (!(e->flags & kEntFlagErased)) {
+      EntityHndl h{};
+      h.flags = kHndlOne;
+      h.db = db;
+      h.ent = e;
+      tvsEnthGeoUpdate(&h);
+    }
+    if (e == db->entities.lastUsed) break;
+  }
+}
+
 // Copies the selected entities into the work drawing (for a symbol, only
 // the kinds a symbol holds), keeps chained dimensions chained as far as
 // their neighbours come along, and numbers their parametric dimensions;
@@ -97,6 +111,7 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
   }
   // The copies' parametric dimensions are numbered 1, 2, 3 ... afresh.
   sysParamResetPrmAllNum(work);
+  if (forSymbol) refreshBoxes(work);  // new numbers change their labels
   return true;
 }
 
