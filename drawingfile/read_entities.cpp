@@ -59,6 +59,7 @@ struct LoadState {
   uint16_t mode = 0;
   ParamCopyBlock* table = nullptr;
   bool revisionKnown = false;  // the conversion accepted the file's revision once
+  bool moves = false;          // placesElsewhere, fixed once the placement is known
 };
 
 void freeTable(ParamCopyBlock* table) {
@@ -106,9 +107,14 @@ bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd)
   return xxSeek(file, static_cast<int32_t>(recordEnd), 0) == 0;
 }
 
+// True when the load places entities elsewhere than the file has them.
+bool placesElsewhere(const LoadState& s) {
+  return s.ref.baseX != s.io.baseX || s.ref.baseY != s.io.baseY || s.io.scale != 1.0 || s.io.angle != 0.0;
+}
+
 bool moveIntoPlace(LoadState& s, EntRecord* e) {
+  if (!s.moves) return true;
   Vector from{s.ref.baseX, s.ref.baseY}, to{s.io.baseX, s.io.baseY};
-  if (from.x == to.x && from.y == to.y && s.io.scale == 1.0 && s.io.angle == 0.0) return true;
   EntityHndl h = handleOf(s.db, e);
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
@@ -281,6 +287,7 @@ RK_API int sysReadEntity(int32_t file, DbCtrl* db, DocIoInfo* info) {
     if (flags & nf::kLoadAdd) s.mode |= kRkReadNewId;
     if (flags & nf::kLoadAddKeepLayers) s.mode |= kRkReadMakeVirtual;
     if (base == 0) s.mode |= kRkReadFreshIds;
+    s.moves = nf::placesElsewhere(s);
     EntRecord* lastBefore = db->entities.lastUsed;
     nf::ReadLayerTally& tally = nf::readLayerTally();
     tally = nf::ReadLayerTally{};

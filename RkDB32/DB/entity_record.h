@@ -78,8 +78,21 @@ class RecordCursor {
     return p;
   }
   bool skip(uint64_t n);
-  bool u8(uint8_t* v) { return bytes(v, 1); }
-  bool u16(uint16_t* v);
+  bool u8(uint8_t* v) {
+    if (const uint8_t* p = view(1)) {
+      *v = *p;
+      return true;
+    }
+    return slowBytes(v, 1);
+  }
+  // Counts and masks come one after another: read in place when at hand.
+  bool u16(uint16_t* v) {
+    if (const uint8_t* p = view(2)) {
+      *v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+      return true;
+    }
+    return slowU16(v);
+  }
   bool u32(uint32_t* v);
   bool f64(double* v);
   uint64_t remaining() const { return remaining_; }
@@ -92,6 +105,7 @@ class RecordCursor {
  private:
   bool take(uint64_t n);
   bool slowBytes(void* to, uint32_t n);
+  bool slowU16(uint16_t* v);
   ByteSource src_;
   const uint8_t* data_ = nullptr;  // null: read from the source
   uint32_t available_ = 0;

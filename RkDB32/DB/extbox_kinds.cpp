@@ -131,6 +131,7 @@ BoxResult pointsResult(PointNode* chain, uint16_t count, uint32_t from, uint32_t
 // The box of one curve given by its chains (an entity's or a sub-entity's).
 BoxResult curveBox(uint8_t kind, PointNode* pts, uint16_t np, RealNode* reals, uint16_t nr, IntNode* ints,
                    uint16_t ni, ExtBox* out) {
+  if (kind == kEntLine) return pointsResult(pts, np, 0, 1, out);  // the most common kind walks no other chain
   PointNode* p0 = chainAt(pts, np, 0);
   PointNode* p1 = chainAt(pts, np, 1);
   PointNode* p2 = chainAt(pts, np, 2);
@@ -139,7 +140,6 @@ BoxResult curveBox(uint8_t kind, PointNode* pts, uint16_t np, RealNode* reals, u
   RealNode* r2 = chainAt(reals, nr, 2);
   IntNode* i0 = chainAt(ints, ni, 0);
   switch (kind) {
-    case kEntLine: return pointsResult(pts, np, 0, 1, out);
     case kEntCirc:
     case kEntHole:
       if (!p0 || !r0) return BoxResult::kFailed;
@@ -408,7 +408,7 @@ BoxResult flatPlstBox(DbCtrl* db, const PlstParam& p, ExtBox* out) {
 BoxResult entityBox(DbCtrl* db, EntRecord* e, ExtBox* out) {
   if (isDimension(e->kind)) return dimensionBox(db, e, nullptr, out);
   switch (e->kind) {
-    case kEntLine:
+    case kEntLine: return pointsResult(e->points, e->pointCount, 0, 1, out);
     case kEntCirc:
     case kEntHole:
     case kEntArc:

@@ -13,6 +13,7 @@
 // moved. Selection pools never correct: their takes fail at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -65,8 +66,21 @@ struct NodeTraits<SubEntNode> {
   }
 };
 
-// Clears an entity node as taken or released (links kept; the box only on release).
-void resetEntRecord(EntRecord* e, bool withBox);
+// Clears an entity node as taken or released: everything but its links,
+// the box and its valid byte only on release. Written out as two runs of
+// bytes so that a take costs a few stores.
+inline void resetEntRecord(EntRecord* e, bool withBox) {
+  static_assert(std::is_trivially_copyable_v<EntRecord>);
+  constexpr size_t kHeadFrom = offsetof(EntRecord, kind), kHeadTo = offsetof(EntRecord, boxValid);
+  constexpr size_t kTailFrom = offsetof(EntRecord, subCount);
+  auto* bytes = reinterpret_cast<unsigned char*>(e);
+  std::memset(bytes + kHeadFrom, 0, kHeadTo - kHeadFrom);
+  std::memset(bytes + kTailFrom, 0, sizeof(EntRecord) - kTailFrom);
+  if (withBox) {
+    e->boxValid = 0;
+    e->box = ExtBox{};
+  }
+}
 // Clears a selection node but for its links.
 void resetSelNode(SelNode* n);
 
@@ -116,8 +130,10 @@ N* runLast(N* first, uint32_t n) {
 // the block or a directory page cannot be had.
 bool growPoolBlock(PoolHome home, void** block, size_t bytes);
 
+// Kept out of line: a take grows once per block, and the walk that calls
+// this stays small enough to be inlined into every take.
 template <class N>
-bool growPool(PoolHome home, NodePool<N>& pool) {
+[[gnu::noinline]] bool growPool(PoolHome home, NodePool<N>& pool) {
   constexpr uint32_t count = NodeTraits<N>::kPerBlock;
   void* raw = nullptr;
   if (!growPoolBlock(home, &raw, sizeof(N) * count)) return false;
@@ -143,32 +159,38 @@ bool growPool(PoolHome home, NodePool<N>& pool) {
 // Runs the garbage correction of the drawing (with its message).
 int correctForTake(DbCtrl* db);
 
-// Counts n free nodes from the first free one on, growing the pool when the
-// walk reaches `last`; true when all n were there.
+// Counts n (>= 1) free nodes from the first free one on, growing the pool
+// when the walk reaches `last`; the n-th node, null when not all n were there.
 template <class N>
-bool walkFree(PoolHome home, NodePool<N>& pool, uint32_t n) {
+N* walkFree(PoolHome home, NodePool<N>& pool, uint32_t n) {
   N* before = pool.lastUsed;  // the node before the next one counted (null: the list start)
   for (uint32_t have = 0; have < n; ++have) {
     N* next = before ? before->next : pool.first;
     if (!next) {
-      if (!growPool(home, pool)) return false;
+      if (!growPool(home, pool)) return nullptr;
       next = before ? before->next : pool.first;
     }
     NodeTraits<N>::onTake(next);
     before = next;
   }
-  return true;
+  return before;
 }
 
 // Takes n free nodes (not committed): the run that starts right after
 // lastUsed. Null when memory is out (after one correction for a drawing).
+// The run's last node goes to *runEnd when asked for, so that committing
+// it needs no second walk.
 template <class N>
-N* takeNodes(PoolHome home, NodePool<N>& pool, uint32_t n) {
+N* takeNodes(PoolHome home, NodePool<N>& pool, uint32_t n, N** runEnd = nullptr) {
   if (n == 0) return nullptr;
-  if (walkFree(home, pool, n)) return firstFree(pool);
-  if (!home.correctable) return nullptr;
-  correctForTake(home.correctable);
-  return walkFree(home, pool, n) ? firstFree(pool) : nullptr;
+  N* end = walkFree(home, pool, n);
+  if (!end && home.correctable) {
+    correctForTake(home.correctable);
+    end = walkFree(home, pool, n);
+  }
+  if (!end) return nullptr;
+  if (runEnd) *runEnd = end;
+  return firstFree(pool);
 }
 
 // Makes a taken run part of the in-use list.

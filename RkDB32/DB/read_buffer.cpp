@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "DB/read_buffer.h"
 #include "RkDB32/entity_file.h"
 #include "RkRtl32.h"
 
@@ -70,6 +71,19 @@ bool refillAt(int32_t file, int64_t target) {
 
 }  // namespace
 
+const uint8_t* rkdb::xReadSpan(int32_t file, uint32_t n) {
+  ReadBuffer& r = g_reader;
+  if (!r.active || r.file != file || n > r.count - r.pos) return nullptr;
+  const uint8_t* p = r.data + r.pos;
+  r.pos += n;
+  return p;
+}
+
+int64_t rkdb::xReadTell(int32_t file) {
+  if (g_reader.active && g_reader.file == file) return logicalPos();
+  return xSeek(file, 0);
+}
+
 RK_API int xReadInit(int32_t file) {
   if (!(g_reader.active && g_reader.file == file)) releaseCurrent();
   fill(file);  // a failed read leaves an empty buffer
@@ -78,8 +92,18 @@ RK_API int xReadInit(int32_t file) {
 
 RK_API int32_t xRead(int32_t file, void* buffer, uint32_t n) {
   if (!buffer && n) return -1;
-  if (!makeCurrent(file)) return -1;
   ReadBuffer& r = g_reader;
+  if (r.active && r.file == file && n <= r.count - r.pos) {  // all of it buffered: the common case
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (n == 1) {
+      *out = r.data[r.pos];  // a kind byte: no copy call
+    } else if (n) {
+      std::memcpy(out, r.data + r.pos, n);
+    }
+    r.pos += n;
+    return static_cast<int32_t>(n);
+  }
+  if (!makeCurrent(file)) return -1;
   auto* out = static_cast<uint8_t*>(buffer);
   uint32_t delivered = 0;
   while (delivered < n) {

@@ -10,6 +10,7 @@
 
 #include "DB/entity_ids.h"
 #include "DB/entity_record.h"
+#include "DB/read_buffer.h"
 #include "DB/store.h"
 #include "RkDB32/entity_file.h"
 #include "RkDB32/extbox.h"
@@ -34,27 +35,40 @@ bool kindReadable(uint8_t kind) {
 }
 
 int64_t positionOf(const ByteSource& s) {
-  return s.buffered ? xSeek(s.file, 0) : _llseek32(s.file, 0, 1);
+  return s.buffered ? xReadTell(s.file) : _llseek32(s.file, 0, 1);
 }
+
+// A run taken from a pool: its first and last nodes (null when empty).
+template <class N>
+struct Run {
+  N* first = nullptr;
+  N* last = nullptr;
+};
 
 // Everything taken for one record, none of it committed.
 struct Taken {
   EntRecord* ent = nullptr;
-  PropertyNode* props = nullptr;
-  ParamDistNode* dists = nullptr;
-  PointNode* points = nullptr;
-  RealNode* reals = nullptr;
-  IntNode* ints = nullptr;
-  SubEntNode* subs = nullptr;
+  Run<PropertyNode> props;
+  Run<ParamDistNode> dists;
+  Run<PointNode> points;
+  Run<RealNode> reals;
+  Run<IntNode> ints;
+  Run<SubEntNode> subs;
   StrRecord* text = nullptr;
   uint32_t nPoints = 0, nReals = 0, nInts = 0;
 };
 
 template <class N>
-bool takeRun(DbCtrl* db, NodePool<N>& pool, uint32_t n, N** out) {
+bool takeRun(DbCtrl* db, NodePool<N>& pool, uint32_t n, Run<N>* out) {
   if (n == 0) return true;
-  *out = takeNodes(drawingHome(db), pool, n);
-  return *out != nullptr;
+  out->first = takeNodes(drawingHome(db), pool, n, &out->last);
+  return out->first != nullptr;
+}
+
+// Makes a taken run part of its pool's in-use list.
+template <class N>
+void commitTaken(NodePool<N>& pool, const Run<N>& run) {
+  if (run.last) pool.lastUsed = run.last;
 }
 
 // Takes the runs of the decoded record, with or without its entity node.
@@ -67,7 +81,7 @@ bool takeAll(DbCtrl* db, const DecodedRecord& r, uint16_t textLength, Taken* t, 
     t->nReals += static_cast<uint32_t>(s.reals.size());
     t->nInts += static_cast<uint32_t>(s.ints.size());
   }
-  if (withEntity && !takeRun(db, db->entities, 1, &t->ent)) return false;
+  if (withEntity && !(t->ent = takeNodes(drawingHome(db), db->entities, 1))) return false;
   if (!takeRun(db, db->props, static_cast<uint32_t>(r.props.size()), &t->props)) return false;
   if (!takeRun(db, db->paramDists, static_cast<uint32_t>(r.dists.size()), &t->dists)) return false;
   if (!takeRun(db, db->points, t->nPoints, &t->points)) return false;
@@ -95,42 +109,42 @@ void fillHead(EntRecord* e, uint8_t kind, const RecordHead& h) {
 
 // The entity's own chains and its sub-entities from the decoded record.
 void fillChains(EntRecord* e, const DecodedRecord& r, const Taken& t, const char* text, uint16_t textLength) {
-  PropertyNode* p = t.props;
+  PropertyNode* p = t.props.first;
   for (const PropDataRec& v : r.props) p->prop = v, p = p->next;
   e->propCount = static_cast<uint16_t>(r.props.size());
-  e->props = r.props.empty() ? nullptr : t.props;
-  ParamDistNode* d = t.dists;
+  e->props = t.props.first;  // null when the section was empty
+  ParamDistNode* d = t.dists.first;
   for (const DecodedParamDist& v : r.dists) d->first = v.first, d->second = v.second, d->entityId = v.entityId, d = d->next;
   e->paramDistCount = static_cast<uint16_t>(r.dists.size());
-  e->paramDists = r.dists.empty() ? nullptr : t.dists;
-  PointNode* pt = t.points;
+  e->paramDists = t.dists.first;
+  PointNode* pt = t.points.first;
   for (const Vector& v : r.points) pt->x = v.x, pt->y = v.y, pt = pt->next;
   e->pointCount = static_cast<uint16_t>(r.points.size());
-  e->points = r.points.empty() ? nullptr : t.points;
-  RealNode* rl = t.reals;
+  e->points = r.points.empty() ? nullptr : t.points.first;  // the run may hold only sub-entities' nodes
+  RealNode* rl = t.reals.first;
   for (double v : r.reals) rl->value = v, rl = rl->next;
   e->realCount = static_cast<uint16_t>(r.reals.size());
-  e->reals = r.reals.empty() ? nullptr : t.reals;
-  IntNode* in = t.ints;
+  e->reals = r.reals.empty() ? nullptr : t.reals.first;
+  IntNode* in = t.ints.first;
   for (uint32_t v : r.ints) in->value = v, in = in->next;
   e->intCount = static_cast<uint16_t>(r.ints.size());
-  e->ints = r.ints.empty() ? nullptr : t.ints;
+  e->ints = r.ints.empty() ? nullptr : t.ints.first;
   e->subCount = static_cast<uint16_t>(r.subs.size());
-  e->subs = t.subs;
-  fillSubEnts(t.subs, r.subs, pt, rl, in);
+  e->subs = t.subs.first;
+  fillSubEnts(t.subs.first, r.subs, pt, rl, in);
   e->textLength = t.text ? textLength : 0;
   e->text = t.text;
   if (t.text) std::memcpy(rkStrText(t.text), text, textLength);
 }
 
 // Makes every taken run part of its pool (and a taken entity the last in use).
-void commitAll(DbCtrl* db, const Taken& t, const DecodedRecord& r) {
-  commitRun(db->props, t.props, static_cast<uint32_t>(r.props.size()));
-  commitRun(db->paramDists, t.dists, static_cast<uint32_t>(r.dists.size()));
-  commitRun(db->points, t.points, t.nPoints);
-  commitRun(db->reals, t.reals, t.nReals);
-  commitRun(db->ints, t.ints, t.nInts);
-  commitRun(db->subs, t.subs, static_cast<uint32_t>(r.subs.size()));
+void commitAll(DbCtrl* db, const Taken& t) {
+  commitTaken(db->props, t.props);
+  commitTaken(db->paramDists, t.dists);
+  commitTaken(db->points, t.points);
+  commitTaken(db->reals, t.reals);
+  commitTaken(db->ints, t.ints);
+  commitTaken(db->subs, t.subs);
   if (!t.ent) return;
   if (t.text) strSetOwner(t.text, t.ent);
   db->entities.lastUsed = t.ent;
@@ -224,14 +238,18 @@ void completeAfterReading(DbCtrl* db, EntRecord* e) {
 
 // Reads the record's length field; false (with the damage) when it cannot.
 bool readLength(const ByteSource& src, uint8_t kind, uint64_t* length, Damage* damage) {
-  uint8_t b[4] = {};
+  uint8_t read[4] = {};
   uint32_t n = kind == kEntWinObj ? 4 : 2;
-  int32_t got = src.read(b, n);
-  if (got < 0) *damage = Damage::kReadError;
-  if (got >= 0 && static_cast<uint32_t>(got) < n) *damage = Damage::kTruncated;
-  if (got != static_cast<int32_t>(n)) return false;
-  *length = static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8) | (static_cast<uint64_t>(b[2]) << 16) |
-            (static_cast<uint64_t>(b[3]) << 24);
+  const uint8_t* b = src.buffered ? xReadSpan(src.file, n) : nullptr;
+  if (!b) {
+    int32_t got = src.read(read, n);
+    if (got < 0) *damage = Damage::kReadError;
+    if (got >= 0 && static_cast<uint32_t>(got) < n) *damage = Damage::kTruncated;
+    if (got != static_cast<int32_t>(n)) return false;
+    b = read;
+  }
+  *length = static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8);
+  if (n == 4) *length |= (static_cast<uint64_t>(b[2]) << 16) | (static_cast<uint64_t>(b[3]) << 24);
   return true;
 }
 
@@ -245,9 +263,14 @@ struct RecordBytes {
   uint32_t available = 0;  // fewer than the length when the file ends inside the record
 };
 
-// Reads the record's bytes after its length field into the one buffer kept
-// for them; false on a read error.
+// The record's bytes after its length field: where they lie in the reader's
+// buffer, or read into the one buffer kept for them; false on a read error.
 bool readWhole(const ByteSource& src, uint64_t length, RecordBytes* out) {
+  if (const uint8_t* span = xReadSpan(src.file, static_cast<uint32_t>(length))) {
+    out->data = span;
+    out->available = static_cast<uint32_t>(length);
+    return true;
+  }
   static std::vector<uint8_t> buffer;
   if (buffer.size() < length) buffer.resize(length);
   int32_t got = src.read(buffer.data(), static_cast<uint32_t>(length));
@@ -313,7 +336,7 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
     giveBack(db, t);
     return 0;
   }
-  commitAll(db, t, r);
+  commitAll(db, t);
   completeAfterReading(db, t.ent);
   return 1;
 }
@@ -336,10 +359,10 @@ int readSubEntitiesInto(const ByteSource& src, DbCtrl* db, EntRecord* ent) {
     dbShowOutOfMemory();
     return 0;
   }
-  fillSubEnts(t.subs, r.subs, t.points, t.reals, t.ints);
-  ent->subs = t.subs;
+  fillSubEnts(t.subs.first, r.subs, t.points.first, t.reals.first, t.ints.first);
+  ent->subs = t.subs.first;
   ent->subCount = static_cast<uint16_t>(r.subs.size());
-  commitAll(db, t, r);
+  commitAll(db, t);
   return 1;
 }
 

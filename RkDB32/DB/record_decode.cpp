@@ -23,7 +23,7 @@ constexpr double kTinyValue = 1e-12;   // a stored value this small but not zero
 constexpr double kMicroValue = 1e-6;   // ... is read as this, keeping its sign
 
 double readable(double v) {
-  if (v != 0.0 && std::fabs(v) < kTinyValue) return std::signbit(v) ? -kMicroValue : kMicroValue;
+  if (std::fabs(v) < kTinyValue && v != 0.0) return std::signbit(v) ? -kMicroValue : kMicroValue;
   return v;
 }
 
@@ -237,9 +237,9 @@ bool RecordCursor::skip(uint64_t n) {
   return true;
 }
 
-bool RecordCursor::u16(uint16_t* v) {
+bool RecordCursor::slowU16(uint16_t* v) {
   uint8_t b[2];
-  if (!bytes(b, 2)) return false;
+  if (!slowBytes(b, 2)) return false;
   *v = u16At(b);
   return true;
 }

@@ -95,20 +95,6 @@ bool createSelPools(SelCtrl* sel) {
 
 namespace rkdb {
 
-void resetEntRecord(EntRecord* e, bool withBox) {
-  EntRecord* prev = e->prev;
-  EntRecord* next = e->next;
-  uint8_t boxValid = e->boxValid;
-  ExtBox box = e->box;
-  *e = EntRecord{};
-  e->prev = prev;
-  e->next = next;
-  if (!withBox) {
-    e->boxValid = boxValid;
-    e->box = box;
-  }
-}
-
 void resetSelNode(SelNode* n) {
   SelNode* prev = n->prev;
   SelNode* next = n->next;

@@ -3,6 +3,7 @@
 // lengths, unterminated fields, allocation failures) leave the pools as
 // they were, file kind codes and the previous generation's fill reals,
 // completion of old records, and the one read buffer shared by two files.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -590,6 +591,37 @@ TEST_F(EntityFile, TwoFilesShareTheOneBuffer) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(xxSeek(tc.handle(), static_cast<int32_t>(fa.size() / 300) - 1, 1), 0);
   ASSERT_EQ(readNext(tc.handle(), 0, db), 1);
+}
+
+// A record is decoded where it lies in the buffer when all of it is there
+// and copied out otherwise: wherever the buffer's edge cuts it (kind byte,
+// length field, head, any section), and when it is longer than the buffer,
+// it reads the same, and the next record follows it.
+TEST_F(EntityFile, ARecordReadsTheSameWhereverTheBufferEdgeCutsIt) {
+  RecordImage big;
+  big.hasText = true;
+  big.text = std::string(5000, 't');
+  big.points = {{2, 3}};
+  RecordImage next;
+  next.id = 77;
+  const std::string record = encodeRecord(fullImage());
+  const std::string after = encodeRecord(next);
+  for (const std::string& image : {record, encodeRecord(big)}) {
+    for (size_t cut = 0; cut <= std::min<size_t>(image.size(), 400); ++cut) {
+      SCOPED_TRACE(testing::Message() << "record of " << image.size() << " bytes, " << cut << " of it buffered");
+      const size_t start = 4096 - cut;
+      TempFile f(std::string(start, '\0') + image + after);
+      xReadInit(f.handle());
+      ASSERT_EQ(xSeek(f.handle(), static_cast<int32_t>(start)), static_cast<int32_t>(start));
+      ASSERT_EQ(readNext(f.handle(), 0, db), 1);
+      EXPECT_EQ(encodeRecord(rktest::imageOf(last(), static_cast<uint8_t>(image[0]))), image);
+      uint32_t got = 0;
+      ASSERT_EQ(readNext(f.handle(), 0, db, &got), 1);
+      EXPECT_EQ(got, 77u);
+      EXPECT_EQ(xSeek(f.handle(), 0), static_cast<int32_t>(start + image.size() + after.size()));
+    }
+  }
+  EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 
 TEST_F(EntityFile, SkipsAndReadsInsideTheBufferNeedNoFile) {
