@@ -58,7 +58,8 @@ class RecordCursor {
  public:
   RecordCursor(ByteSource src, uint64_t length) : src_(src), remaining_(length) {}
   RecordCursor(const uint8_t* data, uint32_t available, uint64_t length)
-      : src_{0, false}, data_(data), available_(available), remaining_(length) {}
+      : src_{0, false}, data_(data), available_(available < length ? available : static_cast<uint32_t>(length)),
+        remaining_(length) {}
   bool bytes(void* to, uint32_t n) {
     if (const uint8_t* p = view(n)) {
       std::memcpy(to, p, n);
@@ -69,8 +70,10 @@ class RecordCursor {
   // The next n bytes where they lie in memory, passed over; null (nothing
   // passed, nothing failed) when the bytes are not at hand, so that the
   // caller reads them field by field and meets the failure where it is.
+  // (Without bytes in memory nothing is available; while nothing failed
+  // the available bytes never exceed the remaining length.)
   const uint8_t* view(uint64_t n) {
-    if (!data_ || n > available_ || n > remaining_ || !ok()) return nullptr;
+    if (n > available_ || !ok()) return nullptr;
     const uint8_t* p = data_;
     data_ += n;
     available_ -= static_cast<uint32_t>(n);
