@@ -13,7 +13,6 @@
 // moved. Selection pools never correct: their takes fail at once.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -67,19 +66,39 @@ struct NodeTraits<SubEntNode> {
 };
 
 // Clears an entity node as taken or released: everything but its links,
-// the box and its valid byte only on release. Written out as two runs of
-// bytes so that a take costs a few stores.
+// the box and its valid byte only on release. Field by field, so that a
+// take costs a few plain stores.
 inline void resetEntRecord(EntRecord* e, bool withBox) {
-  static_assert(std::is_trivially_copyable_v<EntRecord>);
-  constexpr size_t kHeadFrom = offsetof(EntRecord, kind), kHeadTo = offsetof(EntRecord, boxValid);
-  constexpr size_t kTailFrom = offsetof(EntRecord, subCount);
-  auto* bytes = reinterpret_cast<unsigned char*>(e);
-  std::memset(bytes + kHeadFrom, 0, kHeadTo - kHeadFrom);
-  std::memset(bytes + kTailFrom, 0, sizeof(EntRecord) - kTailFrom);
+  static_assert(sizeof(EntRecord) == 216, "a field added to the entity node is cleared here too");
+  e->kind = 0;
+  e->symbol = 0;
+  e->id = 0;
+  e->undoCount = 0;
+  e->undoSteps = nullptr;
+  e->redoCount = 0;
+  e->redoSteps = nullptr;
+  e->flags = 0;
+  e->color1 = e->color2 = e->lineType = e->virtualColor = e->pen1 = e->pen2 = 0;
+  e->groupSet = 0;
+  e->layer = 0;
   if (withBox) {
     e->boxValid = 0;
     e->box = ExtBox{};
   }
+  e->subCount = 0;
+  e->subs = nullptr;
+  e->pointCount = 0;
+  e->points = nullptr;
+  e->realCount = 0;
+  e->reals = nullptr;
+  e->intCount = 0;
+  e->ints = nullptr;
+  e->textLength = 0;
+  e->text = nullptr;
+  e->propCount = 0;
+  e->props = nullptr;
+  e->paramDistCount = 0;
+  e->paramDists = nullptr;
 }
 // Clears a selection node but for its links.
 void resetSelNode(SelNode* n);

@@ -121,6 +121,43 @@ TEST_F(Store, GrownBlocksAreClearedButForTheirLinksWhateverTheyHeldBefore) {
   }
 }
 
+// A free entity node holding anything at all (but its links) is cleared
+// when taken: a line put into it has none of the chains, counts, marks or
+// attributes it held.
+TEST_F(Store, AnEntityNodeIsClearedWhenTakenWhateverItHeld) {
+  DrawingId id = sysDbWorkNewCreate();
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  ASSERT_NE(dbtest::putLine(id, 0, 0, 1, 1), nullptr);
+  EntRecord* next = db->entities.lastUsed->next;
+  ASSERT_NE(next, nullptr);
+  EntRecord* prev = next->prev;
+  EntRecord* after = next->next;
+  std::memset(reinterpret_cast<unsigned char*>(next) + offsetof(EntRecord, kind), 0xA5,
+              sizeof(EntRecord) - offsetof(EntRecord, kind));
+  EntRecord* e = dbtest::putLine(id, 2, 2, 3, 4);
+  ASSERT_EQ(e, next);
+  EXPECT_EQ(e->prev, prev);
+  EXPECT_EQ(e->next, after);
+  EXPECT_EQ(e->kind, kEntLine);
+  EXPECT_EQ(e->symbol, 0);
+  EXPECT_EQ(e->redoCount, 0u);
+  EXPECT_EQ(e->redoSteps, nullptr);
+  EXPECT_EQ(e->flags & ~kEntFlagVirtual, 0);
+  EXPECT_EQ(e->groupSet, 0);
+  EXPECT_EQ(e->subCount, 0);
+  EXPECT_EQ(e->subs, nullptr);
+  EXPECT_EQ(e->realCount, 0);
+  EXPECT_EQ(e->reals, nullptr);
+  EXPECT_EQ(e->textLength, 0);
+  EXPECT_EQ(e->text, nullptr);
+  EXPECT_EQ(e->propCount, 0);
+  EXPECT_EQ(e->props, nullptr);
+  EXPECT_EQ(e->paramDistCount, 0);
+  EXPECT_EQ(e->paramDists, nullptr);
+  EXPECT_EQ(e->box.maxY, 4.0);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
 TEST_F(Store, ARunTakenAcrossABlockBorderIsContiguous) {
   DrawingId id = sysDbWorkNewCreate();
   DbCtrl* db = sysDbGetCtrlPtr(id);
