@@ -42,13 +42,7 @@ constexpr uint16_t kParamNumberInt = 1;  // a parametric dimension's number
 bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
 bool isParam(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
 
-EntityHndl handleOf(DbCtrl* db, EntRecord* e) {
-  EntityHndl h{};
-  h.flags = kHndlOne;
-  h.db = db;
-  h.ent = e;
-  return h;
-}
+EntityHndl handleOf(DbCtrl* db, EntRecord* e) { return EntityHndl{kHndlOne, db, nullptr, e, nullptr}; }
 
 struct LoadState {
   DbCtrl* db;

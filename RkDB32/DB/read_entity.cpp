@@ -41,25 +41,28 @@ int64_t positionOf(const ByteSource& s) {
 // A run taken from a pool: its first and last nodes (null when empty).
 template <class N>
 struct Run {
-  N* first = nullptr;
-  N* last = nullptr;
+  N* first;
+  N* last;
 };
 
-// Everything taken for one record, none of it committed.
+// Everything taken for one record, none of it committed. Written by
+// takeAll field by field (a zeroed record of this size would cost a
+// string store per entity): the entity and text always, each run up to
+// the first take that failed.
 struct Taken {
-  EntRecord* ent = nullptr;
+  EntRecord* ent;
   Run<PropertyNode> props;
   Run<ParamDistNode> dists;
   Run<PointNode> points;
   Run<RealNode> reals;
   Run<IntNode> ints;
   Run<SubEntNode> subs;
-  StrRecord* text = nullptr;
-  uint32_t nPoints = 0, nReals = 0, nInts = 0;
+  StrRecord* text;
 };
 
 template <class N>
 bool takeRun(DbCtrl* db, NodePool<N>& pool, uint32_t n, Run<N>* out) {
+  *out = {nullptr, nullptr};
   if (n == 0) return true;
   out->first = takeNodes(drawingHome(db), pool, n, &out->last);
   return out->first != nullptr;
@@ -73,20 +76,22 @@ void commitTaken(NodePool<N>& pool, const Run<N>& run) {
 
 // Takes the runs of the decoded record, with or without its entity node.
 bool takeAll(DbCtrl* db, const DecodedRecord& r, uint16_t textLength, Taken* t, bool withEntity) {
-  t->nPoints = static_cast<uint32_t>(r.points.size());
-  t->nReals = static_cast<uint32_t>(r.reals.size());
-  t->nInts = static_cast<uint32_t>(r.ints.size());
+  t->ent = nullptr;
+  t->text = nullptr;
+  uint32_t nPoints = static_cast<uint32_t>(r.points.size());
+  uint32_t nReals = static_cast<uint32_t>(r.reals.size());
+  uint32_t nInts = static_cast<uint32_t>(r.ints.size());
   for (const DecodedSub& s : r.subs) {
-    t->nPoints += static_cast<uint32_t>(s.points.size());
-    t->nReals += static_cast<uint32_t>(s.reals.size());
-    t->nInts += static_cast<uint32_t>(s.ints.size());
+    nPoints += static_cast<uint32_t>(s.points.size());
+    nReals += static_cast<uint32_t>(s.reals.size());
+    nInts += static_cast<uint32_t>(s.ints.size());
   }
   if (withEntity && !(t->ent = takeNodes(drawingHome(db), db->entities, 1))) return false;
   if (!takeRun(db, db->props, static_cast<uint32_t>(r.props.size()), &t->props)) return false;
   if (!takeRun(db, db->paramDists, static_cast<uint32_t>(r.dists.size()), &t->dists)) return false;
-  if (!takeRun(db, db->points, t->nPoints, &t->points)) return false;
-  if (!takeRun(db, db->reals, t->nReals, &t->reals)) return false;
-  if (!takeRun(db, db->ints, t->nInts, &t->ints)) return false;
+  if (!takeRun(db, db->points, nPoints, &t->points)) return false;
+  if (!takeRun(db, db->reals, nReals, &t->reals)) return false;
+  if (!takeRun(db, db->ints, nInts, &t->ints)) return false;
   if (!takeRun(db, db->subs, static_cast<uint32_t>(r.subs.size()), &t->subs)) return false;
   if (textLength && !(t->text = strReserve(drawingStrings(db), textLength))) return false;
   return true;
