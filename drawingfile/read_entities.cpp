@@ -170,8 +170,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   if (stored) {
     e->boxValid = 0;
   } else {
-    ExtBox box{};
-    if (!tvsEnthGetExtBox(&h, &box)) {
+    if (!tvsEnthGetExtBox(&h, nullptr)) {  // measured and kept with the entity
       sysEnthDelEnt(&h);
       return true;
     }
