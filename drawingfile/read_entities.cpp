@@ -54,6 +54,7 @@ struct LoadState {
   ParamCopyBlock* table = nullptr;
   bool revisionKnown = false;  // the conversion accepted the file's revision once
   bool moves = false;          // placesElsewhere, fixed once the placement is known
+  ReadLayerTally* tally = &readLayerTally();  // the layers of the entities read
 };
 
 void freeTable(ParamCopyBlock* table) {
@@ -142,9 +143,8 @@ bool convert(LoadState& s, EntRecord* e) {
 }
 
 // Notes the layer of an entity the read leaves standing.
-void tallyLayer(const EntRecord* e) {
+void tallyLayer(ReadLayerTally& t, const EntRecord* e) {
   if ((e->flags & kEntFlagErased) || e->layer < 1 || e->layer > kRkLayerCount) return;
-  ReadLayerTally& t = readLayerTally();
   t.used[e->layer - 1] = true;
   if (!(e->flags & kEntFlagVirtual)) t.usedReal[e->layer - 1] = true;
 }
@@ -177,7 +177,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   }
   bool keep = (s.io.loadFlags & (kLoadPump | kLoadUnlocked | kLoadStored)) || cancelled;
   if ((s.io.loadFlags & kLoadDiscard) && !keep) sysEnthDelEnt(&h);
-  tallyLayer(e);
+  tallyLayer(*s.tally, e);
   return true;
 }
 
