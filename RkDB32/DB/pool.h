@@ -13,9 +13,11 @@
 // moved. Selection pools never correct: their takes fail at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "RkStore.h"
 
@@ -65,40 +67,32 @@ struct NodeTraits<SubEntNode> {
   }
 };
 
-// Clears an entity node as taken or released: everything but its links,
-// the box and its valid byte only on release. Field by field, so that a
-// take costs a few plain stores.
+// Writes zero over the 8-byte words [From, From + n) of a node: unrolled
+// into plain stores (the compiler pairs them), never a string store, whose
+// start-up costs more than a whole node of these.
+template <size_t From, size_t... I>
+inline void zeroWords(unsigned char* node, std::index_sequence<I...>) {
+  constexpr uint64_t zero = 0;
+  (std::memcpy(node + (From + I) * sizeof zero, &zero, sizeof zero), ...);
+}
+
+// Clears an entity node as taken or released: every byte but its links;
+// the box and its valid byte only on release (and on a new block).
 inline void resetEntRecord(EntRecord* e, bool withBox) {
-  static_assert(sizeof(EntRecord) == 216, "a field added to the entity node is cleared here too");
-  e->kind = 0;
-  e->symbol = 0;
-  e->id = 0;
-  e->undoCount = 0;
-  e->undoSteps = nullptr;
-  e->redoCount = 0;
-  e->redoSteps = nullptr;
-  e->flags = 0;
-  e->color1 = e->color2 = e->lineType = e->virtualColor = e->pen1 = e->pen2 = 0;
-  e->groupSet = 0;
-  e->layer = 0;
+  static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, groupSet) == 64 &&
+                    offsetof(EntRecord, layer) == 66 && offsetof(EntRecord, boxValid) == 68 &&
+                    offsetof(EntRecord, box) == 72 && offsetof(EntRecord, subCount) == 104 &&
+                    sizeof(EntRecord) == 216,
+                "the words cleared below follow the node's layout");
+  auto* bytes = reinterpret_cast<unsigned char*>(e);
+  zeroWords<2>(bytes, std::make_index_sequence<6>{});  // kind up to the pens
   if (withBox) {
-    e->boxValid = 0;
-    e->box = ExtBox{};
+    zeroWords<8>(bytes, std::make_index_sequence<5>{});  // group set, layer, box valid byte, box
+  } else {
+    constexpr uint32_t zero = 0;  // group set and layer
+    std::memcpy(bytes + offsetof(EntRecord, groupSet), &zero, sizeof zero);
   }
-  e->subCount = 0;
-  e->subs = nullptr;
-  e->pointCount = 0;
-  e->points = nullptr;
-  e->realCount = 0;
-  e->reals = nullptr;
-  e->intCount = 0;
-  e->ints = nullptr;
-  e->textLength = 0;
-  e->text = nullptr;
-  e->propCount = 0;
-  e->props = nullptr;
-  e->paramDistCount = 0;
-  e->paramDists = nullptr;
+  zeroWords<13>(bytes, std::make_index_sequence<14>{});  // the seven chains
 }
 // Clears a selection node but for its links.
 void resetSelNode(SelNode* n);
@@ -156,15 +150,18 @@ template <class N>
   constexpr uint32_t count = NodeTraits<N>::kPerBlock;
   void* raw = nullptr;
   if (!growPoolBlock(home, &raw, sizeof(N) * count)) return false;
-  // The block comes unzeroed and is cleared here once, while it is small
-  // enough to stay in the cache for the linking pass (an all-zero node is
-  // a cleared node: null links, zero counts and marks).
+  // The block comes unzeroed and each node is cleared once (an all-zero
+  // node is a cleared node: null links, zero counts and marks). Small nodes
+  // are cleared at once while the block is small enough to stay in the
+  // cache for the linking pass; entity nodes, the largest, are cleared as
+  // they are linked, each byte written once.
   static_assert(std::is_trivially_copyable_v<N>);
-  std::memset(raw, 0, sizeof(N) * count);
+  if constexpr (!std::is_same_v<N, EntRecord>) std::memset(raw, 0, sizeof(N) * count);
   N* nodes = static_cast<N*>(raw);
   for (uint32_t i = 0; i < count; ++i) {
     nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     if constexpr (kDoublyLinked<N>) nodes[i].prev = i > 0 ? &nodes[i - 1] : pool.last;
+    if constexpr (std::is_same_v<N, EntRecord>) resetEntRecord(&nodes[i], true);
   }
   if (pool.last) {
     pool.last->next = &nodes[0];
