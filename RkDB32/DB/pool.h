@@ -150,18 +150,19 @@ template <class N>
   constexpr uint32_t count = NodeTraits<N>::kPerBlock;
   void* raw = nullptr;
   if (!growPoolBlock(home, &raw, sizeof(N) * count)) return false;
-  // The block comes unzeroed and each node is cleared once (an all-zero
-  // node is a cleared node: null links, zero counts and marks). Small nodes
-  // are cleared at once while the block is small enough to stay in the
-  // cache for the linking pass; entity nodes, the largest, are cleared as
-  // they are linked, each byte written once.
-  static_assert(std::is_trivially_copyable_v<N>);
-  if constexpr (!std::is_same_v<N, EntRecord>) std::memset(raw, 0, sizeof(N) * count);
+  // The block comes unzeroed; each node is cleared as it is linked, in one
+  // pass that writes every byte once (an all-zero node is a cleared node:
+  // null links, zero counts and marks).
+  static_assert(std::is_trivially_copyable_v<N> && sizeof(N) % 8 == 0);
   N* nodes = static_cast<N*>(raw);
   for (uint32_t i = 0; i < count; ++i) {
+    if constexpr (std::is_same_v<N, EntRecord>) {
+      resetEntRecord(&nodes[i], true);
+    } else {
+      zeroWords<0>(reinterpret_cast<unsigned char*>(&nodes[i]), std::make_index_sequence<sizeof(N) / 8>{});
+    }
     nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     if constexpr (kDoublyLinked<N>) nodes[i].prev = i > 0 ? &nodes[i - 1] : pool.last;
-    if constexpr (std::is_same_v<N, EntRecord>) resetEntRecord(&nodes[i], true);
   }
   if (pool.last) {
     pool.last->next = &nodes[0];
