@@ -5,6 +5,8 @@
 // decoded record takes every node at once and commits only when all is done.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -173,6 +175,53 @@ struct SectionRules {
   bool skipText = false;   // a replacement name stands in for the stored text
   bool tinyToMicro = true; // coordinates and reals below 1e-12 become 1e-6
 };
+
+// A record whose sections are only points, reals, integers and a text,
+// all of it at hand in memory: where each section's elements lie, so that
+// its nodes are filled straight from the bytes (values below 1e-12 read as
+// the sections reader reads them).
+struct InPlaceRecord {
+  RecordHead head;
+  uint8_t mask = 0;
+  uint16_t pointCount = 0, realCount = 0, intCount = 0;
+  uint16_t textLength = 0;  // with its zero; 0 without a text
+  const uint8_t* points = nullptr;
+  const uint8_t* reals = nullptr;
+  const uint8_t* ints = nullptr;
+  const char* text = nullptr;
+};
+// Lays out the `length` bytes after the length field; false when the record
+// holds another section or anything the sections reader would refuse, which
+// then decodes it (and names its damage).
+bool layOutInPlace(const uint8_t* data, uint32_t length, InPlaceRecord* out);
+
+// Little-endian fields of a record's bytes.
+inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t u32At(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+inline double f64At(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  return std::bit_cast<double>(bits);
+}
+
+constexpr double kTinyValue = 1e-12;   // a stored value this small but not zero ...
+constexpr double kMicroValue = 1e-6;   // ... is read as this, keeping its sign
+
+inline double readable(double v) {
+  if (std::fabs(v) < kTinyValue && v != 0.0) return std::signbit(v) ? -kMicroValue : kMicroValue;
+  return v;
+}
+
+// The k-th element of a section laid out in place, as the sections reader reads it.
+inline Vector pointInPlace(const uint8_t* points, uint32_t k) {
+  const uint8_t* p = points + static_cast<size_t>(k) * 16;
+  return {readable(f64At(p)), readable(f64At(p + 8))};
+}
+inline double realInPlace(const uint8_t* reals, uint32_t k) { return readable(f64At(reals + static_cast<size_t>(k) * 8)); }
+inline uint32_t intInPlace(const uint8_t* ints, uint32_t k) { return u32At(ints + static_cast<size_t>(k) * 4); }
 
 bool readHead(RecordCursor& c, RecordHead* head);
 // The sections after the head, mask included.

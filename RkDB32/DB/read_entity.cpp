@@ -1,7 +1,9 @@
 // Reading one entity record of a native file into a new entity: the record
-// is decoded whole within its length first, so that damage touches no
-// pool; then every node is taken at once, filled, given its ID and undo
-// mark, and committed only when all of it worked. Records written before
+// is decoded whole within its length first (or, when its bytes lie in
+// memory and it holds only points, reals, integers and a text, laid out
+// where it lies), so that damage touches no pool; then every node is taken
+// at once, filled, given its ID and undo mark, and committed only when all
+// of it worked. Records written before
 // leader-text shelves and dimension leader points were stored are
 // completed once after reading.
 #include <cmath>
@@ -74,25 +76,34 @@ void commitTaken(NodePool<N>& pool, const Run<N>& run) {
   if (run.last) pool.lastUsed = run.last;
 }
 
-// Takes the runs of the decoded record, with or without its entity node.
-bool takeAll(DbCtrl* db, const DecodedRecord& r, uint16_t textLength, Taken* t, bool withEntity) {
+// The nodes a record takes, sub-entities' shares included.
+struct NodeCounts {
+  uint32_t props = 0, dists = 0, points = 0, reals = 0, ints = 0, subs = 0;
+};
+
+NodeCounts countsOf(const DecodedRecord& r) {
+  NodeCounts n{static_cast<uint32_t>(r.props.size()), static_cast<uint32_t>(r.dists.size()),
+               static_cast<uint32_t>(r.points.size()), static_cast<uint32_t>(r.reals.size()),
+               static_cast<uint32_t>(r.ints.size()),   static_cast<uint32_t>(r.subs.size())};
+  for (const DecodedSub& s : r.subs) {
+    n.points += static_cast<uint32_t>(s.points.size());
+    n.reals += static_cast<uint32_t>(s.reals.size());
+    n.ints += static_cast<uint32_t>(s.ints.size());
+  }
+  return n;
+}
+
+// Takes the runs of a record, with or without its entity node.
+bool takeAll(DbCtrl* db, const NodeCounts& n, uint16_t textLength, Taken* t, bool withEntity) {
   t->ent = nullptr;
   t->text = nullptr;
-  uint32_t nPoints = static_cast<uint32_t>(r.points.size());
-  uint32_t nReals = static_cast<uint32_t>(r.reals.size());
-  uint32_t nInts = static_cast<uint32_t>(r.ints.size());
-  for (const DecodedSub& s : r.subs) {
-    nPoints += static_cast<uint32_t>(s.points.size());
-    nReals += static_cast<uint32_t>(s.reals.size());
-    nInts += static_cast<uint32_t>(s.ints.size());
-  }
   if (withEntity && !(t->ent = takeNodes(drawingHome(db), db->entities, 1))) return false;
-  if (!takeRun(db, db->props, static_cast<uint32_t>(r.props.size()), &t->props)) return false;
-  if (!takeRun(db, db->paramDists, static_cast<uint32_t>(r.dists.size()), &t->dists)) return false;
-  if (!takeRun(db, db->points, nPoints, &t->points)) return false;
-  if (!takeRun(db, db->reals, nReals, &t->reals)) return false;
-  if (!takeRun(db, db->ints, nInts, &t->ints)) return false;
-  if (!takeRun(db, db->subs, static_cast<uint32_t>(r.subs.size()), &t->subs)) return false;
+  if (!takeRun(db, db->props, n.props, &t->props)) return false;
+  if (!takeRun(db, db->paramDists, n.dists, &t->dists)) return false;
+  if (!takeRun(db, db->points, n.points, &t->points)) return false;
+  if (!takeRun(db, db->reals, n.reals, &t->reals)) return false;
+  if (!takeRun(db, db->ints, n.ints, &t->ints)) return false;
+  if (!takeRun(db, db->subs, n.subs, &t->subs)) return false;
   if (textLength && !(t->text = strReserve(drawingStrings(db), textLength))) return false;
   return true;
 }
@@ -140,6 +151,29 @@ void fillChains(EntRecord* e, const DecodedRecord& r, const Taken& t, const char
   e->textLength = t.text ? textLength : 0;
   e->text = t.text;
   if (t.text) std::memcpy(rkStrText(t.text), text, textLength);
+}
+
+// The entity's chains straight from a record laid out in memory; a point
+// run of a record without points is empty, as are the others.
+void fillInPlace(EntRecord* e, const InPlaceRecord& r, const Taken& t) {
+  PointNode* pt = t.points.first;
+  for (uint32_t k = 0; k < r.pointCount; ++k, pt = pt->next) {
+    Vector v = pointInPlace(r.points, k);
+    pt->x = v.x, pt->y = v.y;
+  }
+  e->pointCount = r.pointCount;
+  e->points = t.points.first;
+  RealNode* rl = t.reals.first;
+  for (uint32_t k = 0; k < r.realCount; ++k, rl = rl->next) rl->value = realInPlace(r.reals, k);
+  e->realCount = r.realCount;
+  e->reals = t.reals.first;
+  IntNode* in = t.ints.first;
+  for (uint32_t k = 0; k < r.intCount; ++k, in = in->next) in->value = intInPlace(r.ints, k);
+  e->intCount = r.intCount;
+  e->ints = t.ints.first;
+  e->textLength = r.textLength;
+  e->text = t.text;
+  if (t.text) std::memcpy(rkStrText(t.text), r.text, r.textLength);
 }
 
 // Makes every taken run part of its pool (and a taken entity the last in use).
@@ -290,6 +324,40 @@ int refuse(int64_t offset, Damage d) {
   return 0;
 }
 
+// Gives the new entity its ID and undo mark and commits it; 0 when refused.
+int finish(DbCtrl* db, Taken& t, uint16_t mode) {
+  if (!identify(db, t.ent, mode)) {
+    giveBack(db, t);
+    return 0;
+  }
+  commitAll(db, t);
+  completeAfterReading(db, t.ent);
+  return 1;
+}
+
+// Reads a record whose bytes are all at hand and whose sections need no
+// decoded copy; -1 when it is not such a record (nothing done), else what
+// the read answers. The bytes stay valid across the takes: nothing a take
+// does reads through the buffer.
+int readInPlace(const uint8_t* data, uint32_t length, uint8_t kind, uint16_t mode, DbCtrl* db, uint32_t* id) {
+  InPlaceRecord r;
+  if (!layOutInPlace(data, length, &r)) return -1;
+  if ((mode & kRkReadSkipVirtual) && (r.head.flags & kEntFlagVirtual)) return 2;
+  if ((mode & kRkReadMakeVirtual) && !isParamDimensionKind(kind)) r.head.flags |= kEntFlagVirtual;
+  NodeCounts n;
+  n.points = r.pointCount, n.reals = r.realCount, n.ints = r.intCount;
+  Taken t;
+  if (!takeAll(db, n, r.textLength, &t, true)) {
+    giveBack(db, t);
+    dbShowOutOfMemory();
+    return 0;
+  }
+  fillHead(t.ent, kind, r.head);
+  fillInPlace(t.ent, r, t);
+  if (id) *id = r.head.id;
+  return finish(db, t, mode);
+}
+
 int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const char* name, DbCtrl* db, uint32_t* id) {
   if (!hasPools(db)) return 0;
   int64_t offset = positionOf(src) - 1;  // the kind byte
@@ -300,6 +368,10 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
   if (length < kRecordMinLength) return refuse(offset, Damage::kShortLength);
   RecordBytes whole;
   if (wholeRecord(src, kind) && !readWhole(src, length, &whole)) return refuse(offset, Damage::kReadError);
+  if (whole.data && whole.available == length && !(kind == kEntSymb && name)) {
+    int r = readInPlace(whole.data, whole.available, kind, mode, db, id);
+    if (r >= 0) return r;
+  }
   RecordCursor c = whole.data ? RecordCursor(whole.data, whole.available, length) : RecordCursor(src, length);
   // One decoded record serves every read: its vectors keep their room.
   static DecodedRecord reused;
@@ -329,7 +401,7 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
     if (!r.ints.empty()) r.ints[0] = (r.ints[0] & 0xFFFF0000u) | textLength;
   }
   Taken t;
-  if (!takeAll(db, r, textLength, &t, true)) {
+  if (!takeAll(db, countsOf(r), textLength, &t, true)) {
     giveBack(db, t);
     dbShowOutOfMemory();
     return 0;
@@ -337,13 +409,7 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
   fillHead(t.ent, kind, r.head);
   fillChains(t.ent, r, t, text, textLength);
   if (id) *id = r.head.id;
-  if (!identify(db, t.ent, mode)) {
-    giveBack(db, t);
-    return 0;
-  }
-  commitAll(db, t);
-  completeAfterReading(db, t.ent);
-  return 1;
+  return finish(db, t, mode);
 }
 
 int readSubEntitiesInto(const ByteSource& src, DbCtrl* db, EntRecord* ent) {
@@ -360,7 +426,7 @@ int readSubEntitiesInto(const ByteSource& src, DbCtrl* db, EntRecord* ent) {
   if (c.ok() && c.remaining() != 0) c.fail(Damage::kLengthMismatch);
   if (!c.ok()) return refuse(offset, c.damage());
   Taken t;
-  if (!takeAll(db, r, 0, &t, false)) {
+  if (!takeAll(db, countsOf(r), 0, &t, false)) {
     dbShowOutOfMemory();
     return 0;
   }

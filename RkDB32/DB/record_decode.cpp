@@ -19,26 +19,7 @@ namespace rkdb {
 
 namespace {
 
-constexpr double kTinyValue = 1e-12;   // a stored value this small but not zero ...
-constexpr double kMicroValue = 1e-6;   // ... is read as this, keeping its sign
-
-double readable(double v) {
-  if (std::fabs(v) < kTinyValue && v != 0.0) return std::signbit(v) ? -kMicroValue : kMicroValue;
-  return v;
-}
-
 bool terminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
-
-uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32At(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-double f64At(const uint8_t* p) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-  return std::bit_cast<double>(bits);
-}
 
 // The elements a counted section decodes at once when its bytes are at
 // hand: their size and their value.
@@ -258,9 +239,53 @@ bool RecordCursor::f64(double* v) {
   return true;
 }
 
+namespace {
+
+RecordHead headAt(const uint8_t* p) {
+  return {p[0], u16At(p + 1), u32At(p + 3), p[7], p[8], p[9], p[10], p[11], p[12], u16At(p + 13), u16At(p + 15)};
+}
+
+// A counted section of fixed-size elements within [*at, end): its count
+// and first element, the position passed over; false when it overruns.
+bool layOutCounted(const uint8_t*& at, const uint8_t* end, uint32_t elementBytes, uint16_t* count,
+                   const uint8_t** elements) {
+  if (end - at < 2) return false;
+  *count = u16At(at);
+  at += 2;
+  if (static_cast<uint64_t>(end - at) < static_cast<uint64_t>(*count) * elementBytes) return false;
+  *elements = at;
+  at += static_cast<size_t>(*count) * elementBytes;
+  return true;
+}
+
+}  // namespace
+
+bool layOutInPlace(const uint8_t* data, uint32_t length, InPlaceRecord* out) {
+  constexpr uint8_t kInPlaceSections = kSecPoints | kSecReals | kSecInts | kSecText;
+  if (length < kRecordMinLength) return false;
+  const uint8_t* at = data;
+  const uint8_t* end = data + length;
+  out->head = headAt(at);
+  at += kRecordHeadBytes;
+  uint8_t m = out->mask = *at++;
+  if (m & ~kInPlaceSections) return false;
+  if ((m & kSecPoints) && !layOutCounted(at, end, 16, &out->pointCount, &out->points)) return false;
+  if ((m & kSecReals) && !layOutCounted(at, end, 8, &out->realCount, &out->reals)) return false;
+  if ((m & kSecInts) && !layOutCounted(at, end, 4, &out->intCount, &out->ints)) return false;
+  if (m & kSecText) {
+    const uint8_t* text = nullptr;
+    uint16_t n = 0;
+    if (!layOutCounted(at, end, 1, &n, &text)) return false;
+    if (n > kStrMaxLength || (n && text[n - 1] != 0)) return false;
+    out->textLength = n;
+    out->text = reinterpret_cast<const char*>(text);
+  }
+  return at == end;
+}
+
 bool readHead(RecordCursor& c, RecordHead* h) {
   if (const uint8_t* p = c.view(kRecordHeadBytes)) {
-    *h = {p[0], u16At(p + 1), u32At(p + 3), p[7], p[8], p[9], p[10], p[11], p[12], u16At(p + 13), u16At(p + 15)};
+    *h = headAt(p);
     return true;
   }
   return c.u8(&h->symbol) && c.u16(&h->flags) && c.u32(&h->id) && c.u8(&h->color1) && c.u8(&h->color2) &&

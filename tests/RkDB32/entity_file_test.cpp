@@ -203,6 +203,61 @@ TEST_F(EntityFile, TinyValuesBecomeAMillionthKeepingTheirSign) {
   EXPECT_EQ(last()->reals->next->value, 0.0);
 }
 
+// A record of points, reals, integers and a text is filled straight from
+// its bytes; the same record with an empty property section goes through
+// the full decode. Both must give the same entity under every mode.
+TEST_F(EntityFile, ARecordFilledFromItsBytesEqualsTheDecodedOne) {
+  RecordImage plain;
+  plain.points = {{1, 2}, {5e-13, -3}, {-1e-300, 4}};
+  plain.reals = {0.5, -2e-13};
+  plain.ints = {0x00010002, 0xFFFFFFFF};
+  plain.hasText = true;
+  plain.text = "abc";
+  RecordImage virt = plain;
+  virt.flags = 0x0001;
+  RecordImage param = plain;
+  param.kind = kEntParaml;
+  // The image's bytes with an empty property section after the mask.
+  auto decodedOnly = [](const RecordImage& img) {
+    std::string b = encodeRecord(img);
+    constexpr size_t kMaskAt = 3 + 17;
+    b[kMaskAt] = static_cast<char>(b[kMaskAt] | 0x01);
+    b.insert(kMaskAt + 1, 2, '\0');
+    uint16_t length = static_cast<uint16_t>(b.size() - 3);
+    b[1] = static_cast<char>(length & 0xFF), b[2] = static_cast<char>(length >> 8);
+    return b;
+  };
+  struct Row {
+    const char* why;
+    uint16_t mode;
+    RecordImage image;
+  } rows[] = {
+      {"plain", 0, plain},
+      {"new ID", kRkReadNewId, plain},
+      {"skip virtual: a real record", kRkReadSkipVirtual, plain},
+      {"skip virtual: a virtual record", kRkReadSkipVirtual, virt},
+      {"make virtual", kRkReadMakeVirtual, plain},
+      {"make virtual leaves a parametric dimension", kRkReadMakeVirtual, param},
+      {"fresh IDs", kRkReadFreshIds, plain},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::vector<int> got = readAll(encodeRecord(row.image) + decodedOnly(row.image), row.mode);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], got[1]);
+    if (got[0] != 1) continue;
+    EntRecord* decoded = last();
+    EntRecord* inPlace = decoded->prev;
+    EXPECT_EQ(inPlace->flags, decoded->flags);
+    EXPECT_EQ(inPlace->undoCount, decoded->undoCount);
+    EXPECT_EQ(inPlace->textLength, decoded->textLength);
+    RecordImage a = rktest::imageOf(inPlace, row.image.kind), b = rktest::imageOf(decoded, row.image.kind);
+    a.id = b.id = 0;  // new IDs differ from one entity to the next
+    EXPECT_EQ(encodeRecord(a), encodeRecord(b));
+  }
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
 TEST_F(EntityFile, ModesDecideIdsMarksAndWhatIsKept) {
   RecordImage img = fullImage();
   img.kind = kEntLine;
