@@ -22,7 +22,6 @@ using rkvgdi::vgdi;
 
 constexpr LONG kBoldWeight = 700;
 constexpr LONG kNormalWeight = 400;
-constexpr uint32_t kAllocFlags = 66;
 constexpr int kFailedList = 0xFFFF;
 
 LOGFONTA& currentLog() {

@@ -20,7 +20,6 @@ namespace {
 constexpr int kMaxFaceBytes = LF_FACESIZE - 1;  // a listed name and its zero fit LOGFONT's field
 constexpr long kMaxPixelSize = 32767;           // the device coordinate range
 constexpr int kDefaultCellHeight = 16;          // lfHeight 0
-constexpr double kObliqueSlant = 0.2;           // x per y of an obliqued face
 constexpr int kBoldDivisor = 24;                // emboldening: the em size over this
 
 // The engine's default Japanese faces and the installed faces that stand for them.
