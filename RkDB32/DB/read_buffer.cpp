@@ -79,6 +79,18 @@ const uint8_t* rkdb::xReadSpan(int32_t file, uint32_t n) {
   return p;
 }
 
+const uint8_t* rkdb::xReadPeek(int32_t file, uint32_t* available) {
+  ReadBuffer& r = g_reader;
+  if (!r.active || r.file != file) return nullptr;
+  *available = r.count - r.pos;
+  return r.data + r.pos;
+}
+
+void rkdb::xReadPass(uint32_t n) {
+  ReadBuffer& r = g_reader;
+  r.pos += n <= r.count - r.pos ? n : r.count - r.pos;
+}
+
 int64_t rkdb::xReadTell(int32_t file) {
   if (g_reader.active && g_reader.file == file) return logicalPos();
   return xSeek(file, 0);

@@ -12,6 +12,12 @@ namespace rkdb {
 // next read, skip or seek through the buffer.
 const uint8_t* xReadSpan(int32_t file, uint32_t n);
 
+// The unread bytes of the buffer, nothing passed, when the file is current
+// (null otherwise), their number in *available; xReadPass then passes the
+// first n of them. Valid until the next read, skip or seek through the buffer.
+const uint8_t* xReadPeek(int32_t file, uint32_t* available);
+void xReadPass(uint32_t n);
+
 // The logical position of the file, as xSeek(file, 0) gives it.
 int64_t xReadTell(int32_t file);
 

@@ -358,8 +358,25 @@ int readInPlace(const uint8_t* data, uint32_t length, uint8_t kind, uint16_t mod
   return finish(db, t, mode);
 }
 
+// A record lying whole in the read buffer is looked at where it lies and
+// passed only when it is read in place; -1 (nothing passed) otherwise.
+int readBufferedInPlace(const ByteSource& src, uint8_t kind, uint16_t mode, DbCtrl* db, uint32_t* id) {
+  uint32_t available = 0;
+  const uint8_t* at = xReadPeek(src.file, &available);
+  if (!at || available < 2) return -1;
+  uint32_t length = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8);
+  if (length > available - 2) return -1;
+  int r = readInPlace(at + 2, length, kind, mode, db, id);
+  if (r >= 0) xReadPass(2 + length);
+  return r;
+}
+
 int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const char* name, DbCtrl* db, uint32_t* id) {
   if (!hasPools(db)) return 0;
+  if (wholeRecord(src, kind) && kindReadable(kind) && !(kind == kEntSymb && name)) {
+    int r = readBufferedInPlace(src, kind, mode, db, id);
+    if (r >= 0) return r;
+  }
   int64_t offset = positionOf(src) - 1;  // the kind byte
   if (!kindReadable(kind)) return refuse(offset, Damage::kBadKind);
   uint64_t length = 0;
