@@ -28,6 +28,29 @@ inline StrAttr valueText(const char* text = "0") {
   return s;
 }
 
+// Linear dimension of value kind k measuring (0, 20) to (100, 20) along
+// the x axis, its dimension line 10 below.
+inline DimlParam linearParam(uint8_t k = 0) {
+  DimlParam p{};
+  p.points[0] = {0, 20};
+  p.points[1] = {100, 20};
+  p.points[3] = {100, 0};
+  p.points[4] = {0, -10};
+  p.points[5] = {100, -10};
+  p.points[11] = {60, -10};  // the stacked line's place, the end of value kinds 3 and 4
+  p.valueKind = k;
+  p.figureDistance = 2;
+  p.dimInterval = 10;
+  p.overshoot = 2;
+  p.termLength1 = p.termLength2 = 3;
+  p.termMark1 = p.termMark2 = 1;
+  p.level = 1;
+  p.extLine1 = p.extLine2 = 1;
+  p.decimals = 1;
+  p.text = valueText();
+  return p;
+}
+
 class DimensionTest : public dbtest::DbTest {
  protected:
   void SetUp() override {
@@ -47,27 +70,10 @@ class DimensionTest : public dbtest::DbTest {
 
   EntityHndl handle(EntRecord* e) const { return dbtest::handleOf(id, e); }
 
-  // Linear dimension of value kind k measuring (0, 20) to (100, 20) along
-  // the x axis, its dimension line 10 below.
+  // Linear dimension of value kind k (see linearParam).
   EntRecord* diml(uint8_t k = 0, uint8_t leaderMode = 0) {
-    DimlParam p{};
-    p.points[0] = {0, 20};
-    p.points[1] = {100, 20};
-    p.points[3] = {100, 0};
-    p.points[4] = {0, -10};
-    p.points[5] = {100, -10};
-    p.points[11] = {60, -10};  // the stacked line's place, the end of value kinds 3 and 4
-    p.valueKind = k;
-    p.figureDistance = 2;
-    p.dimInterval = 10;
-    p.overshoot = 2;
-    p.termLength1 = p.termLength2 = 3;
-    p.termMark1 = p.termMark2 = 1;
+    DimlParam p = linearParam(k);
     p.leaderMode = leaderMode;
-    p.level = 1;
-    p.extLine1 = p.extLine2 = 1;
-    p.decimals = 1;
-    p.text = valueText();
     return put(sysDbPutDiml, p);
   }
 

@@ -71,6 +71,21 @@ PreviewPicture previewOf(const std::string& file) {
   return pic;
 }
 
+// A radius parametric dimension numbered `number`, its centre at (at, at);
+// null when it could not be put.
+EntRecord* radiusDimension(DrawingId id, double at, uint32_t number) {
+  ParamrParam r{};
+  r.points[0] = {at, at}, r.points[1] = {at + 5, at}, r.points[2] = {at + 6, at + 1};
+  r.key = number;
+  r.text.direction = {1, 0};
+  r.text.height = r.text.width = 2;
+  r.text.text = const_cast<char*>("R");
+  r.text.textLength = 2;
+  DbCtrl* db = nullptr;
+  EntRecord* e = nullptr;
+  return sysDbPutParamr(id, &r, nullptr, &db, &e) == 1 ? e : nullptr;
+}
+
 class DocumentFiles : public srvctest::DocumentTest {
  protected:
   void SetUp() override {
@@ -267,16 +282,8 @@ TEST_F(DocumentFiles, APartialSaveKeepsTheSelectionWithItsParametricDimensionsNu
   ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &other), 1);
   std::vector<EntRecord*> dims;
   for (uint32_t number : {2u, 4u, 7u}) {
-    ParamrParam r{};
-    r.points[0] = {0, 0}, r.points[1] = {5, 0}, r.points[2] = {6, 1};
-    r.key = number;
-    r.text.direction = {1, 0};
-    r.text.height = r.text.width = 2;
-    r.text.text = const_cast<char*>("R");
-    r.text.textLength = 2;
-    EntRecord* e = nullptr;
-    ASSERT_EQ(sysDbPutParamr(id, &r, nullptr, &db, &e), 1);
-    dims.push_back(e);
+    dims.push_back(radiusDimension(id, 0, number));
+    ASSERT_NE(dims.back(), nullptr);
   }
   ASSERT_EQ(sysDbAddParamDist(db, line, 0, 601, static_cast<int32_t>(dims[1]->id)), 1);
   for (EntRecord* e : {line, dims[1], dims[2]}) e->flags |= kEntFlagSelected;
@@ -339,15 +346,8 @@ TEST_F(DocumentFiles, ParameterLinksAreSavedOnlyToDimensionsTheFileHolds) {
   ASSERT_EQ(sysDbPutLine(id, &l, &a, &db, &line), 1);
   std::vector<EntRecord*> dims;
   for (double at : {0.0, 500.0}) {  // the second lies outside the saved area and the selection
-    ParamrParam r{};
-    r.points[0] = {at, at}, r.points[1] = {at + 5, at}, r.points[2] = {at + 6, at + 1};
-    r.key = static_cast<uint32_t>(dims.size() + 1);
-    r.text.direction = {1, 0};
-    r.text.height = r.text.width = 2;
-    r.text.text = const_cast<char*>("R");
-    r.text.textLength = 2;
-    EntRecord* e = nullptr;
-    ASSERT_EQ(sysDbPutParamr(id, &r, nullptr, &db, &e), 1);
+    EntRecord* e = radiusDimension(id, at, static_cast<uint32_t>(dims.size() + 1));
+    ASSERT_NE(e, nullptr);
     ASSERT_EQ(sysDbAddParamDist(db, line, 0, 601, static_cast<int32_t>(e->id)), 1);
     dims.push_back(e);
   }

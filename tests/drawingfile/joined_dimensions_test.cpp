@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../RkDB32/dimension_fixture.h"
 #include "../services/services_fixture.h"
 #include "RkDB32.h"
 #include "RkFile32.h"
@@ -27,28 +28,9 @@ class JoinedDimensions : public srvctest::DocumentTest {
   // A linear dimension of value kind `kind` with chain code `code` and its
   // first extension line hidden.
   static EntRecord* member(DrawingId id, uint8_t code, uint8_t kind) {
-    DimlParam p{};
-    p.points[0] = {0, 20};
-    p.points[1] = {100, 20};
-    p.points[3] = {100, 0};
-    p.points[4] = {0, -10};
-    p.points[5] = {100, -10};
-    p.points[11] = {60, -10};
-    p.valueKind = kind;
-    p.figureDistance = 2;
-    p.dimInterval = 10;
-    p.overshoot = 2;
-    p.termLength1 = p.termLength2 = 3;
-    p.termMark1 = p.termMark2 = 1;
-    p.level = 1;
+    DimlParam p = dimtest::linearParam(kind);
     p.extLine1 = 0;
-    p.extLine2 = 1;
     p.chainCode = code;
-    p.text.direction = {1, 0};
-    p.text.height = 3.5;
-    p.text.width = 3;
-    p.text.text = const_cast<char*>("0");
-    p.text.textLength = 2;
     Attr a{};
     a.color1 = 1, a.layer = 1, a.lineType = 1, a.pen1 = 1, a.realVirtual = 1;
     DbCtrl* db = nullptr;
