@@ -42,8 +42,6 @@ constexpr uint16_t kParamNumberInt = 1;  // a parametric dimension's number
 bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kEntLastDimension; }
 bool isParam(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
 
-EntityHndl handleOf(DbCtrl* db, EntRecord* e) { return EntityHndl{kHndlOne, db, nullptr, e, nullptr}; }
-
 struct LoadState {
   DbCtrl* db;
   DocIoInfo io;
@@ -110,7 +108,7 @@ bool placesElsewhere(const LoadState& s) {
 bool moveIntoPlace(LoadState& s, EntRecord* e) {
   if (!s.moves) return true;
   Vector from{s.ref.baseX, s.ref.baseY}, to{s.io.baseX, s.io.baseY};
-  EntityHndl h = handleOf(s.db, e);
+  EntityHndl h = rkEntityHandle(s.db, e);
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
 
@@ -157,7 +155,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
     sysDbGarbageEnt(db, e);
     return true;
   }
-  EntityHndl h = handleOf(db, e);
+  EntityHndl h = rkEntityHandle(db, e);
   if (isDimension(e->kind)) {
     sysEnthResetDimnOffset(&h, s.annotateOffset);
     if (s.io.loadFlags & kLoadRecomputeDimensions) tvsEnthResetDimnData(&h);  // one that fails keeps its stored text
@@ -228,7 +226,7 @@ void renumberParams(LoadState& s, EntRecord* lastBefore) {
   if (!s.table || db->entities.lastUsed == lastBefore) return;
   for (EntRecord* e = lastBefore ? lastBefore->next : db->entities.first; e; e = e->next) {
     if (e->paramDistCount) {
-      EntityHndl h = handleOf(db, e);
+      EntityHndl h = rkEntityHandle(db, e);
       sysParamResetEntEfct(s.table, &h, 0, 0);
     }
     if (e == db->entities.lastUsed) break;

@@ -70,10 +70,7 @@ bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntSh
 void refreshBoxes(DbCtrl* db) {
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     if (!(e->flags & kEntFlagErased)) {
-      EntityHndl h{};
-      h.flags = kHndlOne;
-      h.db = db;
-      h.ent = e;
+      EntityHndl h = rkEntityHandle(db, e);
       tvsEnthGeoUpdate(&h);
     }
     if (e == db->entities.lastUsed) break;
@@ -90,10 +87,7 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
     if (e->kind == kEntSymb) symbolSelected = (e->flags & kEntFlagSelected) != 0;
     bool wanted = !forSymbol || !keptOutOfSymbols(e->kind);
     if (wanted && (e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
-      EntityHndl from{};
-      from.flags = kHndlOne;
-      from.db = db;
-      from.ent = e;
+      EntityHndl from = rkEntityHandle(db, e);
       EntityHndl out{};
       if (!tvsEnthDupHndl(&from, work->id, &out, kDupAll) || !out.ent) return false;
       EntRecord* copy = out.ent;

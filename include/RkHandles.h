@@ -24,6 +24,9 @@ struct EntityHndl {
   SelNode* node;      // the selection node it came from, or null
 };
 
+// A handle on one entity of a drawing, with no selection record or node.
+inline EntityHndl rkEntityHandle(DbCtrl* db, EntRecord* e) { return EntityHndl{kHndlOne, db, nullptr, e, nullptr}; }
+
 // Find filter switches and walk state of FindHndl.flags.
 constexpr uint16_t kFindAttr = 0x0001;
 constexpr uint16_t kFindKind = 0x0002;

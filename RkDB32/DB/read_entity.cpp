@@ -335,13 +335,18 @@ int finish(DbCtrl* db, Taken& t, uint16_t mode) {
   return 1;
 }
 
+// What the in-place reads answer when they read nothing: the record's
+// bytes are not all at hand, or they are but need the decoder.
+constexpr int kNotAtHand = -1;
+constexpr int kNotInPlace = -2;
+
 // Reads a record whose bytes are all at hand and whose sections need no
-// decoded copy; -1 when it is not such a record (nothing done), else what
-// the read answers. The bytes stay valid across the takes: nothing a take
+// decoded copy; kNotInPlace when it is not such a record (nothing done),
+// else what the read answers. The bytes stay valid across the takes: nothing a take
 // does reads through the buffer.
 int readInPlace(const uint8_t* data, uint32_t length, uint8_t kind, uint16_t mode, DbCtrl* db, uint32_t* id) {
   InPlaceRecord r;
-  if (!layOutInPlace(data, length, &r)) return -1;
+  if (!layOutInPlace(data, length, &r)) return kNotInPlace;
   if ((mode & kRkReadSkipVirtual) && (r.head.flags & kEntFlagVirtual)) return 2;
   if ((mode & kRkReadMakeVirtual) && !isParamDimensionKind(kind)) r.head.flags |= kEntFlagVirtual;
   NodeCounts n;
@@ -359,13 +364,14 @@ int readInPlace(const uint8_t* data, uint32_t length, uint8_t kind, uint16_t mod
 }
 
 // A record lying whole in the read buffer is looked at where it lies and
-// passed only when it is read in place; -1 (nothing passed) otherwise.
+// passed only when it is read in place; kNotAtHand or kNotInPlace (nothing
+// passed) otherwise.
 int readBufferedInPlace(const ByteSource& src, uint8_t kind, uint16_t mode, DbCtrl* db, uint32_t* id) {
   uint32_t available = 0;
   const uint8_t* at = xReadPeek(src.file, &available);
-  if (!at || available < 2) return -1;
+  if (!at || available < 2) return kNotAtHand;
   uint32_t length = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8);
-  if (length > available - 2) return -1;
+  if (length > available - 2) return kNotAtHand;
   int r = readInPlace(at + 2, length, kind, mode, db, id);
   if (r >= 0) xReadPass(2 + length);
   return r;
@@ -373,9 +379,11 @@ int readBufferedInPlace(const ByteSource& src, uint8_t kind, uint16_t mode, DbCt
 
 int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const char* name, DbCtrl* db, uint32_t* id) {
   if (!hasPools(db)) return 0;
+  bool laidOut = false;  // the in-place layout has already refused these bytes
   if (wholeRecord(src, kind) && kindReadable(kind) && !(kind == kEntSymb && name)) {
     int r = readBufferedInPlace(src, kind, mode, db, id);
     if (r >= 0) return r;
+    laidOut = r == kNotInPlace;
   }
   int64_t offset = positionOf(src) - 1;  // the kind byte
   if (!kindReadable(kind)) return refuse(offset, Damage::kBadKind);
@@ -385,7 +393,7 @@ int readEntityFrom(const ByteSource& src, uint8_t kind, uint16_t mode, const cha
   if (length < kRecordMinLength) return refuse(offset, Damage::kShortLength);
   RecordBytes whole;
   if (wholeRecord(src, kind) && !readWhole(src, length, &whole)) return refuse(offset, Damage::kReadError);
-  if (whole.data && whole.available == length && !(kind == kEntSymb && name)) {
+  if (!laidOut && whole.data && whole.available == length && !(kind == kEntSymb && name)) {
     int r = readInPlace(whole.data, whole.available, kind, mode, db, id);
     if (r >= 0) return r;
   }

@@ -77,7 +77,7 @@ bool isMemberCode(uint8_t code) { return code == kSeries || code == kHead || cod
 
 }  // namespace rkchain
 
-EntityHndl enthMakeHandle(DbCtrl* db, EntRecord* ent) { return EntityHndl{kHndlOne, db, nullptr, ent, nullptr}; }
+EntityHndl enthMakeHandle(DbCtrl* db, EntRecord* ent) { return rkEntityHandle(db, ent); }
 
 bool dimnChainNext(const EntityHndl& h, EntityHndl* out) {
   return isChained(&h) && neighbour(h, true, out, isFollower);
