@@ -75,8 +75,12 @@ rk::UniqueFd openRaw(const std::string& native, int flags, bool& created) {
 
 namespace rk {
 
-FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite)
-    : HandleObject(HandleKind::kFile), fd_(std::move(fd)), canRead_(canRead), canWrite_(canWrite) {}
+FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed)
+    : HandleObject(HandleKind::kFile),
+      fd_(std::move(fd)),
+      canRead_(canRead),
+      canWrite_(canWrite),
+      readAhead_(contentFixed && canRead && !canWrite ? std::make_unique<ReadAhead>() : nullptr) {}
 
 FileObject::~FileObject() = default;
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,22 +53,40 @@ enum class FileLock {
   kExclusive,  // a writer, or others denied everything
 };
 
+// Bytes read from a file beyond what the caller asked for, kept for the
+// reads that follow: `filled` bytes that begin at file offset `start`, of
+// which the first `at` were handed out. The descriptor then stands at
+// start + filled.
+struct ReadAhead {
+  static constexpr uint32_t kSize = 64 * 1024;
+  std::unique_ptr<char[]> bytes;
+  int64_t start = 0;
+  uint32_t filled = 0;
+  uint32_t at = 0;
+  std::mutex lock;  // one reader of the window at a time
+};
+
 // A file opened through OpenFile32. The descriptor may allow more than the
 // handle was opened for (a lock or a truncation needs it); the calls check
-// the handle's own access.
+// the handle's own access. A read-only handle whose share lock keeps every
+// writer out (deny-write or exclusive) sees a file that cannot change while
+// it is open, so its reads may go through a read-ahead window.
 class RK_PLAT_API_CPP FileObject final : public HandleObject {
  public:
-  FileObject(UniqueFd fd, bool canRead, bool canWrite);
+  FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed = false);
   ~FileObject() override;
   int fd() const { return fd_.get(); }
   bool canRead() const { return canRead_; }
   bool canWrite() const { return canWrite_; }
+  // The read-ahead window, or null for a file others may change.
+  ReadAhead* readAhead() { return readAhead_.get(); }
   bool release() override;  // closes; false (last error set) when the close failed
 
  private:
   UniqueFd fd_;
   bool canRead_;
   bool canWrite_;
+  std::unique_ptr<ReadAhead> readAhead_;
 };
 
 // The native path of an engine path; false (ERROR_INVALID_PARAMETER for

@@ -3,12 +3,18 @@
 // locks: a deny-write handle holds a shared lock, a writer or an exclusive
 // handle an exclusive one, so a writer's open fails while a deny-write
 // holder has the file (which it can still read) and the other way round.
+// A reader holding such a lock sees a file no writer can reach, so it reads
+// a window ahead and serves small reads from it: a 4096-byte read then costs
+// a copy, not a system call.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "../base/file_access.h"
@@ -88,12 +94,63 @@ int32_t openHandle(const std::string& native, uint32_t mode, OpenRequest request
   // The lock is held before the file is emptied, so a file another handle
   // holds is never cut.
   if (create && !rk::truncateOpen(fd.get(), native)) return HFILE_ERROR;
-  HANDLE handle = rk::handleInsert(std::make_shared<rk::FileObject>(std::move(fd), request.read, request.write));
+  // A reader under a lock that keeps writers out sees a file nobody changes.
+  bool contentFixed = !request.write && request.lock != rk::FileLock::kNone;
+  HANDLE handle =
+      rk::handleInsert(std::make_shared<rk::FileObject>(std::move(fd), request.read, request.write, contentFixed));
   return handle ? rk::handleToInt32(handle) : HFILE_ERROR;
 }
 
 std::shared_ptr<rk::FileObject> fileOf(int32_t file) {
   return rk::handleLookupAs<rk::FileObject>(rk::handleFromInt32(file), rk::HandleKind::kFile);
+}
+
+constexpr uint32_t kReadFailed = static_cast<uint32_t>(-1);
+
+// Reads until `count` bytes or the end of the file; kReadFailed when the
+// first read fails, else the count so far.
+uint32_t readDirect(int fd, char* out, uint32_t count) {
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      rk::setErrorFromErrno(errno, std::string());
+      return done ? done : kReadFailed;
+    }
+    if (n == 0) break;  // end of file
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+// A read served from the window, refilled a whole window at a time; a read
+// as large as the window goes straight into the caller's buffer.
+uint32_t readThroughWindow(int fd, rk::ReadAhead& window, char* out, uint32_t count) {
+  std::lock_guard<std::mutex> guard(window.lock);
+  uint32_t done = 0;
+  while (done < count) {
+    if (window.at == window.filled) {
+      uint32_t rest = count - done;
+      bool direct = rest >= rk::ReadAhead::kSize;
+      if (!direct && !window.bytes) window.bytes = std::make_unique_for_overwrite<char[]>(rk::ReadAhead::kSize);
+      window.start += window.filled;
+      window.filled = window.at = 0;
+      uint32_t got = direct ? readDirect(fd, out + done, rest) : readDirect(fd, window.bytes.get(), rk::ReadAhead::kSize);
+      if (got == kReadFailed) return done ? done : kReadFailed;
+      if (direct) {
+        window.start += got;
+        return done + got;
+      }
+      if (got == 0) break;  // end of file
+      window.filled = got;
+    }
+    uint32_t n = std::min(count - done, window.filled - window.at);
+    std::memcpy(out + done, window.bytes.get() + window.at, n);
+    window.at += n;
+    done += n;
+  }
+  return done;
 }
 
 }  // namespace
@@ -113,30 +170,20 @@ RK_PLAT_API int32_t OpenFile32(const char* path, uint32_t mode) {
 
 RK_PLAT_API uint32_t _lread32(int32_t file, void* buffer, uint32_t count) {
   auto object = fileOf(file);
-  if (!object) return static_cast<uint32_t>(-1);
+  if (!object) return kReadFailed;
   if (!object->canRead()) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return static_cast<uint32_t>(-1);
+    return kReadFailed;
   }
   if (count == 0) return 0;
   if (!buffer) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return static_cast<uint32_t>(-1);
+    return kReadFailed;
   }
   if (count > kMaxTransfer) count = kMaxTransfer;
   char* out = static_cast<char*>(buffer);
-  uint32_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(object->fd(), out + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      rk::setErrorFromErrno(errno, std::string());
-      return done ? done : static_cast<uint32_t>(-1);
-    }
-    if (n == 0) break;  // end of file
-    done += static_cast<uint32_t>(n);
-  }
-  return done;
+  if (rk::ReadAhead* window = object->readAhead()) return readThroughWindow(object->fd(), *window, out, count);
+  return readDirect(object->fd(), out, count);
 }
 
 RK_PLAT_API uint32_t _lwrite32(int32_t file, const void* buffer, uint32_t count) {
@@ -176,22 +223,37 @@ RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
     case 2: whence = SEEK_END; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
   }
-  off_t here = lseek(object->fd(), 0, SEEK_CUR);
-  off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? here : lseek(object->fd(), 0, SEEK_END);
-  if (here < 0 || base < 0) {
-    if (here >= 0) lseek(object->fd(), here, SEEK_SET);
+  rk::ReadAhead* window = object->readAhead();
+  std::unique_lock<std::mutex> guard;
+  if (window) guard = std::unique_lock<std::mutex>(window->lock);
+  int fd = object->fd();
+  off_t fdHere = lseek(fd, 0, SEEK_CUR);
+  // The caller's position lags the descriptor by the unread window.
+  off_t here = window && fdHere >= 0 ? static_cast<off_t>(window->start + window->at) : fdHere;
+  off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? here : lseek(fd, 0, SEEK_END);
+  if (fdHere < 0 || base < 0) {
+    if (fdHere >= 0) lseek(fd, fdHere, SEEK_SET);
     rk::setErrorFromErrno(errno, std::string());
     return -1;
   }
   int64_t target = static_cast<int64_t>(base) + offset;
   if (target < 0 || target > INT32_MAX) {
-    lseek(object->fd(), here, SEEK_SET);  // the position stays where it was
+    lseek(fd, fdHere, SEEK_SET);  // the position stays where it was
     SetLastError(target < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (lseek(object->fd(), static_cast<off_t>(target), SEEK_SET) < 0) {
+  if (window && target >= window->start && target <= window->start + window->filled) {
+    window->at = static_cast<uint32_t>(target - window->start);  // within the window: no read again
+    if (whence == SEEK_END) lseek(fd, fdHere, SEEK_SET);
+    return static_cast<int32_t>(target);
+  }
+  if (lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) {
     rk::setErrorFromErrno(errno, std::string());
     return -1;
+  }
+  if (window) {
+    window->start = target;
+    window->filled = window->at = 0;
   }
   return static_cast<int32_t>(target);
 }

@@ -143,6 +143,52 @@ TEST(OpenFile32, ReadsWritesAndSeeks) {
   EXPECT_EQ(_lwrite32(f.get(), buf, 0), 0u);
 }
 
+// A reader under a deny-write or exclusive lock reads ahead of what it is
+// asked for. Whatever mix of reads and seeks it is given, it hands out the
+// bytes and positions a plain reader of the same file hands out.
+TEST(OpenFile32, LockedReaderReadsWhatAPlainReaderReads) {
+  fs::path file = rktest::makeTempDir("open_window") / "window.bin";
+  std::string bytes(200'000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + i / 251);
+  writeFile(file, bytes);
+  constexpr int kNoSeek = -1;
+  struct Step {
+    int origin;
+    int32_t offset;
+    uint32_t count;
+  };
+  const Step steps[] = {
+      {kNoSeek, 0, 10},      {kNoSeek, 0, 4096},   {1, -100, 50},       // back inside what was read
+      {1, 70'000, 8},        {0, 5, 70'000},       {kNoSeek, 0, 3},     // past it; a read larger than it
+      {2, -3, 16},           {kNoSeek, 0, 16},     {1, -300'000, 4},    // short at the end; at the end; refused
+      {0, 199'990, 4},       {1, -199'000, 65'536}, {0, 0, 65'535},     // across a refill
+      {kNoSeek, 0, 2},       {2, 0, 1},            {0, 100'000, 0},
+      {kNoSeek, 0, 150'000},
+  };
+  for (uint32_t mode : {0x20u, 0x10u}) {
+    SCOPED_TRACE(mode);
+    OpenFile locked(file, mode), plain(file, 0x0);
+    ASSERT_TRUE(locked.ok() && plain.ok());
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(i);
+      const Step& s = steps[i];
+      if (s.origin != kNoSeek) {
+        EXPECT_EQ(_llseek32(locked.get(), s.offset, s.origin), _llseek32(plain.get(), s.offset, s.origin));
+      }
+      std::string a(s.count, 'a'), b(s.count, 'b');
+      uint32_t got = _lread32(locked.get(), a.data(), s.count);
+      ASSERT_EQ(got, _lread32(plain.get(), b.data(), s.count));
+      EXPECT_TRUE(a.compare(0, got, b, 0, got) == 0);
+      EXPECT_EQ(_llseek32(locked.get(), 0, 1), _llseek32(plain.get(), 0, 1));
+    }
+  }
+  OpenFile locked(file, 0x20);
+  char head[4];
+  ASSERT_EQ(_lread32(locked.get(), head, 4), 4u);
+  EXPECT_EQ(std::string(head, 4), bytes.substr(0, 4));
+  EXPECT_EQ(GetFileSize(asHandle(locked.get()), nullptr), bytes.size());
+}
+
 TEST(OpenFile32, HandlesAllowOnlyTheirAccess) {
   fs::path file = rktest::makeTempDir("open_access") / "a.txt";
   writeFile(file, "abc");
