@@ -63,27 +63,19 @@ bool readGridRef(int32_t file, DbCtrl* db) {
 uint8_t showUsedLayers(DbCtrl* db, bool keepFlags) {
   const ReadLayerTally& tally = readLayerTally();
   bool tallied = tally.valid && tally.db == db;
-  bool used[kRkLayerCount] = {};
-  bool usedReal[kRkLayerCount] = {};
-  if (tallied) {
-    std::memcpy(used, tally.used, sizeof used);
-    std::memcpy(usedReal, tally.usedReal, sizeof usedReal);
-  }
+  ReadLayerTally marks = tallied ? tally : ReadLayerTally{};
   const EntRecord* stop = tallied ? tally.lastBefore : db->entities.lastUsed;
   for (EntRecord* e = stop ? db->entities.first : nullptr; e; e = e->next) {
-    if (!(e->flags & kEntFlagErased) && e->layer >= 1 && e->layer <= kRkLayerCount) {
-      used[e->layer - 1u] = true;
-      if (!(e->flags & kEntFlagVirtual)) usedReal[e->layer - 1u] = true;
-    }
+    tallyLayer(marks, e);
     if (e == stop || e == db->entities.lastUsed) break;  // walking on too far only repeats marks
   }
   uint8_t lowest = kNoLayer;
   for (size_t i = 0; i < kRkLayerCount && lowest == kNoLayer; ++i) {
-    bool counts = keepFlags ? usedReal[i] && !db->layers[i].hidden : used[i];
+    bool counts = keepFlags ? marks.usedReal[i] && !db->layers[i].hidden : marks.used[i];
     if (counts) lowest = static_cast<uint8_t>(i);
   }
   if (!keepFlags) {
-    for (size_t i = 0; i < kRkLayerCount; ++i) db->layers[i].hidden = used[i] ? 0 : 1;
+    for (size_t i = 0; i < kRkLayerCount; ++i) db->layers[i].hidden = marks.used[i] ? 0 : 1;
   }
   return lowest;
 }

@@ -29,6 +29,13 @@ struct ReadLayerTally {
   bool usedReal[kRkLayerCount] = {};  // held by a real (not virtual) entity added
 };
 ReadLayerTally& readLayerTally();
+// Notes the layer of an entity left standing (erased ones and layers out of
+// range note nothing).
+inline void tallyLayer(ReadLayerTally& t, const EntRecord* e) {
+  if ((e->flags & kEntFlagErased) || e->layer < 1 || e->layer > kRkLayerCount) return;
+  t.used[e->layer - 1] = true;
+  if (!(e->flags & kEntFlagVirtual)) t.usedReal[e->layer - 1] = true;
+}
 
 // Moves the drawing's four illustration points by base point, scale and angle.
 void moveIllustrationPoints(DbCtrl* db, const Vector& base, double scale, double angle);

@@ -140,13 +140,6 @@ bool convert(LoadState& s, EntRecord* e) {
   return true;
 }
 
-// Notes the layer of an entity the read leaves standing.
-void tallyLayer(ReadLayerTally& t, const EntRecord* e) {
-  if ((e->flags & kEntFlagErased) || e->layer < 1 || e->layer > kRkLayerCount) return;
-  t.used[e->layer - 1] = true;
-  if (!(e->flags & kEntFlagVirtual)) t.usedReal[e->layer - 1] = true;
-}
-
 // What follows the read of one entity; false fails the load.
 bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   DbCtrl* db = s.db;

@@ -104,18 +104,17 @@ RK_API int xReadInit(int32_t file) {
 
 RK_API int32_t xRead(int32_t file, void* buffer, uint32_t n) {
   if (!buffer && n) return -1;
-  ReadBuffer& r = g_reader;
-  if (r.active && r.file == file && n <= r.count - r.pos) {  // all of it buffered: the common case
+  if (const uint8_t* p = rkdb::xReadSpan(file, n)) {  // all of it buffered: the common case
     auto* out = static_cast<uint8_t*>(buffer);
     if (n == 1) {
-      *out = r.data[r.pos];  // a kind byte: no copy call
+      *out = *p;  // a kind byte: no copy call
     } else if (n) {
-      std::memcpy(out, r.data + r.pos, n);
+      std::memcpy(out, p, n);
     }
-    r.pos += n;
     return static_cast<int32_t>(n);
   }
   if (!makeCurrent(file)) return -1;
+  ReadBuffer& r = g_reader;
   auto* out = static_cast<uint8_t*>(buffer);
   uint32_t delivered = 0;
   while (delivered < n) {

@@ -287,8 +287,7 @@ bool readLength(const ByteSource& src, uint8_t kind, uint64_t* length, Damage* d
     if (got != static_cast<int32_t>(n)) return false;
     b = read;
   }
-  *length = static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8);
-  if (n == 4) *length |= (static_cast<uint64_t>(b[2]) << 16) | (static_cast<uint64_t>(b[3]) << 24);
+  *length = n == 4 ? u32At(b) : u16At(b);
   return true;
 }
 

@@ -34,7 +34,7 @@ bool codeOf(DbCtrl* db, EntRecord* e, uint8_t* code) {
 }
 
 bool found(DbCtrl* db, EntRecord* e, EntityHndl* out) {
-  *out = enthMakeHandle(db, e);
+  *out = rkEntityHandle(db, e);
   return true;
 }
 
@@ -77,8 +77,6 @@ bool isMemberCode(uint8_t code) { return code == kSeries || code == kHead || cod
 
 }  // namespace rkchain
 
-EntityHndl enthMakeHandle(DbCtrl* db, EntRecord* ent) { return rkEntityHandle(db, ent); }
-
 bool dimnChainNext(const EntityHndl& h, EntityHndl* out) {
   return isChained(&h) && neighbour(h, true, out, isFollower);
 }
@@ -91,7 +89,7 @@ bool dimnChainPrevious(const EntityHndl& h, EntityHndl* out) {
 
 bool dimnChainTerm(const EntityHndl& h, EntityHndl* out) {
   if (!isChained(&h)) return false;
-  EntityHndl last = enthMakeHandle(h.db, h.ent);
+  EntityHndl last = rkEntityHandle(h.db, h.ent);
   EntityHndl next{};
   while (dimnChainNext(last, &next)) last = next;
   *out = last;

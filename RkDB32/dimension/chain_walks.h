@@ -28,8 +28,6 @@ inline bool isSingle(const EntityHndl* h) { return h && !(h->flags & kHndlSetBit
 
 }  // namespace rkchain
 
-// A single-entity handle with no selection record or node.
-EntityHndl enthMakeHandle(DbCtrl* db, EntRecord* ent);
 // The neighbours and the last member of h's chain; false when there is none
 // or h carries no chain code.
 bool dimnChainNext(const EntityHndl& h, EntityHndl* out);

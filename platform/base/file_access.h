@@ -73,7 +73,7 @@ struct ReadAhead {
 // it is open, so its reads may go through a read-ahead window.
 class RK_PLAT_API_CPP FileObject final : public HandleObject {
  public:
-  FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed = false);
+  FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed);
   ~FileObject() override;
   int fd() const { return fd_.get(); }
   bool canRead() const { return canRead_; }
