@@ -2,7 +2,8 @@
 // of the shared corpus converted to native drawings that read back with
 // their entities and a preview, a list file, the log, a source that imports
 // nothing leaving the destination as it was, a pair for the data mixer
-// (which does not ship), a stale log, and a refused argument.
+// (which does not ship), a stale log, a refused argument, and sources with
+// an absurd entity or of one point that convert all the same.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -136,6 +137,39 @@ TEST_F(RakfelProgram, ASourceWithoutEntitiesLeavesTheDestinationAsItWas) {
   EXPECT_EQ(rakfel({"-S", source.string(), path("kept.piw"), sample("default.prw"), "0", tmp()}), 3);
   EXPECT_EQ(readText(dir_ / "kept.piw"), "what was there");
   EXPECT_EQ(log(), source.filename().string() + " : " + rkSjis("変換先ファイルの書込みに失敗しました。") + "\n");
+}
+
+TEST_F(RakfelProgram, AnAbsurdEntityOrADrawingOfOnePointStillConverts) {
+  auto entities = [](const std::string& inner) {
+    return "0\nSECTION\n2\nENTITIES\n" + inner + "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n";
+  struct Row {
+    const char* name;
+    std::string dxf;
+    size_t lines, points;
+    bool warned;
+  } rows[] = {
+      {"absurd.dxf", entities(line + "0\nLINE\n8\n0\n10\n1.7976931348623157e308\n20\n0\n11\n10\n21\n5\n"), 1, 0,
+       true},
+      {"point.dxf", entities("0\nPOINT\n8\n0\n10\n3\n20\n4\n"), 0, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeText(dir_ / row.name, row.dxf);
+    std::string destination = path(fs::path(row.name).stem().string() + ".piw");
+    ASSERT_EQ(rakfel({path(row.name), destination, sample("default.prw"), "0", tmp()}), 1)
+        << readText(dir_ / "stderr.txt");
+    std::string said = readText(dir_ / "stderr.txt");
+    EXPECT_EQ(said.find("[RAKFEL] 座標または大きさが範囲を超える要素1個を読み込みませんでした。") != std::string::npos,
+              row.warned)
+        << said;
+    EXPECT_TRUE(hasPreview(destination));
+    DrawingId back = reread(fs::path(destination).filename().string());
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(entityCount(back, kEntLine), row.lines);
+    EXPECT_EQ(entityCount(back, kEntPont), row.points);
+  }
 }
 
 TEST_F(RakfelProgram, APairForTheDataMixerEndsWithNine) {
