@@ -148,24 +148,28 @@ TEST_F(RakfelProgram, AnAbsurdEntityOrADrawingOfOnePointStillConverts) {
     const char* name;
     std::string dxf;
     size_t lines, points;
-    bool warned;
   } rows[] = {
-      {"absurd.dxf", entities(line + "0\nLINE\n8\n0\n10\n1.7976931348623157e308\n20\n0\n11\n10\n21\n5\n"), 1, 0,
-       true},
-      {"point.dxf", entities("0\nPOINT\n8\n0\n10\n3\n20\n4\n"), 0, 1, false},
+      {"absurd", entities(line + "0\nLINE\n8\n0\n10\n1.7976931348623157e308\n20\n0\n11\n10\n21\n5\n"), 1, 0},
+      {"point", entities("0\nPOINT\n8\n0\n10\n3\n20\n4\n"), 0, 1},
   };
+  std::string list;  // one run converts both
+  for (const Row& row : rows) {
+    writeText(dir_ / (std::string(row.name) + ".dxf"), row.dxf);
+    list += "\"" + path(std::string(row.name) + ".dxf") + "\" \"" + path(std::string(row.name) + ".piw") + "\" \"" +
+            sample("default.prw") + "\"\n";
+  }
+  writeText(dir_ / "jobs.cnv", list);
+  ASSERT_EQ(rakfel({"-P", path("jobs.cnv"), tmp()}), 1) << readText(dir_ / "stderr.txt");
+  std::string said = readText(dir_ / "stderr.txt");
+  const std::string warning = "[RAKFEL] 座標または大きさが範囲を超える要素1個を読み込みませんでした。";
+  size_t at = said.find(warning);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(warning, at + 1), std::string::npos) << "one warning, for the file that had the entity";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    writeText(dir_ / row.name, row.dxf);
-    std::string destination = path(fs::path(row.name).stem().string() + ".piw");
-    ASSERT_EQ(rakfel({path(row.name), destination, sample("default.prw"), "0", tmp()}), 1)
-        << readText(dir_ / "stderr.txt");
-    std::string said = readText(dir_ / "stderr.txt");
-    EXPECT_EQ(said.find("[RAKFEL] 座標または大きさが範囲を超える要素1個を読み込みませんでした。") != std::string::npos,
-              row.warned)
-        << said;
-    EXPECT_TRUE(hasPreview(destination));
-    DrawingId back = reread(fs::path(destination).filename().string());
+    std::string destination = std::string(row.name) + ".piw";
+    EXPECT_TRUE(hasPreview(path(destination)));
+    DrawingId back = reread(destination);
     ASSERT_NE(back, 0);
     EXPECT_EQ(entityCount(back, kEntLine), row.lines);
     EXPECT_EQ(entityCount(back, kEntPont), row.points);

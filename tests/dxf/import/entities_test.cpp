@@ -32,6 +32,26 @@ class Entities : public dxftest::ImportTest {
     while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
     id = sysDbWorkNewCreate();
   }
+  // Reads one entity through a chain of the root and an INSERT-like record
+  // (kind 3), as the members of a block are read; true when the reader
+  // succeeded and stopped on the ENDSEC after the entity.
+  bool readThrough(const std::string& entity, DxfXform insert) {
+    std::string path = dxftest::writeTemp("chain.dxf", entity + "0\nENDSEC\n");
+    dxftest::OpenFile f(path);
+    dxfSetUpImport(sysDbGetCtrlPtr(id), &prm);
+    dxfBeginRead(f.handle);
+    DxfGroup current{};
+    DxfXform* root = dxfNewRootXform();
+    if (!root || dxfReadGroup(f.handle, &current) != 1) {
+      dxfFreeXformChain(root);
+      return false;
+    }
+    insert.kind = 3;
+    insert.parent = root;
+    int r = dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr);
+    dxfFreeXformChain(root);
+    return r == 0 && dxfGroupIs(&current, 0, "ENDSEC");
+  }
 };
 
 TEST_F(Entities, EachKindCreatesItsNativeEntities) {
@@ -189,25 +209,12 @@ TEST_F(Entities, InfiniteLinesEndOnTheViewBox) {
 // An ELLIPSE read through a chain: root, then an INSERT-like record with
 // unequal scales and a quarter turn.
 TEST_F(Entities, ChainRotationTurnsTheEllipseAxis) {
-  std::string path = dxftest::writeTemp("e.dxf", "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n0\nENDSEC\n");
-  dxftest::OpenFile f(path);
-  DbCtrl* db = sysDbGetCtrlPtr(id);
-  dxfSetUpImport(db, &prm);
-  dxfBeginRead(f.handle);
-  DxfGroup current{};
-  ASSERT_EQ(dxfReadGroup(f.handle, &current), 1);
-  DxfXform* root = dxfNewRootXform();
-  ASSERT_NE(root, nullptr);
   DxfXform insert{};
-  insert.kind = 3;
   insert.columns = insert.rows = 1;
   insert.scaleX = 2;
   insert.scaleY = 1;
   insert.rotation = kPi / 2;
-  insert.parent = root;
-  EXPECT_EQ(dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr), 0);
-  EXPECT_TRUE(dxfGroupIs(&current, 0, "ENDSEC"));
-  dxfFreeXformChain(root);
+  ASSERT_TRUE(readThrough("0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n", insert));
   EntParam p{};
   ASSERT_TRUE(paramOf(kEntOval, &p));
   EXPECT_NEAR(p.oval.longRadius, 4, 1e-9);
@@ -284,23 +291,12 @@ TEST_F(Entities, EntitiesBeyondTheBoundOnlyAfterTheTransformAreRefusedCellByCell
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     fresh();
-    std::string path = dxftest::writeTemp("x.dxf", std::string(r.entity) + "0\nENDSEC\n");
-    dxftest::OpenFile f(path);
-    dxfSetUpImport(sysDbGetCtrlPtr(id), &prm);
-    dxfBeginRead(f.handle);
-    DxfGroup current{};
-    ASSERT_EQ(dxfReadGroup(f.handle, &current), 1);
-    DxfXform* root = dxfNewRootXform();
-    ASSERT_NE(root, nullptr);
     DxfXform insert{};
-    insert.kind = 3;
     insert.columns = r.columns;
     insert.rows = 1;
     insert.columnSpacing = r.columnSpacing;
     insert.scaleX = insert.scaleY = r.scale;
-    insert.parent = root;
-    EXPECT_EQ(dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr), 0);
-    dxfFreeXformChain(root);
+    EXPECT_TRUE(readThrough(r.entity, insert));
     int created = 0;
     for (const auto& [kind, n] : dxftest::kindCounts(id)) created += n;
     EXPECT_EQ(created, r.created);
