@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "RkDB32.h"
 #include "RkDXF32.h"
@@ -80,10 +81,21 @@ class ImportTest : public ::testing::Test {
   DrawingId id = 0;
 };
 
-// A minimal AC1009 file around the given TABLES and ENTITIES contents.
-inline std::string r12(const std::string& entities, const std::string& tables = "", const std::string& header = "") {
+// A minimal AC1009 file around the given TABLES, BLOCKS and ENTITIES contents.
+inline std::string r12(const std::string& entities, const std::string& tables = "", const std::string& header = "",
+                       const std::string& blocks = "") {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n" + header + "0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
-         "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+         "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// The entities of a drawing that are not erased, in list order.
+inline std::vector<EntRecord*> entityList(DrawingId id) {
+  std::vector<EntRecord*> out;
+  FindHndl find{};
+  EntityHndl h{};
+  for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) out.push_back(h.ent);
+  return out;
 }
 
 }  // namespace dxftest
