@@ -3,6 +3,7 @@
 // under, one record per array cell) and their styles read from the OBJECTS
 // section, for the build at OBJECTS. Records come from the kernel's
 // allocation calls and hold only what the file gave, never a declared count.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +57,23 @@ void mlineGroup(MlineRead& m, const DxfGroup* g, const DxfXform* chain) {
       break;
     default: break;
   }
+}
+
+// Where a positive offset runs, relative to the travel, decided where the
+// MLINE was drawn: by the side of its first segment on which (x0 + 1,
+// y0 + 1) lies, the right when that point is on the line. A mirroring
+// chain turns it over; other maps keep it.
+int8_t positiveSide(const std::vector<Vector>& v, bool mirrored) {
+  int8_t side = 1;
+  for (size_t i = 0; i + 1 < v.size(); i++) {
+    Vector u{v[i + 1].x - v[i].x, v[i + 1].y - v[i].y};
+    double l = std::hypot(u.x, u.y);
+    if (l < 1e-12) continue;
+    double c = (u.x - u.y) / l;  // cross(u, (1, 1)) of the unit direction
+    side = std::fabs(c) < 1e-12 ? -1 : c > 0 ? 1 : -1;
+    break;
+  }
+  return mirrored ? static_cast<int8_t>(-side) : side;
 }
 
 // The last record of the MLINE list, for appending in file order.
@@ -165,6 +183,7 @@ RK_API int dxfReadMline(int32_t file, DrawingId, DxfGroup* current, DxfXform* ch
   m.head.insertLayer = ctx->insertLayer;
   m.head.blockColor = ctx->blockColor;
   m.head.blockLineType = ctx->blockLineType;
+  m.head.side = positiveSide(m.vertices, mirroredChain(chain, prm->inDimStyleSwitch));
   // Built after the chain is gone: the vertices and the scale go through it now.
   std::vector<Vector> points = m.vertices;
   dxfApplyXform(chain, static_cast<int>(points.size()), points.data(), prm->inDimStyleSwitch);

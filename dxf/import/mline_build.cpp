@@ -69,6 +69,7 @@ struct Path {
   bool closed = false;
   std::vector<Vector> dir;  // unit direction per segment (a neighbour's for one of no length)
   Vector startCap{}, endCap{};  // directions of the cap lines of an open path
+  double side = 1;              // +1 a positive offset runs left of the travel, -1 right
   size_t segments() const { return dir.size(); }
 };
 
@@ -76,6 +77,7 @@ Path pathOf(const DxfMline& m, const DxfMlineStyle* s) {
   Path p;
   p.v.assign(m.vertices, m.vertices + m.vertexCount);
   p.closed = m.closed != 0;
+  p.side = m.side < 0 ? -1 : 1;
   size_t n = p.v.size(), count = p.closed ? n : n - 1;
   p.dir.resize(count);
   for (size_t i = 0; i < count; i++) p.dir[i] = unit(minus(p.v[(i + 1) % n], p.v[i]));
@@ -90,15 +92,12 @@ Path pathOf(const DxfMline& m, const DxfMlineStyle* s) {
   return p;
 }
 
-// +1 when an element at offset d runs left of the travel, -1 right: the side
-// of the first segment on which (x0 + d, y0 + d) lies. On the line itself a
-// positive offset goes right and a negative one left, so that opposite
-// offsets never meet on one side.
-double sideOf(const Path& p, double d) {
-  double c = cross(p.dir[0], Vector{d, d});
-  if (std::fabs(c) < kTiny) return d > 0 ? -1 : 1;
-  return c > 0 ? 1 : -1;
-}
+// +1 when an element at offset d runs left of the travel, -1 right. The
+// side of a positive offset was decided when the MLINE was read (where
+// (x0 + d, y0 + d) lies beside the first segment); a negative offset runs
+// on the other side, also where that point lies on the line, so that
+// opposite offsets never meet on one side.
+double sideOf(const Path& p, double d) { return d > 0 ? p.side : -p.side; }
 
 void mitre(Segment& e, Segment& f) {
   if (samePoint(e.a, e.b) || samePoint(f.a, f.b)) return;

@@ -35,6 +35,7 @@ struct DxfMline {
   uint16_t elementCount;             // group 73 (kept, not used)
   char layerName[kDxfValueMax + 1];  // group 8
   double scale;                      // group 40, scaled by the chain
+  int8_t side;                       // +1 a positive offset runs left of the travel, -1 right
   uint16_t paperSpace;               // group 67 at top level (kept, not used)
   uint16_t insertLayer;              // the context's insert layer row when read
   uint8_t blockColor;                // the context's block colour when read
