@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "RkDXF32/import_steps.h"
 
@@ -28,6 +29,16 @@ inline void takeAsCurrent(DxfGroup* to, const DxfGroup* from) {
   std::memcpy(to->value, from->value, std::strlen(from->value) + 1);
   to->next = nullptr;
 }
+// The result of `f`, or 0 when it ran out of memory on the way.
+template <class F>
+int unlessOutOfMemory(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
 // Reads one entity's groups up to the next pair of code 0, which becomes
 // the current pair; `onGroup` sees every other pair in file order. 0 when
 // the list cannot be read or the file ends before the next entity.

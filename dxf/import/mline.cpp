@@ -172,10 +172,8 @@ int keepStyle(const StyleRead& s, DxfMlineStyle*** tail) {
   return 1;
 }
 
-}  // namespace
-
-RK_API int dxfReadMline(int32_t file, DrawingId, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm) {
-  if (!current || !chain || !prm) return 0;
+// ---------------------------------------------------------------- readers
+int readMline(int32_t file, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm) {
   DxfImportContext* ctx = dxfContext();
   MlineRead m;
   m.head.scale = 1.0;
@@ -198,7 +196,7 @@ RK_API int dxfReadMline(int32_t file, DrawingId, DxfGroup* current, DxfXform* ch
   return 1;
 }
 
-RK_API int dxfReadMlineStyles(DbCtrl*, DxfGroup* objects, DxfCvPrm*) {
+int readStyles(DxfGroup* objects) {
   DxfImportContext* ctx = dxfContext();
   DxfMlineStyle** tail = &ctx->mlineStyles;
   while (*tail) tail = &(*tail)->next;
@@ -220,6 +218,17 @@ RK_API int dxfReadMlineStyles(DbCtrl*, DxfGroup* objects, DxfCvPrm*) {
   }
   if (open && !keepStyle(s, &tail)) return 0;
   return 1;
+}
+
+}  // namespace
+
+RK_API int dxfReadMline(int32_t file, DrawingId, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm) {
+  if (!current || !chain || !prm) return 0;
+  return unlessOutOfMemory([&] { return readMline(file, current, chain, prm); });
+}
+
+RK_API int dxfReadMlineStyles(DbCtrl*, DxfGroup* objects, DxfCvPrm*) {
+  return unlessOutOfMemory([&] { return readStyles(objects); });
 }
 
 RK_API void dxfFreeMlines(void) {

@@ -419,7 +419,8 @@ RK_API int dxfBuildMlines(DrawingId id, const DxfMline* mlines, const DxfMlineSt
     ctx->insertLayer = m->insertLayer;
     ctx->blockColor = m->blockColor;
     ctx->blockLineType = m->blockLineType;
-    ok = buildMline(id, *m, styles, prm, number++);
+    ok = unlessOutOfMemory([&] { return buildMline(id, *m, styles, prm, number); });
+    number++;
   }
   ctx->inBlock = inBlock;
   ctx->insertLayer = insertLayer;

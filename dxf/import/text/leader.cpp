@@ -107,12 +107,14 @@ int putLeaderSymbol(DrawingId id, const LeaderRead& l, const DxfXform* chain, Dx
   ctx->inBlock = 1;
   Vector at = l.vertices[0];
   dxfApplyXform(chain, 1, &at, prm->inDimStyleSwitch);
-  Attr a{};
-  int ok = dxfPutSymbol(id, &l.attr, at.x, at.y, 0.0, 1.0, name) && dxfMakeAttr(&l.attr, &a, prm);
-  if (ok && l.pathType != 0) ok = putSpline(id, a, chain, l.vertices, 0);
-  for (size_t i = 0; ok && l.pathType == 0 && i + 1 < l.vertices.size(); i++)
-    ok = putLine(id, a, chain, l.vertices[i], l.vertices[i + 1]);
-  if (ok) ok = dxfPutLeaderArrow(id, &l.attr, chain, prm, l.vertices.data(), kind, size);
+  int ok = unlessOutOfMemory([&] {
+    Attr a{};
+    int made = dxfPutSymbol(id, &l.attr, at.x, at.y, 0.0, 1.0, name) && dxfMakeAttr(&l.attr, &a, prm);
+    if (made && l.pathType != 0) made = putSpline(id, a, chain, l.vertices, 0);
+    for (size_t i = 0; made && l.pathType == 0 && i + 1 < l.vertices.size(); i++)
+      made = putLine(id, a, chain, l.vertices[i], l.vertices[i + 1]);
+    return made && dxfPutLeaderArrow(id, &l.attr, chain, prm, l.vertices.data(), kind, size);
+  });
   ctx->inBlock = inBlock;
   return ok;
 }
@@ -121,11 +123,18 @@ Vector turned(Vector tip, double size, double angle) {
   return {tip.x + size * std::cos(angle), tip.y + size * std::sin(angle)};
 }
 
+int readLeader(int32_t file, DrawingId id, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm, DbCtrl* db);
+
 }  // namespace
 
 RK_API int dxfReadLeader(int32_t file, DrawingId id, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm) {
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!db || !current || !chain || !prm) return 0;
+  return unlessOutOfMemory([&] { return readLeader(file, id, current, chain, prm, db); });
+}
+
+namespace {
+int readLeader(int32_t file, DrawingId id, DxfGroup* current, DxfXform* chain, DxfCvPrm* prm, DbCtrl* db) {
   LeaderRead l;
   copyCut(l.attr.name, sizeof l.attr.name, current->value);
   l.attr.lineWeight = -3;
@@ -148,6 +157,7 @@ RK_API int dxfReadLeader(int32_t file, DrawingId id, DxfGroup* current, DxfXform
                             kind, size);
   return putLeaderSymbol(id, l, chain, prm, kind, size);
 }
+}  // namespace
 
 RK_API int dxfPutLeaderLine(DrawingId id, const DxfEntAttr* attr, const DxfXform* chain, DxfCvPrm* prm,
                             const Vector* vertices, uint16_t count, uint8_t kind, double size) {

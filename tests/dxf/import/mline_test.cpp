@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "RkDB32/access.h"
+#include "RkDB32/colours.h"
 #include "RkDXF32/import_blocks.h"
 #include "RkKinds.h"
+#include "RkSys32/frame.h"
+#include "RkSys32/startup.h"
+#include "RkSys32/windows.h"
+#include "RkWinTest.h"
 #include "import_fixture.h"
 
 namespace {
@@ -258,6 +263,51 @@ TEST_F(Mlines, PathsWithoutCrossingsKeepTheirEnds) {
     for (const Seg& s : lines())
       for (double v : {s.a.x, s.a.y, s.b.x, s.b.y}) EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 11);
   }
+}
+
+// A drawing shown in a window of the frame, as in a conversion.
+class WindowedMlines : public Mlines {
+ protected:
+  void SetUp() override {
+    rk::wintest::reset();
+    rkSinkSetEcho(0);
+    ASSERT_EQ(sysKrnlInitSystemLibrary(nullptr), 1);
+    HWND frame = sysKrnlCreateFrameWindow(0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(sysKrnlInitLibraryTable(), 1);
+    ASSERT_EQ(sysGdiGraphicInitialize(frame), 1);
+    Mlines::SetUp();
+    WndCreateParam placement{0, 0, 400, 300, 0, 1};
+    window = tvsWndCreateWindow(id, "view", &placement);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(tvsDbRegistWindow(id, reinterpret_cast<HWND>(window)), 1);
+  }
+  void TearDown() override {
+    Mlines::TearDown();
+    sysGdiGraphicTerminate();
+    if (HWND f = sysKrnlGetTopWindow()) DestroyWindow(f);
+    sysKrnlTermLibraryTable();
+    sysKrnlTermSystemLibrary();
+    rk::wintest::reset();
+  }
+  ExtBox view() {
+    ExtBox b{};
+    EXPECT_EQ(tvsWndGetViewLogSize(window, &b.minX, &b.minY, &b.maxX, &b.maxY), 1);
+    return b;
+  }
+  DrawWindowRecord* window = nullptr;
+};
+
+TEST_F(WindowedMlines, FillGivesTheViewBack) {
+  ExtBox before = view();
+  std::vector<Vector> far = {{5000, 5000}, {5100, 5000}, {5100, 5040}};
+  ASSERT_EQ(readText(r2000(mline(far, 3) + mline({{-1, -1}, {1, 1}}), mlineStyle(kStandard, kDxfMlineFill))), 1);
+  ExtBox after = view();
+  EXPECT_DOUBLE_EQ(after.minX, before.minX);
+  EXPECT_DOUBLE_EQ(after.minY, before.minY);
+  EXPECT_DOUBLE_EQ(after.maxX, before.maxX);
+  EXPECT_DOUBLE_EQ(after.maxY, before.maxY);
+  EXPECT_EQ(dxftest::kindCounts(id), (std::map<int, int>{{kEntSymb, 2}, {kEntLine, 6}}));
 }
 
 }  // namespace
