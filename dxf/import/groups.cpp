@@ -53,25 +53,15 @@ bool readMore(ReadAhead& r) {
 // part at a time, from the position sought.
 constexpr uint32_t kKeptMax = 64u << 20;
 
-struct KeptBlocks {
-  int32_t file = -1;
+struct KeptBlocks : ReadAhead {
   uint32_t first = 0, last = 0;  // the section's bytes [first, last)
-  std::vector<char> bytes;
-  uint32_t start = 0;            // file offset of bytes[0]
-  uint32_t length = 0;
-  bool eof = false;              // the file ends at start + length
 };
 KeptBlocks& keptBlocks() {
   static KeptBlocks k;
   return k;
 }
 
-void dropKept(KeptBlocks& k) {
-  k.file = -1;
-  k.first = k.last = k.start = k.length = 0;
-  k.eof = false;
-  std::vector<char>().swap(k.bytes);
-}
+void dropKept(KeptBlocks& k) { k = KeptBlocks{}; }
 
 // The kept bytes from `pos` when they hold a whole list window (or run to
 // the file's end); null otherwise.

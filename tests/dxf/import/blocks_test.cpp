@@ -15,14 +15,10 @@
 
 namespace {
 
+using dxftest::num;
+using dxftest::Param;
 using dxftest::r12;
 constexpr double kPi = 3.14159265358979323846;
-
-std::string num(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
 
 std::string line(Vector a, Vector b, const std::string& layer = "0") {
   return "0\nLINE\n8\n" + layer + "\n10\n" + num(a.x) + "\n20\n" + num(a.y) + "\n11\n" + num(b.x) + "\n21\n" + num(b.y) +
@@ -38,33 +34,7 @@ std::string insert(const std::string& name, Vector at, const std::string& groups
   return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n" + num(at.x) + "\n20\n" + num(at.y) + "\n" + groups;
 }
 
-// The parameters of one stored entity, released with it.
-struct Param {
-  EntParam p{};
-  explicit Param(EntRecord* e) { EXPECT_EQ(sysDbGetEntParam(e, &p), 1); }
-  ~Param() { sysDbFreeEntParam(&p); }
-  Param(const Param&) = delete;
-  Param& operator=(const Param&) = delete;
-};
-
-class Blocks : public dxftest::ImportTest {
- protected:
-  void fresh() {
-    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
-    id = sysDbWorkNewCreate();
-    rk::clearShownBoxes();
-  }
-  std::vector<EntRecord*> ofKind(int kind) {
-    std::vector<EntRecord*> out;
-    for (EntRecord* e : dxftest::entityList(id))
-      if (e->kind == kind) out.push_back(e);
-    return out;
-  }
-  std::string symbolName(EntRecord* e) {
-    Param p(e);
-    return p.p.symb.name ? p.p.symb.name : "";
-  }
-};
+class Blocks : public dxftest::ImportTest {};
 
 void expectNear(Vector got, Vector want) {
   EXPECT_NEAR(got.x, want.x, 1e-9);
@@ -103,7 +73,7 @@ TEST_F(Blocks, NestedInsertsComposeTheirMaps) {
   std::vector<EntRecord*> all = dxftest::entityList(id);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0]->kind, kEntSymb);
-  EXPECT_EQ(symbolName(all[0]), "SOUT");
+  EXPECT_EQ(symbolNames(), std::vector<std::string>{"SOUT"});
   for (EntRecord* e : {all[1], all[2]}) {
     EXPECT_EQ(e->kind, kEntLine);
     EXPECT_EQ(e->symbol, 1);

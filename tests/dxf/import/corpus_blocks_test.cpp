@@ -17,6 +17,8 @@
 
 namespace {
 
+using dxftest::Param;
+
 namespace fs = std::filesystem;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -153,20 +155,6 @@ class CorpusBlocks : public dxftest::ImportTest {
     EXPECT_EQ(sysLoadDxfFile(id, rk::enginePath(source.string()).c_str(), &info), 1);
     return true;
   }
-  std::vector<EntRecord*> ofKind(int kind) {
-    std::vector<EntRecord*> out;
-    for (EntRecord* e : dxftest::entityList(id))
-      if (e->kind == kind) out.push_back(e);
-    return out;
-  }
-};
-
-struct Param {
-  EntParam p{};
-  explicit Param(EntRecord* e) { EXPECT_EQ(sysDbGetEntParam(e, &p), 1); }
-  ~Param() { sysDbFreeEntParam(&p); }
-  Param(const Param&) = delete;
-  Param& operator=(const Param&) = delete;
 };
 
 TEST_F(CorpusBlocks, NestedMirroredInsertsMatchTheirComposedMaps) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using dxftest::Param;
 using dxftest::r12;
 
 std::string vertices(int n, int from = 0) {
@@ -26,29 +27,8 @@ std::string leader(int n, const std::string& groups = "") {
   return "0\nLEADER\n8\n0\n" + groups + "76\n" + std::to_string(n) + "\n" + vertices(n);
 }
 
-struct Param {
-  EntParam p{};
-  explicit Param(EntRecord* e) { EXPECT_EQ(sysDbGetEntParam(e, &p), 1); }
-  ~Param() { sysDbFreeEntParam(&p); }
-  Param(const Param&) = delete;
-  Param& operator=(const Param&) = delete;
-};
-
 class Leaders : public dxftest::ImportTest {
  protected:
-  void fresh() {
-    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
-    id = sysDbWorkNewCreate();
-  }
-  std::vector<std::string> symbolNames() {
-    std::vector<std::string> names;
-    for (EntRecord* e : dxftest::entityList(id)) {
-      if (e->kind != kEntSymb) continue;
-      Param p(e);
-      names.push_back(p.p.symb.name);
-    }
-    return names;
-  }
   // The one leader line's vertex count, terminal kind and size.
   void expectLeaderLine(uint16_t count, uint8_t mark, double size) {
     std::vector<EntRecord*> all = dxftest::entityList(id);

@@ -19,11 +19,8 @@
 
 namespace {
 
-std::string num(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
+using dxftest::num;
+using dxftest::Param;
 
 // An AC1015 file: ENTITIES, then OBJECTS.
 std::string r2000(const std::string& entities, const std::string& objects, const std::string& blocks = "") {
@@ -59,30 +56,12 @@ std::string mlineStyle(const std::vector<Element>& elements, int flags = 0, doub
 
 const std::vector<Element> kStandard = {{0.5, 256}, {-0.5, 256}};
 
-struct Param {
-  EntParam p{};
-  explicit Param(EntRecord* e) { EXPECT_EQ(sysDbGetEntParam(e, &p), 1); }
-  ~Param() { sysDbFreeEntParam(&p); }
-  Param(const Param&) = delete;
-  Param& operator=(const Param&) = delete;
-};
-
 struct Seg {
   Vector a, b;
 };
 
 class Mlines : public dxftest::ImportTest {
  protected:
-  void fresh() {
-    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
-    id = sysDbWorkNewCreate();
-  }
-  std::vector<EntRecord*> ofKind(int kind) {
-    std::vector<EntRecord*> out;
-    for (EntRecord* e : dxftest::entityList(id))
-      if (e->kind == kind) out.push_back(e);
-    return out;
-  }
   std::vector<Seg> lines() {
     std::vector<Seg> out;
     for (EntRecord* e : ofKind(kEntLine)) {
@@ -90,14 +69,6 @@ class Mlines : public dxftest::ImportTest {
       out.push_back({p.p.line.start, p.p.line.end});
     }
     return out;
-  }
-  std::vector<std::string> symbolNames() {
-    std::vector<std::string> names;
-    for (EntRecord* e : ofKind(kEntSymb)) {
-      Param p(e);
-      names.push_back(p.p.symb.name);
-    }
-    return names;
   }
 };
 
