@@ -333,6 +333,11 @@ BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 constexpr int kInserts = 200000, kBlockCount = 20, kBlockLines = 10;
 
 Vector blockLine(int b, int k) { return {b * 0.5 + k, k * 0.25}; }
+std::string blockName(int b) {
+  char name[16];
+  std::snprintf(name, sizeof name, "B%d", b);
+  return name;
+}
 Vector insertPoint(int i) { return {static_cast<double>(i % 1000) * 20, static_cast<double>(i / 1000) * 20}; }
 
 void header(Writer& w) {
@@ -360,7 +365,7 @@ const std::string& blockFile(bool blocks) {
   header(w);
   w.g(0, "SECTION"), w.g(2, "BLOCKS");
   for (int b = 0; blocks && b < kBlockCount; ++b) {
-    w.g(0, "BLOCK"), w.g(8, "0"), w.g(2, "B" + std::to_string(b)), w.g(70, "0"), w.real(10, 0), w.real(20, 0);
+    w.g(0, "BLOCK"), w.g(8, "0"), w.g(2, blockName(b)), w.g(70, "0"), w.real(10, 0), w.real(20, 0);
     for (int k = 0; k < kBlockLines; ++k) {
       Vector a = blockLine(b, k);
       lineEntity(w, a, {a.x + 3, a.y + 1});
@@ -373,7 +378,7 @@ const std::string& blockFile(bool blocks) {
     Vector at = insertPoint(i);
     int b = i % kBlockCount;
     if (blocks) {
-      w.g(0, "INSERT"), w.g(8, "0"), w.g(2, "B" + std::to_string(b)), w.real(10, at.x), w.real(20, at.y);
+      w.g(0, "INSERT"), w.g(8, "0"), w.g(2, blockName(b)), w.real(10, at.x), w.real(20, at.y);
       continue;
     }
     for (int k = 0; k < kBlockLines; ++k) {
@@ -393,20 +398,32 @@ size_t entityCount(DrawingId id) {
   return n;
 }
 
-// One file read into a fresh drawing per iteration, in created entities per second.
+// The file read into a fresh drawing; 1, 0 when it could not be read.
+int readInto(DrawingId id, const std::string& path, DxfCvPrm* prm) {
+  int32_t file = OpenFile32(path.c_str(), OF_READ);
+  if (file == HFILE_ERROR) return 0;
+  int read = dxfReadFile(id, file, prm);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
+  return read;
+}
+
+// One file read into a fresh drawing per iteration, in created entities per
+// second. A first read, not timed, leaves the store's memory warm for both
+// files alike (first touches of fresh memory are a cost of their own).
 void importBlocks(benchmark::State& state, bool blocks) {
   std::string path = rk::enginePath(blockFile(blocks));
   DxfCvPrm prm{};
   sysFilebSetDefaultDxfCvPrm(&prm);
+  if (!readInto(freshDrawing(&prm), path, &prm)) {
+    state.SkipWithError("the read failed");
+    return;
+  }
   size_t created = 0;
   for (auto _ : state) {
     state.PauseTiming();
     DrawingId id = freshDrawing(&prm);
-    int32_t file = OpenFile32(path.c_str(), OF_READ);
     state.ResumeTiming();
-    int read = file == HFILE_ERROR ? 0 : dxfReadFile(id, file, &prm);
-    if (file != HFILE_ERROR) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
-    if (read != 1) {
+    if (!readInto(id, path, &prm)) {
       state.SkipWithError("the read failed");
       return;
     }
