@@ -320,7 +320,7 @@ TEST_F(Blocks, BlockWorkIsBounded) {
       {"a huge array", blocks, insert("ONE", {0, 0}, "70\n60000\n71\n60000\n")},
       {"fan-out", fan, insert("F0", {0, 0})},
   };
-  dxfSetExpansionLimit(100000);
+  dxfSetExpansionLimit(20000);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     fresh();
@@ -330,8 +330,8 @@ TEST_F(Blocks, BlockWorkIsBounded) {
   }
   dxfSetExpansionLimit(0);
   fresh();
-  EXPECT_EQ(readText(r12(insert("ONE", {0, 0}, "70\n300\n71\n300\n"), "", "", blocks)), 1);
-  EXPECT_EQ(ofKind(kEntLine).size(), 90000u);
+  EXPECT_EQ(readText(r12(insert("ONE", {0, 0}, "70\n150\n71\n150\n"), "", "", blocks)), 1);
+  EXPECT_EQ(ofKind(kEntLine).size(), 22500u);  // beyond the small limit, well within the default
 }
 
 TEST_F(Blocks, ExpansionsJumpFarAndComeBack) {
