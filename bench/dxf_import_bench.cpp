@@ -4,6 +4,8 @@
 // process and the whole import through the runner into a fresh drawing, in
 // bytes per second, with the peak memory per file byte as counters (this
 // process's and the runner's own, measured from a small spawning process).
+// Also block expansion: 200 000 INSERTs of 20 blocks of 10 LINEs against
+// the same lines written flat, in created entities per second.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include "RkDB32.h"
 #include "RkDXF32.h"
 #include "RkDXF32/import_steps.h"
+#include "RkHandles.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkPlatform.h"
 #include "dxf_group_writer.h"
@@ -325,5 +328,118 @@ void BM_WholeImport(benchmark::State& state) {
   while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
 }
 BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---------------------------------------------------------------- INSERTs against flat lines
+constexpr int kInserts = 200000, kBlockCount = 20, kBlockLines = 10;
+
+Vector blockLine(int b, int k) { return {b * 0.5 + k, k * 0.25}; }
+std::string blockName(int b) {
+  char name[16];
+  std::snprintf(name, sizeof name, "B%d", b);
+  return name;
+}
+Vector insertPoint(int i) { return {static_cast<double>(i % 1000) * 20, static_cast<double>(i / 1000) * 20}; }
+
+void header(Writer& w) {
+  w.g(0, "SECTION"), w.g(2, "HEADER"), w.g(9, "$ACADVER"), w.g(1, "AC1009"), w.g(0, "ENDSEC");
+  w.g(0, "SECTION"), w.g(2, "TABLES"), w.g(0, "ENDSEC");
+}
+
+void lineEntity(Writer& w, Vector a, Vector b) {
+  w.g(0, "LINE"), w.g(8, "0");
+  w.real(10, a.x), w.real(20, a.y), w.real(11, b.x), w.real(21, b.y);
+}
+
+// The drawing of INSERTs (blocks true) or of the lines they draw, made once.
+const std::string& blockFile(bool blocks) {
+  static BenchFolder folder;
+  static std::string paths[2];
+  std::string& path = paths[blocks ? 1 : 0];
+  if (!path.empty()) return path;
+  for (const char* sub : {"conf", "settings"}) fs::create_directories(fs::path(folder.dir) / sub);
+  setenv("RAKFEL_CONF_DIR", (folder.dir + "/conf").c_str(), 0);
+  setenv("RAKFEL_SETTINGS_HOME", (folder.dir + "/settings").c_str(), 0);
+  path = folder.dir + (blocks ? "/inserts.dxf" : "/flat.dxf");
+  std::ofstream out(path, std::ios::binary);
+  Writer w(out);
+  header(w);
+  w.g(0, "SECTION"), w.g(2, "BLOCKS");
+  for (int b = 0; blocks && b < kBlockCount; ++b) {
+    w.g(0, "BLOCK"), w.g(8, "0"), w.g(2, blockName(b)), w.g(70, "0"), w.real(10, 0), w.real(20, 0);
+    for (int k = 0; k < kBlockLines; ++k) {
+      Vector a = blockLine(b, k);
+      lineEntity(w, a, {a.x + 3, a.y + 1});
+    }
+    w.g(0, "ENDBLK"), w.g(8, "0");
+  }
+  w.g(0, "ENDSEC");
+  w.g(0, "SECTION"), w.g(2, "ENTITIES");
+  for (int i = 0; i < kInserts; ++i) {
+    Vector at = insertPoint(i);
+    int b = i % kBlockCount;
+    if (blocks) {
+      w.g(0, "INSERT"), w.g(8, "0"), w.g(2, blockName(b)), w.real(10, at.x), w.real(20, at.y);
+      continue;
+    }
+    for (int k = 0; k < kBlockLines; ++k) {
+      Vector a = blockLine(b, k);
+      lineEntity(w, {a.x + at.x, a.y + at.y}, {a.x + 3 + at.x, a.y + 1 + at.y});
+    }
+  }
+  w.g(0, "ENDSEC"), w.g(0, "EOF");
+  return path;
+}
+
+size_t entityCount(DrawingId id) {
+  size_t n = 0;
+  FindHndl find{};
+  EntityHndl h{};
+  for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) ++n;
+  return n;
+}
+
+// The file read into a fresh drawing; 1, 0 when it could not be read.
+int readInto(DrawingId id, const std::string& path, DxfCvPrm* prm) {
+  int32_t file = OpenFile32(path.c_str(), OF_READ);
+  if (file == HFILE_ERROR) return 0;
+  int read = dxfReadFile(id, file, prm);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
+  return read;
+}
+
+// One file read into a fresh drawing per iteration, in created entities per
+// second. A first read, not timed, leaves the store's memory warm for both
+// files alike (first touches of fresh memory are a cost of their own).
+void importBlocks(benchmark::State& state, bool blocks) {
+  std::string path = rk::enginePath(blockFile(blocks));
+  DxfCvPrm prm{};
+  sysFilebSetDefaultDxfCvPrm(&prm);
+  if (!readInto(freshDrawing(&prm), path, &prm)) {
+    state.SkipWithError("the read failed");
+    return;
+  }
+  size_t created = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingId id = freshDrawing(&prm);
+    state.ResumeTiming();
+    if (!readInto(id, path, &prm)) {
+      state.SkipWithError("the read failed");
+      return;
+    }
+    state.PauseTiming();
+    created += entityCount(id);
+    state.ResumeTiming();
+  }
+  state.counters["entities_per_second"] = benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
+  state.counters["entities"] = static_cast<double>(created) / static_cast<double>(state.iterations());
+  while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+}
+
+void BM_InsertExpansion(benchmark::State& state) { importBlocks(state, true); }
+BENCHMARK(BM_InsertExpansion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FlatLines(benchmark::State& state) { importBlocks(state, false); }
+BENCHMARK(BM_FlatLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The DXF entity readers: the dispatcher by kind name, the common frame
 // (groups read to the next entity, layer, colour and line type resolved,
 // the space filter asked) and each kind's geometry turned into native
-// entities. Kinds without a reader yet are passed over like unknown ones.
+// entities. INSERT, LEADER and MLINE have readers of their own; kinds
+// without a reader are passed over.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
-#include "RkDXF32/import_steps.h"
+#include "RkDXF32/import_blocks.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
@@ -70,27 +71,9 @@ void commonGroup(Entity& e, const DxfGroup* p, const DxfXform* xf) {
   }
 }
 
-void resolveLayer(Entity& e, uint16_t* layerColor, uint16_t* layerLineType) {
-  const DxfImportContext* ctx = dxfContext();
-  int row = ctx->inBlock && std::strcmp(e.layerName, "0") == 0 ? ctx->insertLayer : dxfFindLayer(e.layerName);
-  if (row >= 0 && row < static_cast<int>(kDxfLayerRows)) {
-    *layerColor = ctx->layers[row].color;
-    *layerLineType = ctx->layers[row].lineType;
-    e.attr.layer = static_cast<uint8_t>(row + 1);
-  } else {
-    *layerColor = 1;
-    *layerLineType = 1;
-    e.attr.layer = 1;
-  }
-}
-
 void applyStyle(Entity& e) {
-  const DxfImportContext* ctx = dxfContext();
-  uint16_t layerColor = 1, layerLineType = 1;
-  resolveLayer(e, &layerColor, &layerLineType);
-  e.attr.lineType = e.groupLineType == 0 ? ctx->blockLineType : e.groupLineType == 255 ? layerLineType : e.groupLineType;
-  uint8_t c = static_cast<uint8_t>(e.groupColor);
-  e.attr.color = c == 0 ? ctx->blockColor : c == 255 ? layerColor : c;
+  dxfResolveLayer(&e.attr, e.layerName);
+  dxfApplyStyle(&e.attr, e.groupLineType, e.groupColor, e.attr.lineWeight);
 }
 
 // Reads the entity's groups up to the next entity into `e`; the next
@@ -213,8 +196,7 @@ int putBulgeArc(DrawingId id, const Attr& a, const DxfXform* xf, Vector p1, Vect
   double r = 0;
   if (!circleThrough(p1, mid, p2, &centre, &r)) return 1;
   if (r * std::fabs(xf->scaleX) < kMinLength) return 1;
-  uint8_t direction = bulge >= 0 ? 1 : 0;
-  if (xf->scaleX * xf->scaleY < 0) direction ^= 1;
+  uint8_t direction = bulge >= 0 ? 1 : 0;  // the creator turns it for a mirrored chain
   return putArc(id, a, xf, centre, p1, p2, r, direction);
 }
 
@@ -361,26 +343,7 @@ int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
   }
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   if (n == 0) return 1;
-  dxfApplyXform(xf, static_cast<int>(n), points.data(), prm->inDimStyleSwitch);
-  Attr a = attrOf(e, prm);
-  int columns = xf->columns ? xf->columns : 1, rows = xf->rows ? xf->rows : 1;
-  std::vector<Vector> moved(n);
-  for (int i = 0; i < columns; i++) {
-    for (int j = 0; j < rows; j++) {
-      double c = std::cos(xf->rotation), s = std::sin(xf->rotation);
-      double ox = i * xf->columnSpacing, oy = j * xf->rowSpacing;
-      for (size_t k = 0; k < n; k++) moved[k] = {points[k].x + ox * c - oy * s, points[k].y + ox * s + oy * c};
-      if (!pointsWithinBound(moved.data(), n)) {
-        countRefused();
-        continue;
-      }
-      SplnParam sp{static_cast<uint8_t>(e.g.flags70 & 1), static_cast<uint16_t>(n), moved.data()};
-      DbCtrl* db = nullptr;
-      EntRecord* ent = nullptr;
-      if (sysDbPutSpln(id, &sp, &a, &db, &ent) != 1 || !dxfAfterPut(id)) return 0;
-    }
-  }
-  return 1;
+  return putSpline(id, attrOf(e, prm), xf, std::move(points), static_cast<uint8_t>(e.g.flags70 & 1));
 }
 
 // The crossing of the line through p with direction angle `ang` and the
@@ -447,11 +410,32 @@ int skipEntity(int32_t file, DxfGroup* cur) { return dxfSkipUntil(file, 0, "", c
 
 }  // namespace
 
-namespace rk::dxfimport {
-int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext);
+RK_API void dxfResolveLayer(DxfEntAttr* attr, const char* layerName) {
+  const DxfImportContext* ctx = dxfContext();
+  int row = ctx->inBlock && std::strcmp(layerName, "0") == 0 ? ctx->insertLayer : dxfFindLayer(layerName);
+  if (row >= 0 && row < static_cast<int>(kDxfLayerRows)) {
+    attr->color = ctx->layers[row].color;
+    attr->lineType = ctx->layers[row].lineType;
+    attr->layer = static_cast<uint8_t>(row + 1);
+  } else {
+    attr->color = 1;
+    attr->lineType = 1;
+    attr->layer = 1;
+  }
 }
 
-RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm, void*) {
+RK_API void dxfApplyStyle(DxfEntAttr* attr, uint16_t lineType, uint16_t color, int32_t lineWeight) {
+  const DxfImportContext* ctx = dxfContext();
+  if (lineType == 0) attr->lineType = ctx->blockLineType;
+  else if (lineType != 255) attr->lineType = lineType;
+  uint8_t c = static_cast<uint8_t>(color);
+  if (c == 0) attr->color = ctx->blockColor;
+  else if (c != 255) attr->color = c;
+  attr->lineWeight = lineWeight;
+}
+
+RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm,
+                         DxfBlockEntry*) {
   if (dxfGroupIs(current, 0, "ENDSEC")) return 1;
   if (current->code != 0) return skipEntity(file, current) - 1;
   const char* n = current->value;
@@ -467,8 +451,11 @@ RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform
   else if (!std::strcmp(n, "SPLINE")) r = readSpline(file, id, current, xf, prm);
   else if (!std::strcmp(n, "XLINE")) r = readInfinite(file, id, current, xf, prm, false);
   else if (!std::strcmp(n, "RAY")) r = readInfinite(file, id, current, xf, prm, true);
-  else if (!std::strcmp(n, "TEXT")) r = readTextEntity(file, id, current, xf, prm, false);
-  else if (!std::strcmp(n, "MTEXT")) r = readTextEntity(file, id, current, xf, prm, true);
+  else if (!std::strcmp(n, "TEXT")) r = readTextEntity(file, id, current, xf, prm, false, nullptr);
+  else if (!std::strcmp(n, "MTEXT")) r = readTextEntity(file, id, current, xf, prm, true, nullptr);
+  else if (!std::strcmp(n, "INSERT")) r = dxfReadInsert(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "LEADER")) r = dxfReadLeader(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "MLINE")) r = dxfReadMline(file, id, current, xf, prm);
   else r = skipEntity(file, current);
   return r - 1;
 }

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/put.h"
 #include "RkDB32/undo.h"
 #include "RkEnti32/vector.h"
-#include "RkDXF32/import_steps.h"
+#include "RkDXF32/import_blocks.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
 #include "entity_put.h"
@@ -35,14 +36,11 @@ void scaleAndTurn(const DxfXform* t, Vector& p) {
   p = {t->insert.x + d * std::cos(a), t->insert.y + d * std::sin(a)};
 }
 
-// The cell offsets of the innermost transform, rotated by its rotation.
-Vector cellOffset(const DxfXform* t, int column, int row) {
-  double x = column * t->columnSpacing, y = row * t->rowSpacing;
-  double c = std::cos(t->rotation), s = std::sin(t->rotation);
-  return {x * c - y * s, x * s + y * c};
-}
-
 int put(int r) { return r == 1 ? 1 : 0; }
+
+constexpr double kMinRadius = 0.0001;
+
+int dimSwitchOf() { return dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0; }
 
 // Not finite (an overflow of the file's numbers or of the transform) or
 // beyond the bound: such a number would make the drawing's extent useless.
@@ -52,16 +50,47 @@ bool withinBound(double v) { return std::isfinite(v) && std::fabs(v) <= kDxfCoor
 
 namespace rk::dxfimport {
 
+Vector cellOffset(const DxfXform* t, int column, int row) {
+  double x = column * t->columnSpacing, y = row * t->rowSpacing;
+  double c = std::cos(t->rotation), s = std::sin(t->rotation);
+  return {x * c - y * s, x * s + y * c};
+}
+
+const DxfXform& identityXform() {
+  static const DxfXform identity = [] {
+    DxfXform t{};
+    t.scaleX = t.scaleY = 1.0;
+    t.columns = t.rows = 1;
+    return t;
+  }();
+  return identity;
+}
+
+bool mirroredChain(const DxfXform* t, int dimSwitch) {
+  if (!t || t->kind == 0) return false;
+  if (t->kind == 1) return t->scaleX * t->scaleY < 0;
+  if (t->kind == 2 && dimSwitch == 1 && t->parent && t->parent->kind == 0) return false;
+  bool mirrored = false;
+  for (; t; t = t->parent)
+    if (t->kind != 0 && t->scaleX * t->scaleY < 0) mirrored = !mirrored;
+  return mirrored;
+}
+
+// A mirroring is no unequal scale: only the sizes of the factors count.
+bool unequalRecord(const DxfXform* t) {
+  return t->kind != 0 && std::fabs(std::fabs(t->scaleX) - std::fabs(t->scaleY)) > 1e-12;
+}
+
 bool unequalScales(const DxfXform* t) {
   for (; t; t = t->parent)
-    if (t->kind != 0 && std::fabs(t->scaleX - t->scaleY) > 1e-12) return true;
+    if (unequalRecord(t)) return true;
   return false;
 }
 
 double unequalAxisAngle(const DxfXform* t) {
   double angle = 0;
   for (; t; t = t->parent)
-    if (t->kind != 0 && std::fabs(t->scaleX - t->scaleY) > 1e-12) angle = t->rotation * 180 / kPi - angle;
+    if (unequalRecord(t)) angle = t->rotation * 180 / kPi - angle;
   return angle * kPi / 180;
 }
 
@@ -101,7 +130,7 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
 
 int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1) {
   Vector p[2] = {p0, p1};
-  dxfApplyXform(t, 2, p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  dxfApplyXform(t, 2, p, dimSwitchOf());
   if (sysVclcCheckEquPnt(&p[0], &p[1])) return 1;
   return forEachCell(id, t, p, 2, [&](const Vector* q) {
     LineParam lp{q[0], q[1]};
@@ -113,9 +142,10 @@ int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1
 
 int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius) {
   Vector c = centre;
-  dxfApplyXform(t, 1, &c, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
+  dxfApplyXform(t, 1, &c, dimSwitchOf());
   bool oval = unequalScales(t);
   double rx = dxfScaleLength(t, radius, 0), ry = dxfScaleLength(t, radius, 1), axis = unequalAxisAngle(t);
+  if (!(std::min(rx, ry) >= kMinRadius)) return 1;  // a zero scale leaves no circle
   return forEachCell(id, t, &c, 1, [&](const Vector* q) {
     DbCtrl* db = nullptr;
     EntRecord* ent = nullptr;
@@ -131,10 +161,13 @@ int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, dou
 int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
            uint8_t direction) {
   Vector p[3] = {centre, start, end};
-  dxfApplyXform(t, 3, p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
-  if (t->scaleX < 0) std::swap(p[1], p[2]);
+  int dimSwitch = dimSwitchOf();
+  dxfApplyXform(t, 3, p, dimSwitch);
+  // A mirrored arc runs the other way round: its ends change places.
+  if (mirroredChain(t, dimSwitch)) std::swap(p[1], p[2]);
   bool earc = unequalScales(t);
   double rx = dxfScaleLength(t, radius, 0), ry = dxfScaleLength(t, radius, 1), axis = unequalAxisAngle(t);
+  if (!(std::min(rx, ry) >= kMinRadius)) return 1;
   return forEachCell(id, t, p, 3, [&](const Vector* q) {
     DbCtrl* db = nullptr;
     EntRecord* ent = nullptr;
@@ -145,6 +178,27 @@ int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector
     ArcParam ap{q[0], q[1], q[2], rx, direction};
     return put(sysDbPutArc(id, &ap, &a, &db, &ent));
   }, {rx, ry});
+}
+
+int putSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed) {
+  dxfApplyXform(t, static_cast<int>(points.size()), points.data(), dimSwitchOf());
+  int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;
+  std::vector<Vector> moved(points.size());
+  for (int i = 0; i < columns; i++) {
+    for (int j = 0; j < rows; j++) {
+      Vector off = cellOffset(t, i, j);
+      for (size_t k = 0; k < points.size(); k++) moved[k] = {points[k].x + off.x, points[k].y + off.y};
+      if (!pointsWithinBound(moved.data(), moved.size())) {
+        countRefused();
+        continue;
+      }
+      SplnParam sp{closed, static_cast<uint16_t>(moved.size()), moved.data()};
+      DbCtrl* db = nullptr;
+      EntRecord* ent = nullptr;
+      if (sysDbPutSpln(id, &sp, &a, &db, &ent) != 1 || !dxfAfterPut(id)) return 0;
+    }
+  }
+  return 1;
 }
 
 }  // namespace rk::dxfimport
@@ -224,5 +278,7 @@ RK_API int dxfAfterPut(DrawingId id) {
     if (step >= 1 && step <= kRkUndoSteps) db->undoRing[step - 1] = used;
   }
   h.ent->symbol = dxfContext()->inBlock;
+  // What blocks create is bounded per read (arrays and nesting multiply it).
+  if (dxfContext()->inBlock && !dxfSpendExpansion(1)) return 0;
   return 1;
 }

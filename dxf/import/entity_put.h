@@ -1,15 +1,16 @@
-// The creators the DXF entity readers share: lines, circles and arcs through
-// the transform chain and the array cells, and the chain's scale and
-// rotation questions.
+// The creators the DXF entity readers share: lines, circles, arcs and
+// splines through the transform chain and the array cells, and the chain's
+// scale, rotation and mirroring questions.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "RkDXF32/import_steps.h"
 
 namespace rk::dxfimport {
-constexpr int kMaxCellPoints = 4;
+constexpr int kMaxCellPoints = 5;  // a leader line's vertices
 using CellCreator = std::function<int(const Vector*)>;
 // Creates once per array cell of `t` with the points moved by the cell's
 // offset, the undo mark of each creation taken back; 0 at the first failure.
@@ -22,11 +23,19 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
 bool pointsWithinBound(const Vector* points, size_t n);
 // Counts one entity refused for a number beyond the bound.
 void countRefused();
+// The transform of one cell that leaves points unchanged.
+const DxfXform& identityXform();
 bool unequalScales(const DxfXform* t);
+// True when the chain turns the plane over (an odd number of mirrorings).
+bool mirroredChain(const DxfXform* t, int dimSwitch);
 double unequalAxisAngle(const DxfXform* t);  // radians
 double chainRotation(const DxfXform* t);     // the rotations of the chain added
+// The offset of an array cell of the innermost transform, turned by its rotation.
+Vector cellOffset(const DxfXform* t, int column, int row);
 int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
 int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
 int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
            uint8_t direction);
+// One spline through the points (at most 65535) per array cell.
+int putSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed);
 }  // namespace rk::dxfimport

@@ -46,10 +46,75 @@ bool readMore(ReadAhead& r) {
   return true;
 }
 
+// ---------------------------------------------------------------- kept BLOCKS bytes
+// The bytes of the BLOCKS section, kept apart from the read-ahead buffer
+// while blocks are expanded: a jump into a block and back to the ENTITIES
+// section then re-reads nothing. A section larger than kKeptMax is kept a
+// part at a time, from the position sought.
+constexpr uint32_t kKeptMax = 64u << 20;
+
+struct KeptBlocks : ReadAhead {
+  uint32_t first = 0, last = 0;  // the section's bytes [first, last)
+};
+KeptBlocks& keptBlocks() {
+  static KeptBlocks k;
+  return k;
+}
+
+void dropKept(KeptBlocks& k) { k = KeptBlocks{}; }
+
+// The kept bytes from `pos` when they hold a whole list window (or run to
+// the file's end); null otherwise.
+const char* keptWindow(int32_t file, uint32_t pos, uint32_t* avail, bool* atEnd) {
+  const KeptBlocks& k = keptBlocks();
+  if (k.file != file || pos < k.start || pos >= k.start + k.length) return nullptr;
+  uint32_t have = k.start + k.length - pos;
+  if (have < kDxfListWindow && !k.eof) return nullptr;
+  *avail = have < kDxfListWindow ? have : kDxfListWindow;
+  *atEnd = k.eof && *avail == have;
+  return k.bytes.data() + (pos - k.start);
+}
+
+// Loads the kept bytes so that they hold a list window from `pos`, a
+// position inside the section. The file is left where the read-ahead
+// buffer expects it. False on a read or seek failure.
+bool loadKept(int32_t file, uint32_t pos) {
+  KeptBlocks& k = keptBlocks();
+  uint64_t whole = uint64_t{k.last} - k.first + kDxfListWindow;
+  uint32_t from = whole <= kKeptMax ? k.first : pos;
+  uint64_t size = whole <= kKeptMax ? whole : uint64_t{k.last} + kDxfListWindow - pos;
+  if (size > kKeptMax) size = kKeptMax;
+  k.bytes.resize(size);
+  k.length = 0;
+  bool ok = _llseek32(file, static_cast<int32_t>(from), 0) == static_cast<int32_t>(from);
+  k.start = from;
+  k.eof = false;
+  while (ok && k.length < size) {
+    uint32_t got = _lread32(file, k.bytes.data() + k.length, static_cast<uint32_t>(size - k.length));
+    if (got == static_cast<uint32_t>(-1)) ok = false;
+    else if (got == 0) k.eof = true;
+    else k.length += got;
+    if (k.eof) break;
+  }
+  const ReadAhead& r = readAhead();
+  if (r.file == file) {
+    int32_t back = static_cast<int32_t>(r.start + r.length);
+    if (_llseek32(file, back, 0) != back) ok = false;
+  }
+  if (!ok) k.length = 0;
+  return ok;
+}
+
+bool insideKeptSection(int32_t file, uint32_t pos) {
+  const KeptBlocks& k = keptBlocks();
+  return k.file == file && pos >= k.first && pos < k.last;
+}
+
 // Makes the buffer hold up to one list window from `pos` (less only at the
 // end of the file). Gives the bytes and whether they run to the file's end;
 // null on a read or seek failure.
 const char* windowAt(int32_t file, uint32_t pos, uint32_t* avail, bool* atEnd) {
+  if (const char* kept = keptWindow(file, pos, avail, atEnd)) return kept;
   ReadAhead& r = readAhead();
   if (r.file != file || pos < r.start || pos > r.start + r.length) {
     r.file = file;
@@ -303,6 +368,7 @@ RK_API void dxfFreeGroups(DxfGroup* list) { freeGroups(list); }
 RK_API size_t dxfLiveGroups(void) { return pool().live; }
 
 RK_API void dxfBeginRead(int32_t file) {
+  dropKept(keptBlocks());
   ReadAhead& r = readAhead();
   r.file = -1;
   r.length = 0;
@@ -312,7 +378,23 @@ RK_API void dxfBeginRead(int32_t file) {
   dxfSeekTo(file, 0);
 }
 
+RK_API void dxfKeepBlockBytes(int32_t file, uint32_t first, uint32_t last) {
+  KeptBlocks& k = keptBlocks();
+  dropKept(k);
+  if (last <= first) return;
+  k.file = file;
+  k.first = first;
+  k.last = last;
+}
+
 RK_API int dxfSeekTo(int32_t file, uint32_t position) {
+  if (insideKeptSection(file, position)) {
+    uint32_t avail = 0;
+    bool atEnd = false;
+    if (!keptWindow(file, position, &avail, &atEnd) && !loadKept(file, position)) return 0;
+    dxfContext()->readPos = position;
+    return 1;
+  }
   ReadAhead& r = readAhead();
   if (r.file != file || position < r.start || position > r.start + r.length) {
     r.file = file;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "RkDXF32/import_steps.h"
 
@@ -18,11 +19,41 @@ void copyCut(char* dest, size_t size, const char* src);  // at most size - 1 byt
 bool containsText(const char* haystack, const char* needle);
 bool equalsNoCase(const char* a, const char* b);
 constexpr double kPi = 3.14159265358979323846;
+// The TEXT and MTEXT reader; with `attribOf` an ATTRIB of that INSERT.
+int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
+                   const DxfEntAttr* attribOf);
 // The pair `from` as the reader's current pair: its code and value only
 // (a whole-record copy would move all 261 value bytes for a short value).
 inline void takeAsCurrent(DxfGroup* to, const DxfGroup* from) {
   to->code = from->code;
   std::memcpy(to->value, from->value, std::strlen(from->value) + 1);
   to->next = nullptr;
+}
+// The result of `f`, or 0 when it ran out of memory on the way.
+template <class F>
+int unlessOutOfMemory(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// Reads one entity's groups up to the next pair of code 0, which becomes
+// the current pair; `onGroup` sees every other pair in file order. 0 when
+// the list cannot be read or the file ends before the next entity.
+template <class OnGroup>
+int readEntityGroups(int32_t file, DxfGroup* current, OnGroup&& onGroup) {
+  DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
+  if (!list) return 0;
+  const DxfGroup* last = list;
+  for (const DxfGroup* g = list; g; g = g->next) {
+    last = g;
+    if (g->code != 0) onGroup(g);
+  }
+  bool ended = last->code == 0;
+  if (ended) takeAsCurrent(current, last);
+  dxfFreeGroups(list);
+  return ended ? 1 : 0;
 }
 }  // namespace rk::dxfimport

@@ -1,12 +1,15 @@
 // The section driver of the DXF import: each section of the work file to
-// its reader in file order, the ENTITIES loop under one undo step, and the
-// end after ENTITIES for versions before AC1012 (later ones go on to
-// OBJECTS). BLOCKS is read to its end until the block index exists.
+// its reader in file order, BLOCKS indexed for the INSERTs, the ENTITIES
+// loop under one undo step, and the end after ENTITIES for versions before
+// AC1012; later ones go on to OBJECTS, where the collected MLINEs are built.
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "RkDB32/undo.h"
-#include "RkDXF32/import_steps.h"
+#include "RkDXF32/import_blocks.h"
+#include "RkPlatform.h"
+#include "RkWin.h"
 #include "import_internal.h"
 
 namespace {
@@ -22,22 +25,22 @@ int readWholeSection(DbCtrl* db, int32_t file, DxfCvPrm* prm, int (*reader)(DbCt
   return ok ? 1 : 0;
 }
 
-// Until the block index is built, BLOCKS is passed over to its end.
-int skipBlocks(int32_t file) {
-  DxfGroup current{};
-  return dxfSkipUntil(file, 0, "ENDSEC", &current) == 1 ? 1 : 0;
-}
-
 bool beforeAc1012(const char* version) { return strcasecmp(version, "AC1012") < 0; }
 
-}  // namespace
-
-RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
+// OBJECTS after collected MLINEs: their styles, then the MLINEs built.
+int readObjects(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
   DxfImportContext* ctx = dxfContext();
-  ctx->insertLayer = 0;
-  ctx->inBlock = 0;
-  ctx->blockIndex = nullptr;
-  ctx->extColor = db->defaults.dimension.color;
+  if (!ctx->mlines) return readWholeSection(db, file, prm, nullptr);
+  dxfFreeMlineStyles();
+  DxfGroup* list = dxfReadGroupsUntil(file, 0, "ENDSEC");
+  if (!list) return 0;
+  dxfReadMlineStyles(db, list, prm);  // the build runs with the styles read so far
+  dxfFreeGroups(list);
+  return dxfBuildMlines(db->id, ctx->mlines, ctx->mlineStyles, prm);
+}
+
+int readSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
+  DxfImportContext* ctx = dxfContext();
   for (;;) {
     switch (dxfReadSectionName(file)) {
       case kHeader:
@@ -50,11 +53,11 @@ RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
         if (!readWholeSection(db, file, prm, nullptr)) return 0;
         break;
       case kBlocks:
-        if (!skipBlocks(file)) return 0;
+        if (dxfIndexBlocks(db, file, prm) < 0) return 0;
         break;
       case kEntities: {
         ctx->modelCount = ctx->paperCount = 0;
-        ctx->mlines = nullptr;
+        dxfFreeMlines();
         if (!sysDbUndoStart(db->id)) return 0;
         int r = dxfReadEntities(db, file, prm);
         if (beforeAc1012(ctx->version)) return r;
@@ -62,12 +65,39 @@ RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
         break;
       }
       case kObjects:
-        // MLINE entities are not kept yet, so the section is only read.
-        return readWholeSection(db, file, prm, nullptr);
+        return readObjects(db, file, prm);
       default:
         return 0;
     }
   }
+}
+
+// One warning for the INSERTs a read refused, however many there were.
+void reportRefusedInserts(uint32_t count) {
+  if (count == 0) return;
+  char text[256];
+  std::snprintf(text, sizeof text, rkSjis("自身を含むブロック、または%d段を超えて入れ子になったブロックの挿入%u個を展開しませんでした。"),
+                kDxfInsertDepthMax, static_cast<unsigned>(count));
+  MessageBoxA(nullptr, text, "RAKFEL", MB_ICONWARNING);
+}
+
+}  // namespace
+
+RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
+  DxfImportContext* ctx = dxfContext();
+  ctx->insertLayer = 0;
+  ctx->inBlock = 0;
+  ctx->extColor = db->defaults.dimension.color;
+  ctx->leaderCount = 0;
+  ctx->refusedInserts = 0;
+  ctx->expansionWork = 0;
+  dxfFreeBlockIndex();
+  int r = readSections(db, file, prm);
+  dxfFreeBlockIndex();
+  dxfFreeMlines();
+  dxfFreeMlineStyles();
+  reportRefusedInserts(ctx->refusedInserts);
+  return r;
 }
 
 RK_API int dxfReadEntities(DbCtrl* db, int32_t file, DxfCvPrm* prm) {

@@ -115,7 +115,10 @@ int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPla
 
 namespace rk::dxfimport {
 
-int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext) {
+// With `attribOf` the text is an ATTRIB of that INSERT, whose paper-space
+// flag it takes.
+int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
+                   const DxfEntAttr* attribOf) {
   static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
   TextRead t;
   t.attr.lineWeight = -3;
@@ -132,6 +135,10 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   }
   dxfFreeGroups(list);
   if (!ended) return 0;
+  if (attribOf) {
+    copyCut(t.attr.name, sizeof t.attr.name, "ATTRIB");
+    t.attr.paperSpace = attribOf->paperSpace;
+  }
   resolveStyle(t);
   if (t.invisible) return 1;
   DbCtrl* db = sysDbGetCtrlPtr(id);

@@ -34,6 +34,10 @@ constexpr size_t kDxfMtextResultMax = 258;        // bytes of a converted MTEXT 
 constexpr double kDxfCoordinateMax = kRkBoxInfinity;
 
 // ---------------------------------------------------------------- records
+struct DxfBlockEntry;   // one BLOCK of the index (import_blocks.h)
+struct DxfMline;        // one collected MLINE (import_blocks.h)
+struct DxfMlineStyle;   // one MLINESTYLE object (import_blocks.h)
+
 struct DxfGroup {
   uint16_t code;               // group code (a negative code in two's complement)
   char value[kDxfValueMax + 1];
@@ -76,7 +80,7 @@ struct DxfTextStyle {
 };
 
 struct DxfXform {
-  char blockName[64];
+  char blockName[kDxfValueMax + 1];  // the INSERT's whole group 2
   Vector insert;       // insertion point (plus the parent's translation)
   Vector translation;  // insertion point minus the block's base point
   uint16_t columns, rows;
@@ -134,13 +138,16 @@ struct DxfImportContext {
   char lineTypeNames[kDxfLineTypeCount][kDxfLineTypeNameSize];
   DxfDimStyle* dimStyles;
   DxfTextStyle* textStyles;
-  void* blockIndex;
-  void* mlines;
-  void* mlineStyles;
+  DxfBlockEntry* blockIndex;    // the BLOCKS index, in file order
+  DxfMline* mlines;             // MLINEs collected for the OBJECTS section
+  DxfMlineStyle* mlineStyles;   // MLINESTYLE objects while OBJECTS is read
   // header values kept for the pens
   int32_t headerClrD, headerClrT, headerLwd, headerCelWeight;
   // entities not created this read: a coordinate or length beyond the bound
   uint32_t refusedCount;
+  uint16_t leaderCount;         // leaders drawn as symbols in this read
+  uint32_t refusedInserts;      // INSERTs of a block on their own chain or too deep
+  uint64_t expansionWork;       // block entities read and created in this read
 };
 RK_API DxfImportContext* dxfContext(void);
 
@@ -149,6 +156,10 @@ RK_API DxfImportContext* dxfContext(void);
 RK_API void dxfBeginRead(int32_t file);
 // Moves the read position (and the read-ahead buffer); 1, 0 when refused.
 RK_API int dxfSeekTo(int32_t file, uint32_t position);
+// The BLOCKS section's bytes [first, last) of `file` are kept apart from
+// the read-ahead buffer for the seeks of block expansion; last <= first
+// drops them.
+RK_API void dxfKeepBlockBytes(int32_t file, uint32_t first, uint32_t last);
 // The file position as the readers see it (the read position after each call).
 RK_API uint32_t dxfFilePosition(int32_t file);
 RK_API int dxfSplitGroupLines(DxfGroup* out, const char* window, uint32_t count);
@@ -204,7 +215,7 @@ RK_API int dxfWeightIndex(int32_t weight);  // 0..23, 24 for none
 RK_API int dxfFontIndexOfFile(const char* fontFile);
 
 // ---------------------------------------------------------------- entities
-RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm, void* blocks);
+RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm, DxfBlockEntry* blocks);
 RK_API void dxfApplyXform(const DxfXform* t, int n, Vector* points, int dimSwitch);
 RK_API double dxfScaleLength(const DxfXform* t, double length, int axisY);
 RK_API int dxfMakeAttr(const DxfEntAttr* e, Attr* out, const DxfCvPrm* prm);

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "RkDB32.h"
+#include "RkDB32/access.h"
 #include "RkDXF32.h"
 #include "RkDXF32/import_steps.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkHandles.h"
+#include "RkKinds.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "rk_test_support.h"
@@ -43,6 +47,15 @@ inline DxfCvPrm defaultParams() {
   return p;
 }
 
+// The entities of a drawing that are not erased, in list order.
+inline std::vector<EntRecord*> entityList(DrawingId id) {
+  std::vector<EntRecord*> out;
+  FindHndl find{};
+  EntityHndl h{};
+  for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) out.push_back(h.ent);
+  return out;
+}
+
 inline std::map<int, int> kindCounts(DrawingId id) {
   std::map<int, int> counts;
   FindHndl find{};
@@ -50,6 +63,22 @@ inline std::map<int, int> kindCounts(DrawingId id) {
   for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) counts[h.ent->kind]++;
   return counts;
 }
+
+// A real as DXF writes it, exactly.
+inline std::string num(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The parameters of one stored entity, released with it.
+struct Param {
+  EntParam p{};
+  explicit Param(EntRecord* e) { EXPECT_EQ(sysDbGetEntParam(e, &p), 1); }
+  ~Param() { sysDbFreeEntParam(&p); }
+  Param(const Param&) = delete;
+  Param& operator=(const Param&) = delete;
+};
 
 // A drawing-holding fixture: every test starts and ends without drawings
 // and with the box sink quiet.
@@ -70,6 +99,28 @@ class ImportTest : public ::testing::Test {
     while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
     rk::clearShownBoxes();
   }
+  // A new empty drawing in place of all others, and no boxes shown yet.
+  void fresh() {
+    while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+    id = sysDbWorkNewCreate();
+    rk::clearShownBoxes();
+  }
+  // The drawing's entities of one kind that are not erased, in list order.
+  std::vector<EntRecord*> ofKind(int kind) {
+    std::vector<EntRecord*> out;
+    for (EntRecord* e : entityList(id))
+      if (e->kind == kind) out.push_back(e);
+    return out;
+  }
+  // The names of the drawing's symbols, in list order.
+  std::vector<std::string> symbolNames() {
+    std::vector<std::string> names;
+    for (EntRecord* e : ofKind(kEntSymb)) {
+      Param p(e);
+      names.push_back(p.p.symb.name ? p.p.symb.name : "");
+    }
+    return names;
+  }
   // Reads DXF text into the drawing through dxfReadFile.
   int readText(const std::string& dxf) {
     std::string path = writeTemp("in.dxf", dxf);
@@ -80,10 +131,13 @@ class ImportTest : public ::testing::Test {
   DrawingId id = 0;
 };
 
-// A minimal AC1009 file around the given TABLES and ENTITIES contents.
-inline std::string r12(const std::string& entities, const std::string& tables = "", const std::string& header = "") {
+// A minimal AC1009 file around the given TABLES, BLOCKS and ENTITIES contents.
+inline std::string r12(const std::string& entities, const std::string& tables = "", const std::string& header = "",
+                       const std::string& blocks = "") {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n" + header + "0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
-         "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+         "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
 }
+
 
 }  // namespace dxftest
