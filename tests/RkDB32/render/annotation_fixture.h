@@ -112,10 +112,11 @@ class AnnotationTest : public RenderTest {
     e->boxValid = 0;
   }
 
-  void openCall() {
+  // A metafile call over the recorded square (of the window's drawing, when one is given).
+  void openCall(DrawWindowRecord* window = nullptr) {
     double rect[] = {-50, -50, -50 + kSpan, -50 + kSpan};
     int32_t size[] = {kPixels, kPixels};
-    ASSERT_EQ(sysVgdiStartGdiCall(kVgdiMetafile, nullptr, rect, size, nullptr), kVgdiOpened);
+    ASSERT_EQ(sysVgdiStartGdiCall(kVgdiMetafile, window, rect, size, nullptr), kVgdiOpened);
   }
   Vector unitsOf(const POINT& p) const {
     return {(p.x - origin.x) * 100.0 / (hundred.x - origin.x), (p.y - origin.y) * 100.0 / (hundred.y - origin.y)};
@@ -134,8 +135,8 @@ class AnnotationTest : public RenderTest {
     return out;
   }
   // Draws the entity as a preview does; the strokes it left.
-  std::vector<Stroke> draw(EntRecord* e, int* result = nullptr) {
-    openCall();
+  std::vector<Stroke> draw(EntRecord* e, int* result = nullptr, DrawWindowRecord* window = nullptr) {
+    openCall(window);
     int r = sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
     if (result) *result = r;
     return closeAndRead();
