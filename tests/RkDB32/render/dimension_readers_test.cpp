@@ -293,6 +293,44 @@ TEST_F(DimensionCommon, AReaderReadsOnlyTheKindsOfItsLayout) {
   EXPECT_EQ(drawn, 0);
 }
 
+// Where masking looks for a dimension's text: where the drawer puts it.
+TEST_F(DimensionCommon, TheMaskedTextPositionIsWhereTheTextIsDrawn) {
+  struct Case {
+    const char* why;
+    uint8_t kind;
+    uint8_t leader;
+    bool centre;
+    Vector expected;
+  };
+  const Case cases[] = {
+      {"the stored position", kEntDiml, 0, false, {33, 7}},
+      {"the centre-text option: the middle of the line", kEntDiml, 2, true, {20, -10}},
+      {"beyond end 2", kEntDiml, 4, false, {40, -10}},
+      {"beyond end 1", kEntDiml, 5, false, {0, -10}},
+      {"a radius with the option: its bend", kEntDimr, 2, true, {15, 5}},
+      {"a radius without it", kEntDimr, 2, false, {20, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EntRecord* e = make(c.kind);
+    if (c.kind == kEntDiml) {
+      points(e, {{0, 20}, {40, 20}, {0, 0}, {40, 0}, {0, -10}, {40, -10}, {0, 18}, {40, 18}, {0, -12}, {40, -12},
+                 {33, 7}, {40, -10}, {31, 9}});
+    } else {
+      points(e, {{0, 0}, {10, 0}, {20, 5}, {15, 5}});
+    }
+    byte(e, 1, 3, c.leader);
+    byte(e, 3, 1, c.centre ? 1 : 0);
+    StrAttr text{};
+    ASSERT_EQ(sysDbGetStrAttr(e, &text), 1);
+    Vector at{};
+    EXPECT_EQ(dbGetDimnTextPos(db, e, &text, &at), 1);
+    sysKrnlGlobalFreePtr(text.text);
+    EXPECT_NEAR(at.x, c.expected.x, 1e-9);
+    EXPECT_NEAR(at.y, c.expected.y, 1e-9);
+  }
+}
+
 // ---------------------------------------------------------------- value text
 TEST_F(DimensionCommon, TheValueTextIsRebuiltFromItsTemplateOnlyWhenAsked) {
   const char kTemplate[] = "R\x1Cv";
