@@ -100,6 +100,7 @@ TEST_F(OtherKinds, TheAngularArcFollowsStandardOrientationAndGap) {
       {"standard 2, marks outside: cut at the text box", 2, 0x06, {50, 80}, 0, false,
        {{0, 45 - gap2}, {45 + gap2, 90}}, 2},
       {"standard 1 with a leader: the whole arc", 1, 0x0E, {50, 80}, 2, false, {{0, 90}}, 0},
+      {"a standard above 3 counts as 0", 9, 0x0E, {50, 80}, 0, false, {{0, 90}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -197,6 +197,18 @@ TEST_F(LeaderDraw, AnEmptyLineBetweenTwoBreaksGetsAnUnderlineOfNoLength) {
   EXPECT_NEAR(third[0].second - third[0].first, 1.5, kNear);
 }
 
+TEST_F(LeaderDraw, ALeaderTextBeyond255BytesIsDrawnFromItsFirst255) {
+  std::string text;
+  for (int line = 0; line < 20; ++line) text += std::string(18, 'B') + "\x1c" "n";  // 20 bytes a line
+  EntRecord* e = leaderText(text.c_str());
+  int result = 0;
+  std::vector<Stroke> strokes = draw(e, &result);
+  EXPECT_EQ(result, 1);
+  size_t underlines = 0;
+  for (int k = 1; k <= 20; ++k) underlines += underlinesAt(strokes, 40 - 4.5 * k).size();
+  EXPECT_EQ(underlines, 12u) << "12 breaks within 255 bytes, then 15 bytes of line 13";
+}
+
 // ---------------------------------------------------------------- TrueType
 class TrueTypeLeader : public LeaderDraw {
  protected:
