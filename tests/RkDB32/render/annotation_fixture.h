@@ -112,6 +112,27 @@ class AnnotationTest : public RenderTest {
     e->boxValid = 0;
   }
 
+  // Makes the view window's drawing the test's drawing and gives it a
+  // recording output device of pixels x pixels under a scripted job, with a
+  // sheet of 200 millimetres so that plot and print calls open on it.
+  HDC outputOnWindow(DrawWindowRecord** window, int pixels, double perMm) {
+    *window = drawingWindow(64, 48, &id);
+    db = sysDbGetCtrlPtr(id);
+    db->environment.textBoxMode = 2;
+    rk::wintest::DeviceSetup setup;
+    setup.width = setup.height = pixels;
+    setup.recording = true;
+    HDC dc = rk::wintest::createDeviceDc(setup);
+    ScriptedJob::install(dc, perMm);
+    ShetParam sheet{};
+    sheet.corners[1] = {200, 0};
+    sheet.corners[2] = {200, 200};
+    sheet.corners[3] = {0, 200};
+    sheet.scale = 1.0;
+    EXPECT_EQ(tvsDbPutShet(id, &sheet, nullptr), id);
+    return dc;
+  }
+
   // A metafile call over the recorded square (of the window's drawing, when one is given).
   void openCall(DrawWindowRecord* window = nullptr) {
     double rect[] = {-50, -50, -50 + kSpan, -50 + kSpan};

@@ -257,19 +257,8 @@ class ChainExtension : public LinearLines {
 };
 
 TEST_F(ChainExtension, APlottedMemberStartsWhereItsPredecessorsExtensionEnds) {
-  DrawWindowRecord* w = drawingWindow(64, 48, &id);  // the plot's drawing holds the chain
-  db = sysDbGetCtrlPtr(id);
-  rk::wintest::DeviceSetup setup;
-  setup.width = setup.height = 2000;
-  setup.recording = true;
-  HDC dc = rk::wintest::createDeviceDc(setup);
-  ScriptedJob::install(dc, 10.0);  // ten pixels per millimetre, y from the bottom
-  ShetParam sheet{};
-  sheet.corners[1] = {200, 0};
-  sheet.corners[2] = {200, 200};
-  sheet.corners[3] = {0, 200};
-  sheet.scale = 1.0;
-  ASSERT_EQ(tvsDbPutShet(id, &sheet, nullptr), id);
+  DrawWindowRecord* w = nullptr;
+  HDC dc = outputOnWindow(&w, 2000, 10.0);  // ten pixels per millimetre, y from the bottom
   member(10, 2, true, 70);              // its extension line 1 ends 20 above its line
   EntRecord* second = member(40, 3, true);
   std::vector<Stroke> screen = draw(second);

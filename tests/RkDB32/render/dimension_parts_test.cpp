@@ -103,20 +103,9 @@ TEST_F(AnnotationParts, ATextBeyondTheLineMovesThereAlsoWhenTheLinesAreHidden) {
 TEST_F(AnnotationParts, APenSortedPlotDrawsEachPartInThePassOfItsPen) {
   SquareFontFolder fonts("annotpass", {0x8250});  // the full-width one as a square
   ASSERT_EQ(sysFontFileStart(), 1);
-  DrawWindowRecord* w = drawingWindow(64, 48, &id);
-  db = sysDbGetCtrlPtr(id);
+  DrawWindowRecord* w = nullptr;
+  HDC dc = outputOnWindow(&w, 400, 2.0);
   db->environment.textBoxMode = 1;  // glyphs everywhere
-  rk::wintest::DeviceSetup setup;
-  setup.width = setup.height = 400;
-  setup.recording = true;
-  HDC dc = rk::wintest::createDeviceDc(setup);
-  ScriptedJob::install(dc, 2.0);
-  ShetParam sheet{};
-  sheet.corners[1] = {200, 0};
-  sheet.corners[2] = {200, 200};
-  sheet.corners[3] = {0, 200};
-  sheet.scale = 1.0;
-  ASSERT_EQ(tvsDbPutShet(id, &sheet, nullptr), id);
   for (EntRecord* e : {jogged("\x82\x50"), balloon("\x82\x50")}) {
     SCOPED_TRACE(int(e->kind));
     std::vector<Stroke> once = draw(e);

@@ -254,21 +254,8 @@ TEST_F(TrueTypeLeader, TheShelfIsAsLongAsTheTextWhateverPoint3Holds) {
 }
 
 TEST_F(TrueTypeLeader, AMeasurementOnAPrintDeviceLeavesThePaperScaleAlone) {
-  DrawingId printed = 0;
-  DrawWindowRecord* w = drawingWindow(64, 48, &printed);
-  id = printed;
-  db = sysDbGetCtrlPtr(id);
-  rk::wintest::DeviceSetup setup;
-  setup.width = setup.height = 400;
-  setup.recording = true;
-  HDC dc = rk::wintest::createDeviceDc(setup);
-  ScriptedJob::install(dc, 2.0);
-  ShetParam sheet{};
-  sheet.corners[1] = {200, 0};
-  sheet.corners[2] = {200, 200};
-  sheet.corners[3] = {0, 200};
-  sheet.scale = 1.0;
-  ASSERT_EQ(tvsDbPutShet(id, &sheet, nullptr), id);
+  DrawWindowRecord* w = nullptr;
+  HDC dc = outputOnWindow(&w, 400, 2.0);
   EntRecord* e = leaderText("ab\x1c" "nab");
   byte(e, 0, 0, font_);
   // A paper scale as a damaged file may bring it: its index above the list.
