@@ -362,7 +362,7 @@ RK_API int dbDrawLtex(HWND window, DbCtrl* db, EntRecord* ent) {
   double W = all.W;
   Vector U = breaks && firstExtent.W == 0.0 ? l.bend : l.end;
   if (dbDragOn()) dragLeaderText(&l, &s, W, offset, &U);
-  if (s.refPosition == kJustifyLeft && breaks) W = measure(id, firstLine, windows, f).W;
+  if (s.refPosition == kJustifyLeft && breaks) W = firstExtent.W;  // the first line's width, as measured above
   Vector reference = textReference(s, l.bend, breaks, all.H, windows, f);
   if (windows) U = add(l.bend, mul(W, unit(sub(U, l.bend))));
   if (linesShown(db, ent)) {
