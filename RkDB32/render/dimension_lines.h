@@ -71,7 +71,6 @@ TextSize measureText(const Frame& frame, const StrAttr& text);
 struct Dimension {
   uint8_t kind = 0;  // entity kind
   uint8_t valueKind = 0;
-  bool centreText = false;  // the text position was replaced by the standard one
   Vector p[kRkDimnPoints] = {};
   StrAttr text{};
   DimnAttr attr{};

@@ -233,7 +233,6 @@ void placeTextAndShoulder(Dimension* d, bool centre) {
   if (centre && standardPosition(d->kind, d->p, &standard)) {
     d->p[direction] = d->p[text];
     d->p[text] = standard;
-    d->centreText = true;
     return;
   }
   if (direction < 0) return;
