@@ -1,8 +1,9 @@
-// Fuzzes the dimension entities with the values native files and DXF
-// bring: a dimension of a chosen kind, its chains cut short, its points,
-// reals and integer bytes chosen (NaN and huge values included), then
-// chosen attribute writes, block transfers and regenerations. Nothing may
-// change the nodes past a cut chain, and the text stays a value text.
+// Fuzzes the dimension and leader entities with the values native files
+// and DXF bring: an entity of a chosen kind, its chains cut short, its
+// points, reals and integer bytes chosen (NaN and huge values included),
+// then chosen attribute writes, block transfers and regenerations, and the
+// entity drawn on a recording device and boxed, stored and flat. Nothing
+// may change the nodes past a cut chain, and the text stays a value text.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "RkDB32.h"
 #include "RkKinds.h"
+#include "RkSys32.h"
 
 namespace {
 
@@ -84,6 +86,48 @@ EntRecord* putDimension(uint8_t kind) {
     default: p.dimr.text = text; ok = sysDbPutDimr(gDrawing, &p.dimr, nullptr, &db, &e); break;
   }
   return ok == 1 ? e : nullptr;
+}
+
+// A leader of the kind (21 to 24) with every chain full.
+EntRecord* putLeader(uint8_t kind) {
+  EntParam p{};
+  StrAttr text = valueText();
+  Vector line[3] = {{0, 0}, {10, 0}, {10, 10}};
+  DbCtrl* db = nullptr;
+  EntRecord* e = nullptr;
+  int ok = 0;
+  switch (kind) {
+    case kEntLlin: p.llin = {3, line, 1, 3}; ok = sysDbPutLlin(gDrawing, &p.llin, nullptr, &db, &e); break;
+    case kEntLtex: p.ltex.text = text; ok = sysDbPutLtex(gDrawing, &p.ltex, nullptr, &db, &e); break;
+    case kEntBaln: p.baln.text = text; ok = sysDbPutBaln(gDrawing, &p.baln, nullptr, &db, &e); break;
+    default: p.makr.text = text; ok = sysDbPutMakr(gDrawing, &p.makr, nullptr, &db, &e); break;
+  }
+  return ok == 1 ? e : nullptr;
+}
+
+// Draws the entity on a recording device (a metafile), then boxes it
+// stored and flat and asks where its text stands.
+void drawAndBox(DbCtrl* db, EntRecord* e) {
+  double rect[] = {-1000, -1000, 1000, 1000};
+  int32_t size[] = {64, 64};
+  if (sysVgdiStartGdiCall(kVgdiMetafile, nullptr, rect, size, nullptr) == kVgdiOpened) {
+    sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
+    sysVgdiDeleteMetaFile(reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall()));
+  }
+  e->boxValid = 0;
+  ExtBox box;
+  sysDbGetEntExtBox(db, &box, e);
+  EntParam flat{};
+  if (sysDbGetEntParam(e, &flat)) {
+    sysDbGetStructExtBox(db, &box, &flat);
+    sysDbFreeEntParam(&flat);
+  }
+  StrAttr text{};
+  if (sysDbGetStrAttr(e, &text)) {
+    Vector at;
+    dbGetDimnTextPos(db, e, &text, &at);
+  }
+  if (text.text) sysKrnlGlobalFreePtr(text.text);
 }
 
 // The values of the nodes past a cut chain, which nothing may change.
@@ -165,15 +209,16 @@ void operate(Reader& in, const EntityHndl* h) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!sysDbInitial()) std::abort();
+  sysKrnlInitSystemLibrary(nullptr);
+  if (!sysDbInitial() || !sysGdiGraphicInitialize(nullptr)) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   DbCtrl* db = drawing();
-  uint8_t kind = static_cast<uint8_t>(kEntFirstDimension + in.byte() % 9);
-  EntRecord* e = putDimension(kind);
+  uint8_t kind = static_cast<uint8_t>(kEntFirstDimension + in.byte() % 13);
+  EntRecord* e = kind > kEntLastDimension ? putLeader(kind) : putDimension(kind);
   if (!e) std::abort();
   const uint16_t points = e->pointCount, reals = e->realCount, ints = e->intCount;
   for (uint16_t k = 0; k < points; ++k) {
@@ -195,8 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EntityHndl h{kHndlOne, db, sysDbGetSelCtrlPtr(db->id), e, nullptr};
   for (int k = 0; k < 24 && in.more(); ++k) {
     operate(in, &h);
-    if (e->textLength > kMaxTextBytes) std::abort();
+    if (kind <= kEntLastDimension && e->textLength > kMaxTextBytes) std::abort();
   }
+  drawAndBox(db, e);
   if (!same(before, tailOf(e, points, reals, ints))) std::abort();
   e->pointCount = points;
   e->realCount = reals;

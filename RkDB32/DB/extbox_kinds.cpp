@@ -15,7 +15,7 @@
 #include "RkKinds.h"
 #include "RkLimits.h"
 #include "RkSys32.h"
-#include "render/dimension_box_seam.h"
+#include "render/dimension_box.h"
 
 namespace rkdb {
 

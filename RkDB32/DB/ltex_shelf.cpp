@@ -8,44 +8,35 @@
 #include "DB/store.h"
 #include "RkDB32/access.h"
 #include "RkDB32/calc.h"
+#include "RkDB32/dimension_draw.h"
 #include "RkDB32/environment.h"
 #include "RkDB32/extbox.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkLimits.h"
 #include "RkSys32.h"
-#include "RkWin.h"
 
 namespace {
 
 using rkdb::chainAt;
 
-// The bytes of the first line of a text with its line break, or the whole text.
-size_t firstLineBytes(const char* text, size_t n, bool* breaks) {
-  *breaks = false;
-  for (size_t i = 0; i < n;) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0x1C && i + 1 < n && text[i + 1] == 'n') {
-      *breaks = true;
-      return i + 2;
-    }
-    i += (c == 0x1C || IsDBCSLeadByte(c)) && i + 1 < n ? 2 : 1;
-  }
-  return n;
-}
-
-// The length of the shelf for the text of the leader.
+// The length of the shelf for the text of the leader: the width of its
+// first line (with its break), or of the whole text when it has none.
 double shelfLength(DrawingId id, const StrAttr& s, double factor) {
   size_t n = strnlen(s.text, s.textLength);
   if (n == 0) return 1.0;
-  bool breaks = false;
-  size_t first = firstLineBytes(s.text, n, &breaks);
+  char first[kRkLtexTextSize], whole[kRkLtexTextSize];
+  bool breaks = dbSplitLtexText(s.text, first, whole) != 0;
   StrAttr line = s;
-  line.textLength = static_cast<uint16_t>(first);  // the measurement stops after the first line
+  if (breaks) {
+    line.text = first;
+    line.textLength = static_cast<uint16_t>(std::strlen(first) + 1);
+  }
+  size_t measured = strnlen(line.text, line.textLength);
   double width = 0.0;
   sysCalcTextVolume(id, nullptr, &width, nullptr, &line, 0, 1, 0);
   if (breaks && width == 0.0) return 1.0;
-  if (std::fabs(width) < kRkGeomTol) return static_cast<double>(first) * factor * s.width;
+  if (std::fabs(width) < kRkGeomTol) return static_cast<double>(measured) * factor * s.width;
   return width;
 }
 

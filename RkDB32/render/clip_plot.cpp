@@ -13,6 +13,7 @@
 #include "RkFind32/hit_tests.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
+#include "render/dimension_lines.h"
 #include "render/entity_draw.h"
 #include "render/masking_lists.h"
 #include "render/text_masking.h"
@@ -25,6 +26,9 @@ constexpr uint32_t kAllocFlags = 66;
 constexpr uint16_t kSkipped = kEntFlagVirtual | kEntFlagErased;
 constexpr uint8_t kMaskBit = 0x04;  // of the style byte of integer 0
 constexpr int kStyleByte = 2;
+constexpr uint8_t kLeaderBeyondEnd2 = 4;  // a Diml's text stands beyond end 2 of its line
+constexpr uint8_t kLeaderBeyondEnd1 = 5;
+constexpr uint8_t kCentreTextBit = 0x01;  // of the fourth integer's byte 1
 
 struct Switches {
   int plotQuery = 0;
@@ -206,28 +210,27 @@ RK_API int sysDbGetClipSubEntNum(SubEnt** out) {
   return p.count;
 }
 
-// The position of a value text. The computed points of a dimension come from
-// its geometry routine, which the renderer does not build: such positions
-// answer none (the text is then not masked in plots).
+// The position of a value text: for a dimension where its drawer puts it
+// (the standard place that the centre-text option gives, the end of the
+// dimension line of a Diml whose text stands beyond it), else the stored
+// point; a text's own position.
 RK_API int dbGetDimnTextPos(DbCtrl* db, EntRecord* ent, StrAttr* attr, Vector* out) {
   if (!db || !ent || !attr || !out) return 0;
   // texts keep their position as point 1 and have no fourth integer
   if (textKind(ent->kind)) return dbReadPoint(ent, 1, out) ? 1 : 0;
-  int index;
-  switch (ent->kind) {
-    case kEntDiml: index = 10; break;
-    case kEntDima:
-    case kEntDimk: index = 9; break;
-    case kEntDimo:
-    case kEntDims: index = 8; break;
-    case kEntDimr:
-    case kEntDimb:
-    case kEntDimd: index = 2; break;
-    case kEntDimc: index = 3; break;
-    default: return 0;
+  int index = rkannot::textSlot(ent->kind);
+  if (index < 0) return 0;
+  rkannot::Dimension d;
+  if (!rkannot::readStored(db, ent, &d)) return 0;
+  if (ent->kind == kEntDiml && (d.attr.llin.mode == kLeaderBeyondEnd2 || d.attr.llin.mode == kLeaderBeyondEnd1)) {
+    *out = d.attr.llin.mode == kLeaderBeyondEnd2 ? d.p[5] : d.p[4];
+    return 1;
   }
   IntNode* fourth = dbIntAt(ent, 3);
   if (!fourth) return 0;
-  if (fourth->value & 1) return 0;  // a computed point
+  if (rkIntByte(fourth, 1) & kCentreTextBit) {
+    *out = d.p[index];
+    return 1;
+  }
   return dbReadPoint(ent, index + 1, out) ? 1 : 0;
 }

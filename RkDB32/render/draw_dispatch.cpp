@@ -3,6 +3,7 @@
 // (parameter marks, part-switch figures, snap points); the selected piece
 // of a selection node and the part-switch figure.
 #include "RkDB32/colours.h"
+#include "RkDB32/dimension_draw.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity_draw.h"
 #include "RkDB32/text_draw.h"
@@ -37,13 +38,24 @@ EntityDrawer drawerOf(uint8_t kind) {
     case kEntRsym: return dbDrawRsym;
     case kEntRpict: return dbDrawRpict;
     case kEntShet: return dbDrawShet;
-    case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
+    case kEntFill: case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
     case kEntWinObj: return dbDrawWinObj;
     case kEntAtex: return dbDrawAtex;
     case kEntSytx: return dbDrawSytx;
-    default:
-      if (kind >= kEntAtex && kind <= kEntFill) return dbDrawAnnotation;
-      return reserved(kind) ? dbDrawNothing : nullptr;
+    case kEntDiml: return dbDrawDiml;
+    case kEntDima: return dbDrawDima;
+    case kEntDimo: return dbDrawDimo;
+    case kEntDimr: return dbDrawDimr;
+    case kEntDimb: return dbDrawDimb;
+    case kEntDimd: return dbDrawDimd;
+    case kEntDimc: return dbDrawDimc;
+    case kEntDimk: return dbDrawDimk;
+    case kEntDims: return dbDrawDims;
+    case kEntLlin: return dbDrawLlin;
+    case kEntLtex: return dbDrawLtex;
+    case kEntBaln: return dbDrawBaln;
+    case kEntMakr: return dbDrawMakr;
+    default: return reserved(kind) ? dbDrawNothing : nullptr;
   }
 }
 

@@ -9,8 +9,8 @@
 // Snap points and cross marks: nothing drawn until marks are built.
 int dbDrawEntExPoints(HWND, DbCtrl*, EntRecord*) { return 1; }
 int dbDrawCrossMark(HWND, const Vector*) { return 1; }
-// Dimensions, leaders, fills, parametric labels and parts lists:
-// handled without a figure until their drawers are built.
+// Fills, parametric labels and parts lists: handled without a figure
+// until their drawers are built.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }
 
 int dbOutUserAbort() { return rkvgdi::outUserAbort(); }

@@ -83,7 +83,7 @@ int dbDrawRpict(HWND, DbCtrl*, EntRecord*);
 int dbDrawShet(HWND, DbCtrl*, EntRecord*);
 int dbDrawWinObj(HWND, DbCtrl*, EntRecord*);
 int dbDrawNothing(HWND, DbCtrl*, EntRecord*);
-// Dimensions, leaders, fills, parametric labels and parts lists.
+// Fills, parametric labels and parts lists.
 int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*);
 
 // Arcs and elliptic arcs between two ends in the device's sense.

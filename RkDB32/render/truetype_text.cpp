@@ -134,6 +134,7 @@ RK_API int dbDrawTrueTypeText(HWND window, Vector position, StrAttr* attr, const
     blockW *= s;
   }
   double direction = sysVclcCalcAtan(&measured.direction);
+  if (!std::isfinite(direction)) direction = 0.0;  // a direction a damaged file left undefined
   TtfTextAttr font{};
   lstrcpynA(font.face, face, sizeof font.face);
   font.height = height;
