@@ -30,11 +30,13 @@ bool isBreakpoint(const StepState& st, int line) {
 }
 
 // After an operation: true when the run stops before the next line.
-bool stepStops(RunContext& r) {
+// `fresh`: the operation is the first of a run from the start of the code
+// (which stops at once when line 1 holds no code).
+bool stepStops(RunContext& r, bool fresh) {
   StepState& st = stepState();
   int line = r.script->lineOf(r.pc);
   if (st.mode == 1) {
-    bool atFirstEntry = !r.script->lines.empty() && r.opStart == r.script->lines[0];
+    bool atFirstEntry = fresh && !r.script->lines.empty() && r.opStart == r.script->lines[0];
     if (line == st.lastLine && !atFirstEntry) return false;
     if (st.repeat > 1) {
       st.lastLine = line;
@@ -236,6 +238,7 @@ void execute(uint32_t start) {
   const uint32_t size = static_cast<uint32_t>(r.script->code.size());
   if (st.mode == 1 || st.mode == 2) st.lastLine = r.script->lineOf(start);
   r.pc = start;
+  bool fresh = start == 0;
   while (r.pc < size) {
     uint32_t w = code[r.pc];
     countOperation(r);
@@ -272,7 +275,9 @@ void execute(uint32_t start) {
       }
       return;
     }
-    if (st.mode && stepStops(r)) {
+    bool first = fresh;
+    fresh = false;
+    if (st.mode && stepStops(r, first)) {
       if (!r.resumable) {
         r.state = kStateError;
         r.flags = kFlagError;
