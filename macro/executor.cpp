@@ -290,6 +290,7 @@ void execute(uint32_t start) {
 bool runFrom(uint32_t start) {
   RunContext& r = run();
   r.state = kStateRunning;
+  std::feclearexcept(FE_ALL_EXCEPT);  // only what the script computes counts
   try {
     execute(start);
   } catch (const RunAborted&) {

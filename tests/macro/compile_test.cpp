@@ -259,3 +259,36 @@ TEST_F(MacroCommandNameTest, AKernelCommandNameBecomesACommandSymbolOfTheScript)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MacroCompile, ExhaustedMemoryAtAnyStepFailsCleanly) {
+  // Every allocation of the kernel's allocator fails from the n-th on: the
+  // compile and run either succeed or report error 1000 and leave nothing.
+  std::string path = macrotest::scriptFile(
+      "memory.maw", "global int memA; local string s[10]; s = \"abc\";\nlocal propData p; p.name = s;\n");
+  mac::MacroSymbol* before = mac::globalList();
+  bool succeeded = false;
+  for (long n = 0; n < 40 && !succeeded; ++n) {
+    SCOPED_TRACE(n);
+    rk::clearShownBoxes();
+    rkHeapFailAfter(nullptr, n);
+    ScriptHandle h = tvsMacroCreateScriptHandle(path.c_str());
+    Outcome o = runText("local dlgCtrl d; d.str = \"copy\"; (1, 2);");
+    rkHeapFailAfter(nullptr, -1);
+    if (h > 0) {
+      succeeded = true;
+      EXPECT_EQ(tvsMacroDestroyScriptHandle(h), 1);
+      EXPECT_EQ(sysDelMacroArgumentList(h), 1);
+      mac::freeGlobalsTo(before);
+      continue;
+    }
+    EXPECT_EQ(mac::globalList(), before);
+    ASSERT_EQ(rk::shownBoxes().size(), 1u);
+    EXPECT_NE(rk::shownBoxes()[0].text.find(rkSjis("メモリーが足りません")), std::string::npos);
+    EXPECT_TRUE(o.ok == 0 || o.tag == mac::kTagVector);
+  }
+  EXPECT_TRUE(succeeded);
+}
+
+}  // namespace
