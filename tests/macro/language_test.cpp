@@ -101,6 +101,8 @@ TEST(MacroLanguage, TextsLeaveTheirValueOrEndWithTheirError) {
       {"local int a[3]; a[1.0];", kFails, 2070},
       {"local real a[2]; a[1] = 2; a[1];", kReal, 2},
       {"local string s[3]; s = \"ab\"; s[1] = 67; s;", kText, 0, "aC"},
+      {"local string s[3]; s = \"abc\"; s[3] = 67;", kFails, 2071},  // the terminator stays
+      {"local string s[3]; s = \"abc\"; s[3] + 0;", kInt, 0},         // and reads as 0
       {"local int i; i += 2; i *= 3; i -= 1; i;", kInt, 5},
       {"local int i; i = 7; i /= 2; i;", kInt, 3},
       {"local int i; i = 7; i /= 2.6; i;", kInt, 2},  // the value is rounded first
