@@ -10,4 +10,5 @@
 #include "RkEnti32/figure.h"
 #include "RkEnti32/param.h"
 #include "RkEnti32/region.h"
+#include "RkEnti32/snap.h"
 #include "RkEnti32/vector.h"
