@@ -3,6 +3,7 @@
 
 #include "RkEnti32/approx.h"
 #include "RkEnti32/char_codes.h"
+#include "RkEnti32/circles.h"
 #include "RkEnti32/construct.h"
 #include "RkEnti32/cross.h"
 #include "RkEnti32/dimension_geometry.h"
