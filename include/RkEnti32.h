@@ -8,6 +8,7 @@
 #include "RkEnti32/cross.h"
 #include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/edits.h"
+#include "RkEnti32/envelope.h"
 #include "RkEnti32/feet.h"
 #include "RkEnti32/figure.h"
 #include "RkEnti32/param.h"
