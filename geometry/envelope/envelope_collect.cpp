@@ -22,19 +22,6 @@ constexpr double kBoxMargin = 1e-6;
 
 bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-SubEnt edge(const Vector& a, const Vector& b) {
-  SubEnt s{};
-  s.kind = kEntLine;
-  s.line = {a, b};
-  s.flag1 = s.flag2 = 1;
-  return s;
-}
-
-bool boxesMeet(const ExtBox& a, const ExtBox& b, double margin) {
-  return !(a.maxX + margin < b.minX || a.minX - margin > b.maxX || a.maxY + margin < b.minY ||
-           a.minY - margin > b.maxY);
-}
-
 bool selectedType(const Run& r, const EntRecord* e) {
   return e->lineType >= 1 && e->lineType <= kRkEnvelopeLineTypes && (r.lineTypes & (1u << (e->lineType - 1)));
 }

@@ -18,9 +18,6 @@ namespace {
 constexpr size_t kEndFlagLimit = 16383;  // the work drawing's lines an end flag table holds
 constexpr double kBigDistance = 1e200;
 
-double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
-Vector sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y}; }
-double dist(const Vector& a, const Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The crossing of the infinite lines of a and b inside the region's box.
 bool crossingInBox(const Run& r, const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1, Vector* x) {

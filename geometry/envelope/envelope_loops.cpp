@@ -24,18 +24,6 @@ constexpr double kBoxMargin = 1e-6;
 // keeps a drawing whose cuts never settle from running forever.
 constexpr int kLoopRestartLimit = 16383;
 
-double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
-Vector sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y}; }
-double dist(const Vector& a, const Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-SubEnt edge(const Vector& a, const Vector& b) {
-  SubEnt s{};
-  s.kind = kEntLine;
-  s.line = {a, b};
-  s.flag1 = s.flag2 = 1;
-  return s;
-}
-
 // Both ends of a live line meet the end of another entity.
 bool bothEndsTouch(const Run& r, const EntRecord* e) {
   Vector s, t;
@@ -93,11 +81,6 @@ bool copyPiece(const Run& r, const EntityHndl& line, const Vector& a, const Vect
   return tvsEnthAddToDisplayList(copy) != 0;
 }
 
-bool boxesMeet(const ExtBox& a, const ExtBox& b) {
-  return !(a.maxX + kBoxMargin < b.minX || a.minX - kBoxMargin > b.maxX || a.maxY + kBoxMargin < b.minY ||
-           a.minY - kBoxMargin > b.maxY);
-}
-
 enum class Cut { kUnchanged, kCut, kCopyFailed };
 
 // Cuts one line by the loop: its crossings with the loop's edges, then the
@@ -109,7 +92,7 @@ Cut cutLine(const Run& r, const EntityHndl& h, const std::vector<SubEnt>& loop, 
   sysPopinGetPopData(&h, &count, points, &geom);
   if (count == 0 && h.ent->kind != kEntCirc && h.ent->kind != kEntOval) return Cut::kUnchanged;
   for (size_t i = 0; i < loop.size(); ++i) {
-    if (!boxesMeet(boxes[i], h.ent->box)) continue;
+    if (!boxesMeet(boxes[i], h.ent->box, kBoxMargin)) continue;
     Vector found[4];
     uint16_t n = sysPopinGetCrossPnt(h.ent->kind, &loop[i], &geom, found);
     if (count + n > kRkPopPoints) return Cut::kUnchanged;  // too many crossings: left as it is

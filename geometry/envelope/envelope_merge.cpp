@@ -17,9 +17,6 @@ namespace rkenv {
 
 namespace {
 
-double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
-Vector sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y}; }
-double dist(const Vector& a, const Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 double snapped(double v) { return std::fabs(v) < kSameTol ? 0.0 : v; }
 
 // The attributes two lines must share to merge.

@@ -61,6 +61,13 @@ struct Run {
 };
 
 // ---------------------------------------------------------------- shared tests and helpers
+inline double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
+inline Vector sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y}; }
+double dist(const Vector& a, const Vector& b);
+// An edge of an outline or a loop: a line sub-entity with both flag bytes 1.
+SubEnt edge(const Vector& a, const Vector& b);
+// Two boxes overlap, each side widened by the margin.
+bool boxesMeet(const ExtBox& a, const ExtBox& b, double margin);
 bool samePoint(const Vector& a, const Vector& b);
 bool lineEnds(const EntRecord* e, Vector* start, Vector* end);
 bool setLineEnds(const EntityHndl& h, const Vector& start, const Vector& end);

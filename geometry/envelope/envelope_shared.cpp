@@ -29,6 +29,21 @@ bool Run::pump() {
 bool Walk::first(EntityHndl* h) { return tvsEnthGetFirst(id_, &find_, h) != 0; }
 bool Walk::next(EntityHndl* h) { return tvsEnthGetNext(&find_, h) != 0; }
 
+double dist(const Vector& a, const Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+SubEnt edge(const Vector& a, const Vector& b) {
+  SubEnt s{};
+  s.kind = kEntLine;
+  s.line = {a, b};
+  s.flag1 = s.flag2 = 1;
+  return s;
+}
+
+bool boxesMeet(const ExtBox& a, const ExtBox& b, double margin) {
+  return !(a.maxX + margin < b.minX || a.minX - margin > b.maxX || a.maxY + margin < b.minY ||
+           a.minY - margin > b.maxY);
+}
+
 bool samePoint(const Vector& a, const Vector& b) {
   return std::fabs(a.x - b.x) < kSameTol && std::fabs(a.y - b.y) < kSameTol;
 }
@@ -67,7 +82,7 @@ bool touches(const Run& r, const EntRecord* line, const Vector& p, bool alongToo
     if (!alongToo) continue;
     Vector foot;
     double d = tvsVclcPerLin(&q0, &q1, &p, &foot);
-    double along = (q0.x - p.x) * (q1.x - p.x) + (q0.y - p.y) * (q1.y - p.y);
+    double along = dot(sub(q0, p), sub(q1, p));
     if (d < kRkGeomTol && along <= kRkGeomTol) return true;
   }
   return false;

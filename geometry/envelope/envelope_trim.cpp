@@ -13,9 +13,6 @@ namespace rkenv {
 
 namespace {
 
-double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
-Vector sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y}; }
-double dist(const Vector& a, const Vector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool onSegment(const Vector& a, const Vector& b, const Vector& x) { return dot(sub(a, x), sub(b, x)) <= kSameTol; }
 

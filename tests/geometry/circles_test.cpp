@@ -20,10 +20,7 @@ using geotest::dist;
 using geotest::ellipseFig;
 using geotest::lineFig;
 
-void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, x, tol);
-  EXPECT_NEAR(got.y, y, tol);
-}
+using geotest::expectPoint;
 
 // ---------------------------------------------------------------- independent distances
 double distanceToLine(const LineParam& l, const Vector& p) {

@@ -19,10 +19,7 @@ using geotest::circleFig;
 using geotest::dist;
 using geotest::lineFig;
 
-void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, x, tol);
-  EXPECT_NEAR(got.y, y, tol);
-}
+using geotest::expectPoint;
 void expectLine(const FigRec& f, Vector a, Vector b, double tol = 1e-9) {
   ASSERT_EQ(f.kind, kEntLine);
   expectPoint(f.line.start, a.x, a.y, tol);

@@ -20,10 +20,7 @@ using geotest::dist;
 using geotest::ellipseFig;
 using geotest::lineFig;
 
-void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, x, tol);
-  EXPECT_NEAR(got.y, y, tol);
-}
+using geotest::expectPoint;
 
 FigRec earcFig(Vector c, double a, double b, double angle, double t0, double t1, uint8_t dir = 1) {
   return geotest::earcFig(geotest::earcOf(c, a, b, angle, t0, t1, dir));

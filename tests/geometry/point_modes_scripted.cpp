@@ -15,6 +15,7 @@
 #include "RkEnti32.h"
 #include "RkFind32.h"
 #include "RkKinds.h"
+#include "figures.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ namespace {
 
 constexpr int kCursor = 25;  // pixels; the view shows one drawing unit per pixel
 
-void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, x, tol);
-  EXPECT_NEAR(got.y, y, tol);
-}
+using geotest::expectPoint;
 
 class PointModes : public srvctest::DocumentTest {
  protected:
@@ -138,24 +136,9 @@ class PointModes : public srvctest::DocumentTest {
   DrawWindowRecord* window_ = nullptr;
 };
 
-FigRec lineFig(Vector a, Vector b) {
-  FigRec f{};
-  f.kind = kEntLine;
-  f.line = {a, b};
-  return f;
-}
-FigRec circleFig(Vector c, double r) {
-  FigRec f{};
-  f.kind = kEntCirc;
-  f.circ = {c, r};
-  return f;
-}
-FigRec ovalFig(Vector c, double a, double b) {
-  FigRec f{};
-  f.kind = kEntOval;
-  f.oval = {c, a, b, 0.0};
-  return f;
-}
+using geotest::circleFig;
+using geotest::lineFig;
+FigRec ovalFig(Vector c, double a, double b) { return geotest::ellipseFig(c, a, b, 0.0); }
 
 // ---------------------------------------------------------------- modes without a search
 TEST_F(PointModes, ModesWithoutASearchAnswerFromTheirValues) {

@@ -16,10 +16,7 @@ using geotest::arcFig;
 using geotest::circleFig;
 using geotest::lineFig;
 
-void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
-  EXPECT_NEAR(got.x, x, tol);
-  EXPECT_NEAR(got.y, y, tol);
-}
+using geotest::expectPoint;
 
 // ---------------------------------------------------------------- division points
 TEST(DivisionPoints, LinesAreCutEvenlyAndAxisParallelOnesExactly) {
