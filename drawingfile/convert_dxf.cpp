@@ -25,6 +25,7 @@ constexpr uint16_t kSaveFlagsFinal = 12;   // conversion mark and preview image
 constexpr double kFirstAreaMax = 100.0;
 constexpr double kSaveBase = 50.0;
 constexpr double kFitMargin = 1.15;
+constexpr double kPointBoxHalf = 0.5;     // half the side of the unit box around a one-point drawing
 constexpr const char* kWorkDrawing = "WORK.PIW";
 
 DocIoInfo freshLoadInfo() {
@@ -59,6 +60,20 @@ void setSaveArea(DocIoInfo* info, Vector min, Vector max, uint16_t flags) {
   info->baseX = info->baseY = kSaveBase;
   info->saveFlags = flags;
   info->loadFlags = 0;
+}
+
+// The drawing's extent for the view fit and the save. A drawing whose
+// entities all lie on one point (one POINT, or several at one place) has
+// no extent of its own; it takes the unit box around that point, so that it
+// is saved like any other. False only when no entity counts at all.
+bool extentOrUnitBox(DrawingId id, uint8_t useLayers, Vector* lo, Vector* hi) {
+  *lo = {kRkBoxInfinity, kRkBoxInfinity};
+  *hi = {-kRkBoxInfinity, -kRkBoxInfinity};
+  if (tvsDbGetAreaMinMax(id, 0, useLayers, 1, lo, hi)) return true;
+  if (lo->x != hi->x || lo->y != hi->y) return false;
+  *lo = {lo->x - kPointBoxHalf, lo->y - kPointBoxHalf};
+  *hi = {hi->x + kPointBoxHalf, hi->y + kPointBoxHalf};
+  return true;
 }
 
 // The scratch native file that carries the first pass's header sections:
@@ -101,7 +116,7 @@ uint16_t saveImported(const char* destination, int mode) {
   DrawingId id = activeDrawing();
   if (!id) return kConvertWriteFailed;
   Vector min{}, max{};
-  if (!tvsDbGetAreaMinMax(id, 0, 0, 1, &min, &max)) return kConvertWriteFailed;
+  if (!extentOrUnitBox(id, 0, &min, &max)) return kConvertWriteFailed;
   DocIoInfo info = freshLoadInfo();
   setSaveArea(&info, min, max, kSaveFlagsFinal);
   FilebFileInfo fileInfo = datedFileInfo();
@@ -142,10 +157,9 @@ RK_API int sysFileFitViewToExtents(void) {
   if (!id || !tvsWndGetViewLogSize(window, &minX, &minY, &maxX, &maxY)) return 0;
   double w = maxX - minX, h = maxY - minY;
   Vector lo{}, hi{};
-  if (w <= 0 || h <= 0 || !tvsDbGetAreaMinMax(id, 0, 1, 1, &lo, &hi)) return 0;
+  if (w <= 0 || h <= 0 || !extentOrUnitBox(id, 1, &lo, &hi)) return 0;
   double ew = (hi.x - lo.x) * kFitMargin, eh = (hi.y - lo.y) * kFitMargin;
-  // A drawing of one point keeps the scale; it is only centred.
-  if (ew > 0 || eh > 0) tvsWndSetViewScale(window, w / h * eh > ew ? h / eh : w / ew);
+  tvsWndSetViewScale(window, w / h * eh > ew ? h / eh : w / ew);
   tvsWndSetViewLogCenter(window, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
   tvsWndRedrawWindow(window);
   return 1;

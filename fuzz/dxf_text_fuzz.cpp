@@ -3,6 +3,7 @@
 // "|ET" comment. Results must stay within their bounds and never be read
 // or written past their buffers.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "RkDXF32/import_steps.h"
@@ -25,6 +26,13 @@ void convert(const std::string& text, DxfCvPrm* prm) {
   dxfConvertPercentCodes(percent, &s, &d);
   require(std::strlen(percent) <= kDxfValueMax, "percent result bound");
   size_t len = strnlen(buffer, kDxfValueMax);
+  // The filtered text in a block of exactly its size, as the import holds
+  // it: a read past its zero is caught, where the buffer above would
+  // still hold bytes of the input.
+  std::unique_ptr<char[]> exact(new char[len + 1]);
+  std::memcpy(exact.get(), buffer, len + 1);
+  double w = dxfEstimateTextWidth(exact.get(), 1.0) + dxfEstimateMtextWidth(exact.get(), 1.0);
+  require(w >= 0 && w < 1e6, "width estimate");
   auto* block = static_cast<char*>(sysKrnlGlobalAllocPtr(66, len + 1));
   if (!block) return;
   std::memcpy(block, buffer, len);
@@ -32,8 +40,6 @@ void convert(const std::string& text, DxfCvPrm* prm) {
   dxfConvertMtextCodes(&block, &s, &d);
   require(std::strlen(block) <= kDxfMtextResultMax, "MTEXT result bound");
   sysKrnlGlobalFreePtr(block);
-  double w = dxfEstimateTextWidth(buffer, 1.0) + dxfEstimateMtextWidth(buffer, 1.0);
-  require(w >= 0 && w < 1e6, "width estimate");
   char name[64] = {};
   std::memcpy(name, buffer, len < 63 ? len : 63);
   dxfSymbolNameFromBlock(name);

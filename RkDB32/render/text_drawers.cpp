@@ -13,6 +13,7 @@
 #include "render/entity_draw.h"
 #include "render/output_link.h"
 #include "render/text_settings.h"
+#include "render/vgdi_context.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr double kTagSize = 12.0;  // pixels
 constexpr uint8_t kTagReference = 2;
 constexpr uint8_t kStyleOff = 1;
 
-// A Windows font stroked on an output device without TrueType: the default stroke font.
+// A Windows font stroked on an output device without TrueType, or when no
+// installed face can draw it: the default stroke font.
 int strokeInDefaultFont(HWND window, StrAttr* attr, const Vector* position, int mode, int environment, int exact) {
   uint8_t font = attr->font;
   attr->font = 0;
@@ -38,6 +40,7 @@ int drawByFont(HWND window, StrAttr* attr, const Vector* position, int mode, int
   if (type != kRkFontWindows || found != attr->font) return dbDrawStrokeText(window, *position, attr, mode, environment, exact);
   if (dbOnOutputDevice() && !rkvgdi::outGetTrueTypeCaps(sysVgdiGetDevType()))
     return strokeInDefaultFont(window, attr, position, mode, environment, exact);
+  if (!rkvgdi::trueTypeFaceAvailable(face)) return strokeInDefaultFont(window, attr, position, mode, environment, exact);
   return dbDrawTrueTypeText(window, *position, attr, face, environment, exact);
 }
 

@@ -23,6 +23,7 @@ using rkvgdi::vgdi;
 constexpr LONG kBoldWeight = 700;
 constexpr LONG kNormalWeight = 400;
 constexpr int kFailedList = 0xFFFF;
+constexpr int kProbeHeight = 10;  // pixels of the font that asks whether a face can be made
 
 LOGFONTA& currentLog() {
   static LOGFONTA log = [] {
@@ -89,6 +90,19 @@ int collectFamily(const LOGFONTA* log, const TEXTMETRICA*, DWORD type, LPARAM da
 }
 
 }  // namespace
+
+namespace rkvgdi {
+
+bool trueTypeFaceAvailable(const char* face) {
+  // Made the way the current font is made, at a small height; not selected.
+  HFONT probe = CreateFontA(-kProbeHeight, 0, 0, 0, kNormalWeight, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                            CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 0, face);
+  if (!probe) return false;
+  DeleteObject(probe);
+  return true;
+}
+
+}  // namespace rkvgdi
 
 RK_API HFONT sysTtfCreateFont(HDC dc, const TtfTextAttr* attr, uint8_t mask) {
   if (!dc || !attr) return nullptr;

@@ -99,4 +99,8 @@ bool windowView(DrawWindowRecord* window, ExtBox* out);
 // Writes a warning about outside input on standard error.
 void warn(const char* what, const char* detail);
 
+// Whether a TrueType font of the face (or of the installed face standing in
+// for it) can be made at all; false when no installed face can draw it.
+bool trueTypeFaceAvailable(const char* face);
+
 }  // namespace rkvgdi

@@ -263,6 +263,7 @@ RK_API int dxfSetUpImport(DbCtrl* db, DxfCvPrm* prm) {
   dxfFreeDimStyles();
   dxfFreeTextStyles();
   ctx.pointShape = 1;
+  ctx.refusedCount = 0;
   ctx.textInside = -1;
   ctx.blockColor = 1;
   ctx.blockLineType = 1;

@@ -339,7 +339,7 @@ int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPr
     }
     EarcParam ep{q[0], q[1], q[2], ra, rb, axis, 1};
     return sysDbPutEarc(id, &ep, &at, &db, &ent) == 1 ? 1 : 0;
-  });
+  }, {ra, rb});
 }
 
 int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
@@ -370,6 +370,10 @@ int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
       double c = std::cos(xf->rotation), s = std::sin(xf->rotation);
       double ox = i * xf->columnSpacing, oy = j * xf->rowSpacing;
       for (size_t k = 0; k < n; k++) moved[k] = {points[k].x + ox * c - oy * s, points[k].y + ox * s + oy * c};
+      if (!pointsWithinBound(moved.data(), n)) {
+        countRefused();
+        continue;
+      }
       SplnParam sp{static_cast<uint8_t>(e.g.flags70 & 1), static_cast<uint16_t>(n), moved.data()};
       DbCtrl* db = nullptr;
       EntRecord* ent = nullptr;

@@ -1,7 +1,9 @@
 // The entity creators of the DXF import: points through the block transform
 // chain, every array cell of the innermost INSERT, unequal scales turning
 // circles and arcs into ovals and elliptic arcs, the Attr of a new entity
-// with its pens, and the undo mark taken back after each creation.
+// with its pens, the undo mark taken back after each creation, and the
+// refusal of entities whose numbers lie beyond the coordinate bound.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +44,10 @@ Vector cellOffset(const DxfXform* t, int column, int row) {
 
 int put(int r) { return r == 1 ? 1 : 0; }
 
+// Not finite (an overflow of the file's numbers or of the transform) or
+// beyond the bound: such a number would make the drawing's extent useless.
+bool withinBound(double v) { return std::isfinite(v) && std::fabs(v) <= kDxfCoordinateMax; }
+
 }  // namespace
 
 namespace rk::dxfimport {
@@ -66,14 +72,26 @@ double chainRotation(const DxfXform* t) {
   return r;
 }
 
-int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create) {
+bool pointsWithinBound(const Vector* points, size_t n) {
+  return std::all_of(points, points + n, [](const Vector& p) { return withinBound(p.x) && withinBound(p.y); });
+}
+
+void countRefused() { dxfContext()->refusedCount++; }
+
+int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create,
+                std::initializer_list<double> lengths) {
   int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;
   Vector moved[kMaxCellPoints];
   if (n > kMaxCellPoints) n = kMaxCellPoints;
+  bool lengthsWithin = std::all_of(lengths.begin(), lengths.end(), withinBound);
   for (int i = 0; i < columns; i++) {
     for (int j = 0; j < rows; j++) {
       Vector off = cellOffset(t, i, j);
       for (int k = 0; k < n; k++) moved[k] = {points[k].x + off.x, points[k].y + off.y};
+      if (!lengthsWithin || !pointsWithinBound(moved, static_cast<size_t>(n))) {
+        countRefused();
+        continue;
+      }
       if (!create(moved)) return 0;
       if (!dxfAfterPut(id)) return 0;
     }
@@ -107,7 +125,7 @@ int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, dou
     }
     CircParam cp{q[0], rx};
     return put(sysDbPutCirc(id, &cp, &a, &db, &ent));
-  });
+  }, {rx, ry});
 }
 
 int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
@@ -126,7 +144,7 @@ int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector
     }
     ArcParam ap{q[0], q[1], q[2], rx, direction};
     return put(sysDbPutArc(id, &ap, &a, &db, &ent));
-  });
+  }, {rx, ry});
 }
 
 }  // namespace rk::dxfimport

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "RkDXF32/import_steps.h"
 
@@ -12,7 +13,15 @@ constexpr int kMaxCellPoints = 4;
 using CellCreator = std::function<int(const Vector*)>;
 // Creates once per array cell of `t` with the points moved by the cell's
 // offset, the undo mark of each creation taken back; 0 at the first failure.
-int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create);
+// A cell whose points or whose `lengths` (radii, text sizes: the same for
+// every cell) are not all within the coordinate bound creates nothing and
+// is counted as refused.
+int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create,
+                std::initializer_list<double> lengths = {});
+// Whether every coordinate of the points is finite and within the bound.
+bool pointsWithinBound(const Vector* points, size_t n);
+// Counts one entity refused for a number beyond the bound.
+void countRefused();
 bool unequalScales(const DxfXform* t);
 double unequalAxisAngle(const DxfXform* t);  // radians
 double chainRotation(const DxfXform* t);     // the rotations of the chain added

@@ -38,6 +38,7 @@ constexpr uint16_t kBoxNotice = 48;   // MB_ICONEXCLAMATION
 
 constexpr const char* kTextChildFailed = "子プロセスの起動に失敗しました。作業を中止します。";
 constexpr const char* kTextInvalidDxf = "不正なDXFを読み込もうとしているため開くことが出来ません。";
+constexpr const char* kTextRefusedFormat = "座標または大きさが範囲を超える要素%u個を読み込みませんでした。";
 
 void warn(const std::string& utf8) { MessageBoxA(nullptr, rkSjis(utf8.c_str()), kBoxCaption, MB_ICONWARNING); }
 
@@ -88,6 +89,15 @@ int runRunner(const char* source, const char* work, int paper) {
   if (waited == 1) return 1;
   rkProcessKill(&child);
   return -1;
+}
+
+// One warning per file for the entities the read refused.
+void refusedCheck() {
+  uint32_t refused = dxfContext()->refusedCount;
+  if (!refused) return;
+  char text[160];
+  std::snprintf(text, sizeof text, kTextRefusedFormat, static_cast<unsigned>(refused));
+  warn(text);
 }
 
 void spaceCheck(int paper) {
@@ -206,6 +216,7 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   closeLock(db);
   info->baseX = db->originOffset.x;
   info->baseY = db->originOffset.y;
+  refusedCheck();
   spaceCheck(paper);
   return 1;
 }
@@ -221,6 +232,7 @@ RK_API int sysAppendDxfFile(DrawingId id, const char* path, double, double, DxfC
   int read = dxfReadFile(id, file, prm);
   closeFile(file);
   if (!read) return 0;
+  refusedCheck();
   if (DbCtrl* db = sysDbGetCtrlPtr(id)) closeLock(db);
   return 1;
 }

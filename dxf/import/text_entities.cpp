@@ -108,7 +108,7 @@ int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPla
     DbCtrl* db = nullptr;
     EntRecord* ent = nullptr;
     return sysDbPutAtex(id, &ap, &attr, &db, &ent) == 1 ? 1 : 0;
-  });
+  }, {text.height, text.width, text.lineSpacing, text.charSpacing});
 }
 
 }  // namespace

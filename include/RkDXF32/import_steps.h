@@ -27,6 +27,11 @@ constexpr size_t kDxfDimStyleNameSize = 60;
 constexpr size_t kDxfFontFileSize = 128;
 constexpr size_t kDxfTextMax = 254;               // bytes of a DXF text kept
 constexpr size_t kDxfMtextResultMax = 258;        // bytes of a converted MTEXT text
+// The largest coordinate or length a created entity may have after the
+// transform: the bound of the empty extent box, so that every extent,
+// width and margin drawn from such numbers stays finite and no entity lies
+// beyond the box every extent starts from.
+constexpr double kDxfCoordinateMax = kRkBoxInfinity;
 
 // ---------------------------------------------------------------- records
 struct DxfGroup {
@@ -134,6 +139,8 @@ struct DxfImportContext {
   void* mlineStyles;
   // header values kept for the pens
   int32_t headerClrD, headerClrT, headerLwd, headerCelWeight;
+  // entities not created this read: a coordinate or length beyond the bound
+  uint32_t refusedCount;
 };
 RK_API DxfImportContext* dxfContext(void);
 

@@ -363,6 +363,10 @@ RK_PLAT_API HFONT CreateFontIndirectA(const LOGFONTA* log) {
   bool trueTypePrecision = log->lfOutPrecision == OUT_TT_PRECIS || log->lfOutPrecision == OUT_TT_ONLY_PRECIS;
   if (trueTypePrecision && std::llabs(log->lfHeight) > kMaxRasterSide) return nullptr;  // no such glyphs
   font->trueType = openTrueType(font->log);
+  // Only TrueType asked for and no installed face, not even a stand-in:
+  // this device layer has no raster fonts to fall back on, so there is no
+  // font that could draw, and the caller learns it here.
+  if (log->lfOutPrecision == OUT_TT_ONLY_PRECIS && !font->trueType) return nullptr;
   return static_cast<HFONT>(insert(font));
 }
 

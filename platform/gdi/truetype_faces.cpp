@@ -1,11 +1,13 @@
 // Installed TrueType faces: the FreeType library and its cache of opened
 // faces, the alias table of the engine's two Japanese face names, the
-// fontconfig match of every other name, fonts added by tests, and the
-// family listing of EnumFontFamiliesA.
+// fontconfig match of every other name (the nearest installed face standing
+// in for one that is not installed, said once on standard error), fonts
+// added by tests, and the family listing of EnumFontFamiliesA.
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -45,6 +47,8 @@ struct Faces {
   bool tried = false;
   std::map<FaceKey, FT_Face> open;  // kept to the end of the process
   std::map<std::string, std::shared_ptr<Match>> matches;  // by family and style; null: no such face
+  std::set<std::string> said;       // families whose stand-in (or its lack) was said
+  bool hidden = false;              // tests: fontconfig asked without any font
 };
 
 Faces& faces() {
@@ -70,6 +74,10 @@ class Config {
 
 FcConfig* config() {
   static Config c;
+  if (faces().hidden) {
+    static FcConfig* empty = FcConfigCreate();  // no font in it, kept to the end of the process
+    return empty;
+  }
   return c.get();
 }
 
@@ -97,15 +105,20 @@ FT_Face faceAt(const std::string& file, int index) {
   return face;
 }
 
-// What fontconfig matched for a family: the file and face, and whether it
-// is bold and italic itself. False when the match is another family.
+// What fontconfig matched for a family: the file and face, whether it is
+// bold and italic itself, and, when it is another family standing in for
+// one that is not installed, that family's name.
 struct Match {
   std::string file;
   int index = 0;
   bool bold = false;
   bool italic = false;
+  std::string standIn;  // empty: the family asked for
 };
 
+// The nearest installed face to a family, weight and slant; the engine's
+// texts are Japanese, so among faces of other families one that covers
+// Japanese comes first. False when fontconfig finds no face at all.
 bool fontconfigMatch(const std::string& family, int weight, bool italic, Match* out) {
   FcConfig* c = config();
   if (!c) return false;
@@ -114,6 +127,7 @@ bool fontconfigMatch(const std::string& family, int weight, bool italic, Match* 
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : FW_NORMAL));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcConfigSubstitute(c, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -122,21 +136,37 @@ bool fontconfigMatch(const std::string& family, int weight, bool italic, Match* 
   if (!match) return false;
   bool same = false;
   FcChar8* name = nullptr;
+  std::string first;
   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (i == 0) first = reinterpret_cast<const char*>(name);
     if (equalsIgnoringCase(family, reinterpret_cast<const char*>(name))) same = true;
   }
   FcChar8* file = nullptr;
   int index = 0, matchedWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  if (same && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  if (found) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    *out = {reinterpret_cast<const char*>(file), index, matchedWeight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN};
-  } else {
-    same = false;
+    *out = {reinterpret_cast<const char*>(file), index, matchedWeight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN,
+            same ? std::string() : (first.empty() ? std::string(reinterpret_cast<const char*>(file)) : first)};
   }
   FcPatternDestroy(match);
-  return same;
+  return found;
+}
+
+// Says once per process and family which face stands in for one that is
+// not installed, or that none does.
+void sayStandIn(const std::string& family, const Match* m) {
+  if (m && m->standIn.empty()) return;
+  if (!faces().said.insert(family).second) return;
+  if (m) {
+    std::fprintf(stderr, "warning: TrueType face \"%s\" is not installed; \"%s\" stands in for it\n", family.c_str(),
+                 m->standIn.c_str());
+  } else {
+    std::fprintf(stderr, "warning: TrueType face \"%s\" is not installed and no face stands in for it\n",
+                 family.c_str());
+  }
 }
 
 // fontconfig's answers are kept: fonts are made for every run of text.
@@ -148,6 +178,7 @@ bool matchFamily(const std::string& family, int weight, bool italic, Match* out)
     auto m = std::make_shared<Match>();
     found = cache.emplace(key, fontconfigMatch(family, weight, italic, m.get()) ? m : nullptr).first;
   }
+  sayStandIn(family, found->second.get());
   if (!found->second) return false;
   *out = *found->second;
   return true;
@@ -214,7 +245,7 @@ void fillMetrics(TrueTypeFont& t, const LOGFONTA& log) {
   tm.tmItalic = log.lfItalic;
   tm.tmUnderlined = log.lfUnderline;
   tm.tmStruckOut = log.lfStrikeOut;
-  tm.tmPitchAndFamily = 0x01 | 0x02 | 0x04;  // variable pitch, vector, TrueType
+  tm.tmPitchAndFamily = 0x01 | 0x02 | TMPF_TRUETYPE;  // variable pitch, vector, TrueType
   tm.tmCharSet = SHIFTJIS_CHARSET;
   t.underlinePosition = std::max(1L, scaled(-face->underline_position, sy));
   t.underlineThickness = std::max(1L, scaled(face->underline_thickness, sy));
@@ -309,6 +340,11 @@ RK_PLAT_API_CPP bool addFontFile(const std::string& nativePath) {
   if (!c || FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>(nativePath.c_str())) != FcTrue) return false;
   faces().matches.clear();
   return true;
+}
+
+RK_PLAT_API_CPP void hideInstalledFonts(bool hidden) {
+  faces().hidden = hidden;
+  faces().matches.clear();
 }
 
 }  // namespace rk::wintest

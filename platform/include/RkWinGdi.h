@@ -473,6 +473,7 @@ RK_PLAT_API int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT
 #define RASTER_FONTTYPE 0x0001
 #define DEVICE_FONTTYPE 0x0002
 #define TRUETYPE_FONTTYPE 0x0004
+#define TMPF_TRUETYPE 0x04  // tmPitchAndFamily: a TrueType font
 typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
 RK_PLAT_API int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA proc, LPARAM data);
 

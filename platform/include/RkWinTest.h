@@ -136,6 +136,9 @@ RK_PLAT_API_CPP std::vector<GdiOp> metafileOps(HMETAFILE metafile);
 // Makes a font file (a native path) an installed TrueType face for the rest
 // of the run, as installing it would; false when it cannot be read.
 RK_PLAT_API_CPP bool addFontFile(const std::string& nativePath);
+// While hidden, fontconfig is asked with a configuration that holds no
+// font, as on a machine without any: no face matches and none stands in.
+RK_PLAT_API_CPP void hideInstalledFonts(bool hidden);
 // The font's own contours of a glyph, each segment (line, quadratic or
 // cubic) sampled at `perSegment` steps, in pixels, y upwards; empty when the
 // DC's font is no TrueType font or has no such glyph. Tests hold the native

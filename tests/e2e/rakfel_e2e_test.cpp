@@ -2,7 +2,8 @@
 // of the shared corpus converted to native drawings that read back with
 // their entities and a preview, a list file, the log, a source that imports
 // nothing leaving the destination as it was, a pair for the data mixer
-// (which does not ship), a stale log, and a refused argument.
+// (which does not ship), a stale log, a refused argument, and sources with
+// an absurd entity or of one point that convert all the same.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -136,6 +137,43 @@ TEST_F(RakfelProgram, ASourceWithoutEntitiesLeavesTheDestinationAsItWas) {
   EXPECT_EQ(rakfel({"-S", source.string(), path("kept.piw"), sample("default.prw"), "0", tmp()}), 3);
   EXPECT_EQ(readText(dir_ / "kept.piw"), "what was there");
   EXPECT_EQ(log(), source.filename().string() + " : " + rkSjis("変換先ファイルの書込みに失敗しました。") + "\n");
+}
+
+TEST_F(RakfelProgram, AnAbsurdEntityOrADrawingOfOnePointStillConverts) {
+  auto entities = [](const std::string& inner) {
+    return "0\nSECTION\n2\nENTITIES\n" + inner + "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n";
+  struct Row {
+    const char* name;
+    std::string dxf;
+    size_t lines, points;
+  } rows[] = {
+      {"absurd", entities(line + "0\nLINE\n8\n0\n10\n1.7976931348623157e308\n20\n0\n11\n10\n21\n5\n"), 1, 0},
+      {"point", entities("0\nPOINT\n8\n0\n10\n3\n20\n4\n"), 0, 1},
+  };
+  std::string list;  // one run converts both
+  for (const Row& row : rows) {
+    writeText(dir_ / (std::string(row.name) + ".dxf"), row.dxf);
+    list += "\"" + path(std::string(row.name) + ".dxf") + "\" \"" + path(std::string(row.name) + ".piw") + "\" \"" +
+            sample("default.prw") + "\"\n";
+  }
+  writeText(dir_ / "jobs.cnv", list);
+  ASSERT_EQ(rakfel({"-P", path("jobs.cnv"), tmp()}), 1) << readText(dir_ / "stderr.txt");
+  std::string said = readText(dir_ / "stderr.txt");
+  const std::string warning = "[RAKFEL] 座標または大きさが範囲を超える要素1個を読み込みませんでした。";
+  size_t at = said.find(warning);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(warning, at + 1), std::string::npos) << "one warning, for the file that had the entity";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string destination = std::string(row.name) + ".piw";
+    EXPECT_TRUE(hasPreview(path(destination)));
+    DrawingId back = reread(destination);
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(entityCount(back, kEntLine), row.lines);
+    EXPECT_EQ(entityCount(back, kEntPont), row.points);
+  }
 }
 
 TEST_F(RakfelProgram, APairForTheDataMixerEndsWithNine) {

@@ -208,7 +208,8 @@ RK_API double dxfEstimateMtextWidth(const char* text, double unit) {
     wk.cls = dxfMtextWidthClass(q);
     wk.single = true;
     if (q[0] == '\\') {  // an escaped brace, backslash or blank counts as one character
-      if (!q[2]) break;
+      // A backslash that ends the text is the last character: nothing follows to read.
+      if (!q[1] || !q[2]) break;
       wk.single = false;
       wk.w += kAdvance[wk.cls];
       i += 2;

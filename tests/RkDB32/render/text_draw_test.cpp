@@ -258,6 +258,47 @@ TEST_F(TextDraw, TextEntitiesAreDrawnThroughTheDispatchAndSymbolTextsAreStroked)
   }
 }
 
+// A text in a Windows face that no machine has is drawn: by the nearest
+// installed TrueType face, or with stroke glyphs when no face is installed.
+TEST_F(TextDraw, ATextInAFaceNoMachineHasIsDrawnByAStandInOrElseStroked) {
+  DrawingId id = 0;
+  DrawWindowRecord* w = drawingWindow(400, 400, &id);
+  int font = sysFontGetIndex("Rk No Such Face 9S");
+  ASSERT_GT(font, 0);
+  ASSERT_LT(font, 255);
+  Attr at{1, 1, 1, 1, 1, 1, 1, 0, 1, 0, nullptr};
+  AtexParam p{};
+  p.refPoint = {50, 50};
+  p.text = attr("AB");
+  p.text.font = static_cast<uint8_t>(font);
+  DbCtrl* db = nullptr;
+  EntRecord* ent = nullptr;
+  ASSERT_EQ(sysDbPutAtex(id, &p, &at, &db, &ent), 1);
+  struct Case {
+    const char* why;
+    bool noFaceInstalled;
+    size_t texts, glyphs;
+  };
+  const Case cases[] = {{"a stand-in draws the text", false, 1, 0},
+                        {"no face installed: the stroke font draws it", true, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    rk::wintest::hideInstalledFonts(c.noFaceInstalled);
+    openRecording(w);
+    EXPECT_EQ(sysDbOnlyDrawEnt(reinterpret_cast<HWND>(w), db, ent, nullptr), 1);
+    std::vector<GdiOp> ops = endRecording({GdiOp::Kind::kPolyline, GdiOp::Kind::kText});
+    HBITMAP bitmap = openBitmap(0, 0, 399, 399, 400, 400, w);
+    EXPECT_EQ(sysDbOnlyDrawEnt(reinterpret_cast<HWND>(w), db, ent, nullptr), 1);
+    sysVgdiEndGdiCall();
+    rk::wintest::hideInstalledFonts(false);
+    size_t texts = std::count_if(ops.begin(), ops.end(), [](const GdiOp& op) { return op.kind == GdiOp::Kind::kText; });
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(glyphs(ops).size(), c.glyphs);
+    EXPECT_GT(inkCount(bitmap, 400, 400), 0) << "the text shows on a bitmap";
+    DeleteObject(bitmap);
+  }
+}
+
 TEST_F(TextDraw, TheSamePixelsComeOutOfTwoRuns) {
   auto render = [&]() {
     DrawingId id = 0;

@@ -32,6 +32,26 @@ class Entities : public dxftest::ImportTest {
     while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
     id = sysDbWorkNewCreate();
   }
+  // Reads one entity through a chain of the root and an INSERT-like record
+  // (kind 3), as the members of a block are read; true when the reader
+  // succeeded and stopped on the ENDSEC after the entity.
+  bool readThrough(const std::string& entity, DxfXform insert) {
+    std::string path = dxftest::writeTemp("chain.dxf", entity + "0\nENDSEC\n");
+    dxftest::OpenFile f(path);
+    dxfSetUpImport(sysDbGetCtrlPtr(id), &prm);
+    dxfBeginRead(f.handle);
+    DxfGroup current{};
+    DxfXform* root = dxfNewRootXform();
+    if (!root || dxfReadGroup(f.handle, &current) != 1) {
+      dxfFreeXformChain(root);
+      return false;
+    }
+    insert.kind = 3;
+    insert.parent = root;
+    int r = dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr);
+    dxfFreeXformChain(root);
+    return r == 0 && dxfGroupIs(&current, 0, "ENDSEC");
+  }
 };
 
 TEST_F(Entities, EachKindCreatesItsNativeEntities) {
@@ -189,30 +209,99 @@ TEST_F(Entities, InfiniteLinesEndOnTheViewBox) {
 // An ELLIPSE read through a chain: root, then an INSERT-like record with
 // unequal scales and a quarter turn.
 TEST_F(Entities, ChainRotationTurnsTheEllipseAxis) {
-  std::string path = dxftest::writeTemp("e.dxf", "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n0\nENDSEC\n");
-  dxftest::OpenFile f(path);
-  DbCtrl* db = sysDbGetCtrlPtr(id);
-  dxfSetUpImport(db, &prm);
-  dxfBeginRead(f.handle);
-  DxfGroup current{};
-  ASSERT_EQ(dxfReadGroup(f.handle, &current), 1);
-  DxfXform* root = dxfNewRootXform();
-  ASSERT_NE(root, nullptr);
   DxfXform insert{};
-  insert.kind = 3;
   insert.columns = insert.rows = 1;
   insert.scaleX = 2;
   insert.scaleY = 1;
   insert.rotation = kPi / 2;
-  insert.parent = root;
-  EXPECT_EQ(dxfReadEntity(f.handle, id, &current, &insert, &prm, nullptr), 0);
-  EXPECT_TRUE(dxfGroupIs(&current, 0, "ENDSEC"));
-  dxfFreeXformChain(root);
+  ASSERT_TRUE(readThrough("0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n", insert));
   EntParam p{};
   ASSERT_TRUE(paramOf(kEntOval, &p));
   EXPECT_NEAR(p.oval.longRadius, 4, 1e-9);
   EXPECT_NEAR(p.oval.shortRadius, 1, 1e-9);
   EXPECT_NEAR(std::fmod(p.oval.axisAngle + 2 * kPi, 2 * kPi), kPi / 2, 1e-9);
+}
+
+// An entity with a coordinate or length beyond the bound (or not finite
+// once transformed) is refused and counted; the ordinary line beside it is
+// created all the same, and the read succeeds.
+TEST_F(Entities, AbsurdEntitiesAreRefusedAndCountedBesideOrdinaryOnes) {
+  const std::string ordinary = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n";
+  const std::string max = "1.7976931348623157e308";
+  struct Row {
+    const char* what;
+    std::string entity;
+    int refused;
+    std::map<int, int> kinds;  // besides the ordinary line
+  } rows[] = {
+      {"line at the largest double", "0\nLINE\n8\n0\n10\n" + max + "\n20\n0\n11\n10\n21\n5\n", 1, {}},
+      {"line across almost all doubles", "0\nLINE\n8\n0\n10\n-9e307\n20\n0\n11\n9e307\n21\n0\n", 1, {}},
+      {"line just beyond the bound", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1.0000001e200\n", 1, {}},
+      {"line at the bound", "0\nLINE\n8\n0\n10\n-1e200\n20\n0\n11\n1e200\n21\n0\n", 0, {{kEntLine, 1}}},
+      {"circle at the largest double", "0\nCIRCLE\n8\n0\n10\n" + max + "\n20\n0\n40\n1\n", 1, {}},
+      {"arc far out", "0\nARC\n8\n0\n10\n0\n20\n-5e250\n40\n1\n50\n0\n51\n90\n", 1, {}},
+      {"point at the largest double", "0\nPOINT\n8\n0\n10\n" + max + "\n20\n" + max + "\n", 1, {}},
+      {"solid with one corner at the largest double",
+       "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n" + max + "\n23\n1\n", 1, {}},
+      {"3dface with one corner far out",
+       "0\n3DFACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n22\n1e300\n13\n0\n23\n1\n", 2,
+       {{kEntLine, 2}}},
+      {"spline with a control point far out",
+       "0\nSPLINE\n8\n0\n70\n0\n73\n3\n74\n0\n10\n0\n20\n0\n10\n1e300\n20\n1\n10\n2\n20\n0\n", 1, {}},
+      {"ellipse centred far out", "0\nELLIPSE\n8\n0\n10\n-1e250\n20\n0\n11\n2\n21\n0\n40\n0.5\n", 1, {}},
+      {"text placed far out", "0\nTEXT\n8\n0\n10\n1e300\n20\n0\n40\n7\n1\nABC\n", 1, {}},
+      {"text of an absurd height", "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1e250\n1\nABC\n", 1, {}},
+      {"mtext far out", "0\nMTEXT\n8\n0\n10\n0\n20\n" + max + "\n40\n7\n1\nABC\n", 1, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    ASSERT_EQ(readText(r12(ordinary + r.entity + ordinary)), 1);
+    EXPECT_EQ(dxfContext()->refusedCount, static_cast<uint32_t>(r.refused));
+    std::map<int, int> expected = r.kinds;
+    expected[kEntLine] += 2;
+    EXPECT_EQ(dxftest::kindCounts(id), expected);
+    Vector lo{}, hi{};
+    ASSERT_EQ(tvsDbGetAreaMinMax(id, 0, 0, 1, &lo, &hi), 1);
+    EXPECT_TRUE(std::isfinite(hi.x - lo.x) && std::isfinite(hi.y - lo.y));
+  }
+  fresh();
+  ASSERT_EQ(readText(r12(ordinary)), 1);
+  EXPECT_EQ(dxfContext()->refusedCount, 0u) << "each read counts afresh";
+}
+
+// Numbers that overflow only in the transform chain, and the array cells
+// of an INSERT-like record of which only some lie beyond the bound.
+TEST_F(Entities, EntitiesBeyondTheBoundOnlyAfterTheTransformAreRefusedCellByCell) {
+  struct Row {
+    const char* what;
+    const char* entity;
+    double scale;
+    uint16_t columns;
+    double columnSpacing;
+    int created, refused;
+  } rows[] = {
+      {"a line the scale throws beyond every double", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1e200\n21\n1\n", 1e200, 1,
+       0, 0, 1},
+      {"a circle whose radius the scale overflows", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1e150\n", 1e160, 1, 0, 0,
+       1},
+      {"a line in three columns, the last beyond the bound", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n", 1, 3,
+       0.6e200, 2, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    DxfXform insert{};
+    insert.columns = r.columns;
+    insert.rows = 1;
+    insert.columnSpacing = r.columnSpacing;
+    insert.scaleX = insert.scaleY = r.scale;
+    EXPECT_TRUE(readThrough(r.entity, insert));
+    int created = 0;
+    for (const auto& [kind, n] : dxftest::kindCounts(id)) created += n;
+    EXPECT_EQ(created, r.created);
+    EXPECT_EQ(dxfContext()->refusedCount, static_cast<uint32_t>(r.refused));
+  }
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ TEST_F(NumbersAndLayers, RealValuesReadAsTheCLibraryReadsThem) {
     ASSERT_EQ(readText(r12(line)), 1);
     double reference = std::strtod(v, nullptr);
     if (!std::isfinite(reference)) reference = 0;
+    if (std::fabs(reference) > kDxfCoordinateMax) {  // read as it stands, such a line is refused
+      EXPECT_EQ(dxfContext()->refusedCount, 1u);
+      EXPECT_TRUE(dxftest::kindCounts(id).empty());
+      continue;
+    }
     EntRecord* record = nullptr;
     EntParam param{};
     ASSERT_TRUE(firstEntity(&record, &param));

@@ -4,6 +4,7 @@
 // vertical and aligned texts.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "RkSys32.h"
@@ -150,6 +151,57 @@ TEST_F(DxfText, StackingStopsAtTheResultBoundOnACharacterBoundary) {
     }
     EXPECT_EQ(i, out.size());
   }
+}
+
+// Every scanner of the text codes, on every format code cut after each of
+// its bytes, reads nothing past the text's terminating zero: each text lies
+// in a block of exactly its size, so a read beyond it is caught.
+TEST_F(DxfText, EveryFormatCodeCutAtEveryLengthEndsTheScan) {
+  const char* codes[] = {
+      "\\A1;", "\\C3;", "\\Farial|b0;", "\\H2.5x;", "\\Q15;", "\\T1.2;", "\\W0.8;", "\\fArial|b1|i0;",
+      "\\L", "\\l", "\\O", "\\o", "\\P", "\\X", "\\S1^2;", "\\S1/2;", "\\S1#2;", "\\U+2205",
+      "\\U+00B0", "\\\\", "\\{", "\\}", "\\~", "\\K", "{\\LAB\\l}", "^J", "\x81}1^2;", "\x82\xA0",
+      "\x85\x40", "\xF0\x41", "%%u", "%%O", "%%d", "%%P", "%%c", "%%%", "%%32", "%%129", "%%200", "%%999",
+      "%%\x82\xA0", "%%x",
+  };
+  for (const char* code : codes) {
+    for (const char* before : {"", "AB", "\x82\xA0"}) {
+      std::string whole = std::string(before) + code;
+      for (size_t cut = std::strlen(before); cut <= whole.size(); ++cut) {
+        std::string text = whole.substr(0, cut);
+        SCOPED_TRACE(testing::Message() << '"' << text << '"');
+        auto exact = [&] {
+          std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+          std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+          return copy;
+        };
+        double w = dxfEstimateMtextWidth(exact().get(), 1.0);
+        EXPECT_TRUE(w >= 0 && w < 1e3);
+        w = dxfEstimateTextWidth(exact().get(), 1.0);
+        EXPECT_TRUE(w >= 0 && w < 1e3);
+        for (size_t i = 0; i < text.size(); ++i) {
+          std::unique_ptr<char[]> at = exact();
+          EXPECT_LE(dxfMtextWidthClass(at.get() + i), 37);
+          EXPECT_LE(dxfTextWidthClass(at.get() + i), 37);
+        }
+        std::unique_ptr<char[]> percentText = exact();
+        uint16_t s = 0, d = 0;
+        dxfConvertPercentCodes(percentText.get(), &s, &d);
+        EXPECT_LE(std::strlen(percentText.get()), text.size());
+        std::unique_ptr<char[]> filterText = exact();
+        EXPECT_LE(dxfFilterText(filterText.get(), &prm), text.size());
+        EXPECT_LE(mtext(text).size(), kDxfMtextResultMax);
+      }
+    }
+  }
+}
+
+TEST_F(DxfText, ABackslashEndingAnMtextAddsNothingToItsLength) {
+  // "A" and "B" each advance by twice (1.0 - 0.17); the backslash is the
+  // last character and has no width of its own.
+  EXPECT_NEAR(dxfEstimateMtextWidth("AB\\", 1), 4 * 0.83, 1e-12);
+  EXPECT_DOUBLE_EQ(dxfEstimateMtextWidth("\\", 1), 0);
+  EXPECT_EQ(mtext("AB\\"), "AB\\");
 }
 
 TEST_F(DxfText, LayoutWithoutTextChangesNothing) {

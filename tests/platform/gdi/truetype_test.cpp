@@ -5,8 +5,10 @@
 // font, and the installed Noto CJK faces behind the engine's Japanese names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,15 +153,27 @@ TEST_F(TrueTypeTest, PositiveHeightIsTheCellHeight) {
   EXPECT_EQ(tm.tmAscent, 40);
 }
 
-TEST_F(TrueTypeTest, FontsWithoutTrueTypePrecisionOrFaceKeepFixedMetrics) {
+// Hides every installed font for the life of the guard.
+struct NoInstalledFonts {
+  NoInstalledFonts() { rk::wintest::hideInstalledFonts(true); }
+  ~NoInstalledFonts() { rk::wintest::hideInstalledFonts(false); }
+  NoInstalledFonts(const NoInstalledFonts&) = delete;
+  NoInstalledFonts& operator=(const NoInstalledFonts&) = delete;
+};
+
+TEST_F(TrueTypeTest, FontsWithoutTrueTypePrecisionOrAnyInstalledFaceKeepFixedMetrics) {
   struct Row {
     const char* face;
     DWORD precision;
+    bool hidden;  // no font installed at all
   };
-  const Row rows[] = {{family, OUT_DEFAULT_PRECIS}, {"NoSuchFaceAnywhere", OUT_TT_ONLY_PRECIS}};
+  const Row rows[] = {{family, OUT_DEFAULT_PRECIS, false}, {"NoSuchFaceAnywhere", OUT_TT_PRECIS, true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.face);
+    std::optional<NoInstalledFonts> hidden;
+    if (r.hidden) hidden.emplace();
     HFONT f = CreateFontA(-20, 0, 0, 0, 0, 0, 0, 0, 1, r.precision, 0, 2, 0, r.face);
+    ASSERT_NE(f, nullptr);
     HGDIOBJ old = SelectObject(dc, f);
     SIZE size{};
     GetTextExtentPoint32A(dc, "ab", 2, &size);
@@ -169,6 +183,40 @@ TEST_F(TrueTypeTest, FontsWithoutTrueTypePrecisionOrFaceKeepFixedMetrics) {
     SelectObject(dc, old);
     DeleteObject(f);
   }
+}
+
+// A face that no machine has: fontconfig's nearest installed face stands
+// in and draws; which one is said once on standard error. Only TrueType
+// asked of a machine without any face makes no font at all.
+TEST_F(TrueTypeTest, TheNearestInstalledFaceStandsInForAFaceNoMachineHas) {
+  const char* missing = "Rk No Such Face 7Q";
+  testing::internal::CaptureStderr();
+  use(trueTypeFont(missing, -10));
+  HFONT again = trueTypeFont(missing, -12);
+  std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(again, nullptr);
+  DeleteObject(again);
+  std::string expected = "warning: TrueType face \"" + std::string(missing) + "\" is not installed; \"";
+  ASSERT_EQ(said.rfind(expected, 0), 0u) << said;
+  EXPECT_EQ(said.find("stands in for it\n"), said.size() - std::strlen("stands in for it\n")) << "said once: " << said;
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+  EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+  ASSERT_TRUE(TextOutA(dc, 0, 0, "ab", 2));
+  int black = 0;
+  for (const std::string& row : picture(kWidth, kHeight)) black += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+  EXPECT_GT(black, 0) << "the text is drawn";
+
+  NoInstalledFonts none;
+  const char* alsoMissing = "Rk No Such Face 8R";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(trueTypeFont(alsoMissing, -10), nullptr);
+  EXPECT_EQ(trueTypeFont(family, -10), nullptr) << "no face is installed at all";
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("warning: TrueType face \"" + std::string(alsoMissing) +
+                      "\" is not installed and no face stands in for it\n"),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(TrueTypeTest, HeightsBeyondTheDeviceRangeMakeNoFont) {
