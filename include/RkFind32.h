@@ -2,5 +2,6 @@
 #pragma once
 
 #include "RkFind32/marks.h"
+#include "RkFind32/pick.h"
 #include "RkFind32/slist.h"
 #include "RkFind32/hit_tests.h"

@@ -27,6 +27,7 @@ constexpr uint16_t kEntFlagSelected = 0x0002;       // wholly selected
 constexpr uint16_t kEntFlagPartSelected = 0x0008;   // partly selected
 constexpr uint16_t kEntFlagErased = 0x0010;         // erased (kept for undo until corrected)
 constexpr uint16_t kEntFlagInSelList = 0x0080;      // has a node in the selection list
+constexpr uint16_t kEntFlagEnvelope = 0x0100;       // taken by (or taking part in) the line envelope
 constexpr uint16_t kEntFlagSelMark = 0x0800;        // selection mark
 constexpr uint16_t kEntFlagForceDraw = 0x4000;      // drawn in the next draw call whatever hides it
 constexpr uint16_t kEntFlagPoppedIn = 0x8000;       // a popped-in symbol member

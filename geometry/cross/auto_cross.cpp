@@ -44,6 +44,38 @@ Mark markLine(uint16_t slot, LineParam* line) {
   return isLine ? Mark::kLine : Mark::kNotLine;
 }
 
+// The crossing nearest p of the infinite line and the whole ellipse.
+bool lineEllipseNear(const LineParam& line, const EarcParam& e, Vector* p) {
+  Vector pts[2];
+  uint16_t n = sysVclcCrossLnOv(&line, &e.centre, e.longRadius, e.shortRadius, e.axisAngle, pts);
+  bool horizontal = std::fabs(line.end.y - line.start.y) <= kRkZeroTol;
+  bool vertical = std::fabs(line.end.x - line.start.x) <= kRkZeroTol;
+  for (uint16_t i = 0; i < n; ++i) {
+    if (horizontal) pts[i].y = line.start.y;
+    if (vertical) pts[i].x = line.start.x;
+  }
+  if (n == 0) return false;
+  *p = n == 1 ? pts[0] : pts[nearerOfTwo(*p, pts)];
+  return true;
+}
+
+// The point of CrossCurvesNear must lie within the ranges of arcs and
+// elliptic arcs as drawn.
+bool inRangesAsDrawn(const FigRec& f, const Vector& p) {
+  Vector from, to;
+  if (f.kind == kEntArc) {
+    ccwEnds(f.arc, &from, &to);
+    return inRange(f.arc.centre, from, to, p);
+  }
+  if (f.kind == kEntEarc) {
+    ccwEnds(f.earc, &from, &to);
+    return inRange(f.earc.centre, from, to, p);
+  }
+  return true;
+}
+
+}  // namespace
+
 // The crossing nearest p of a line and an arc as drawn.
 bool lineArcNear(const LineParam& line, const ArcParam& arc, Vector* p) {
   uint16_t n = 0;
@@ -85,38 +117,6 @@ bool lineEarcNear(const LineParam& line, const EarcParam& e, Vector* p) {
   *p = on == 3 ? pts[nearerOfTwo(*p, pts)] : pts[on - 1];
   return true;
 }
-
-// The crossing nearest p of the infinite line and the whole ellipse.
-bool lineEllipseNear(const LineParam& line, const EarcParam& e, Vector* p) {
-  Vector pts[2];
-  uint16_t n = sysVclcCrossLnOv(&line, &e.centre, e.longRadius, e.shortRadius, e.axisAngle, pts);
-  bool horizontal = std::fabs(line.end.y - line.start.y) <= kRkZeroTol;
-  bool vertical = std::fabs(line.end.x - line.start.x) <= kRkZeroTol;
-  for (uint16_t i = 0; i < n; ++i) {
-    if (horizontal) pts[i].y = line.start.y;
-    if (vertical) pts[i].x = line.start.x;
-  }
-  if (n == 0) return false;
-  *p = n == 1 ? pts[0] : pts[nearerOfTwo(*p, pts)];
-  return true;
-}
-
-// The point of CrossCurvesNear must lie within the ranges of arcs and
-// elliptic arcs as drawn.
-bool inRangesAsDrawn(const FigRec& f, const Vector& p) {
-  Vector from, to;
-  if (f.kind == kEntArc) {
-    ccwEnds(f.arc, &from, &to);
-    return inRange(f.arc.centre, from, to, p);
-  }
-  if (f.kind == kEntEarc) {
-    ccwEnds(f.earc, &from, &to);
-    return inRange(f.earc.centre, from, to, p);
-  }
-  return true;
-}
-
-}  // namespace
 
 Bounded boundedOf(const FigRec& fig) {
   Bounded b{};

@@ -3,6 +3,8 @@
 // figure, tangent points in an axis frame and the pick rule.
 #include "figure/figure_ops.h"
 
+#include <initializer_list>
+
 #include "RkEnti32/feet.h"
 #include "RkEnti32/vector.h"
 
@@ -75,6 +77,33 @@ bool figEllipse(const FigRec& fig, FigEllipse* out) {
 bool usableFigure(const FigRec& fig) {
   FigEllipse e;
   return fig.kind == kEntLine || figEllipse(fig, &e);
+}
+
+bool finiteFigure(const FigRec& fig) {
+  auto all = [](std::initializer_list<double> values) {
+    for (double v : values) {
+      if (!std::isfinite(v)) return false;
+    }
+    return true;
+  };
+  switch (fig.kind) {
+    case kEntLine: return all({fig.line.start.x, fig.line.start.y, fig.line.end.x, fig.line.end.y});
+    case kEntCirc: return all({fig.circ.centre.x, fig.circ.centre.y, fig.circ.radius});
+    case kEntArc: {
+      const ArcParam& a = fig.arc;
+      return all({a.centre.x, a.centre.y, a.start.x, a.start.y, a.end.x, a.end.y, a.radius});
+    }
+    case kEntOval: {
+      const OvalParam& o = fig.oval;
+      return all({o.centre.x, o.centre.y, o.longRadius, o.shortRadius, o.axisAngle});
+    }
+    case kEntEarc: {
+      const EarcParam& e = fig.earc;
+      return all({e.centre.x, e.centre.y, e.start.x, e.start.y, e.end.x, e.end.y, e.longRadius, e.shortRadius,
+                  e.axisAngle});
+    }
+    default: return false;
+  }
 }
 
 Vector toFrame(const FigEllipse& e, const Vector& p) {

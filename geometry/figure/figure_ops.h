@@ -69,6 +69,10 @@ bool figEllipse(const FigRec& fig, FigEllipse* out);
 // A figure the kernel computes with: kind 1 or 3 to 6, radii positive.
 bool usableFigure(const FigRec& fig);
 
+// Every number of the figure's geometry is finite (false for other kinds).
+bool finiteFigure(const FigRec& fig);
+inline bool finitePoint(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 // The point in and out of an ellipse's axis frame.
 Vector toFrame(const FigEllipse& e, const Vector& p);
 Vector fromFrame(const FigEllipse& e, const Vector& p);

@@ -88,6 +88,17 @@ struct OriginTest {
     xs.grow(sysPopinGetSubCross(&start, 1, &one, 0.0, scanAngle, xs.data() + xs.size()));
   }
 
+  // Whether the origin lies between the rightmost and the leftmost crossing
+  // of its horizontal, the outline included.
+  bool withinSpan() {
+    if (!any || failed || lowest * highest > 0 || xs.size() < 2) {
+      return false;
+    }
+    const Xdat* x = xs.data();
+    auto [lo, hi] = std::minmax_element(x, x + xs.size(), [](const Xdat& a, const Xdat& b) { return a.x < b.x; });
+    return hi->x * lo->x <= 0;
+  }
+
   // The parity of the crossings right of the origin; onOutline for one at it.
   int decide(int onOutline) {
     if (!any || failed || lowest * highest > 0) {
@@ -165,6 +176,20 @@ int pointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double sc
     test.add(r, scanAngle);
   }
   return test.decide(2);
+}
+
+bool pointInSpan(const Vector& p, uint16_t n, const SubEnt* outline) {
+  if (outline == nullptr) {
+    return false;
+  }
+  OriginTest test;
+  for (uint16_t i = 0; i < n; ++i) {
+    SubYdat r{};
+    uint16_t one = 1;
+    sysPopinSetSubData(&outline[i], &r, &p, &one, 0.0, 0.0, 1.0);
+    test.add(r, 0.0);
+  }
+  return test.withinSpan();
 }
 
 }  // namespace rkregion

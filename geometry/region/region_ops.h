@@ -47,4 +47,9 @@ inline Run runOf(const Vector& start, const Vector& end, double direction) {
 // the given angle; 0 as well when work memory cannot be had.
 int pointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double scanAngle);
 
+// The span test: p lies between the rightmost and the leftmost crossing of
+// its horizontal with the outline (edges included; a notch between two
+// spans of one horizontal passes too).
+bool pointInSpan(const Vector& p, uint16_t n, const SubEnt* outline);
+
 }  // namespace rkregion

@@ -1,9 +1,11 @@
 // Exports of the parametric-dimension services the drawing database and the
 // drawing-file reader call: the copy table that maps old entity IDs to new
 // ones, the re-keying of parameter distances through it, and the numbering
-// of parametric dimensions 1, 2, 3 ... in list order.
+// of parametric dimensions 1, 2, 3 ... in list order; and the parameter
+// table's exchange as a comma-separated text file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "RkExport.h"
@@ -45,3 +47,31 @@ RK_API int sysParamResetEntEfct(ParamCopyBlock* table, EntityHndl* handle, uint8
 RK_API int sysParamResetPrmNum(DbCtrl* db, EntRecord* from, int noRedraw);
 // Renumbers every numbered parametric dimension of the drawing from 1.
 RK_API int sysParamResetPrmAllNum(DbCtrl* db);
+
+// ---------------------------------------------------------------- parameter table file
+constexpr int kRkParamCsvRows = 10;         // rows of one block
+constexpr int kRkParamCsvFields = 20;       // fields of one row
+constexpr int kRkParamCsvFieldSize = 17;    // a field: 16 characters and the zero
+constexpr int16_t kRkParamCsvLastBlock = 32767;  // the highest block number
+
+// One block of a parameter table: ten rows of twenty fields, each a number
+// in text form, "?" (no value) or empty. Blocks come zeroed from the
+// kernel's heap and form a chain owned by the caller; a block's successor
+// is numbered one higher.
+struct ParamCsvBlock {
+  ParamCsvBlock* prev;  // null in the first block
+  ParamCsvBlock* next;  // null in the last block
+  uint16_t number;      // 1 for the first block, at most kRkParamCsvLastBlock
+  char rows[kRkParamCsvRows][kRkParamCsvFields][kRkParamCsvFieldSize];
+};
+static_assert(offsetof(ParamCsvBlock, rows) == 18);
+
+// Reads a CSV file into the chain from `first` on; the number of the block
+// that ends the table, kRkParamCsvLastBlock when every block is full, -1
+// when the name is not a CSV name or the file cannot be opened (a message
+// says which), first is null or memory is out.
+RK_API int16_t sysParamLoadCsvDataFile(const char* path, ParamCsvBlock* first);
+// Writes the table to a temporary file in the target's folder, then puts
+// it in the target's place in one step; 1 done, 0 failed (message shown,
+// the target untouched and a written temporary file kept).
+RK_API int sysParamCsvDataFile(const char* path, ParamCsvBlock* first);

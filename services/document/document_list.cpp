@@ -2,7 +2,8 @@
 // the document manager, making a Document with its drawing (both linked to
 // each other), discarding one, and the small exports on documents (close,
 // change, the command lock, embedding, server shut-down, skip-idle handle).
-// Records stay in the list until shut-down.
+// Records stay in the list until shut-down, except a work document's,
+// which its close releases.
 #include <cstring>
 
 #include "RkDB32/drawings.h"
@@ -45,6 +46,21 @@ void freeDocument(Document* document) {
   deleteClients(document->clients);
   document->path[0] = document->hostDocName[0] = document->hostAppName[0] = '\0';
   sysKrnlGlobalFreePtrEx(document);
+}
+
+// Takes a record out of the list and frees it; its drawing forgets it.
+void releaseDocument(Document* document) {
+  for (Document** at = &state().first; *at; at = &(*at)->next) {
+    if (*at != document) continue;
+    *at = document->next;
+    if (document->dbCtrl) document->dbCtrl->document = nullptr;
+    freeDocument(document);
+    return;
+  }
+}
+
+bool isWorkDocument(const Document* document) {
+  return document && document->dbCtrl && (document->dbCtrl->status & kDbStatusWork);
 }
 
 void freeAllDocuments() {
@@ -154,7 +170,13 @@ RK_API int sysOleVtablesTerminate(void) {
   return 1;
 }
 
-RK_API int sysOleDocumentClose(Document*) { return 1; }
+// A work document is reached by nobody once it is closed (no file, no title,
+// no window shown): its record goes, and the caller deletes the drawing
+// next. Every other record stays in the list until shut-down.
+RK_API int sysOleDocumentClose(Document* document) {
+  if (isWorkDocument(document)) releaseDocument(document);
+  return 1;
+}
 
 RK_API int sysOleDocumentTerminate(void) {
   for (DbCtrl* db = sysDbGetCtrlPtr(0); db; db = db->next) {

@@ -4,6 +4,8 @@
 // principles so that they do not lean on the kernel under test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
 
@@ -105,6 +107,12 @@ inline double ellipseDistance(Vector p, Vector c, double a, double b, double ang
 }
 
 inline double dist(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Both coordinates of a point within the tolerance.
+inline void expectPoint(const Vector& got, double x, double y, double tol = 1e-9) {
+  EXPECT_NEAR(got.x, x, tol);
+  EXPECT_NEAR(got.y, y, tol);
+}
 
 // Whether the direction of p from c lies in the counter-clockwise range
 // from `from` to `to` (a full turn when they coincide), with slack in radians.

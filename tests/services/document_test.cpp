@@ -209,6 +209,29 @@ TEST_F(Documents, WorkDocumentsHaveOneHiddenUntitledWindow) {
   EXPECT_EQ(titleOf(window), " ");  // never titled
 }
 
+// A closed work document releases its record; its drawing, deleted next by
+// the caller, no longer points at it. A hundred such rounds leave room for
+// windowed drawings, and an untitled document's record stays.
+TEST_F(Documents, ClosingAWorkDocumentReleasesItsRecord) {
+  for (int i = 0; i < 100; ++i) {
+    DrawingId id = sysOleWorkDocumentCreate();
+    ASSERT_NE(id, 0) << i;
+    DbCtrl* db = sysDbGetCtrlPtr(id);
+    ASSERT_NE(db->document, nullptr);
+    EXPECT_EQ(sysOleDocumentClose(db->document), 1);
+    EXPECT_EQ(db->document, nullptr);
+    sysWndDestroyDBWindows(id);
+    ASSERT_EQ(tvsDbDelete(id), 1);
+  }
+  EXPECT_EQ(sysDbGetFirstID(), 0);
+  DocIoInfo info = loadInfo();
+  ASSERT_EQ(sysOleDocumentCreate(0, "", &info), 1);
+  DrawingId untitled = onlyDrawing();
+  Document* d = documentOf(untitled);
+  EXPECT_EQ(sysOleDocumentClose(d), 1);
+  EXPECT_EQ(documentOf(untitled), d) << "an untitled document stays bound";
+}
+
 TEST_F(Documents, NoNewDrawingShowsTheMemoryMessage) {
   for (int i = 0; i < 64; ++i) ASSERT_NE(tvsDbNewCreate(), 0);
   DocIoInfo info = loadInfo();
