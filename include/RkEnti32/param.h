@@ -75,3 +75,62 @@ RK_API int16_t sysParamLoadCsvDataFile(const char* path, ParamCsvBlock* first);
 // it in the target's place in one step; 1 done, 0 failed (message shown,
 // the target untouched and a written temporary file kept).
 RK_API int sysParamCsvDataFile(const char* path, ParamCsvBlock* first);
+
+// ---------------------------------------------------------------- parameter formulas
+// A parameter string is a name, "=" and an expression of numbers, names,
+// "+", "-", "*", "/" and brackets ("W=L/2+5"). Its names live in a variable
+// table; its right-hand side becomes a macro text with every name replaced
+// by its value, which tvsMacroGetScriptValueReal evaluates.
+constexpr int kRkParamVarEntries = 100;      // entries of one table block
+constexpr size_t kRkParamVarNameSize = 48;   // an entry's name field
+constexpr size_t kRkParamNameChars = 40;     // bytes of a variable name at most
+constexpr size_t kRkParamNameSlotSize = 41;  // a reported name and its zero
+constexpr size_t kRkParamCheckNameChars = 16;  // a new name a check accepts at most
+constexpr int kRkParamNamesPerString = 20;   // right-hand names one string registers at most
+constexpr size_t kRkParamFormulaSize = 256;  // a macro text (255 bytes) and its zero
+
+// One variable: its name (zero-terminated; an empty name ends the table)
+// and its value.
+struct ParamVarEntry {
+  char name[kRkParamVarNameSize];
+  double value;
+};
+static_assert(sizeof(ParamVarEntry) == 56 && offsetof(ParamVarEntry, value) == 48);
+
+// A block of a variable table. The caller makes the first block zeroed
+// from the kernel's heap and owns the chain; blocks are added zeroed
+// behind a full last block and never freed by these calls.
+struct ParamVarBlock {
+  ParamVarBlock* prev;  // null in the first block
+  ParamVarBlock* next;  // null in the last block
+  ParamVarEntry entries[kRkParamVarEntries];
+};
+
+// Registers the names of a parameter string. `names` receives the names
+// newly registered from the right-hand side (up to kRkParamNamesPerString
+// slots), `count` their number. -1 syntax error (an operator in a single
+// name, a number token holding other characters, a name over
+// kRkParamNameChars bytes), -2 a single name already held; 0 a plain
+// number on the right, a single name newly registered, no table or no
+// memory; 1 a right-hand side with a name or an operator.
+RK_API int sysParamGetParamValue(const char* text, char (*names)[kRkParamNameSlotSize], uint16_t* count,
+                                 ParamVarBlock* table);
+// The right-hand side as macro text into `out` (kRkParamFormulaSize bytes),
+// names replaced by their values (6 decimals, no trailing zeros), ";" at
+// the end. 1; 0 when the drawing's units cannot be read, the string has no
+// "=", a number token is malformed, a name is not in the table or the text
+// would exceed 255 bytes.
+RK_API int sysParamGetFomulaString(DrawingId id, const char* text, char* out, ParamVarBlock* table);
+// Sets the value of the variable `name`; 1, or 0 when the table does not
+// hold it or there is no table.
+RK_API int sysParamSetPrmStrVal(const char* name, double value, ParamVarBlock* table);
+// Sets the value of the variable left of "="; 1 (also when there is no "=",
+// nothing set), 0 when the table does not hold it or there is no table.
+RK_API int sysParamSetStrVal(const char* text, double value, ParamVarBlock* table);
+// Checks a parameter string: no digit first, no blank, not ending in "=",
+// registrable, evaluating with every new name at 15, no new right-hand name
+// over kRkParamCheckNameChars bytes. Names it registers stay in the table
+// (reported in `names`); every value of the table is left as it was. 1
+// valid, 0 invalid or no table.
+RK_API int sysParamCheckStrData(DrawingId id, const char* text, char (*names)[kRkParamNameSlotSize], int32_t unused,
+                                ParamVarBlock* table);
