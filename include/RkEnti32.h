@@ -12,6 +12,7 @@
 #include "RkEnti32/feet.h"
 #include "RkEnti32/figure.h"
 #include "RkEnti32/param.h"
+#include "RkEnti32/property.h"
 #include "RkEnti32/region.h"
 #include "RkEnti32/snap.h"
 #include "RkEnti32/vector.h"

@@ -1,21 +1,16 @@
-// What the parameter table's load and save share: the message boxes they
-// show (a catalogue text with a path put in, beeped, captioned as a
-// warning) and the bounds of a table.
+// What the parameter table's load and save share: the bounds of a table
+// (and, through data_files.h, the messages and the temporary file).
 #pragma once
 
 #include <cstdint>
 
 #include "RkEnti32/param.h"
 #include "RkMsgId.h"
+#include "param/data_files.h"
 
 namespace rkparam {
 
 constexpr int kBlockLimit = kRkParamCsvLastBlock;  // blocks a load or save visits at most
 constexpr size_t kFieldChars = kRkParamCsvFieldSize - 1;
-
-// Message `id` with the path in place of its %s.
-void showPathMessage(MsgId id, const char* path);
-// Message `id` as it stands.
-void showMessage(MsgId id);
 
 }  // namespace rkparam

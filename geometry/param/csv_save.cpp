@@ -67,23 +67,6 @@ bool writeTable(int32_t file, const ParamCsvBlock* first) {
   return true;
 }
 
-// The folder text names a root or the current folder: the name follows at once.
-bool rootOrEmpty(const char* folder) {
-  size_t n = std::strlen(folder);
-  if (n == 0) return true;
-  char last = folder[n - 1];
-  return last == ':' || ((last == '\\' || last == '/') && rkIsPathSeparatorAt(folder, n - 1));
-}
-
-bool temporaryPathFor(const char* path, char* out) {
-  char folder[kRkPathSize] = "";
-  if (!sysKrnlRemovePathName(path, folder, sizeof folder)) return false;
-  std::string t = std::string(folder) + (rootOrEmpty(folder) ? "" : "\\") + kTemporaryName;
-  if (t.size() > kRkPathMaxLength) return false;
-  std::strcpy(out, t.c_str());
-  return true;
-}
-
 void closeFile(int32_t file) { CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file))); }
 
 }  // namespace
@@ -94,7 +77,7 @@ RK_API int sysParamCsvDataFile(const char* path, ParamCsvBlock* first) {
   using namespace rkparam;
   if (!path || !first || !*path || std::strlen(path) > kRkPathMaxLength) return 0;
   char temporary[kRkPathSize];
-  if (!temporaryPathFor(path, temporary)) return 0;
+  if (!temporaryPathFor(path, kTemporaryName, temporary)) return 0;
   int32_t file = OpenFile32(temporary, OF_CREATE | OF_WRITE);
   if (file == HFILE_ERROR) {
     showPathMessage(kMsgCsvOpenFailed, temporary);
