@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(sysProptSaveDataFile(first.c_str(), records, loaded) == 1, "the records save");
   PropDataRec again[kSlots];
   require(sysProptLoadDataFile(first.c_str(), again, kSlots) == loaded, "a saved list reloads whole");
-  require(std::memcmp(records, again, sizeof records) == 0, "the reloaded records are the same");
+  for (uint16_t i = 0; i < kSlots; ++i)
+    require(std::strcmp(records[i].name, again[i].name) == 0 && std::strcmp(records[i].value, again[i].value) == 0,
+            "the reloaded records are the same");
   require(sysProptSaveDataFile(second.c_str(), again, loaded) == 1, "the reloaded records save");
   require(slurp(first) == slurp(second), "a saved list reloads and saves the same");
   return 0;

@@ -58,7 +58,9 @@ class LineReader {
       any = true;
       if (b == kEndOfFile) continue;
       if (b == kCr) {
-        int n = byte();
+        int n;
+        do n = byte();
+        while (n == kEndOfFile);  // dropped between CR and LF too
         if (n == kLf) {
           *ended = true;
           return true;

@@ -91,6 +91,7 @@ TEST_F(PropertyData, WhatALoadReads) {
       {"a last value without CR LF", "a\r\n1", {{"a", "1"}}},
       {"a lone CR belongs to the line", "a\rb\r\nx\ry\r\n", {{"a\rb", "x\ry"}}},
       {"end-of-file marks are dropped", "\x1a" "a\x1a\r\n1\x1a\r\n\x1a", {{"a", "1"}}},
+      {"an end-of-file mark between CR and LF", "a\r\x1a\n1\r\x1a\x1a\n", {{"a", "1"}}},
       {"the longest name and value", sixteen + "\r\n" + sixtyFour + "\r\n", {{sixteen, sixtyFour}}},
       {"double-byte text", rkSjis("名称\r\n値\r\n"), {{rkSjis("名称"), rkSjis("値")}}},
       {"a single tilde is a name", "~\r\n1\r\n", {{"~", "1"}}},
