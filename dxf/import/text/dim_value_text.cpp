@@ -253,6 +253,7 @@ RK_API int dxfBuildDimensionText(DrawingId, StrAttr* dimText, uint8_t* decimals,
     dimText->vOffset = std::fabs(d.y / divisor) < 1e-6 ? 0 : d.y / divisor;
   }
   if (found >= 0) *decimals = static_cast<uint8_t>(found > 6 ? 6 : found);
+  text = cutText(text, kDxfComposedTextSize - 1);
   if (framed) text = cutText(std::string("\x1C" "a") + text, kDxfComposedTextSize - 3) + "\x1C" "e";
   return dxfSetTextString(dimText, text.c_str()) ? 1 : 0;
 }
