@@ -88,6 +88,20 @@ TEST_F(CorpusDimensions, DimensionsNamingAbsentBlocksAreRebuilt) {
   EXPECT_EQ(dims, 7);
 }
 
+TEST_F(CorpusDimensions, DimensionInsideInsertedBlocks) {
+  // The dimension at top level is rebuilt; inside an INSERT the block's
+  // expansion draws every dimension from its own block, as members of the
+  // INSERT's symbol.
+  if (!load("ezdxf/examples_dxf/dimension_in_block.dxf")) GTEST_SKIP() << "corpus missing";
+  ASSERT_EQ(ofKind(kEntDiml).size(), 1u);
+  expectValues(values(kEntDiml), {{10, 4}});
+  std::vector<EntRecord*> symbols = ofKind(kEntSymb);
+  ASSERT_EQ(symbols.size(), 2u);
+  int members = 0;
+  for (EntRecord* e : dxftest::entityList(id)) members += e->symbol && e->kind != kEntSymb ? 1 : 0;
+  EXPECT_GT(members, 0);
+}
+
 TEST_F(CorpusDimensions, OlderVersionLosesNoDimension) {
   for (const char* file : {"acadsharp/sample_AC1009_ascii.dxf", "acadsharp/sample_AC1009_binary.dxf"}) {
     SCOPED_TRACE(file);
@@ -95,7 +109,7 @@ TEST_F(CorpusDimensions, OlderVersionLosesNoDimension) {
     auto counts = dxftest::kindCounts(id);
     int dims = 0;
     for (int k = kEntDiml; k <= 20; k++) dims += counts[k];
-    EXPECT_GE(dims + counts[kEntSymb], 11);
+    EXPECT_EQ(dims, 11);
   }
 }
 
