@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -441,5 +442,70 @@ BENCHMARK(BM_InsertExpansion)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_FlatLines(benchmark::State& state) { importBlocks(state, false); }
 BENCHMARK(BM_FlatLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---------------------------------------------------------------- DIMENSIONs
+constexpr int kDimensions = 100000, kDimBlocks = 100;
+
+// Rotated DIMENSIONs, each naming one of a few blocks that draw it, made once.
+const std::string& dimensionFile() {
+  static BenchFolder folder;
+  static std::string path;
+  if (!path.empty()) return path;
+  for (const char* sub : {"conf", "settings"}) fs::create_directories(fs::path(folder.dir) / sub);
+  setenv("RAKFEL_CONF_DIR", (folder.dir + "/conf").c_str(), 0);
+  setenv("RAKFEL_SETTINGS_HOME", (folder.dir + "/settings").c_str(), 0);
+  path = folder.dir + "/dimensions.dxf";
+  std::ofstream out(path, std::ios::binary);
+  Writer w(out);
+  header(w);
+  w.g(0, "SECTION"), w.g(2, "BLOCKS");
+  for (int b = 0; b < kDimBlocks; ++b) {
+    w.g(0, "BLOCK"), w.g(8, "0"), w.g(2, "*D" + std::to_string(b)), w.g(70, "1"), w.real(10, 0), w.real(20, 0);
+    lineEntity(w, {0, 5}, {10, 5});
+    lineEntity(w, {0, 0}, {0, 6});
+    lineEntity(w, {10, 0}, {10, 6});
+    w.g(0, "MTEXT"), w.g(8, "0"), w.real(10, 5), w.real(20, 6), w.real(40, 2.5), w.g(71, "5"), w.g(1, "10,00");
+    w.g(0, "ENDBLK"), w.g(8, "0");
+  }
+  w.g(0, "ENDSEC");
+  w.g(0, "SECTION"), w.g(2, "ENTITIES");
+  for (int i = 0; i < kDimensions; ++i) {
+    Vector at = insertPoint(i);
+    double turn = (i % 360) * 3.14159265358979323846 / 180;
+    Vector end{at.x + 10 * std::cos(turn), at.y + 10 * std::sin(turn)};
+    w.g(0, "DIMENSION"), w.g(8, "0"), w.g(2, "*D" + std::to_string(i % kDimBlocks)), w.g(70, "32");
+    w.real(10, end.x - 5 * std::sin(turn)), w.real(20, end.y + 5 * std::cos(turn));
+    w.real(11, at.x), w.real(21, at.y + 6);
+    w.real(13, at.x), w.real(23, at.y), w.real(14, end.x), w.real(24, end.y);
+    w.real(50, i % 360);
+  }
+  w.g(0, "ENDSEC"), w.g(0, "EOF");
+  return path;
+}
+
+// The DIMENSIONs read into a fresh drawing per iteration, in native
+// dimensions per second.
+void BM_DimensionRebuild(benchmark::State& state) {
+  std::string path = rk::enginePath(dimensionFile());
+  DxfCvPrm prm{};
+  sysFilebSetDefaultDxfCvPrm(&prm);
+  size_t created = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawingId id = freshDrawing(&prm);
+    state.ResumeTiming();
+    if (!readInto(id, path, &prm)) {
+      state.SkipWithError("the read failed");
+      return;
+    }
+    state.PauseTiming();
+    created += entityCount(id);
+    state.ResumeTiming();
+  }
+  state.counters["dimensions_per_second"] =
+      benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
+  while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+}
+BENCHMARK(BM_DimensionRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

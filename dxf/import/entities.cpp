@@ -10,6 +10,7 @@
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDXF32/import_blocks.h"
+#include "RkDXF32/import_dims.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
@@ -111,13 +112,6 @@ Attr attrOf(const Entity& e, const DxfCvPrm* prm) {
   return a;
 }
 
-double normaliseDegrees(double a) {
-  a = std::fmod(a, 360.0);
-  if (a < 0) a += 360.0;
-  if (std::fabs(a - 360.0) < 0.01) a = 0;
-  return a;
-}
-
 Vector onCircle(Vector c, double r, double degrees) {
   double t = degrees * kPi / 180;
   return {c.x + r * std::cos(t), c.y + r * std::sin(t)};
@@ -162,7 +156,7 @@ int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* p
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   double r = e.g.r;
   if (!(r >= kMinLength && r <= kMaxRadius)) return 1;
-  double a0 = normaliseDegrees(e.g.a50), a1 = normaliseDegrees(e.g.a51);
+  double a0 = dxfNormalizeDegrees(e.g.a50), a1 = dxfNormalizeDegrees(e.g.a51);
   if (a0 == a1) return 1;
   if (a1 < a0) a1 += 360;
   Vector c = e.g.p[0], s = onCircle(c, r, a0), t = onCircle(c, r, a1);
@@ -287,7 +281,7 @@ int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPr
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   Vector c = e.g.p[0], axisEnd = e.g.p[1];
   double a = std::hypot(axisEnd.x, axisEnd.y), b = a * e.g.r;
-  double axis = normaliseDegrees(std::atan2(axisEnd.y, axisEnd.x) * 180 / kPi) * kPi / 180;
+  double axis = dxfNormalizeDegrees(std::atan2(axisEnd.y, axisEnd.x) * 180 / kPi) * kPi / 180;
   // The block rotations turn the axis as they turn the centre.
   axis += chainRotation(xf);
   double s = e.g.has41 ? e.g.v41 : 0, t = e.g.has42 ? e.g.v42 : kTwoPi;
@@ -456,6 +450,7 @@ RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform
   else if (!std::strcmp(n, "INSERT")) r = dxfReadInsert(file, id, current, xf, prm);
   else if (!std::strcmp(n, "LEADER")) r = dxfReadLeader(file, id, current, xf, prm);
   else if (!std::strcmp(n, "MLINE")) r = dxfReadMline(file, id, current, xf, prm);
+  else if (!std::strcmp(n, "DIMENSION")) r = dxfReadDimension(file, id, current, xf, prm);
   else r = skipEntity(file, current);
   return r - 1;
 }

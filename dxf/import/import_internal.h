@@ -22,6 +22,11 @@ constexpr double kPi = 3.14159265358979323846;
 // The TEXT and MTEXT reader; with `attribOf` an ATTRIB of that INSERT.
 int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
                    const DxfEntAttr* attribOf);
+// A TEXT or MTEXT of a dimension block into `out` (text null when empty)
+// and its alignment point, moved by `shift` and laid out, not created;
+// its attributes into *attr when asked. 1, 0 on failure.
+int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+                 Vector* at, Vector shift, DxfEntAttr* attr);
 // The pair `from` as the reader's current pair: its code and value only
 // (a whole-record copy would move all 261 value bytes for a short value).
 inline void takeAsCurrent(DxfGroup* to, const DxfGroup* from) {

@@ -81,6 +81,15 @@ void reportRefusedInserts(uint32_t count) {
   MessageBoxA(nullptr, text, "RAKFEL", MB_ICONWARNING);
 }
 
+// One warning for the dimensions without a block that no rebuild took.
+void reportLostDimensions(uint32_t count) {
+  if (count == 0) return;
+  char text[256];
+  std::snprintf(text, sizeof text, rkSjis("ブロックのない寸法%u個を寸法として作成できませんでした。"),
+                static_cast<unsigned>(count));
+  MessageBoxA(nullptr, text, "RAKFEL", MB_ICONWARNING);
+}
+
 }  // namespace
 
 RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
@@ -90,6 +99,7 @@ RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
   ctx->extColor = db->defaults.dimension.color;
   ctx->leaderCount = 0;
   ctx->refusedInserts = 0;
+  ctx->lostDimensions = 0;
   ctx->expansionWork = 0;
   dxfFreeBlockIndex();
   int r = readSections(db, file, prm);
@@ -97,6 +107,7 @@ RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
   dxfFreeMlines();
   dxfFreeMlineStyles();
   reportRefusedInserts(ctx->refusedInserts);
+  reportLostDimensions(ctx->lostDimensions);
   return r;
 }
 

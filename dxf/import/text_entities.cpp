@@ -115,12 +115,10 @@ int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPla
 
 namespace rk::dxfimport {
 
-// With `attribOf` the text is an ATTRIB of that INSERT, whose paper-space
-// flag it takes.
-int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
-                   const DxfEntAttr* attribOf) {
-  static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
-  TextRead t;
+namespace {
+
+// Reads the entity's groups into `t`; 0 when the list cannot be read.
+int readTextGroups(int32_t file, DxfGroup* cur, const DxfXform* xf, bool mtext, TextRead& t) {
   t.attr.lineWeight = -3;
   DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
   if (!list) return 0;
@@ -134,19 +132,14 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
     takeAsCurrent(cur, last);
   }
   dxfFreeGroups(list);
-  if (!ended) return 0;
-  if (attribOf) {
-    copyCut(t.attr.name, sizeof t.attr.name, "ATTRIB");
-    t.attr.paperSpace = attribOf->paperSpace;
-  }
-  resolveStyle(t);
-  if (t.invisible) return 1;
-  DbCtrl* db = sysDbGetCtrlPtr(id);
-  if (!db) return 0;
-  if (!t.text[0]) return 1;
-  if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
-  if (!dxfSpaceFilter(prm, &t.attr)) return 1;
-  StrAttr a{};
+  return ended ? 1 : 0;
+}
+
+// The text attributes of a read text, laid out: 1 (a) holds the text), 0
+// when the layout or the memory failed. `shift` moves the text's points first.
+int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtext, const DbCtrl* db, Vector shift) {
+  static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
+  a = StrAttr{};
   a.font = db->defaults.text.font;
   a.bold = db->defaults.text.bold;
   a.italic = db->defaults.text.italic;
@@ -171,18 +164,63 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
     a.refPosition = t.attach >= 0 && t.attach <= 9 ? kAttach[t.attach] : 1;
     if (a.refPosition == 0) a.refPosition = 1;
   }
+  t.place.first = {t.place.first.x + shift.x, t.place.first.y + shift.y};
+  t.place.align = {t.place.align.x + shift.x, t.place.align.y + shift.y};
   if (!dxfSetTextString(&a, t.text)) return 0;
   int laid = mtext ? dxfLayoutMtext(&a, &t.place, xf, prm, db->environment.pScale.factor)
                    : dxfLayoutText(&a, &t.place, xf, prm);
-  int ok = 1;
-  if (!laid) ok = 0;
-  else if (a.text && a.text[0]) {
+  if (!laid && a.text) {
+    sysKrnlGlobalFreePtr(a.text);
+    a.text = nullptr;
+    a.textLength = 0;
+  }
+  return laid ? 1 : 0;
+}
+
+}  // namespace
+
+// With `attribOf` the text is an ATTRIB of that INSERT, whose paper-space
+// flag it takes.
+int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
+                   const DxfEntAttr* attribOf) {
+  TextRead t;
+  if (!readTextGroups(file, cur, xf, mtext, t)) return 0;
+  if (attribOf) {
+    copyCut(t.attr.name, sizeof t.attr.name, "ATTRIB");
+    t.attr.paperSpace = attribOf->paperSpace;
+  }
+  resolveStyle(t);
+  if (t.invisible) return 1;
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db) return 0;
+  if (!t.text[0]) return 1;
+  if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
+  if (!dxfSpaceFilter(prm, &t.attr)) return 1;
+  StrAttr a{};
+  int ok = layOut(t, a, xf, prm, mtext, db, {0, 0});
+  if (ok && a.text && a.text[0]) {
     Attr attr{};
     dxfMakeAttr(&t.attr, &attr, prm);
     ok = putText(id, attr, xf, t.place, a);
   }
   if (a.text) sysKrnlGlobalFreePtr(a.text);
   return ok;
+}
+
+int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+                 Vector* at, Vector shift, DxfEntAttr* attr) {
+  TextRead t;
+  *out = StrAttr{};
+  if (!readTextGroups(file, cur, xf, mtext, t)) return 0;
+  resolveStyle(t);
+  if (attr) *attr = t.attr;
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db) return 0;
+  if (t.invisible || !t.text[0]) return 1;
+  if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
+  if (!layOut(t, *out, xf, prm, mtext, db, shift)) return 0;
+  *at = t.place.align;
+  return 1;
 }
 
 }  // namespace rk::dxfimport

@@ -148,6 +148,7 @@ struct DxfImportContext {
   uint16_t leaderCount;         // leaders drawn as symbols in this read
   uint32_t refusedInserts;      // INSERTs of a block on their own chain or too deep
   uint64_t expansionWork;       // block entities read and created in this read
+  uint32_t lostDimensions;      // DIMENSIONs without a block that could not be rebuilt
 };
 RK_API DxfImportContext* dxfContext(void);
 

@@ -1,0 +1,247 @@
+// The angular rebuilds: a two-line angular DIMENSION (its legs crossed at
+// the vertex, the arc through the arc point) and a 3-point angular one
+// (vertex and two origins) as one native angular dimension each, measured
+// and created with their value text.
+#include <algorithm>
+#include <cmath>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/environment.h"
+#include "RkDB32/put.h"
+#include "RkDB32/value_text.h"
+#include "RkEnti32/vector.h"
+#include "RkSys32.h"
+#include "dim_common.h"
+#include "../import_internal.h"
+
+namespace {
+
+using namespace rk::dxfimport;
+constexpr double kTwoPi = 2 * kPi;
+
+struct Angular {
+  DimaParam p{};
+  DimStyleValues v;
+};
+
+double angleAt(Vector v, Vector p) {
+  double a = std::atan2(p.y - v.y, p.x - v.x);
+  if (a < 0) a += kTwoPi;
+  if (a >= kTwoPi) a = 0;
+  return a;
+}
+
+double ccwAngle(Vector v, Vector from, Vector to) {
+  double a = angleAt(v, to) - angleAt(v, from);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+Vector towards(Vector from, Vector to, double d) {
+  double len = distance(from, to);
+  if (!(len > 0)) return from;
+  return {from.x + (to.x - from.x) * d / len, from.y + (to.y - from.y) * d / len};
+}
+
+void defaults(Angular& a) {
+  DimaParam& p = a.p;
+  p.extLine1 = a.v.ext1;
+  p.extLine2 = a.v.ext2;
+  p.termMark1 = a.v.term1;
+  p.termMark2 = a.v.term2;
+  p.valueKind = 8;
+  p.leaderMode = 0;
+  p.decimals = a.v.decimals;
+  p.zeroOmit = a.v.zeroSuppress;
+  p.digitGrouping = a.v.grouping;
+  p.overshoot = a.v.overshoot;
+  p.figureDistance = a.v.extOffset;
+  p.dimInterval = a.v.spacing;
+  p.termLength1 = p.termLength2 = a.v.termLength;
+  p.leaderTermLength = a.v.leaderTermLength;
+  p.shaftLength1 = a.v.overrun;
+  p.shaftLength2 = a.v.overrun2;
+  p.level = 1;
+  p.dimDirection = 1;
+  p.leaderTermMark = 0;
+  p.valueChanged = 1;
+}
+
+struct Leg {
+  Vector p, q;
+};
+
+// A leg too short to give a direction becomes the perpendicular bisector
+// of its first point and the arc point.
+bool usableLeg(Leg& leg, Vector arcPoint) {
+  if (distance(leg.p, leg.q) >= 1e-6) return true;
+  if (distance(leg.p, arcPoint) < 1e-6) return false;
+  Vector mid{(leg.p.x + arcPoint.x) / 2, (leg.p.y + arcPoint.y) / 2};
+  leg = {mid, {mid.x - (arcPoint.y - leg.p.y), mid.y + (arcPoint.x - leg.p.x)}};
+  return true;
+}
+
+bool vertexOf(const Leg& a, const Leg& b, Vector* v) {
+  return crossLines(a.p, std::atan2(a.q.y - a.p.y, a.q.x - a.p.x), b.p, std::atan2(b.q.y - b.p.y, b.q.x - b.p.x), v);
+}
+
+bool byDefinitionPoints(Angular& a, const DxfDimension* dim) {
+  Vector arcPoint = dim->points[6];
+  Leg legs[2] = {{dim->points[3], dim->points[4]}, {dim->points[0], dim->points[5]}};
+  for (Leg& l : legs)
+    if (!usableLeg(l, arcPoint)) return false;
+  Vector v{};
+  if (!vertexOf(legs[0], legs[1], &v)) return false;
+  double r = distance(v, arcPoint);
+  if (!(r > 1e-9)) return false;
+  struct Crossing {
+    Vector x;
+    int leg;
+    double angle;
+  } c[4];
+  for (int i = 0; i < 2; i++) {
+    double len = distance(legs[i].p, legs[i].q);
+    Vector u{(legs[i].q.x - legs[i].p.x) / len, (legs[i].q.y - legs[i].p.y) / len};
+    c[2 * i] = {{v.x + r * u.x, v.y + r * u.y}, i, 0};
+    c[2 * i + 1] = {{v.x - r * u.x, v.y - r * u.y}, i, 0};
+  }
+  for (Crossing& k : c) k.angle = angleAt(v, k.x);
+  std::stable_sort(c, c + 4, [](const Crossing& l, const Crossing& m) { return l.angle < m.angle; });
+  double at = angleAt(v, arcPoint);
+  int second = 0;
+  while (second < 4 && !(c[second].angle > at)) second++;
+  int first;
+  if (second == 4) first = 3, second = 0;
+  else first = (second + 3) % 4;
+  a.p.points[0] = v;
+  const Crossing* ends[2] = {&c[first], &c[second]};
+  for (int i = 0; i < 2; i++) {
+    Vector x = ends[i]->x;
+    const Leg& leg = legs[ends[i]->leg];
+    Vector origin;
+    double dot = (leg.p.x - x.x) * (leg.q.x - x.x) + (leg.p.y - x.y) * (leg.q.y - x.y);
+    if (dot < 1e-6) {
+      origin = towards(x, v, 0.0001);
+    } else {
+      Vector end = distance(leg.p, x) <= distance(leg.q, x) ? leg.p : leg.q;
+      double dv = (end.x - x.x) * (v.x - x.x) + (end.y - x.y) * (v.y - x.y);
+      origin = dv >= 0 && distance(v, x) <= distance(end, x) ? towards(x, v, 0.0001) : end;
+    }
+    if (near(origin, v, 1e-5)) origin = towards(x, v, 0.0001);
+    a.p.points[1 + i] = origin;
+    a.p.points[3 + i] = x;
+  }
+  return true;
+}
+
+bool byThreePoints(Angular& a, const DxfDimension* dim) {
+  Vector v = dim->points[5];
+  double r = distance(v, dim->points[0]);
+  a.p.points[0] = v;
+  for (int i = 0; i < 2; i++) {
+    Vector o = dim->points[3 + i];
+    if (std::fabs(o.x - v.x) < 1e-6 && std::fabs(o.y - v.y) < 1e-6) return false;
+    a.p.points[1 + i] = o;
+    a.p.points[3 + i] = towards(v, o, r);
+    if (near(o, v, 1e-5)) a.p.points[1 + i] = towards(a.p.points[3 + i], v, 0.0001);
+  }
+  return true;
+}
+
+// Ends whose counter-clockwise sweep passes a half turn are exchanged, so
+// that the dimension takes the smaller angle.
+void orderEnds(Angular& a) {
+  DimaParam& p = a.p;
+  if (!(ccwAngle(p.points[0], p.points[3], p.points[4]) > kPi)) return;
+  std::swap(p.points[1], p.points[2]);
+  std::swap(p.points[3], p.points[4]);
+  dxfSwapByte(&p.extLine1, &p.extLine2);
+  dxfSwapByte(&p.termMark1, &p.termMark2);
+  dxfSwapReal(&p.termLength1, &p.termLength2);
+}
+
+void extensionPoints(Angular& a, double s) {
+  Vector* q = a.p.points;
+  for (int i = 0; i < 2; i++) {
+    if (distance(q[3 + i], q[1 + i]) < 1e-6) (i == 0 ? a.p.extLine1 : a.p.extLine2) = 0;
+    q[5 + i] = dxfPointBeyondEnd(q[3 + i], q[1 + i], -s * a.p.figureDistance);
+    q[7 + i] = dxfPointBeyondEnd(q[1 + i], q[3 + i], s * a.p.overshoot);
+  }
+  double r = distance(q[0], q[3]);
+  double mid = angleAt(q[0], q[3]) + ccwAngle(q[0], q[3], q[4]) / 2;
+  q[9] = {q[0].x + r * std::cos(mid), q[0].y + r * std::sin(mid)};
+}
+
+int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, const DxfCvPrm* prm, double s,
+        DxfDimTextItem* texts, int count) {
+  Vector* q = a.p.points;
+  if (near(q[3], q[4], 1e-6)) return 0;
+  double half = ccwAngle(q[0], q[3], q[4]) / 2;
+  if (half == kPi) return 0;
+  double r = distance(q[0], q[3]), start = angleAt(q[0], q[3]) + half;
+  Vector reference{q[0].x + r * std::cos(start), q[0].y + r * std::sin(start)};
+  a.p.text = dimTextAttr(a.v, 4);
+  if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference)) return 0;
+  a.p.leaderTermLength = a.p.termLength1;
+  a.p.leaderMode = a.p.text.hOffset == 0 && a.p.text.vOffset == 0 ? 0 : 1;
+  EnvDimensionMode mode{};
+  if (!tvsDbGetEnvDimensionMode(id, &mode) || mode.sstd <= 1) {
+    Vector at{q[9].x + s * a.p.text.hOffset, q[9].y + s * a.p.text.vOffset};
+    Vector d = distance(at, q[0]) < 1e-6 ? Vector{q[4].x - q[3].x, q[4].y - q[3].y}
+                                          : Vector{-(at.y - q[0].y), at.x - q[0].x};
+    a.p.text.direction = readableUnit(d);
+  } else {
+    a.p.text.direction = readableUnit(a.p.text.direction);
+  }
+  int result = 0;
+  if (finitePoints(q, 11)) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    result = createdResult(id, sysDbPutDima(id, &a.p, &attr, &db, &ent));
+  }
+  releaseText(&a.p.text);
+  return result;
+}
+
+int rebuild(bool threePoint, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t, DxfCvPrm* prm,
+            DxfDimTextItem* texts, int count) {
+  if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
+  Angular a;
+  Attr at{};
+  dxfDimensionAttr(&at, dim, attr, prm);
+  if (!dimStyleValues(id, dim, true, &a.v)) return 0;
+  defaults(a);
+  uint16_t mode = threePoint ? prm->in3PointAngleConvert : prm->in2PointAngleLogic;
+  if (mode != 0) return 0;  // the extension-line base and figure analysis keep the block
+  if (!(threePoint ? byThreePoints(a, dim) : byDefinitionPoints(a, dim))) return 0;
+  if (!threePoint) orderEnds(a);
+  forcedTerminals(prm, &a.p.termMark1, &a.p.termMark2);
+  double s = paperScale(id);
+  Vector* q = a.p.points;
+  extensionPoints(a, s);
+  if (threePoint) {
+    Vector d{q[4].x - q[3].x, q[4].y - q[3].y};
+    if (d.x < 0 || (d.x == 0 && d.y < 0)) d = {-d.x, -d.y};
+    a.p.text.direction = d;
+    q[10] = {0, 0};
+  } else {
+    q[10] = dim->points[1];
+  }
+  int n = threePoint ? 11 : 10;
+  if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
+  double value = 0;
+  sysCalcDimnAutoValue(8, q, &value);
+  return put(id, a, at, dim, prm, s, texts, count);
+}
+
+}  // namespace
+
+RK_API int dxfRebuildAngularDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+                                      DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+  return rebuild(false, id, dim, attr, t, prm, texts, count);
+}
+
+RK_API int dxfRebuild3PointAngular(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+                                   DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+  return rebuild(true, id, dim, attr, t, prm, texts, count);
+}

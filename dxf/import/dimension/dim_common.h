@@ -1,0 +1,53 @@
+// What the dimension rebuilds share: the style values of a dimension with
+// their sources (overrides, the named style, the drawing's defaults), the
+// attributes, terminal kinds, the paper scale, plane helpers and the
+// creation frame that builds the value text and releases it.
+#pragma once
+
+#include <cmath>
+
+#include "RkDXF32/import_dims.h"
+
+namespace rk::dxfimport {
+
+// The values a rebuilt dimension takes from the DIMENSION, its style and
+// the drawing's default dimension settings.
+struct DimStyleValues {
+  uint8_t ext1 = 1, ext2 = 1;
+  uint8_t term1 = 1, term2 = 1;
+  uint8_t decimals = 0, zeroSuppress = 0, grouping = 0;
+  double height = 3.5, width = 2.1, lineSpacing = 0.6, charSpacing = 0.6;
+  double overshoot = 0, extOffset = 0, spacing = 0;
+  double termLength = 0, leaderTermLength = 0, overrun = 0, overrun2 = 0;
+  uint8_t leaderType = 0;
+  uint8_t font = 0, bold = 1, italic = 1, clip = 1;
+};
+
+const DxfDimStyle* styleOf(const DxfDimension* dim);
+// Fills v for a drawing; false when the drawing has no settings. `angular`
+// takes the angular decimals and zero suppression.
+bool dimStyleValues(DrawingId id, const DxfDimension* dim, bool angular, DimStyleValues* v);
+// The paper-scale factor of the drawing (1 when it cannot be read).
+double paperScale(DrawingId id);
+// Text attributes of a rebuilt dimension before its value text.
+StrAttr dimTextAttr(const DimStyleValues& v, uint8_t refPosition);
+// The terminal kinds when the parameters pick them for every dimension.
+void forcedTerminals(const DxfCvPrm* prm, uint8_t* k1, uint8_t* k2);
+// The vector turned so that it points to positive x (to positive y when
+// |x| is below 1e-6), as a unit vector; (1, 0) for a null vector.
+Vector readableUnit(Vector v);
+// The crossing of the line through p with direction angle a (radians)
+// and the line through q with direction angle b; false when parallel.
+bool crossLines(Vector p, double a, Vector q, double b, Vector* out);
+inline double distance(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline bool near(Vector a, Vector b, double tol) { return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol; }
+bool finitePoints(const Vector* p, int n);
+// The value text template into text; false when it cannot be built.
+bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping, DxfDimTextItem* items, int count,
+               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint);
+// The result of a creation call: 1 created (and finished), 0 refused,
+// 0xFFFF when the store ran out.
+int createdResult(DrawingId id, int put);
+// Releases the value text of a record.
+void releaseText(StrAttr* text);
+}  // namespace rk::dxfimport

@@ -1,0 +1,185 @@
+// The linear rebuild: a rotated, aligned or other-type DIMENSION as one
+// native linear dimension, its dimension line and extension lines found
+// from the definition points (or from the slope of the extension lines),
+// measured and created with its value text.
+#include <cmath>
+#include <cstring>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/put.h"
+#include "RkDB32/value_text.h"
+#include "RkEnti32/vector.h"
+#include "RkKinds.h"
+#include "RkSys32.h"
+#include "dim_common.h"
+#include "../import_internal.h"
+
+namespace {
+
+using namespace rk::dxfimport;
+constexpr double kDeg = kPi / 180;
+
+struct Linear {
+  DimlParam p{};
+  DimStyleValues v;
+  double rotation = 0;  // degrees
+  double oblique = 90;  // degrees
+};
+
+bool within(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+
+// Origins at groups 13 and 14, the dimension line through `through` with
+// the rotation, extension lines at rotation + oblique.
+bool ends(Linear& l, Vector o1, Vector o2, Vector through) {
+  if (!(std::fabs(std::sin(l.oblique * kDeg)) > 1e-6)) return false;
+  l.p.points[0] = o1;
+  l.p.points[1] = o2;
+  double a = l.rotation * kDeg, b = (l.rotation + l.oblique) * kDeg;
+  return crossLines(through, a, o1, b, &l.p.points[2]) && crossLines(through, a, o2, b, &l.p.points[3]);
+}
+
+void obliqueKind(Linear& l) {
+  l.oblique = dxfNormalizeDegrees(l.oblique);
+  bool normal = within(l.oblique, 90, 0.01) || within(l.oblique, 270, 0.01);
+  l.p.valueKind = normal ? 0 : 6;
+}
+
+void foldOblique(Linear& l) {
+  if (l.p.valueKind != 6) {
+    l.oblique = 90;
+    return;
+  }
+  if (l.oblique >= 270) l.oblique -= 360;
+  else if (l.oblique >= 90 || l.oblique < 0) l.oblique -= 180;
+}
+
+bool byDefinitionPoints(Linear& l, const DxfDimension* dim, const DxfCvPrm* prm, bool aligned) {
+  l.oblique = prm->inVersion == 0 ? 90 : dim->oblique;
+  Vector o1 = dim->points[3], o2 = dim->points[4];
+  if (aligned) {
+    double dx = o2.x - o1.x, dy = o2.y - o1.y;
+    l.rotation = std::fabs(dx) < 0.01 && std::fabs(dy) < 0.01 ? 0 : dxfNormalizeDegrees(std::atan2(dy, dx) / kDeg);
+    if (l.oblique == 0 || l.oblique == 180) l.oblique = 90;
+  } else {
+    l.rotation = dxfNormalizeDegrees(dim->rotation / kDeg);
+  }
+  obliqueKind(l);
+  if (!ends(l, o1, o2, dim->points[0])) return false;
+  foldOblique(l);
+  return true;
+}
+
+bool bySlope(Linear& l, const DxfDimension* dim, bool reverse) {
+  Vector p10 = dim->points[0], o1 = dim->points[3], o2 = dim->points[4];
+  if (!(dim->present1 & (kDxfDim10 | kDxfDim20))) o1 = o2 = {0, 0};
+  if (reverse) std::swap(o1, o2);
+  if (near(o2, p10, 0.0001)) return false;
+  l.rotation = dxfNormalizeDegrees(std::atan2(o2.y - p10.y, o2.x - p10.x) / kDeg + 90);
+  l.oblique = 90;
+  l.p.valueKind = 0;
+  if (!ends(l, o1, o2, p10)) return false;
+  return !near(o1, l.p.points[2], 0.0001) && !near(o2, l.p.points[3], 0.0001);
+}
+
+void applyDefaults(Linear& l) {
+  DimlParam& p = l.p;
+  p.extLine1 = l.v.ext1;
+  p.extLine2 = l.v.ext2;
+  p.termMark1 = l.v.term1;
+  p.termMark2 = l.v.term2;
+  p.decimals = l.v.decimals;
+  p.zeroOmit = l.v.zeroSuppress;
+  p.digitGrouping = l.v.grouping;
+  p.overshoot = l.v.overshoot;
+  p.figureDistance = l.v.extOffset;
+  p.termLength1 = p.termLength2 = l.v.termLength;
+  p.leaderTermLength = l.v.leaderTermLength;
+  p.shaftLength1 = l.v.overrun;
+  p.shaftLength2 = l.v.overrun2;
+  p.leaderTermMark = l.v.leaderType;
+  p.level = 1;
+  p.dimDirection = 1;
+  p.valueChanged = 1;
+  p.leaderMode = 0;
+}
+
+void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
+  Vector* q = l.p.points;
+  for (int i = 0; i < 2; i++) {
+    if (distance(q[2 + i], q[i]) < 1e-6) (i == 0 ? l.p.extLine1 : l.p.extLine2) = 0;
+    q[6 + i] = dxfPointBeyondEnd(q[2 + i], q[i], -s * l.p.figureDistance);
+    q[8 + i] = dxfPointBeyondEnd(q[i], q[2 + i], s * l.p.overshoot);
+  }
+  q[4] = q[2];
+  q[5] = q[3];
+  q[10] = {(q[2].x + q[3].x) / 2, (q[2].y + q[3].y) / 2};
+  q[11] = {0, 0};
+  q[12] = dim->points[1];
+  if (l.p.valueKind == 6) {
+    if (within(l.oblique, 90, 1e-6)) {
+      l.p.valueKind = 0;
+      l.oblique = 0;
+    } else if (!sysVclcCheckEquPnt(&q[0], &q[2]) && !sysVclcCheckEquPnt(&q[2], &q[3])) {
+      double a1 = std::atan2(q[0].y - q[2].y, q[0].x - q[2].x), a2 = std::atan2(q[3].y - q[2].y, q[3].x - q[2].x);
+      double ccw = a2 - a1;
+      while (ccw < 0) ccw += 2 * kPi;
+      double a = kPi - ccw;
+      if (a < 0) a += 2 * kPi;
+      a /= kDeg;
+      l.oblique = a > 180 ? a - 270 : a - 90;
+    } else {
+      l.oblique = 30;
+    }
+  } else {
+    l.oblique = 0;
+  }
+  dxfApplyXform(t, 13, q, prm->inDimStyleSwitch);
+  *value = 0;
+  sysCalcDimnAutoValue(l.p.valueKind, q, value);
+}
+
+int put(DrawingId id, Linear& l, const Attr& a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+        DxfDimTextItem* texts, int count) {
+  (void)value;
+  l.p.text = dimTextAttr(l.v, 4);
+  if (!valueText(id, &l.p.text, &l.p.decimals, &l.p.digitGrouping, texts, count, dim, prm, l.p.points[10]))
+    return 0;
+  Vector* q = l.p.points;
+  l.p.text.direction = readableUnit({q[3].x - q[2].x, q[3].y - q[2].y});
+  l.p.leaderTermLength = l.p.termLength1;
+  l.p.obliqueAngle = l.oblique * kDeg;
+  l.p.leaderMode = l.p.text.hOffset == 0 && l.p.text.vOffset == 0 ? 0 : 1;
+  int r = 0;
+  if (finitePoints(q, 13)) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    r = createdResult(id, sysDbPutDiml(id, &l.p, &a, &db, &ent));
+  }
+  releaseText(&l.p.text);
+  return r;
+}
+
+}  // namespace
+
+RK_API int dxfRebuildLinearDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+                                     DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+  if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
+  int low = dim->type & 0x7F;
+  int index = low == 0 || low == 1 ? low : low == 32 || low == 33 ? low - 32 : 2;
+  uint16_t mode = index == 0 ? prm->inHvaConvert : index == 1 ? prm->inHeikouConvert : prm->inNotDefConvert;
+  Linear l;
+  Attr a{};
+  dxfDimensionAttr(&a, dim, attr, prm);
+  if (!dimStyleValues(id, dim, false, &l.v)) return 0;
+  applyDefaults(l);
+  bool ok = false;
+  if (mode == 0) ok = byDefinitionPoints(l, dim, prm, index == 1);
+  else if (mode == 1 || mode == 2) ok = bySlope(l, dim, mode == 2);
+  if (!ok) return 0;
+  if (l.p.valueKind == 6 && prm->inVersion == 0) return 0;
+  if (index != 1 && !(distance(l.p.points[2], l.p.points[3]) >= 1e-6)) return 0;
+  forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
+  double s = paperScale(id), value = 0;
+  measure(l, &value, dim, t, prm, s);
+  return put(id, l, a, value, dim, prm, texts, count);
+}

@@ -1,0 +1,155 @@
+// The diameter and radius rebuilds: a diameter DIMENSION as one native
+// diameter dimension and a radius DIMENSION as one native radius
+// dimension, from their definition points, measured and created with
+// their value text.
+#include <cmath>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/put.h"
+#include "RkDB32/value_text.h"
+#include "RkEnti32/vector.h"
+#include "RkSys32.h"
+#include "dim_common.h"
+#include "../import_internal.h"
+
+namespace {
+
+using namespace rk::dxfimport;
+
+struct Radial {
+  DimrParam p{};
+  DimStyleValues v;
+  bool diameter = false;
+};
+
+// The foot of q on the line through a and b (a when they meet).
+Vector footOn(Vector a, Vector b, Vector q) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  if (!(len2 > 0)) return a;
+  double s = ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2;
+  return {a.x + s * dx, a.y + s * dy};
+}
+
+void defaults(Radial& r, const DxfDimension* dim) {
+  DimrParam& p = r.p;
+  const DxfDimStyle* s = styleOf(dim);
+  uint8_t kind = 1;
+  if (s) kind = s->arrowFlag ? s->arrow[1] : s->arrow[0];
+  if (dim->termKind != 255) kind = dim->termKind;
+  if (dim->termKind1 != 255) kind = dim->termKind1;
+  p.termMark = kind;
+  p.valueKind = r.diameter ? 13 : 11;
+  p.leaderMode = dim->type & 0x80 ? 1 : 0;
+  p.decimals = r.v.decimals;
+  p.zeroOmit = r.v.zeroSuppress;
+  p.digitGrouping = r.v.grouping;
+  if (dim->arrowSize >= 0) {
+    p.termLength = dim->arrowSize;
+    p.shaftLength = 2 * dim->arrowSize;
+  } else {
+    p.termLength = r.diameter ? r.v.termLength : r.v.leaderTermLength;
+    p.shaftLength = r.v.overrun;
+  }
+  p.dimDirection = 1;
+  p.valueChanged = 1;
+}
+
+bool textInsideFlag() { return dxfContext()->textInside != 0; }
+
+bool diameterByPoints(Radial& r, const DxfDimension* dim) {
+  Vector a = dim->points[0], b = dim->points[5], text = dim->points[1];
+  if (near(a, b, 0.0001)) return false;
+  r.p.points[0] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  r.p.points[1] = a;
+  r.p.points[2] = footOn(a, b, text);
+  if (r.p.leaderMode != 1 && !textInsideFlag()) {
+    if (distance(b, r.p.points[2]) >= distance(a, r.p.points[2])) r.p.points[1] = b;
+  }
+  return true;
+}
+
+bool radiusByPoints(Radial& r, const DxfDimension* dim) {
+  Vector c = dim->points[0], p1 = dim->points[5], text = dim->points[1];
+  if (near(c, p1, 0.0001)) return false;
+  r.p.points[0] = c;
+  r.p.points[1] = p1;
+  r.p.points[2] = footOn(c, p1, text);
+  r.p.valueKind = 10;
+  Vector foot = r.p.points[2];
+  if (r.p.leaderMode == 1 || textInsideFlag()) {
+    double dx = p1.x - c.x, dy = p1.y - c.y, len2 = dx * dx + dy * dy;
+    double t = len2 < 0.0001 * 0.0001 ? 0 : ((foot.x - c.x) * dx + (foot.y - c.y) * dy) / len2;
+    if (t < 0) r.p.valueKind = 11;
+  } else {
+    double rad = distance(p1, c), q = (std::fabs(dim->leaderLength) + distance(p1, foot)) / 2;
+    r.p.valueKind = dim->leaderLength < 0 && rad < q ? 11 : 10;
+  }
+  return true;
+}
+
+void measure(Radial& r, double* value, const DxfXform* t, const DxfCvPrm* prm) {
+  Vector* q = r.p.points;
+  if (r.diameter && sysVclcCheckEquPnt(&q[2], &q[0])) q[2] = dxfPointBeyondEnd(q[1], q[0], 0.01);
+  q[3] = q[2];
+  dxfApplyXform(t, 4, q, prm->inDimStyleSwitch);
+  *value = 0;
+  sysCalcDimnAutoValue(r.p.valueKind, q, value);
+}
+
+uint8_t referencePosition(const Radial& r) {
+  const Vector* q = r.p.points;
+  double rad = distance(q[1], q[0]), f = distance(q[2], q[0]);
+  if (f > rad) return 4;
+  if (q[2].x > q[1].x) return 1;
+  Vector to = r.diameter ? q[2] : q[1];
+  double a = std::atan2(to.y - q[0].y, to.x - q[0].x);
+  if (a < 0) a += 2 * kPi;
+  return a <= kPi / 2 || a > 3 * kPi / 2 ? 1 : 7;
+}
+
+int put(DrawingId id, Radial& r, const Attr& a, const DxfDimension* dim, const DxfCvPrm* prm, DxfDimTextItem* texts,
+        int count) {
+  r.p.text = dimTextAttr(r.v, referencePosition(r));
+  if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2])) return 0;
+  const Vector* q = r.p.points;
+  r.p.text.direction = readableUnit({q[1].x - q[0].x, q[1].y - q[0].y});
+  if (r.p.leaderMode != 1) r.p.leaderMode = r.p.text.hOffset == 0 && r.p.text.vOffset == 0 ? 0 : 1;
+  int result = 0;
+  if (finitePoints(q, 4)) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    int made = r.diameter ? sysDbPutDimd(id, &r.p, &a, &db, &ent) : sysDbPutDimr(id, &r.p, &a, &db, &ent);
+    result = createdResult(id, made);
+  }
+  releaseText(&r.p.text);
+  return result;
+}
+
+int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t, DxfCvPrm* prm,
+            DxfDimTextItem* texts, int count) {
+  if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
+  Radial r;
+  r.diameter = diameter;
+  Attr a{};
+  dxfDimensionAttr(&a, dim, attr, prm);
+  if (!dimStyleValues(id, dim, false, &r.v)) return 0;
+  defaults(r, dim);
+  uint16_t mode = diameter ? prm->inDiameterConvert : prm->inRadiusConvert;
+  if (mode != 0) return 0;  // figure analysis keeps the block
+  if (!(diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim))) return 0;
+  double value = 0;
+  measure(r, &value, t, prm);
+  return put(id, r, a, dim, prm, texts, count);
+}
+
+}  // namespace
+
+RK_API int dxfRebuildDiameterDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+                                       DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+  return rebuild(true, id, dim, attr, t, prm, texts, count);
+}
+
+RK_API int dxfRebuildRadiusDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+                                     DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+  return rebuild(false, id, dim, attr, t, prm, texts, count);
+}
