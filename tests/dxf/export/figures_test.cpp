@@ -130,3 +130,66 @@ TEST_F(Figures, ANonFiniteValueEndsTheExportWithoutWritingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExportBlocks : public dxfexporttest::ExportTest {};
+
+TEST_F(ExportBlocks, HolesBecomeBlocksOrTheirFiguresByTheBlockSwitch) {
+  HoleParam h{{10, 10}, 2, 0};
+  for (int i = 0; i < 2; i++) put([&](DbCtrl** db, EntRecord** e) { return sysDbPutHole(id, &h, &attr, db, e); });
+  struct Row {
+    uint16_t blockSwitch, pointerMode;
+    bool blocks;
+  } rows[] = {{1, 0, true}, {0, 0, false}, {3, 1, false}, {3, 0, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.blockSwitch * 10 + r.pointerMode);
+    prm.outBlockSwitch = r.blockSwitch;
+    prm.outPointerMode = r.pointerMode;
+    std::string text = memory(1);
+    size_t entities = text.find("  2\r\nENTITIES\r\n");
+    ASSERT_NE(entities, std::string::npos);
+    if (r.blocks) {
+      EXPECT_NE(text.find("  0\r\nBLOCK\r\n  8\r\n1\r\n  2\r\nHOLE0\r\n 70\r\n     0\r\n 10\r\n0.0000000000\r\n 20\r\n"
+                          "0.0000000000\r\n  3\r\nHOLE0\r\n"),
+                std::string::npos);
+      EXPECT_NE(text.find("  2\r\nHOLE1\r\n"), std::string::npos);
+      EXPECT_NE(text.find("  0\r\nINSERT\r\n", entities), std::string::npos);
+      EXPECT_EQ(dxfexporttest::countOf(text.substr(entities), "  0\r\nLINE\r\n"), 0u);
+    } else {
+      EXPECT_EQ(text.find("HOLE0"), std::string::npos);
+      EXPECT_EQ(dxfexporttest::countOf(text.substr(entities), "  0\r\nLINE\r\n"), 4u) << "two cross lines each";
+      EXPECT_EQ(dxfexporttest::countOf(text.substr(entities), "  0\r\nCIRCLE\r\n"), 2u);
+    }
+  }
+  prm.outBlockSwitch = 1;
+  std::string file = path("holes.dxf");
+  ASSERT_EQ(save(file, 1), 1);
+  dxfexporttest::Run run = checker(file);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\"HOLE0\""), std::string::npos) << run.out;
+}
+
+TEST_F(ExportBlocks, ArrowBlocksAndTheR13Leader) {
+  Vector points[] = {{0, 0}, {10, 10}, {20, 10}};
+  LlinParam l{3, points, 1, 2.0};
+  put([&](DbCtrl** db, EntRecord** e) { return sysDbPutLlin(id, &l, &attr, db, e); });
+  std::string r13 = memory(2);
+  EXPECT_NE(r13.find("  2\r\n_SMALL\r\n"), std::string::npos);
+  EXPECT_NE(r13.find("  2\r\n_OPEN30\r\n"), std::string::npos);
+  EXPECT_NE(r13.find("AcDbLeader\r\n   3\r\nSTANDARD\r\n  73\r\n3\r\n  76\r\n3\r\n 10\r\n0.0000000000\r\n"), std::string::npos)
+      << r13;
+  std::string r12 = memory(1);
+  EXPECT_NE(r12.find("  2\r\n_SMALL\r\n"), std::string::npos);
+  EXPECT_EQ(r12.find("_OPEN30"), std::string::npos);
+  EXPECT_EQ(r12.find("LEADER"), std::string::npos) << "before R13 a leader line has no writer here";
+  prm.outBlockSwitch = 0;
+  EXPECT_EQ(memory(2).find("_SMALL"), std::string::npos) << "no arrow blocks with the block switch off";
+  std::string file = path("leader.dxf");
+  ASSERT_EQ(save(file, 2), 1);
+  dxfexporttest::Run run = checker(file);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\"type\": \"LEADER\""), std::string::npos) << run.out;
+}
+
+}  // namespace
