@@ -3,6 +3,7 @@
 // the dispatcher that hands each entity to the writer of its kind. Kinds
 // without a writer yet are skipped and not counted.
 #include <cstring>
+#include <string>
 
 #include "RkDB32/access.h"
 #include "RkKinds.h"
@@ -73,6 +74,61 @@ int writeLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
          put(t, "1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour);
 }
 
+// The MTEXT text of a leader text: line breaks as "\P", the other control
+// pairs dropped; as long as the text needs.
+std::string mtextOf(const char* text, size_t length) {
+  std::string out;
+  for (size_t i = 0; i < length && text[i]; i++) {
+    if (text[i] == 0x1C) {
+      if (i + 1 < length && text[i + 1] == 'n') out += "\\P";
+      i++;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The R13 LEADER and MTEXT of a leader text: the tip, the knee and the
+// shelf's first unit, and the text beside the knee on its side.
+int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  DxfEntityStyle s;
+  if (!entityStyle(e, prm, &s)) return 0;
+  uint8_t t = targetOf(a, b);
+  PointNode *n1 = sysDbGetEntVect(e, 1), *n2 = sysDbGetEntVect(e, 2), *n3 = sysDbGetEntVect(e, 3);
+  RealNode* size = sysDbGetEntReal(e, 7);
+  if (!n1 || !n2 || !n3 || !size) return 0;
+  Vector tip = transformPoint({n1->x, n1->y}), knee = transformPoint({n2->x, n2->y});
+  Vector side = transformPoint({n3->x, n3->y});
+  bool right = side.x - knee.x > 1e-6 || (std::fabs(side.x - knee.x) <= 1e-6 && !(knee.x < tip.x));
+  double dir = right ? 1.0 : -1.0;
+  double paper = db->environment.pScale.factor;
+  double arrow = scaleLength(size->value) * paper;
+  StrAttr text{};
+  if (!sysDbGetStrAttr(e, &text)) return 0;
+  std::string body = text.text ? mtextOf(text.text, text.textLength) : std::string();
+  double height = text.height * paper;
+  EntParam holder{};
+  holder.kind = kEntLtex;
+  holder.ltex.text = text;
+  sysDbFreeStrData(&holder);
+  return putText(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n") &&
+         put(t, "  8\r\n%s\r\n100\r\nAcDbLeader\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
+         putText(t, "   3\r\nSTANDARD\r\n  73\r\n0\r\n  75\r\n0\r\n76\r\n3\r\n") &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", tip.x,
+             tip.y, knee.x, knee.y, knee.x + dir, knee.y) &&
+         putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
+                    "1070\r\n   147\r\n") &&
+         put(t, "1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n", state().dimScale, arrow) &&
+         put(t, "1070\r\n   147\r\n1040\r\n    0.1\r\n1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour) &&
+         putText(t, "  0\r\nMTEXT\r\n100\r\nAcDbEntity\r\n") &&
+         put(t, "  8\r\n%s\r\n  62\r\n%d\r\n100\r\nAcDbMText\r\n 40\r\n%.10f\r\n 41\r\n0.0\r\n", s.layerName, s.colour,
+             height) &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n", knee.x + 2 * dir, knee.y,
+             right ? "   7" : "   9") &&
+         put(t, " 1\r\n%s\r\n 7\r\nSTANDARD\r\n", body.c_str());
+}
+
 }  // namespace
 
 // 1 when the entity was written or skipped, 0 on a write failure.
@@ -95,6 +151,10 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
     }
     case kEntLlin:
       if (r13()) return writeLeaderLine(db, e, prm, a, b);
+      st.entityCount--;
+      return 1;
+    case kEntLtex:
+      if (r13()) return writeLeaderText(db, e, prm, a, b);
       st.entityCount--;
       return 1;
     default: st.entityCount--; return 1;

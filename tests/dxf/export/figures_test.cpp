@@ -193,3 +193,46 @@ TEST_F(ExportBlocks, ArrowBlocksAndTheR13Leader) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExportLeaderText : public dxfexporttest::ExportTest {};
+
+TEST_F(ExportLeaderText, R13WritesALeaderAndAnMtextBesideTheKnee) {
+  struct Row {
+    Vector side;
+    const char* attach;
+    double insertX;
+  } rows[] = {{{30, 10}, " 71\r\n   7\r\n", 12}, {{-10, 10}, " 71\r\n   9\r\n", 8}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.attach);
+    freshDocument();
+    LtexParam l{};
+    l.textPoint = {0, 0};
+    l.leader1 = {10, 10};
+    l.leader2 = r.side;
+    l.mark = 1;
+    l.markLength = 2.0;
+    l.text.direction = {1, 0};
+    l.text.height = l.text.width = 3.5;
+    l.text.refPosition = 1;
+    l.text.bold = l.text.italic = l.text.clip = 1;
+    char words[] = "AB\x1CnCD\x1Co";
+    l.text.text = words;
+    l.text.textLength = sizeof words;
+    put([&](DbCtrl** db, EntRecord** e) { return sysDbPutLtex(id, &l, &attr, db, e); });
+    std::string text = memory(2);
+    EXPECT_NE(text.find(r.attach), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1\r\nAB\\PCD\r\n 7\r\nSTANDARD\r\n"), std::string::npos) << "breaks as \\P, other pairs dropped";
+    EXPECT_NE(text.find(" 10\r\n" + std::to_string(r.insertX).substr(0, 4)), std::string::npos);
+    EXPECT_EQ(memory(1).find("LEADER"), std::string::npos) << "before R13 it has no writer here";
+    std::string file = path("ltex.dxf");
+    ASSERT_EQ(save(file, 2), 1);
+    dxfexporttest::Run run = checker(file);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"type\": \"LEADER\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"type\": \"MTEXT\""), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
