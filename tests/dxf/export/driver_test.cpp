@@ -89,9 +89,11 @@ TEST_F(Driver, AFailedRunKeepsTheOldTargetAndShowsOneBox) {
       {"not started", nullptr, "子プロセスの起動に失敗しました。作業を中止します。", 0},
       {"hung", "exec sleep 60", kWriteError, 0},
   };
-  RegSetIntValue("DxfImport", "RunnerTimeoutMs", 300);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
+    // A short deadline only where the run hangs: a loaded machine may take
+    // longer than that to start a script.
+    RegSetIntValue("DxfImport", "RunnerTimeoutMs", std::strcmp(r.name, "hung") == 0 ? 300 : 0);
     rk::clearShownBoxes();
     writeText(path("t.dxf"), "old target");
     if (r.body) {
