@@ -20,13 +20,13 @@
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 #include "import_internal.h"
+#include "runner/runner_start.h"
 
 namespace {
 
 constexpr uint16_t kLoadSafety = 0x0400;
 constexpr uint16_t kLoadReadOnly = 0x0100;
 constexpr const char* kWorkFileName = "WORK.DXF";
-constexpr const char* kRunnerName = "vantrel";
 constexpr const char* kBoxCaption = "RAKFEL";
 constexpr const char* kTimeoutSection = "DxfImport";
 constexpr const char* kTimeoutKey = "RunnerTimeoutMs";
@@ -71,24 +71,6 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
     std::memcpy(ctx->lineTypeNames[i], prm->inLineTypeNames[i], kDxfLineTypeNameSize);
     ctx->lineTypeNames[i][kDxfLineTypeNameSize - 1] = 0;
   }
-}
-
-// Starts the runner and waits for it within the deadline: 1 when it ended
-// (its exit code is not judged), 0 when it could not be started, -1 when it
-// could not be waited for or was killed at the deadline.
-int runRunner(const char* source, const char* work, int paper) {
-  char folder[MAX_PATH] = {};
-  if (!sysKrnlGetModulePathName(folder, sizeof folder)) return 0;
-  std::string program = std::string(folder) + "/" + kRunnerName;
-  const char* mode = paper == 1 ? "101" : "1";
-  const char* argv[] = {program.c_str(), source, work, "0", "0", mode, nullptr};
-  RkProcess child{};
-  if (!rkProcessStart(argv, &child)) return 0;
-  int exitCode = 0;
-  int waited = rkProcessWait(&child, dxfRunnerTimeoutMs(), &exitCode);
-  if (waited == 1) return 1;
-  rkProcessKill(&child);
-  return -1;
 }
 
 // One warning per file for the entities the read refused.
@@ -148,7 +130,8 @@ RK_API int dxfReadFile(DrawingId id, int32_t file, DxfCvPrm* prm) {
   if (!db || (db->status & kDbStatusProtected)) return 0;
   dxfBeginRead(file);
   dxfSetUpImport(db, prm);
-  int ok = dxfReadSections(db, file, prm) == 1 && dxfSkipToEof(file) == 1;
+  int sections = dxfReadSections(db, file, prm);
+  int ok = sections == 2 || (sections == 1 && dxfSkipToEof(file) == 1);
   dxfFreeDimStyles();
   dxfFreeTextStyles();
   rk::dxfimport::releaseGroupPool();
@@ -189,7 +172,7 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   if (!dxfWorkFilePath(work, sizeof work)) return 0;
   dxfDeleteWorkFile();
   int paper = dxfPaperSwitch(ctx->prm);
-  int ran = runRunner(path, work, paper);
+  int ran = rk::dxfrun::runRunner(path, work, paper == 1 ? "101" : "1");
   if (ran == 0) {
     warn(kTextChildFailed);
     return 0;

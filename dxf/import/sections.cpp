@@ -14,7 +14,8 @@
 
 namespace {
 
-enum Section { kHeader = 0, kTables = 1, kBlocks = 2, kEntities = 3, kObjects = 4, kClasses = 5 };
+enum Section { kHeader = 0, kTables = 1, kBlocks = 2, kEntities = 3, kObjects = 4, kClasses = 5, kEndOfFile = 6 };
+constexpr int kReadAtEnd = 2;  // read, and the end-of-file group already taken
 
 // The section as a list up to its "ENDSEC", handed to `reader` (or dropped).
 int readWholeSection(DbCtrl* db, int32_t file, DxfCvPrm* prm, int (*reader)(DbCtrl*, DxfGroup*, DxfCvPrm*)) {
@@ -41,6 +42,7 @@ int readObjects(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
 
 int readSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
   DxfImportContext* ctx = dxfContext();
+  bool entitiesRead = false;
   for (;;) {
     switch (dxfReadSectionName(file)) {
       case kHeader:
@@ -62,10 +64,15 @@ int readSections(DbCtrl* db, int32_t file, DxfCvPrm* prm) {
         int r = dxfReadEntities(db, file, prm);
         if (beforeAc1012(ctx->version)) return r;
         if (!r) return 0;
+        entitiesRead = true;
         break;
       }
       case kObjects:
         return readObjects(db, file, prm);
+      case kEndOfFile:
+        // An R13 file may end right after its ENTITIES, without OBJECTS,
+        // as the DXF export writes it; later versions must go on.
+        return entitiesRead && strcasecmp(ctx->version, "AC1012") == 0 ? kReadAtEnd : 0;
       default:
         return 0;
     }

@@ -190,6 +190,7 @@ RK_API int dxfWorkFilePath(char* out, size_t size);
 RK_API int64_t dxfRunnerTimeoutMs(void);
 
 // ---------------------------------------------------------------- sections and header
+// 1 read, 2 read with the end-of-file group already taken, 0 failure.
 RK_API int dxfReadSections(DbCtrl* db, int32_t file, DxfCvPrm* prm);
 RK_API int dxfReadEntities(DbCtrl* db, int32_t file, DxfCvPrm* prm);
 RK_API int dxfReadHeader(DbCtrl* db, DxfGroup* list, DxfCvPrm* prm);

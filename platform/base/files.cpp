@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RkPlatform.h"
+#include "RkTempFiles.h"
 #include "file_access.h"
 #include "platform_internal.h"
 
@@ -254,6 +255,39 @@ RK_PLAT_API DWORD GetTempPathA(DWORD size, char* buffer) {
   std::string folder = rk::tempFolder();
   if (folder.empty() || !rkIsPathSeparatorAt(folder.c_str(), folder.size() - 1)) folder.push_back('/');
   return copyOutWin32(folder, buffer, size);
+}
+
+RK_PLAT_API UINT GetTempFileNameA(const char* folder, const char* prefix, UINT unique, char* out) {
+  if (!folder || !out) return 0;
+  std::string base(folder);
+  if (base.empty() || !rkIsPathSeparatorAt(base.c_str(), base.size() - 1)) base.push_back('/');
+  std::string head = prefix ? std::string(prefix).substr(0, 3) : std::string();
+  static UINT next = static_cast<UINT>(getpid());
+  for (UINT tries = 0; tries < 0x10000; tries++) {
+    UINT number = unique ? unique : (next++ & 0xFFFF);
+    if (number == 0) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%X.tmp", number);
+    std::string path = base + head + name;
+    if (path.size() >= MAX_PATH) return 0;
+    std::string native;
+    if (!rk::resolvePath(path.c_str(), native)) return 0;
+    if (unique) {  // the name only, as asked: no file is made
+      std::memcpy(out, path.c_str(), path.size() + 1);
+      return unique;
+    }
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      std::memcpy(out, path.c_str(), path.size() + 1);
+      return number;
+    }
+    if (errno != EEXIST) {
+      rk::setErrorFromErrno(errno, native);
+      return 0;
+    }
+  }
+  return 0;
 }
 
 RK_PLAT_API DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {

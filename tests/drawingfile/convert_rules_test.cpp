@@ -1,7 +1,7 @@
 // The rules of the batch conversion that need no import: the mode of each
 // pair of kinds, today's date in Japan time, the token rule of list lines,
-// the list reader, the results of pairs the data mixer would convert (it
-// does not ship), and a log whose write fails.
+// the list reader, the results of pairs for the data mixer (with our
+// stand-in and without any), and a log whose write fails.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -152,16 +152,27 @@ TEST_F(ConvertRules, PairsForTheDataMixerGiveTheirOwnResultsAndLogNothing) {
     const char* source;
     const char* destination;
     uint16_t result;
+    uint16_t withoutMixer;
   } rows[] = {
-      {"x.piw", "y.dxf", kConvertNoMixer}, {"x.tvg", "y.piw", kConvertNoMixer}, {"x.piw", "y.tvg", kConvertNoMixer},
-      {"a.dxf", "b.sym", kConvertWrongKind}, {"noextension", "b.piw", kConvertWrongKind},
-      {"x.piw", "y.pi3", kConvertReadFailed},  // no revision text to read
-      {"gone.piw", "y.pi3", kConvertOpenFailed},
+      // The stand-in converts no such files (no current revision, or not its pair).
+      {"x.piw", "y.dxf", kConvertOpenFailed, kConvertNoMixer},
+      {"x.tvg", "y.piw", kConvertOpenFailed, kConvertNoMixer},
+      {"x.piw", "y.tvg", kConvertOpenFailed, kConvertNoMixer},
+      {"a.dxf", "b.sym", kConvertWrongKind, kConvertWrongKind},
+      {"noextension", "b.piw", kConvertWrongKind, kConvertWrongKind},
+      {"x.piw", "y.pi3", kConvertReadFailed, kConvertReadFailed},  // no revision text to read
+      {"gone.piw", "y.pi3", kConvertOpenFailed, kConvertOpenFailed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.source) + " -> " + row.destination);
     EXPECT_EQ(convert(row.source, row.destination), row.result);
   }
+  rkSetProgramFolder(rk::enginePath(rktest::makeTempDir("nomixer").string()).c_str());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("without the mixer: ") + row.source + " -> " + row.destination);
+    EXPECT_EQ(convert(row.source, row.destination), row.withoutMixer);
+  }
+  rkSetProgramFolder(RK_BIN_DIR);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "tmp" / "convert.log"));
 }
 
@@ -223,8 +234,8 @@ TEST_F(ConvertSwitch, ThePi3OldSpecSwitchSendsAPi3DrawingItsOwnWay) {
     const char* contents;  // null: no switch file
     uint16_t result;
   } rows[] = {
-      {"no switch file: the data mixer's two steps", nullptr, kConvertNoMixer},
-      {"switched off", "[VokSys]\nPI3OldSpec=0\n", kConvertNoMixer},
+      {"no switch file: the data mixer's two steps", nullptr, kConvertOpenFailed},
+      {"switched off", "[VokSys]\nPI3OldSpec=0\n", kConvertOpenFailed},
       {"switched on: its drawing information cannot be read", "[VokSys]\nPI3OldSpec=1\n", kConvertReadFailed},
   };
   for (const Row& row : rows) {

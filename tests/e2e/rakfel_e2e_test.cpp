@@ -25,6 +25,12 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
 class RakfelProgram : public ConvertTest {
  protected:
   void SetUp() override {
@@ -176,10 +182,27 @@ TEST_F(RakfelProgram, AnAbsurdEntityOrADrawingOfOnePointStillConverts) {
   }
 }
 
-TEST_F(RakfelProgram, APairForTheDataMixerEndsWithNine) {
+TEST_F(RakfelProgram, APairTheMixerStandInDoesNotServeEndsWithZeroAndOneLine) {
   writeText(dir_ / "x.tvg", "a later-generation drawing");
-  EXPECT_EQ(rakfel({path("x.tvg"), path("y.piw")}), 9);
+  EXPECT_EQ(rakfel({path("x.tvg"), path("y.piw")}), 0);
   EXPECT_FALSE(fs::exists(dir_ / "y.piw"));
+  EXPECT_EQ(countOf(readText(dir_ / "stderr.txt"), "TVornRk:"), 1u) << readText(dir_ / "stderr.txt");
+}
+
+TEST_F(RakfelProgram, ANativeDrawingBecomesADxfFileTheCheckerReads) {
+  ASSERT_EQ(rakfel({sample("sample.dxf"), path("s.piw"), sample("default.prw"), "0", tmp()}), 1)
+      << readText(dir_ / "stderr.txt");
+  ASSERT_EQ(rakfel({path("s.piw"), path("s.dxf")}), 1) << readText(dir_ / "stderr.txt");
+  std::string command = std::string("/usr/bin/python3 ") + RK_SOURCE_DIR + "/tests/dxf/export/ezdxf_check.py " +
+                        quoted(path("s.dxf")) + " > " + quoted((dir_ / "check.txt").string()) + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readText(dir_ / "check.txt");
+  EXPECT_NE(readText(dir_ / "check.txt").find("\"entities\": [{"), std::string::npos) << readText(dir_ / "check.txt");
+  // In a list the drawing the mixer opened goes with its pair: the next
+  // pair converts as well.
+  writeText(dir_ / "jobs.cnv", "\"" + path("s.piw") + "\" \"" + path("a.dxf") + "\"\n\"" + path("s.piw") + "\" \"" +
+                                   path("b.dxf") + "\"\n");
+  ASSERT_EQ(rakfel({path("jobs.cnv")}), 1) << readText(dir_ / "stderr.txt");
+  EXPECT_EQ(readText(dir_ / "a.dxf").size(), readText(dir_ / "b.dxf").size());
 }
 
 TEST_F(RakfelProgram, WithoutLoggingAStaleLogGoesFromTheTemporaryFolderOnly) {

@@ -20,6 +20,9 @@ TEST_F(Readers, VersionDecidesWhetherObjectsMustFollow) {
   std::string later = r12("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n");
   later.replace(later.find("AC1009"), 6, "AC1015");
   EXPECT_EQ(readText(later), 0);
+  std::string r13 = r12("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n");
+  r13.replace(r13.find("AC1009"), 6, "AC1012");
+  EXPECT_EQ(readText(r13), 1) << "R13 as the DXF export writes it: ENTITIES, then the end";
 }
 
 TEST_F(Readers, HeaderColourWrapsAreOutOfRange) {

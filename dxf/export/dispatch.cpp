@@ -1,0 +1,202 @@
+// The BLOCKS and ENTITIES sections of an export: the arrow blocks, the walk
+// over the drawing's entities with the block and hidden-entity rules, and
+// the dispatcher that hands each entity to the writer of its kind. Kinds
+// without a writer yet are skipped and not counted.
+#include <cstring>
+#include <string>
+
+#include "RkDB32/access.h"
+#include "RkKinds.h"
+#include "export_internal.h"
+
+namespace rk::dxfexport {
+
+namespace {
+
+constexpr uint16_t kEntFlagHidden = kEntFlagPoppedIn;  // marked hidden
+
+bool noArrowBlocks(const DxfCvPrm* p) {
+  if (p->outBlockSwitch == 0) return true;
+  if (p->outBlockSwitch != 3) return false;
+  const uint16_t twos[] = {p->outStdDimMode,  p->outCrunDimMode, p->outDhafDimMode, p->outOrddDimMode,
+                           p->outRadDimMode,  p->outSsltDimMode, p->outRad3DimMode, p->outDiamDimMode,
+                           p->outCutDimMode,  p->outAngDimMode};
+  const uint16_t ones[] = {p->outAlenDimMode, p->outSymbolMode, p->outPointerMode, p->outFillMode,
+                           p->outFillPictSwitch};
+  for (uint16_t v : twos)
+    if (v != 2) return false;
+  for (uint16_t v : ones)
+    if (v != 1) return false;
+  return true;
+}
+
+int writeArrowBlocks(const DxfCvPrm* prm) {
+  if (noArrowBlocks(prm)) return 1;
+  const uint8_t M = kTargetMain;
+  if (!putText(M, "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\n_SMALL\r\n 70\r\n   0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n") ||
+      !put(M, "  0\r\nCIRCLE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 40\r\n%.10f\r\n", 0.1666666666) ||
+      !writeBlockEnd(M, "0")) {
+    return 0;
+  }
+  if (!r13()) return 1;
+  return putText(M, "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\n_OPEN30\r\n 70\r\n   0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n  2\r\n_OPEN30\r\n"
+                    "  1\r\n\r\n") &&
+         putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n-1.0\r\n 20\r\n0.26794919\r\n 11\r\n0.0\r\n 21\r\n0.0\r\n") &&
+         putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n-1.0\r\n 21\r\n-0.26794919\r\n") &&
+         putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n-1.0\r\n 21\r\n0.0\r\n") &&
+         writeBlockEnd(M, "0");
+}
+
+// The R13 LEADER of a leader line: its points and the style override that
+// names the open arrow block.
+int writeLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  DxfEntityStyle s;
+  if (!entityStyle(e, prm, &s)) return 0;
+  uint8_t t = targetOf(a, b);
+  IntNode* head = sysDbGetEntInt(e, 0);
+  uint16_t count = head ? rkIntLow(head) : 0;
+  if (count > e->pointCount) count = e->pointCount;
+  RealNode* size = sysDbGetEntReal(e, 0);
+  double arrow = scaleLength(size ? size->value : 0) * db->environment.pScale.factor;
+  if (!put(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n", s.layerName,
+           s.lineType, s.colour) ||
+      !put(t, "AcDbLeader\r\n   3\r\nSTANDARD\r\n  73\r\n3\r\n  76\r\n%d\r\n", count)) {
+    return 0;
+  }
+  for (uint16_t i = 0; i < count; i++) {
+    PointNode* p = sysDbGetEntVect(e, i);
+    Vector v = transformPoint({p->x, p->y});
+    if (!put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", v.x, v.y)) return 0;
+  }
+  return putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
+                    "1070\r\n   147\r\n") &&
+         put(t, "1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n", state().dimScale, arrow) &&
+         put(t, "1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour);
+}
+
+// The MTEXT text of a leader text: line breaks as "\P", the other control
+// pairs dropped; as long as the text needs.
+std::string mtextOf(const char* text, size_t length) {
+  std::string out;
+  for (size_t i = 0; i < length && text[i]; i++) {
+    if (text[i] == 0x1C) {
+      if (i + 1 < length && text[i + 1] == 'n') out += "\\P";
+      i++;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The R13 LEADER and MTEXT of a leader text: the tip, the knee and the
+// shelf's first unit, and the text beside the knee on its side.
+int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  DxfEntityStyle s;
+  if (!entityStyle(e, prm, &s)) return 0;
+  uint8_t t = targetOf(a, b);
+  PointNode *n1 = sysDbGetEntVect(e, 1), *n2 = sysDbGetEntVect(e, 2), *n3 = sysDbGetEntVect(e, 3);
+  RealNode* size = sysDbGetEntReal(e, 7);
+  if (!n1 || !n2 || !n3 || !size) return 0;
+  Vector tip = transformPoint({n1->x, n1->y}), knee = transformPoint({n2->x, n2->y});
+  Vector side = transformPoint({n3->x, n3->y});
+  bool right = side.x - knee.x > 1e-6 || (std::fabs(side.x - knee.x) <= 1e-6 && !(knee.x < tip.x));
+  double dir = right ? 1.0 : -1.0;
+  double paper = db->environment.pScale.factor;
+  double arrow = scaleLength(size->value) * paper;
+  StrAttr text{};
+  if (!sysDbGetStrAttr(e, &text)) return 0;
+  std::string body = text.text ? mtextOf(text.text, text.textLength) : std::string();
+  double height = text.height * paper;
+  EntParam holder{};
+  holder.kind = kEntLtex;
+  holder.ltex.text = text;
+  sysDbFreeStrData(&holder);
+  return putText(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n") &&
+         put(t, "  8\r\n%s\r\n100\r\nAcDbLeader\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
+         putText(t, "   3\r\nSTANDARD\r\n  73\r\n0\r\n  75\r\n0\r\n76\r\n3\r\n") &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", tip.x,
+             tip.y, knee.x, knee.y, knee.x + dir, knee.y) &&
+         putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
+                    "1070\r\n   147\r\n") &&
+         put(t, "1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n", state().dimScale, arrow) &&
+         put(t, "1070\r\n   147\r\n1040\r\n    0.1\r\n1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour) &&
+         putText(t, "  0\r\nMTEXT\r\n100\r\nAcDbEntity\r\n") &&
+         put(t, "  8\r\n%s\r\n  62\r\n%d\r\n100\r\nAcDbMText\r\n 40\r\n%.10f\r\n 41\r\n0.0\r\n", s.layerName, s.colour,
+             height) &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n", knee.x + 2 * dir, knee.y,
+             right ? "   7" : "   9") &&
+         put(t, " 1\r\n%s\r\n 7\r\nSTANDARD\r\n", body.c_str());
+}
+
+}  // namespace
+
+// 1 when the entity was written or skipped, 0 on a write failure.
+int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  ExportState& st = state();
+  st.entityCount++;
+  switch (e->kind) {
+    case kEntLine:
+    case kEntPont:
+    case kEntCirc:
+    case kEntArc:
+    case kEntOval:
+    case kEntEarc:
+    case kEntHole:
+    case kEntSpln: return writeFigure(db, e, prm, a, b);
+    case kEntAtex: {
+      int r = writeTextEntity(db, e, prm, a, b);
+      if (r < 0) st.entityCount--;  // a text with machining marks has no writer yet
+      return r != 0;
+    }
+    case kEntLlin:
+      if (r13()) return writeLeaderLine(db, e, prm, a, b);
+      st.entityCount--;
+      return 1;
+    case kEntLtex:
+      if (r13()) return writeLeaderText(db, e, prm, a, b);
+      st.entityCount--;
+      return 1;
+    default: st.entityCount--; return 1;
+  }
+}
+
+int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
+  DxfCvPrm copy = *prm;
+  ExportState& st = state();
+  st.entityCount = 0;
+  st.holeNumber = 0;
+  if (!db->entities.first) return 0;
+  if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
+      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
+    return 0;
+  }
+  st.blockOpen = 0;
+  st.refSymbol = 0;
+  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
+    bool skip = (e->kind == kEntRpict && modeByte == 0) || (e->flags & kEntFlagErased);
+    if (!skip && st.blockOpen && e->symbol == 0) {
+      if (!writeBlockEnd(kTargetMain, "0")) return 0;
+      st.blockOpen = 0;
+    }
+    bool fillKind = e->kind == kEntFill || e->kind == kEntPaint || e->kind == kEntFileFill;
+    if (!skip && copy.outHiddenPictSwitch == 0 && (e->flags & kEntFlagHidden) && !fillKind) skip = true;
+    if (!skip) {
+      uint16_t saved = copy.outBlockSwitch;
+      if (e->kind >= kEntLlin && e->kind <= kEntMakr) {
+        copy.outBlockSwitch = prm->outBlockSwitch == 0 || (prm->outBlockSwitch == 3 && prm->outPointerMode == 1) ? 0 : 1;
+      }
+      int ok = writeEntity(db, e, &copy, kTargetMain, kTargetEntities);
+      copy.outBlockSwitch = saved;
+      if (!ok) return 0;
+    }
+    if (e == db->entities.lastUsed) break;
+  }
+  if (st.blockOpen) {
+    if (!writeBlockEnd(kTargetMain, "0")) return 0;
+    st.blockOpen = 0;
+  }
+  return putText(kTargetMain, "  0\r\nENDSEC\r\n") && putText(kTargetEntities, "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+}
+
+}  // namespace rk::dxfexport

@@ -1,0 +1,307 @@
+// The DXF export driver: tvsSaveDxfFile (the active drawing through the
+// document manager's save), sysSaveDxfFile (the drawing-file library's save
+// of a DXF destination), the work files, the order of the sections, the run
+// of the DXF engine runner and the judgement of the file it leaves. The
+// runner writes a fresh name beside the target, renamed over it only once
+// the result passes, so that a failed export never costs the old target.
+#include <cstring>
+#include <string>
+
+#include "RkDB32/drawings.h"
+#include "RkDB32/entity.h"
+#include "RkFlBr32/dxfparam.h"
+#include "RkMsgId.h"
+#include "RkPlatform.h"
+#include "RkRtl32.h"
+#include "RkSrvc32/document.h"
+#include "RkSrvc32/messages.h"
+#include "RkTempFiles.h"
+#include "RkSys32.h"
+#include "RkSys32/windows.h"
+#include "export_internal.h"
+#include "runner/runner_start.h"
+
+namespace rk::dxfexport {
+
+namespace {
+
+constexpr const char* kBoxCaption = "RAKFEL";
+constexpr const char* kMainWorkName = "WORK.TMP";  // WORK.DXF with the extension TMP
+constexpr uint32_t kSmallestResult = 1024;
+constexpr const char* kTextWriteError = "書き込みエラーが発生しました。\n作業ディスクの空き容量を確認して下さい。";
+constexpr const char* kTextNothingWritten = "変換出力要素数が0個のため、保存できません。";
+constexpr const char* kTextChildFailed = "子プロセスの起動に失敗しました。作業を中止します。";
+
+void warn(const char* utf8) { MessageBoxA(nullptr, rkSjis(utf8), kBoxCaption, MB_ICONWARNING); }
+void closeFile(int32_t& file) {
+  if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)));
+  file = -1;
+}
+bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+void removeFile(const std::string& path) {
+  if (!path.empty() && exists(path.c_str())) DeleteFileA(path.c_str());
+}
+
+// The parameters of a save: the caller's, or the built-in ones.
+const DxfCvPrm* paramsOrDefaults(const DxfCvPrm* prm) {
+  if (prm) return prm;
+  static DxfCvPrm defaults = [] {
+    DxfCvPrm d{};
+    sysFilebSetDefaultDxfCvPrm(&d);
+    return d;
+  }();
+  return &defaults;
+}
+
+// The two work files of one export, closed and removed on every path.
+class WorkFiles {
+ public:
+  ~WorkFiles() {
+    closeAll();
+    removeFile(entityPath_);
+    if (!keepMain_) removeFile(mainPath_);
+  }
+  int open() {
+    char folder[MAX_PATH] = {}, conf[MAX_PATH] = {}, unique[MAX_PATH] = {};
+    if (!sysKrnlGetDefFilePathName(folder, sizeof folder) || !GetTempFileNameA(folder, "ent", 0, unique)) return 0;
+    entityPath_ = unique;
+    if (!GetConfPathName(conf, sizeof conf) || !conf[0]) return 0;
+    mainPath_ = std::string(conf) + "\\" + kMainWorkName;
+    ExportState& st = state();
+    st.main.file = OpenFile32(mainPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
+    if (st.main.file == -1) return 0;
+    st.entities.file = OpenFile32(entityPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
+    return st.entities.file != -1;
+  }
+  // The entity output appended to the main output in whole buffers.
+  int appendEntities() {
+    ExportState& st = state();
+    if (!flushStream(st.entities)) return 0;
+    closeFile(st.entities.file);
+    int32_t in = OpenFile32(entityPath_.c_str(), OF_READ);
+    if (in == -1) return 0;
+    std::string piece(kStreamBuffer, '\0');
+    int ok = 1;
+    for (;;) {
+      uint32_t got = _lread32(in, piece.data(), kStreamBuffer);
+      if (got == static_cast<uint32_t>(-1) || (got && !putRaw(kTargetMain, piece.data(), got))) {
+        ok = 0;
+        break;
+      }
+      if (got < kStreamBuffer) break;
+    }
+    closeFile(in);
+    return ok && flushStream(st.main);
+  }
+  void closeAll() {
+    ExportState& st = state();
+    closeFile(st.main.file);
+    closeFile(st.entities.file);
+  }
+  const std::string& mainPath() const { return mainPath_; }
+
+ private:
+  std::string mainPath_, entityPath_;
+  bool keepMain_ = false;
+};
+
+// The runner's own result file beside the target, with the target's
+// extension (the runner picks DXF or DWG by it); its reservation goes with it.
+class FreshTarget {
+ public:
+  explicit FreshTarget(const char* target) {
+    char folder[MAX_PATH] = {}, ext[MAX_PATH] = {}, unique[MAX_PATH] = {};
+    if (!ExtractPathName(target, folder, sizeof folder)) std::strcpy(folder, ".");
+    if (!folder[0]) std::strcpy(folder, ".");
+    ExtractFileExtName(target, ext, sizeof ext);
+    if (!GetTempFileNameA(folder, "dxf", 0, unique)) return;
+    reserved_ = unique;
+    path_ = reserved_ + "." + ext;
+  }
+  ~FreshTarget() {
+    removeFile(path_);
+    removeFile(reserved_);
+  }
+  FreshTarget(const FreshTarget&) = delete;
+  FreshTarget& operator=(const FreshTarget&) = delete;
+  bool made() const { return !path_.empty(); }
+  const char* path() const { return path_.c_str(); }
+  // 1 when the runner's result passes, 0 after a message when it does not.
+  int judge() const {
+    struct find_t found{};
+    if (!exists(path_.c_str()) || _dos_findfirst(path_.c_str(), _A_NORMAL, &found) != 0) {
+      warn(kTextWriteError);
+      return 0;
+    }
+    _dos_findclose(&found);
+    HANDLE file = reinterpret_cast<HANDLE>(static_cast<intptr_t>(OpenFile32(path_.c_str(), OF_READ)));
+    DWORD high = 0, low = GetFileSize(file, &high);
+    CloseHandle(file);
+    if (high == 0 && low < kSmallestResult) {
+      warn(kTextWriteError);
+      return 0;
+    }
+    return 1;
+  }
+  int moveOver(const char* target) { return MoveFileExA(path_.c_str(), target, MOVEFILE_REPLACE_EXISTING) ? 1 : 0; }
+
+ private:
+  std::string reserved_, path_;
+};
+
+int writeSections(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db) return 0;
+  createMeasureDrawing();
+  resetTransform();
+  loadLineTypeNames(prm);
+  int ok = buildLayerNames(db, prm) && writeHeader(db, info, fileInfo, prm) && writeTables(db, prm) &&
+           writeBlocksAndEntities(db, state().modeByte, prm);
+  deleteMeasureDrawing();
+  return ok;
+}
+
+void beginExport(const DxfCvPrm* prm, uint8_t modeByte) {
+  ExportState& st = state();
+  st.prm = prm;
+  st.modeByte = modeByte;
+  st.abort = 0;
+  st.nonFinite = 0;
+  st.main.fill = st.entities.fill = 0;
+  st.main.failed = st.entities.failed = false;
+}
+
+int runAndPlace(const std::string& work, const char* target) {
+  FreshTarget fresh(target);
+  if (!fresh.made()) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  int ran = rk::dxfrun::runRunner(work.c_str(), fresh.path(), "-1");
+  if (ran == 0) {
+    warn(kTextChildFailed);
+    return 0;
+  }
+  if (ran < 0) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  if (!fresh.judge()) return 0;
+  if (!fresh.moveOver(target)) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  return 1;
+}
+
+int saveDxf(DrawingId id, const char* target, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  ExportState& st = state();
+  beginExport(paramsOrDefaults(st.prm), static_cast<uint8_t>(info->saveFlags & 0xFF));
+  if (exists(target) && (GetFileAttributesA(target) & FILE_ATTRIBUTE_READONLY)) {
+    sysMsgIdBoxGetAnswer(kMsgFileWriteProtected, kMsgCaptionWarning, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  char conf[MAX_PATH] = {};
+  if (!GetConfPathName(conf, sizeof conf) || !conf[0]) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  WorkFiles work;
+  if (!work.open()) return 0;
+  if (!tvsWndGetActiveWindow() || !writeSections(id, info, fileInfo, st.prm)) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  int appended = work.appendEntities();
+  if (st.entityCount == 0) {
+    warn(kTextNothingWritten);
+    return 0;
+  }
+  work.closeAll();
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!appended || !db) {
+    warn(kTextWriteError);
+    return 0;
+  }
+  if ((db->status & kDbStatusProtected) && lstrcmpiA(db->fileName, target) != 0) {
+    sysDbSetStatus(id, kDbStatusProtected, 0);
+  }
+  return runAndPlace(work.mainPath(), target);
+}
+
+}  // namespace
+
+void createMeasureDrawing() {
+  ExportState& st = state();
+  st.measureDrawing = sysDbWorkNewCreate();
+  if (st.measureDrawing && !sysDbGetCtrlPtr(st.measureDrawing)) {
+    tvsDbDelete(st.measureDrawing);
+    st.measureDrawing = 0;
+  }
+}
+
+void deleteMeasureDrawing() {
+  ExportState& st = state();
+  if (!st.measureDrawing) return;
+  sysDbClearSelListAllDb();
+  tvsDbDelete(st.measureDrawing);
+  st.measureDrawing = 0;
+}
+
+}  // namespace rk::dxfexport
+
+using namespace rk::dxfexport;
+
+RK_API int sysSaveDxfFile(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  if (!path || !path[0] || !info) return 0;
+  try {
+    return saveDxf(id, path, fileInfo, info);
+  } catch (...) {
+    warn(kTextWriteError);
+    return 0;
+  }
+}
+
+RK_API int tvsSaveDxfFile(const char* path, DocIoInfo* info, FilebFileInfo* fileInfo, uint8_t mode, DxfCvPrm* prm,
+                          void*) {
+  if (!path || !info) return 0;
+  DocIoInfo copy = *info;
+  DrawWindowRecord* window = tvsWndGetActiveWindow();
+  DbCtrl* db = window ? sysDbGetCtrlPtr(window->drawingId) : nullptr;
+  if (!db) return 0;
+  ExportState& st = state();
+  st.prm = paramsOrDefaults(prm);
+  copy.saveFlags = mode;
+  st.abort = 0;
+  UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+  // A cancel is no save: the result says whether the file was written.
+  int saved = sysOleDocumentSave(db->document, path, fileInfo, &copy) && !st.abort;
+  SetErrorMode(previous);
+  st.prm = nullptr;  // a later save without parameters takes the built-in ones
+  return saved ? 1 : 0;
+}
+
+RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo,
+                                     const DxfCvPrm* prm, size_t* length) {
+  static std::string text;
+  std::string entities;
+  text.clear();
+  ExportState& st = state();
+  const DxfCvPrm* saved = st.prm;
+  beginExport(paramsOrDefaults(prm), info ? static_cast<uint8_t>(info->saveFlags & 0xFF) : 0);
+  st.main.memory = &text;
+  st.entities.memory = &entities;
+  DocIoInfo none{};
+  int ok = 0;
+  try {
+    ok = writeSections(id, info ? info : &none, fileInfo, st.prm) && flushStream(st.entities) && flushStream(st.main);
+  } catch (...) {
+    ok = 0;
+  }
+  st.main.memory = st.entities.memory = nullptr;
+  st.prm = saved;
+  if (!ok) return nullptr;
+  text += entities;
+  if (length) *length = text.size();
+  return text.c_str();
+}

@@ -1,0 +1,76 @@
+// The export's two buffered output streams: the main output (HEADER,
+// TABLES, BLOCKS) and the entity output (ENTITIES), each a 32760-byte buffer
+// written in whole buffers to its work file, or to a string for the
+// in-memory export. Every append first lets the abort dialog run.
+#include <cstring>
+
+#include "RkRtl32.h"
+#include "RkSys32/dialogs.h"
+#include "export_internal.h"
+
+namespace rk::dxfexport {
+
+ExportState& state() {
+  static ExportState s;
+  return s;
+}
+
+namespace {
+
+int writeBytes(Stream& s, const char* bytes, uint32_t count) {
+  if (s.memory) {
+    s.memory->append(bytes, count);
+    return 1;
+  }
+  if (s.file == -1 || _lwrite32(s.file, bytes, count) != count) {
+    s.failed = true;
+    return 0;
+  }
+  return 1;
+}
+
+int append(Stream& s, const char* text, size_t length) {
+  if (s.failed) return 0;
+  if (s.fill + length < kStreamBuffer) {
+    std::memcpy(s.buffer + s.fill, text, length);
+    s.fill += static_cast<uint32_t>(length);
+    return 1;
+  }
+  size_t first = kStreamBuffer - s.fill;
+  std::memcpy(s.buffer + s.fill, text, first);
+  if (!writeBytes(s, s.buffer, kStreamBuffer)) {
+    s.fill = 0;
+    return 0;
+  }
+  size_t at = first;
+  while (length - at >= kStreamBuffer) {
+    if (!writeBytes(s, text + at, kStreamBuffer)) {
+      s.fill = 0;
+      return 0;
+    }
+    at += kStreamBuffer;
+  }
+  s.fill = static_cast<uint32_t>(length - at);
+  std::memcpy(s.buffer, text + at, s.fill);
+  return 1;
+}
+
+}  // namespace
+
+int putRaw(uint8_t target, const char* text, size_t length) {
+  ExportState& st = state();
+  if (!sysAbortDispatchMessage()) {
+    st.abort = 1;
+    return 0;
+  }
+  return append(target == kTargetMain ? st.main : st.entities, text, length);
+}
+
+int flushStream(Stream& s) {
+  if (s.failed) return 0;
+  uint32_t count = s.fill;
+  s.fill = 0;
+  return count == 0 || writeBytes(s, s.buffer, count);
+}
+
+}  // namespace rk::dxfexport

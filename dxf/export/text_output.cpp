@@ -1,0 +1,162 @@
+// The TEXT writer's output: one TEXT entity per laid-out piece, its first
+// line, its width factor from the counted characters, the oblique angle
+// from the slant and the fit-mode groups; and the plain text of a text
+// entity (kind 10) without machining marks.
+#include <cstring>
+
+#include "RkDB32/access.h"
+#include "RkPlatform.h"
+#include "RkWin.h"
+#include "text_pieces.h"
+
+namespace rk::dxfexport {
+
+namespace {
+
+constexpr size_t kLineMax = 255;
+
+// A baseline the dimension writers read after the first piece was written.
+struct Baseline {
+  Vector start{0, 0}, end{0, 0};
+} firstBaseline;
+
+double obliqueOf(double slant) {
+  double v = 90.0 - slant * kRadToDeg;
+  if (v > 180) v = -(360 - v);
+  return std::fabs(v) > 45 ? 0 : v;
+}
+
+bool hasMark(const char* text, size_t length) {
+  for (size_t i = 0; i + 1 < length && text[i]; i++) {
+    uint8_t a = static_cast<uint8_t>(text[i]), b = static_cast<uint8_t>(text[i + 1]);
+    if ((a == 0x85 && (b == 0x63 || b == 0x64)) || (a == 0x81 && b == 0xA0)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TextPieces& textPieces() {
+  static TextPieces t;
+  return t;
+}
+
+void clearLineModes() { textPieces().underline = textPieces().overline = false; }
+
+bool takeFirstLine(std::string& out, std::string& text) {
+  if (text.size() > kLineMax) {
+    size_t cut = 0;
+    for (size_t i = 0; i < kLineMax;) {  // on a character boundary
+      size_t step = IsDBCSLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+      if (i + step > kLineMax) break;
+      i += step;
+      cut = i;
+    }
+    text.resize(cut);
+  }
+  size_t at = std::string::npos;
+  for (size_t i = 0; i + 1 < text.size(); i++) {
+    if (text[i] == 0x1C && text[i + 1] == 'n') {
+      at = i;
+      break;
+    }
+    if (IsDBCSLeadByte(static_cast<uint8_t>(text[i]))) i++;
+  }
+  out = text.substr(0, at);
+  text.erase(0, at == std::string::npos ? text.size() : at + 2);
+  return !out.empty();
+}
+
+int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
+                    const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset) {
+  TextPieces& table = textPieces();
+  double oblique = obliqueOf(attr.slant);
+  bool fit = prm->outStrWidthSwitch == 0;
+  Vector dir{std::cos(angle), std::sin(angle)};
+  for (size_t i = 0; i < table.pieces.size(); i++) {
+    TextPiece& p = table.pieces[i];
+    std::string line;
+    if (!takeFirstLine(line, p.text)) continue;
+    double count = 1.17 * p.doubles + 0.67 * p.singles - 0.17;
+    // A piece without counted characters keeps its natural width.
+    double factor = p.doubles + p.singles > 0 && count > 0 && p.height > 0 ? p.length / count / p.height : 1.0;
+    Vector start{p.x, p.y};
+    if (kind == 22) start.y -= table.pieces[0].y - origin.y - leaderOffset;
+    Vector end{start.x + dir.x * p.length, start.y + dir.y * p.length};
+    if (i == 0) {
+      Vector move{0, 0};
+      if (std::fabs(start.x - end.x) < 1e-6) {
+        move = {baselineOffset, 0};
+      } else if (std::fabs(start.y - end.y) < 1e-6) {
+        move = {0, -baselineOffset};
+      } else {
+        Vector v{baselineOffset * attr.direction.x, baselineOffset * attr.direction.y};
+        move = {v.y, -v.x};
+        if (v.x < 0) move = {-move.x, -move.y};
+      }
+      firstBaseline = {{start.x + move.x, start.y + move.y}, {end.x + move.x, end.y + move.y}};
+    }
+    if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
+             style.colour2) ||
+        !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, p.height, line.c_str()) ||
+        !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
+      return 0;
+    }
+    if (fit && (!putText(target, " 72\r\n   5\r\n") ||
+                ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
+                !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
+      return 0;
+    }
+    if (!putText(target, " 7\r\nSTANDARD\r\n")) return 0;
+  }
+  return 1;
+}
+
+// The plain text of an annotation: laid out and written; the width of the
+// written block, negative on failure.
+double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEntityStyle& style, Vector origin,
+                           const DxfCvPrm* prm, uint8_t* lineCounter, uint8_t a, uint8_t b) {
+  double angle;
+  switch (kind) {
+    case 10: angle = addRotation(std::atan2(attr->direction.y, attr->direction.x)); break;
+    default: return 1;
+  }
+  TextPieces& table = textPieces();
+  table.pieces.clear();
+  double width = layoutText(db->id, attr, origin, angle, true, true, lineCounter, table);
+  int ok = writeTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
+  table.pieces.clear();
+  return ok ? width : -1;
+}
+
+// A text entity: 1 written, 0 a write failure, -1 a text with machining
+// marks (not written here).
+int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  EntRecord copy = *e;
+  copy.lineType = 1;
+  DxfEntityStyle style;
+  if (!entityStyle(&copy, prm, &style)) return 0;
+  style.colour2 = style.colour;
+  StrAttr attr{};
+  if (!sysDbGetStrAttr(e, &attr)) return 0;
+  struct Release {
+    StrAttr& a;
+    ~Release() {
+      EntParam holder{};
+      holder.kind = 10;
+      holder.atex.text = a;
+      sysDbFreeStrData(&holder);
+    }
+  } release{attr};
+  if (hasMark(attr.text, attr.textLength)) return -1;
+  double paper = db->environment.pScale.factor;
+  attr.height *= paper, attr.width *= paper, attr.lineSpacing *= paper, attr.charSpacing *= paper;
+  attr.vOffset *= paper, attr.hOffset *= paper;
+  PointNode* p = sysDbGetEntVect(e, 1);
+  if (!p) return 0;
+  clearLineModes();
+  uint8_t lines = 1;
+  return writeAnnotationText(db, 10, &attr, style, transformPoint({p->x, p->y}), prm, &lines, a, b) >= 0 ? 1 : 0;
+}
+
+}  // namespace rk::dxfexport

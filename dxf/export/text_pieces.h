@@ -1,0 +1,47 @@
+// The TEXT writer's piece table: one laid-out piece per TEXT entity, the
+// underline and overline modes that carry from one text to the next, and
+// the steps of the layout and the output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RkRecords.h"
+#include "export_internal.h"
+
+namespace rk::dxfexport {
+
+struct TextPiece {
+  double x, y;        // start: the text's own frame during layout, then drawing coordinates
+  double height;      // TEXT height (group 40)
+  double fullWidth;   // width of a double-byte character at the piece's size
+  double spacing;     // character spacing at the piece's size
+  double length;      // measured advance from the piece's start to its end
+  int32_t doubles;    // double-byte characters of the widest line
+  int32_t singles;    // single-byte characters of the widest line
+  uint8_t line;       // the caller's line counter when the piece began
+  std::string text;   // native characters during layout, DXF text after conversion
+};
+
+// The pieces of one text (the table grows as a text needs; nothing is dropped).
+struct TextPieces {
+  std::vector<TextPiece> pieces;
+  bool underline = false;
+  bool overline = false;
+};
+
+TextPieces& textPieces();  // the process-wide table and its modes
+void clearLineModes();
+void convertPieceText(TextPiece& p);
+// Lays the text out into the table; the width of the laid-out block.
+double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
+                  uint8_t* lineCounter, TextPieces& table);
+// One TEXT per piece; 1, or 0 on a short write.
+int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
+                    const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset);
+// The bytes before the first line break (at most 255, on a character
+// boundary) moved out of `text`; false when none.
+bool takeFirstLine(std::string& out, std::string& text);
+
+}  // namespace rk::dxfexport

@@ -1,0 +1,81 @@
+// Our stand-in for the outside data mixer TVornRk: of the pairs the mixer
+// converts it serves one, a current-generation native drawing or symbol
+// (.PIW, .SYW) written as a DXF file through the engine's own DXF export.
+// The drawing it opens stays in the active window, as callers expect of
+// the mixer. Every other call is answered 0 with one line on standard error.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "RkDB32/extbox.h"
+#include "RkDXF32/export.h"
+#include "RkExport.h"
+#include "RkFile32/drawing_files.h"
+#include "RkFile32/native_file.h"
+#include "RkFile32/picture_files.h"
+#include "RkFlBr32.h"
+#include "RkRtl32.h"
+#include "RkSys32/windows.h"
+
+namespace {
+
+constexpr int kModeToDxf = 1;
+constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
+
+struct OpenFile {
+  int32_t handle;
+  explicit OpenFile(const char* path) : handle(OpenFile32(path, OF_READ)) {}
+  ~OpenFile() {
+    if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle)));
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+};
+
+// The revision, reference data and file information of a current-generation file.
+bool readSource(const char* source, FileReference* reference, FilebFileInfo* fileInfo) {
+  OpenFile file(source);
+  if (file.handle == -1) return false;
+  char revision[64] = {};
+  if (!sysReadRevision(file.handle, revision) || std::strcmp(revision, kCurrentRevision) != 0) return false;
+  if (sysReadReference(file.handle, reference) != 1) *reference = FileReference{};
+  if (!sysReadFileInfo(file.handle, fileInfo)) *fileInfo = FilebFileInfo{};
+  fileInfo->props = nullptr;
+  fileInfo->propCount = 0;
+  return true;
+}
+
+bool servedPair(const char* source, const char* destination, int mode) {
+  FileKind from = sysFilebCheckFileExt(source), to = sysFilebCheckFileExt(destination);
+  return mode == kModeToDxf && (from == kFileKindPiw || from == kFileKindSyw) && to == kFileKindDxf;
+}
+
+uint16_t refuse(const char* source, const char* destination, int mode) {
+  std::fprintf(stderr, "TVornRk: %s -> %s (mode %d) is not converted here\n", source, destination, mode);
+  return 0;
+}
+
+}  // namespace
+
+RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode, const char*) {
+  if (!source || !destination) return 0;
+  if (!servedPair(source, destination, mode)) return refuse(source, destination, mode);
+  FileReference reference{};
+  FilebFileInfo fileInfo{};
+  if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
+  DocIoInfo load{};
+  load.scale = 1.0;
+  load.lockHandle = -1;
+  if (!tvsFileLoadPict(source, &load, 0)) return 0;
+  DrawWindowRecord* window = tvsWndGetActiveWindow();
+  if (!window) return 0;
+  DocIoInfo save{};
+  save.lockHandle = -1;
+  save.baseX = reference.baseX;
+  save.baseY = reference.baseY;
+  Vector lo{0, 0}, hi{0, 0};
+  if (tvsDbGetAreaMinMax(window->drawingId, 0, 1, 1, &lo, &hi)) {
+    save.minX = lo.x, save.minY = lo.y, save.maxX = hi.x, save.maxY = hi.y;
+  }
+  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, nullptr, nullptr) ? 1 : 0;
+}
