@@ -3,10 +3,12 @@
 // into a drawing, and a plain DXF file appended to a drawing; the read of
 // one open DXF file, the work file and the view fit after a safety load.
 // Relies on the document manager, RkRtl32's files and the process helper.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/extbox.h"
 #include "RkDXF32/import.h"
@@ -35,6 +37,9 @@ constexpr double kViewMargin = 1.15;
 constexpr uint32_t kNoLock = 0xFFFFFFFFu;
 constexpr uint16_t kBoxStop = 16;     // MB_ICONSTOP
 constexpr uint16_t kBoxNotice = 48;   // MB_ICONEXCLAMATION
+constexpr int64_t kRunnerSliceMs = 100;
+constexpr int64_t kRunnerGraceMs = 2000;  // for the runner to remove its own files
+constexpr int kRunnerCancelled = -2;
 
 constexpr const char* kTextChildFailed = "子プロセスの起動に失敗しました。作業を中止します。";
 constexpr const char* kTextInvalidDxf = "不正なDXFを読み込もうとしているため開くことが出来ません。";
@@ -73,22 +78,41 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
   }
 }
 
+// Waits for the runner in short slices, so that the status line moves and
+// a cancel by signal is heard: 1 ended, -1 failed or killed at the
+// deadline, kRunnerCancelled stopped for the cancel.
+int waitRunner(RkProcess* child) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dxfRunnerTimeoutMs());
+  for (;;) {
+    int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    int exitCode = 0;
+    int waited = rkProcessWait(child, left < kRunnerSliceMs ? (left > 0 ? left : 0) : kRunnerSliceMs, &exitCode);
+    if (waited == 1) return 1;
+    if (waited < 0 || left <= kRunnerSliceMs) break;
+    if (rkPollPending && !rkPoll()) {
+      rkProcessStop(child, kRunnerGraceMs);
+      return kRunnerCancelled;
+    }
+  }
+  rkProcessKill(child);
+  return -1;
+}
+
 // Starts the runner and waits for it within the deadline: 1 when it ended
 // (its exit code is not judged), 0 when it could not be started, -1 when it
-// could not be waited for or was killed at the deadline.
+// could not be waited for or was killed at the deadline, kRunnerCancelled
+// when a cancel stopped it.
 int runRunner(const char* source, const char* work, int paper) {
   char folder[MAX_PATH] = {};
   if (!sysKrnlGetModulePathName(folder, sizeof folder)) return 0;
   std::string program = std::string(folder) + "/" + kRunnerName;
   const char* mode = paper == 1 ? "101" : "1";
   const char* argv[] = {program.c_str(), source, work, "0", "0", mode, nullptr};
+  if (rkCancelRequested()) return kRunnerCancelled;
   RkProcess child{};
   if (!rkProcessStart(argv, &child)) return 0;
-  int exitCode = 0;
-  int waited = rkProcessWait(&child, dxfRunnerTimeoutMs(), &exitCode);
-  if (waited == 1) return 1;
-  rkProcessKill(&child);
-  return -1;
+  rkStatusStep("engine");
+  return waitRunner(&child);
 }
 
 // One warning per file for the entities the read refused.
@@ -190,6 +214,11 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   dxfDeleteWorkFile();
   int paper = dxfPaperSwitch(ctx->prm);
   int ran = runRunner(path, work, paper);
+  if (ran == kRunnerCancelled) {
+    dxfDeleteWorkFile();  // what the stopped runner left
+    ctx->abort = 1;
+    return 0;
+  }
   if (ran == 0) {
     warn(kTextChildFailed);
     return 0;
@@ -204,9 +233,17 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
     dxfDeleteWorkFile();
     return 0;
   }
+  rkStatusStep("import");
+  rkStatusTrackFile(file);
   int read = dxfReadFile(id, file, ctx->prm);
+  rkStatusTrackFile(-1);
   closeFile(file);
   dxfDeleteWorkFile();
+  // A cancel by signal keeps nothing of a half-read drawing.
+  if (rkCancelRequested()) {
+    ctx->abort = 1;
+    return 0;
+  }
   if (!read) {
     warn(kTextInvalidDxf);
     return 0;
