@@ -219,6 +219,11 @@ TEST_F(Unattended, EveryRefusalSaysWhyOnStandardError) {
   fs::create_symlink(dir_ / "loop1.dxf", dir_ / "loop2.dxf");
   writeText(dir_ / "locked.piw", "kept");
   fs::permissions(dir_ / "locked.piw", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const char* folder : {"a*b", "q?r", "b\\s", "readonly"}) {
+    fs::create_directories(dir_ / folder);
+    fs::copy_file(dir_ / "plan.dxf", dir_ / folder / "s.dxf");
+  }
+  fs::permissions(dir_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
   std::string plan = path("plan.dxf"), prm = sample("default.prw");
   // Paths of a given length in bytes, in the test's folder.
   auto ofLength = [&](size_t bytes) {
@@ -250,9 +255,15 @@ TEST_F(Unattended, EveryRefusalSaysWhyOnStandardError) {
       {"source path of 1000 bytes", {ofLength(1000), path("a.piw"), prm}, 0, {refusedUtf8}},
       {"argument with a line break", {plan, path("a\nb.piw"), prm}, 0, {refusedUtf8}},
       {"argument with a double quote", {plan, path("a\"b.piw"), prm}, 0, {refusedUtf8}},
+      {"source folder holding *", {path("a*b/s.dxf"), path("a.piw"), prm}, 2, {"a*b/s.dxf", "pattern"}},
+      {"source folder holding ?", {path("q?r/s.dxf"), path("a.piw"), prm}, 2, {"q?r/s.dxf", "pattern"}},
+      {"source folder holding a backslash", {path("b\\s/s.dxf"), path("a.piw"), prm}, 0, {"separates folders"}},
+      {"destination folder read-only", {plan, path("readonly/a.piw"), prm}, 3, {"readonly", "Permission denied"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // Root writes into a folder without write permission.
+    if (std::string(row.name) == "destination folder read-only" && geteuid() == 0) continue;
     Outcome o = run(row.args);
     EXPECT_EQ(o.code, row.code) << o.err;
     for (const std::string& part : row.said) EXPECT_NE(o.err.find(part), std::string::npos) << o.err;
@@ -263,6 +274,7 @@ TEST_F(Unattended, EveryRefusalSaysWhyOnStandardError) {
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << o.err;
   }
+  fs::permissions(dir_ / "readonly", fs::perms::owner_all);  // so that the folder can be removed
   EXPECT_EQ(readText(dir_ / "locked.piw"), "kept");
   EXPECT_FALSE(fs::exists(dir_ / "a.piw"));
 }
