@@ -97,7 +97,7 @@ bool convertLogged(const char* source, const char* destination, const char* para
   if (refused != kConvertDone) noteCause("a path longer than 259 bytes");
   *result = refused != kConvertDone ? refused : sysFileConvertOne(source, destination, paramFile);
   reportEnd();
-  reportPair(source, destination, paramFile, mode, *result);
+  reportPair(source, destination, paramFile, *result);
   if (isDxfMode(mode)) {
     sysFileWriteConvertLog(source, *result);
     logClose();
@@ -124,7 +124,7 @@ uint16_t convertList(const char* listPath) {
   int count = pairsOf(listPath);
   int32_t list = OpenFile32(listPath, OF_READ);
   if (list == HFILE_ERROR) {
-    reportPair(listPath, "", "", kModeRefused, kConvertOpenFailed);
+    reportPair(listPath, "", "", kConvertOpenFailed);
     return kConvertOpenFailed;
   }
   int cursor = sysKrnlChangeCursor(kHourGlass);

@@ -72,7 +72,7 @@ void reportEnd();
 // A cause found where the failure happened, said with the pair's result
 // (the first one noted counts; reportBegin forgets it).
 void noteCause(const char* utf8Cause);
-void reportPair(const char* source, const char* destination, const char* paramFile, int mode, uint16_t result);
+void reportPair(const char* source, const char* destination, const char* paramFile, uint16_t result);
 // True once a signal asked for the cancel: the pair in hand ends, no
 // further pair of a list begins.
 bool conversionCancelled();

@@ -50,9 +50,18 @@ std::string kindsCause(const char* source, const char* destination) {
   return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
 }
 
+// The signal numbers of Linux that cancel a run.
+constexpr int kSignalHangUp = 1;
+constexpr int kSignalInterrupt = 2;
+constexpr int kSignalTerminate = 15;
+
 std::string cancelCause() {
-  int signal = rkCancelRequested();
-  return std::string("cancelled by ") + (signal == 2 ? "SIGINT" : signal == 15 ? "SIGTERM" : signal == 1 ? "SIGHUP" : "a signal");
+  switch (rkCancelRequested()) {
+    case kSignalHangUp: return "cancelled by SIGHUP";
+    case kSignalInterrupt: return "cancelled by SIGINT";
+    case kSignalTerminate: return "cancelled by SIGTERM";
+    default: return "cancelled by a signal";
+  }
 }
 
 // What keeps the work files of the configuration folder from being
@@ -78,7 +87,7 @@ std::string openCause(const char* source) {
 }
 
 // The file a result is about and what can be found of its cause.
-void subjectOf(const char* source, const char* destination, const char* paramFile, int mode, uint16_t result,
+void subjectOf(const char* source, const char* destination, const char* paramFile, uint16_t result,
                std::string* file, std::string* cause) {
   *file = utf8(source);
   switch (result) {
@@ -115,7 +124,6 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
     case kConvertNoMixer: *cause = "the data mixer TVornRk.Dll is not available"; break;
     default: *cause = "the data mixer answered " + std::to_string(result); break;
   }
-  (void)mode;
 }
 
 bool isRelative(const char* name) {
@@ -142,10 +150,10 @@ void noteCause(const char* utf8Cause) {
   if (noted().empty() && utf8Cause) noted() = utf8Cause;
 }
 
-void reportPair(const char* source, const char* destination, const char* paramFile, int mode, uint16_t result) {
+void reportPair(const char* source, const char* destination, const char* paramFile, uint16_t result) {
   if (result == kConvertDone) return;
   std::string file, cause;
-  subjectOf(source, destination, paramFile, mode, result, &file, &cause);
+  subjectOf(source, destination, paramFile, result, &file, &cause);
   if (!rkCancelRequested() && !noted().empty()) cause = noted();
   const char* text = pairResultText(result);
   std::string line = kProgram + file + ": " + (text ? utf8(text) : "the conversion failed");

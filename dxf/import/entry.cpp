@@ -82,11 +82,13 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
 // a cancel by signal is heard: 1 ended, -1 failed or killed at the
 // deadline, kRunnerCancelled stopped for the cancel.
 int waitRunner(RkProcess* child) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dxfRunnerTimeoutMs());
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(dxfRunnerTimeoutMs());
   for (;;) {
-    int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    int64_t slice = left < kRunnerSliceMs ? (left > 0 ? left : 0) : kRunnerSliceMs;
     int exitCode = 0;
-    int waited = rkProcessWait(child, left < kRunnerSliceMs ? (left > 0 ? left : 0) : kRunnerSliceMs, &exitCode);
+    int waited = rkProcessWait(child, slice, &exitCode);
     if (waited == 1) return 1;
     if (waited < 0 || left <= kRunnerSliceMs) break;
     if (rkPollPending && !rkPoll()) {

@@ -128,7 +128,6 @@ void statusPoll() {
   // The clock is asked once every few polls: the import polls per group.
   if (s.active && ++s.polls % kPollsPerClock == 0) draw(false);
 }
-void statusRefreshPending() { updatePending(); }
 }  // namespace rk
 
 RK_PLAT_API void rkConsoleSay(const char* utf8Line) {

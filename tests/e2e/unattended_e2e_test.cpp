@@ -58,7 +58,8 @@ class Unattended : public ConvertTest {
   std::vector<std::string> environment(const std::vector<std::string>& extra) const {
     std::vector<std::string> env;
     auto ours = [](const std::string& entry) {
-      for (const char* name : {"RAKFEL_CONF_DIR=", "RAKFEL_SETTINGS_HOME=", "TMPDIR=", "TMP=", "TEMP=", "RK_TEST_PAUSE="})
+      for (const char* name :
+           {"RAKFEL_CONF_DIR=", "RAKFEL_SETTINGS_HOME=", "TMPDIR=", "TMP=", "TEMP=", "RK_TEST_PAUSE="})
         if (entry.rfind(name, 0) == 0) return true;
       return false;
     };
@@ -237,7 +238,10 @@ TEST_F(Unattended, EveryRefusalSaysWhyOnStandardError) {
     int code;
     std::vector<std::string> said;  // each must appear in the message
   } rows[] = {
-      {"missing source", {path("none.dxf"), path("a.piw"), prm}, 0, {"Rakfel: ", "none.dxf", "No such file or directory"}},
+      {"missing source",
+       {path("none.dxf"), path("a.piw"), prm},
+       0,
+       {"Rakfel: ", "none.dxf", "No such file or directory"}},
       {"source is a directory", {path("folder.dxf"), path("a.piw"), prm}, 0, {"folder.dxf", "is a directory"}},
       {"source is a FIFO", {path("fifo.dxf"), path("a.piw"), prm}, 0, {"fifo.dxf", "is a FIFO"}},
       {"source is a symlink loop", {path("loop1.dxf"), path("a.piw"), prm}, 0, {"loop1.dxf", "symbolic links"}},
