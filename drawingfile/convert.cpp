@@ -3,10 +3,12 @@
 // under the hour-glass cursor, and a log line per DXF source.
 #include <cstring>
 
+#include "RkConsole.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity.h"
 #include "RkFlBr32.h"
 #include "RkFlBr32/dxfparam.h"
+#include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "RkSys32.h"
 #include "RkSys32/utilities.h"
@@ -60,7 +62,7 @@ bool isListFile(const char* source) {
 
 uint16_t dxfPair(const char* source, const char* destination, const char* paramFile, int mode) {
   DxfCvPrm prm{};
-  if (!sysReadDxfCvPrmFile(paramFile, &prm)) return kConvertParamFailed;
+  if (!sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), &prm)) return kConvertParamFailed;
   return dxfRoad(source, destination, mode, &prm);
 }
 
@@ -81,12 +83,21 @@ void dropListDrawing() {
   closeActiveDrawing();
 }
 
-// One pair with its log line; false when the log cannot be prepared.
+// One pair with its log line, its status line and what a failure says
+// (pair `index` of `count` in a list, count 0 for a single pair); false
+// when the log cannot be prepared.
 bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
-                   uint16_t* result) {
+                   uint16_t* result, int index = 0, int count = 0) {
   int mode = sysFileGetConvertMode(source, destination);
-  if (isDxfMode(mode) && !logPrepare()) return false;
+  if (isDxfMode(mode) && !logPrepare()) {
+    rkConsoleSay(("Rakfel: " + rk::sjisToUtf8(mixerLogPath()) + ": the conversion log cannot be opened").c_str());
+    return false;
+  }
+  reportBegin(source, index, count);
+  if (refused != kConvertDone) noteCause("a path longer than 259 bytes");
   *result = refused != kConvertDone ? refused : sysFileConvertOne(source, destination, paramFile);
+  reportEnd();
+  reportPair(source, destination, paramFile, *result);
   if (isDxfMode(mode)) {
     sysFileWriteConvertLog(source, *result);
     logClose();
@@ -94,19 +105,39 @@ bool convertLogged(const char* source, const char* destination, const char* para
   return true;
 }
 
-uint16_t convertList(const char* listPath) {
+// The pairs of a list, counted for the status line only (a terminal shows
+// "k of n"); 0 when no status line is drawn.
+int pairsOf(const char* listPath) {
+  if (!rkStatusShown()) return 0;
   int32_t list = OpenFile32(listPath, OF_READ);
-  if (list == HFILE_ERROR) return kConvertOpenFailed;
+  if (list == HFILE_ERROR) return 0;
+  int pairs = 0;
+  ListEntry entry;
+  for (ListRead read; (read = readListEntry(list, &entry)) != ListRead::End;) {
+    if (read == ListRead::Pair) ++pairs;
+  }
+  closeFile(list);
+  return pairs;
+}
+
+uint16_t convertList(const char* listPath) {
+  int count = pairsOf(listPath);
+  int32_t list = OpenFile32(listPath, OF_READ);
+  if (list == HFILE_ERROR) {
+    reportPair(listPath, "", "", kConvertOpenFailed);
+    return kConvertOpenFailed;
+  }
   int cursor = sysKrnlChangeCursor(kHourGlass);
   uint16_t overall = kConvertDone;
   ListEntry entry;
   bool logReady = true;
-  for (ListRead read; logReady && (read = readListEntry(list, &entry)) != ListRead::End;) {
+  int index = 0;
+  for (ListRead read; logReady && !conversionCancelled() && (read = readListEntry(list, &entry)) != ListRead::End;) {
     if (read == ListRead::Skip) continue;
     int mode = sysFileGetConvertMode(entry.source.c_str(), entry.destination.c_str());
     uint16_t result = kConvertDone;
     logReady = convertLogged(entry.source.c_str(), entry.destination.c_str(), entry.paramFile.c_str(),
-                             fieldsFit(entry, mode), &result);
+                             fieldsFit(entry, mode), &result, ++index, count);
     dropListDrawing();
     if (!logReady) overall = kConvertOpenFailed;
     if (result != kConvertDone && overall == kConvertDone) overall = result;

@@ -116,7 +116,10 @@ uint16_t saveImported(const char* destination, int mode) {
   DrawingId id = activeDrawing();
   if (!id) return kConvertWriteFailed;
   Vector min{}, max{};
-  if (!extentOrUnitBox(id, 0, &min, &max)) return kConvertWriteFailed;
+  if (!extentOrUnitBox(id, 0, &min, &max)) {
+    noteCause("the drawing holds no entities to save");
+    return kConvertWriteFailed;
+  }
   DocIoInfo info = freshLoadInfo();
   setSaveArea(&info, min, max, kSaveFlagsFinal);
   FilebFileInfo fileInfo = datedFileInfo();
@@ -139,10 +142,14 @@ uint16_t dxfRoad(const char* source, const char* destination, int mode, DxfCvPrm
   closeFile(probe);
   char scratch[kRkPathSize];
   if (!scratchPath(scratch, sizeof scratch)) return kConvertWriteFailed;
+  reportStep("first pass");
   uint16_t result = saveEmptyHeader(source, scratch, prm);
   if (result == kConvertDone) result = importWithHeader(source, scratch, prm);
   deleteFile(scratch);
+  // A cancel by signal before the save leaves the destination untouched.
+  if (result == kConvertDone && conversionCancelled()) result = kConvertReadFailed;
   if (result != kConvertDone) return result;
+  reportStep("save");
   return saveImported(destination, mode);
 }
 

@@ -58,6 +58,28 @@ bool logPrepare();
 void logClose();
 // The log path the data mixer is given: empty when logging is off.
 const char* mixerLogPath();
+// The log's text of a pair result (code page 932); null for results that
+// log nothing.
+const char* pairResultText(uint16_t result);
+
+// ---------------------------------------------------------------- report
+// What an unattended run says on standard error: the status line of the
+// pair being converted (k of n in a list, count 0 for a single pair), and
+// for every result other than 1 one line saying why.
+void reportBegin(const char* source, int index, int count);
+void reportStep(const char* step);
+void reportEnd();
+// A cause found where the failure happened, said with the pair's result
+// (the first one noted counts; reportBegin forgets it).
+void noteCause(const char* utf8Cause);
+void reportPair(const char* source, const char* destination, const char* paramFile, uint16_t result);
+// True once a signal asked for the cancel: the pair in hand ends, no
+// further pair of a list begins.
+bool conversionCancelled();
+// The parameter file a bare or relative name stands for: the current
+// folder first, then the program folder; the name itself when neither
+// holds it.
+std::string paramFileFound(const char* name);
 
 // ---------------------------------------------------------------- list
 // One line of a list file, each field whole (a line holds at most 524 bytes).

@@ -119,6 +119,8 @@ const char* mixerLogPath() {
   return s.on ? s.path : "";
 }
 
+const char* pairResultText(uint16_t result) { return resultText(result); }
+
 }  // namespace cnv
 
 using namespace cnv;

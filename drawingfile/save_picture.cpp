@@ -5,6 +5,7 @@
 // replacement failed).
 #include <cstring>
 
+#include "RkConsole.h"
 #include "RkDB32.h"
 #include "RkFile32.h"
 #include "RkFlBr32.h"
@@ -121,6 +122,14 @@ void setReadOnlyWhenAsked(const char* path, const FilebFileInfo& fi) {
 
 namespace {
 
+// A cancel by signal that came while the temporary file was written keeps
+// the file it would have replaced as it was.
+bool cancelledBeforeReplace(const std::string& temporary) {
+  if (!rkCancelRequested()) return false;
+  nf::deleteFile(temporary.c_str());
+  return true;
+}
+
 int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!db || !fileInfo || !info || nf::isReadOnlyFile(path)) return 0;
@@ -132,6 +141,7 @@ int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInf
   std::string temporary = direct ? std::string(path) : nf::temporaryNameOf(path);
   if (!nf::writeTemporary(temporary, c, nf::writeDrawingSections)) return 0;
   if (direct) return 1;
+  if (cancelledBeforeReplace(temporary)) return 0;
   db = c.db;  // the active window's drawing with save flag bit 0
   DbCtrl* released = nullptr;
   if (db->fileName[0] && nf::hasLock(db)) {

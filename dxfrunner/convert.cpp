@@ -5,6 +5,7 @@
 // happened; the engine's logs, when asked for, go to the temporary folder.
 #include <string>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "RkWin.h"
 #include "runner.h"
@@ -26,9 +27,12 @@ class RunFolder {
   explicit RunFolder(const std::string& tempFolder) {
     char made[MAX_PATH + 32];
     if (rkCreateUniqueFolder(tempFolder.c_str(), kRunFolderPrefix, made, sizeof made)) path_ = made;
+    // A run stopped by a signal removes the folder all the same.
+    if (!path_.empty()) rkCleanUpOnSignals(path_.c_str());
   }
   ~RunFolder() {
     if (path_.empty()) return;
+    rkCleanUpOnSignals(nullptr);
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((path_ + "/*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {

@@ -108,6 +108,7 @@ uint16_t runEngine(HINSTANCE instanceHandle, const Job& job) {
   context.instance = instanceHandle;
   bool allUp = false;
   size_t reached = climb(ladder, context, &allUp);
+  if (!allUp) sayStartFailure(ladder[reached - 1].name);
   uint16_t result = 0;
   if (allUp) {
     raiseHandleCount();

@@ -38,6 +38,16 @@ void refuseCommandLine();
 // False when a field of the command line is longer than a path.
 bool fieldsFit(const char* commandLine);
 
+// What the launcher says on standard error when it ends without a
+// conversion (one line each, the usage excepted).
+void sayUsage();
+void sayAnotherInstance();
+void sayKernelMissing(const char* library);
+void sayStartFailure(const char* step);
+// The exit code of the usage: that of an empty command line, which names
+// no pair of kinds the conversion knows.
+constexpr int kUsageResult = 4;
+
 // What the start-up steps hand on: the instance and the frame window.
 struct LadderContext {
   HINSTANCE instance = nullptr;

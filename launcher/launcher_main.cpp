@@ -57,10 +57,16 @@ int LauncherMain(HINSTANCE instanceHandle, const char* commandLine) {
                                   sizeof job.destination, job.paramFile, sizeof job.paramFile, &job.number,
                                   job.tempFolder, sizeof job.tempFolder);
     if (!environmentHas("TMP") && !environmentHas("TEMP")) SetEnvironmentVariableA("TMP", job.tempFolder);
-    if (ActivatePrevInstance()) return 0;
+    if (ActivatePrevInstance()) {
+      sayAnotherInstance();
+      return 0;
+    }
     if (!CheckCustomizeToolClosed()) return 0;
     HMODULE kernel = LoadLibraryA(kKernelLibrary);
-    if (!kernel) return 0;
+    if (!kernel) {
+      sayKernelMissing(kKernelLibrary);
+      return 0;
+    }
     uint16_t result = runEngine(instanceHandle, job);
     FreeLibrary(kernel);
     return result;

@@ -4,8 +4,10 @@
 // quote, a carriage return or a line feed) or that has no code page 932
 // form is refused, as the launcher refuses every bad command line: a
 // message and exit code 0.
+#include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "launcher.h"
 
@@ -25,9 +27,21 @@ bool commandLineOf(int argc, char** argv, std::string* text) {
   return true;
 }
 
+// No arguments, or only -h or --help: the usage, as for an empty command line.
+bool asksForUsage(int argc, char** argv) {
+  if (argc <= 1) return true;
+  return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asksForUsage(argc, argv)) {
+    launcher::sayUsage();
+    return launcher::kUsageResult;
+  }
+  // SIGINT, SIGTERM and SIGHUP cancel the conversion; a second one ends the run at once.
+  rkCancelOnSignals();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::string text;
   if (!commandLineOf(argc, argv, &text)) {

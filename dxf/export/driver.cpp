@@ -182,6 +182,10 @@ int runAndPlace(const std::string& work, const char* target) {
     warn(kTextChildFailed);
     return 0;
   }
+  if (ran == rk::dxfrun::kRunnerCancelled) {
+    state().abort = 1;  // the user's cancel: nothing to say, the old target stays
+    return 0;
+  }
   if (ran < 0) {
     warn(kTextWriteError);
     return 0;

@@ -3,10 +3,12 @@
 // into a drawing, and a plain DXF file appended to a drawing; the read of
 // one open DXF file, the work file and the view fit after a safety load.
 // Relies on the document manager, RkRtl32's files and the process helper.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/extbox.h"
 #include "RkDXF32/import.h"
@@ -172,7 +174,13 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   if (!dxfWorkFilePath(work, sizeof work)) return 0;
   dxfDeleteWorkFile();
   int paper = dxfPaperSwitch(ctx->prm);
+  rkStatusStep("engine");
   int ran = rk::dxfrun::runRunner(path, work, paper == 1 ? "101" : "1");
+  if (ran == rk::dxfrun::kRunnerCancelled) {
+    dxfDeleteWorkFile();  // what the stopped runner left
+    ctx->abort = 1;
+    return 0;
+  }
   if (ran == 0) {
     warn(kTextChildFailed);
     return 0;
@@ -187,9 +195,17 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
     dxfDeleteWorkFile();
     return 0;
   }
+  rkStatusStep("import");
+  rkStatusTrackFile(file);
   int read = dxfReadFile(id, file, ctx->prm);
+  rkStatusTrackFile(-1);
   closeFile(file);
   dxfDeleteWorkFile();
+  // A cancel by signal keeps nothing of a half-read drawing.
+  if (rkCancelRequested()) {
+    ctx->abort = 1;
+    return 0;
+  }
   if (!read) {
     warn(kTextInvalidDxf);
     return 0;

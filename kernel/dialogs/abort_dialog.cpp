@@ -1,9 +1,11 @@
 // The abort dialog and the message pump of long jobs: while the dialog is
 // open the pump takes the thread's waiting messages (the dialog's keys
 // first) and reports the user's cancel; without it the pump answers at
-// once. The dialog disables its parent while it is open.
+// once. A cancel asked for by a signal counts as the user's. The dialog
+// disables its parent while it is open.
 #include <cstring>
 
+#include "RkConsole.h"
 #include "RkSys32.h"
 #include "bar_font.h"
 #include "kernel_resources.h"
@@ -120,15 +122,19 @@ RK_API HWND sysAbortCreateDialogBox(const char* text) {
   return dialog;
 }
 
+// Without a dialog the poll costs one load unless a status line is on show
+// or a signal asked for the cancel.
 RK_API int sysAbortDispatchMessage(void) {
   AbortState& s = abortState();
-  if (!s.dialog) return 1;
+  if (!s.dialog) return rkPollPending ? rkPoll() : 1;
+  if (rkPollPending && !rkPoll()) s.cancelled = true;
   if (!s.cancelled) pumpMessages();
   return s.cancelled ? 0 : 1;
 }
 
 RK_API int sysAbortIsUserAbort(void) {
   AbortState& s = abortState();
+  if (rkCancelRequested()) return 1;
   return s.dialog && s.cancelled ? 1 : 0;
 }
 

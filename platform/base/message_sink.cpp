@@ -1,11 +1,13 @@
 // The message-box sink: the one place every message box of every library
 // ends. Nothing may block a batch run, so without a test's responder a box
-// takes its default button at once and is echoed to standard error.
+// takes its default button at once and is echoed to standard error, one
+// line per box.
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 
 namespace {
@@ -78,7 +80,12 @@ RK_PLAT_API int MessageBoxA(HWND owner, const char* text, const char* caption, U
   } else {
     box.answer = rk::defaultBoxAnswer(style);
     if (echo) {
-      std::fprintf(stderr, "[%s] %s\n", rk::sjisToUtf8(box.caption).c_str(), rk::sjisToUtf8(box.text).c_str());
+      // One line per box: its line breaks become blanks.
+      std::string line = "[" + rk::sjisToUtf8(box.caption) + "] " + rk::sjisToUtf8(box.text);
+      for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+      }
+      rkConsoleSay(line.c_str());
     }
   }
   std::lock_guard<std::mutex> lock(sink().mutex);

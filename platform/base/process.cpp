@@ -1,11 +1,12 @@
-// Child processes: started from an argument vector with posix_spawn (no
-// shell, no window), only descriptors 0-2 inherited and standard input from
-// /dev/null; waited for against a real-time deadline (the virtual clock of
+// Child processes: started from an argument vector by fork and exec (no
+// shell, no window; the child dies with its parent), only descriptors 0-2
+// inherited and standard input from /dev/null; waited for against a real-time deadline (the virtual clock of
 // the tests does not move it); killed with the processes they started.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,6 +24,10 @@
 #include "file_access.h"
 
 extern char** environ;
+
+namespace rk {
+extern volatile pid_t g_runningChild;
+}
 
 namespace {
 
@@ -34,51 +40,55 @@ std::string argumentToNative(const char* text) {
   return ok ? utf8 : std::string(text);
 }
 
-class SpawnActions {
- public:
-  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-  ~SpawnActions() {
-    if (ok_) posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  // Standard input from /dev/null, every descriptor above 2 closed.
-  bool prepare() {
-    return ok_ && posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-           posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
-  }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
+constexpr int kDescriptorsWithoutCloseRange = 4096;  // closed one by one on kernels without close_range
 
- private:
-  posix_spawn_file_actions_t actions_;
-  bool ok_ = false;
-};
-
-class SpawnAttributes {
- public:
-  SpawnAttributes() { ok_ = posix_spawnattr_init(&attr_) == 0; }
-  ~SpawnAttributes() {
-    if (ok_) posix_spawnattr_destroy(&attr_);
+// The program a name stands for: a bare name is looked for along PATH, as a
+// shell would; empty when none is found.
+std::string programFile(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t at = 0; at <= folders.size();) {
+    size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(at, end - at);
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
   }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  // A process group of its own (so a kill reaches what it started), no
-  // blocked signals, default handlers.
-  bool prepare() {
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    return ok_ && posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                       POSIX_SPAWN_SETSIGDEF) == 0 &&
-           posix_spawnattr_setpgroup(&attr_, 0) == 0 && posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-           posix_spawnattr_setsigdefault(&attr_, &all) == 0;
-  }
-  const posix_spawnattr_t* get() const { return &attr_; }
+  return {};
+}
 
- private:
-  posix_spawnattr_t attr_;
-  bool ok_ = false;
-};
+// The child between fork and exec: async-signal-safe calls only. Default
+// handlers and no blocked signals, a process group of its own (so a kill
+// reaches what it starts), killed when its parent dies (and gone at once
+// when the parent died before that was set), standard input from
+// /dev/null and only descriptors 0-2 (and the report pipe) kept.
+[[noreturn]] void becomeChild(const char* file, char* const* argv, pid_t parent, int report) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int s = 1; s < NSIG; ++s) sigaction(s, &action, nullptr);
+  setpgid(0, 0);
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0 || dup2(input, 0) < 0) _exit(127);
+  if (report > 3 && syscall(SYS_close_range, 3u, static_cast<unsigned>(report - 1), 0u) != 0) {
+    for (int fd = 3; fd < report; ++fd) close(fd);
+  }
+  if (syscall(SYS_close_range, static_cast<unsigned>(report + 1), ~0u, 0u) != 0) {
+    for (int fd = report + 1; fd < kDescriptorsWithoutCloseRange; ++fd) close(fd);
+  }
+  if (input != 0) close(input);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(file, argv, environ);
+  int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
 
 int exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -124,6 +134,12 @@ void waitForChange(pid_t pid, std::chrono::steady_clock::time_point deadline) {
   std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
 }
 
+// A reaped child is no longer the one a signal's clean-up kills.
+void forget(RkProcess* process) {
+  if (rk::g_runningChild == process->pid) rk::g_runningChild = 0;
+  process->pid = 0;
+}
+
 }  // namespace
 
 RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
@@ -137,15 +153,34 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
   std::vector<char*> pointers;
   for (std::string& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
-  SpawnActions actions;
-  SpawnAttributes attributes;
-  if (!actions.prepare() || !attributes.prepare()) return 0;
-  pid_t pid = 0;
-  // A bare name is looked for along PATH, as a shell would.
-  bool search = program.find('/') == std::string::npos;
-  int r = search ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), pointers.data(), environ)
-                 : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), pointers.data(), environ);
-  if (r != 0) return 0;
+  std::string file = programFile(program);
+  if (file.empty()) return 0;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return 0;
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);  // no handler of ours runs in the child
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) becomeChild(file.c_str(), pointers.data(), parent, report[1]);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return 0;
+  }
+  setpgid(pid, pid);
+  int error = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof error)) {
+    reapBlocking(pid, nullptr);
+    return 0;
+  }
+  rk::g_runningChild = pid;
   out->pid = pid;
   return 1;
 }
@@ -155,14 +190,14 @@ RK_PLAT_API int rkProcessWait(RkProcess* process, int64_t timeoutMs, int* exitCo
   pid_t pid = process->pid;
   if (timeoutMs < 0) {
     int r = reapBlocking(pid, exitCode);
-    if (r == 1) process->pid = 0;
+    if (r == 1) forget(process);
     return r;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     int r = reapNow(pid, exitCode);
     if (r != 0) {
-      if (r == 1) process->pid = 0;
+      if (r == 1) forget(process);
       return r;
     }
     if (std::chrono::steady_clock::now() >= deadline) return 0;
@@ -176,6 +211,6 @@ RK_PLAT_API int rkProcessKill(RkProcess* process) {
   if (kill(-pid, SIGKILL) != 0 && kill(pid, SIGKILL) != 0 && errno != ESRCH) return 0;
   int ignored = 0;
   if (reapBlocking(pid, &ignored) < 0) return 0;
-  process->pid = 0;
+  forget(process);
   return 1;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "../base/file_access.h"
+#include "RkConsole.h"
 #include "RkPlatform.h"
 
 namespace rk::dxf {
@@ -216,6 +217,7 @@ bool writeFileAtomically(const char* enginePath, const std::function<bool(int fd
     error = systemError(native);
     return false;
   }
+  rkCleanUpFileOnSignals(temporary.c_str());  // a run stopped now leaves no half-written file
   bool ok = ::fchmod(fd.get(), newFileMode()) == 0 && fill(fd.get());
   if (ok) ok = ::close(fd.release()) == 0;
   if (ok) ok = ::rename(temporary.c_str(), native.c_str()) == 0;
@@ -223,6 +225,7 @@ bool writeFileAtomically(const char* enginePath, const std::function<bool(int fd
     error = systemError(native);
     ::unlink(temporary.c_str());
   }
+  rkCleanUpFileOnSignals(nullptr);
   return ok;
 }
 

@@ -1,0 +1,175 @@
+// What a conversion says when no one watches: the status line of the pair
+// in hand, and for every result other than 1 one line on standard error in
+// the log's words, naming the file and, where it can be found, the cause
+// (the system's error text for a file that cannot be opened or written).
+// Also the user's cancel by signal and the parameter file's lookup.
+#include <string>
+
+#include "RkConsole.h"
+#include "RkPlatform.h"
+#include "RkRtl32.h"
+#include "RkSys32.h"
+#include "convert_internal.h"
+
+namespace cnv {
+
+namespace {
+
+constexpr size_t kCauseSize = 512;
+constexpr const char* kProgram = "Rakfel: ";
+
+std::string& noted() {
+  static std::string cause;
+  return cause;
+}
+
+std::string utf8(const char* sjis) { return rk::sjisToUtf8(sjis ? sjis : ""); }
+
+std::string readProblem(const char* path) {
+  char cause[kCauseSize];
+  rkFileReadProblem(path, cause, sizeof cause);
+  return cause;
+}
+
+std::string writeProblem(const char* path) {
+  char cause[kCauseSize];
+  rkFileWriteProblem(path, cause, sizeof cause);
+  return cause;
+}
+
+std::string extensionOf(const char* path) {
+  char extension[kRkPathSize] = "";
+  if (!path || !sysKrnlGetFileExtName(path, extension, sizeof extension)) return {};
+  return extension;
+}
+
+std::string kindsCause(const char* source, const char* destination) {
+  std::string from = extensionOf(source), to = extensionOf(destination);
+  if (from.empty()) return "the source's name has no extension";
+  if (to.empty()) return "the destination's name has no extension";
+  return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
+}
+
+// The signal numbers of Linux that cancel a run.
+constexpr int kSignalHangUp = 1;
+constexpr int kSignalInterrupt = 2;
+constexpr int kSignalTerminate = 15;
+
+std::string cancelCause() {
+  switch (rkCancelRequested()) {
+    case kSignalHangUp: return "cancelled by SIGHUP";
+    case kSignalInterrupt: return "cancelled by SIGINT";
+    case kSignalTerminate: return "cancelled by SIGTERM";
+    default: return "cancelled by a signal";
+  }
+}
+
+// What keeps the work files of the configuration folder from being
+// written (a full file system, a folder that is gone), else empty.
+std::string confProblem() {
+  char work[kRkPathSize];
+  if (!confFilePath("WORK.DXF", work, sizeof work)) return "the configuration folder is not known";
+  return writeProblem(work);
+}
+
+constexpr const char* kPatternCause = "a name holding \"*\" or \"?\" is a pattern to the engine, not a file";
+
+bool isPattern(const char* name) { return name && std::string(name).find_first_of("*?") != std::string::npos; }
+
+// Why the source does not open: what the system says of it, and what the
+// engine makes of a name holding "*", "?" or "\\".
+std::string openCause(const char* source) {
+  std::string cause = readProblem(source);
+  std::string name = source ? source : "";
+  if (isPattern(source)) return kPatternCause;
+  if (name.find('\\') != std::string::npos && !cause.empty()) return cause + "; \"\\\" separates folders in a name";
+  return cause.empty() ? "the file cannot be opened" : cause;
+}
+
+// The file a result is about and what can be found of its cause.
+void subjectOf(const char* source, const char* destination, const char* paramFile, uint16_t result,
+               std::string* file, std::string* cause) {
+  *file = utf8(source);
+  switch (result) {
+    case kConvertOpenFailed:
+      *cause = openCause(source);
+      break;
+    case kConvertReadFailed:
+      if (rkCancelRequested()) {
+        *cause = cancelCause();
+      } else if (isPattern(source)) {
+        *cause = kPatternCause;
+      } else if (lstrcmpiA(extensionOf(source).c_str(), "DWG") == 0) {
+        *cause = "DWG sources are not read: the outside engine that reads DWG is not available";
+      } else {
+        *cause = confProblem();
+      }
+      break;
+    case kConvertWriteFailed:
+      *file = utf8(destination);
+      *cause = rkCancelRequested() ? cancelCause() : writeProblem(destination);
+      if (cause->empty()) *cause = confProblem();
+      break;
+    case kConvertWrongKind:
+      *file = utf8(source) + " -> " + utf8(destination);
+      *cause = kindsCause(source, destination);
+      break;
+    case kConvertParamFailed: {
+      std::string found = paramFileFound(paramFile);
+      *file = utf8(found.c_str());
+      *cause = readProblem(found.c_str());
+      if (cause->empty()) *cause = "not a conversion-parameter file this system reads";
+      break;
+    }
+    case kConvertNoMixer: *cause = "the data mixer TVornRk.Dll is not available"; break;
+    default: *cause = "the data mixer answered " + std::to_string(result); break;
+  }
+}
+
+bool isRelative(const char* name) {
+  if (!name || !*name || rkIsPathSeparatorAt(name, 0)) return false;
+  return !(name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
+}
+
+bool exists(const char* path) { return OpenFile32(path, OF_EXIST) != HFILE_ERROR; }
+
+}  // namespace
+
+void reportBegin(const char* source, int index, int count) {
+  noted().clear();
+  char name[kRkPathSize] = "";
+  sysKrnlRemoveFileName(source ? source : "", name, sizeof name);
+  rkStatusBegin(utf8(name).c_str(), index, count);
+}
+
+void reportStep(const char* step) { rkStatusStep(step); }
+
+void reportEnd() { rkStatusEnd(); }
+
+void noteCause(const char* utf8Cause) {
+  if (noted().empty() && utf8Cause) noted() = utf8Cause;
+}
+
+void reportPair(const char* source, const char* destination, const char* paramFile, uint16_t result) {
+  if (result == kConvertDone) return;
+  std::string file, cause;
+  subjectOf(source, destination, paramFile, result, &file, &cause);
+  if (!rkCancelRequested() && !noted().empty()) cause = noted();
+  const char* text = pairResultText(result);
+  std::string line = kProgram + file + ": " + (text ? utf8(text) : "the conversion failed");
+  if (!cause.empty()) line += " (" + cause + ")";
+  rkConsoleSay(line.c_str());
+}
+
+bool conversionCancelled() { return rkCancelRequested() != 0; }
+
+std::string paramFileFound(const char* name) {
+  if (!name) return {};
+  if (!isRelative(name) || exists(name)) return name;
+  char folder[kRkPathSize] = "";
+  if (!rkGetProgramFolder(folder, sizeof folder)) return name;
+  std::string inProgram = std::string(folder) + "/" + name;
+  return inProgram.size() < kRkPathSize && exists(inProgram.c_str()) ? inProgram : std::string(name);
+}
+
+}  // namespace cnv
