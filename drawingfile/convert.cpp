@@ -86,6 +86,8 @@ bool convertLogged(const char* source, const char* destination, const char* para
                    uint16_t* result) {
   int mode = sysFileGetConvertMode(source, destination);
   if (isDxfMode(mode) && !logPrepare()) return false;
+  removeStaleRunFiles(destination);
+  if (refused == kConvertDone && mode != kModeRefused) refused = refusedRunPath(source, destination);
   *result = refused != kConvertDone ? refused : sysFileConvertOne(source, destination, paramFile);
   if (isDxfMode(mode)) {
     sysFileWriteConvertLog(source, *result);

@@ -94,6 +94,33 @@ SourceForm sourceFormOf(std::string_view bytes) {
   return SourceForm::kAscii;
 }
 
+size_t keptValueLength(std::string_view text, bool cutOff, Charset charset) {
+  if (!cutOff && text.size() <= kLongestValueBytes) return text.size();
+  size_t bound = std::min(text.size(), kLongestValueBytes);
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (charset == Charset::kUtf8) {
+    // The last sequence that begins before the bound stays when it ends there.
+    size_t lead = bound;
+    while (lead > 0 && (byte(lead - 1) & 0xC0) == 0x80 && bound - lead < 3) --lead;
+    if (lead == 0) return bound;
+    unsigned char b = byte(--lead);
+    size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return lead + length <= bound ? bound : lead;
+  }
+  // Double-byte text, scanned from its start: code page 932's lead bytes,
+  // or for another code page every byte above 0x80 (in a single-byte code
+  // page every place is a boundary, so the cut at most falls a byte short).
+  size_t at = 0;
+  while (at < bound) {
+    unsigned char b = byte(at);
+    bool lead = charset == Charset::kCp932 ? (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) : b > 0x80;
+    size_t next = at + (lead ? 2 : 1);
+    if (next > bound) break;
+    at = next;
+  }
+  return at;
+}
+
 GroupReader::GroupReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) { start(bytes); }
 
 GroupReader::GroupReader(ByteSource& source, size_t window) : data_(nullptr), size_(0), source_(&source) {
@@ -195,15 +222,32 @@ size_t GroupReader::nextFeed() {
   }
 }
 
+// Before the window moves on in search of the end of a value that is not
+// in it: of a value already longer than the bound, the bytes beyond the
+// bound leave the window (they are never kept), so it does not grow with
+// the value. False when the source has no more bytes.
+bool GroupReader::passOver(bool& longValue) {
+  if (source_ && size_ - pos_ > kLongestValueBytes) {
+    size_ = pos_ + kLongestValueBytes;
+    longValue = true;
+  }
+  return fill(size_ - pos_ + 1);
+}
+
 bool GroupReader::nextLine(std::string_view& line) {
   if (pos_ >= size_ && !fill(1)) return false;
   size_t feed = nextFeed();
   // A line that runs past the window: the window moves on (or grows) and the line is sought again.
-  while (feed == size_ && fill(size_ - pos_ + 1)) feed = nextFeed();
+  bool longValue = false;
+  while (feed == size_ && passOver(longValue)) feed = nextFeed();
   const char* start = data_ + pos_;
   size_t length = feed - pos_;
   pos_ = feed < size_ ? feed + 1 : feed;
-  if (length > 0 && start[length - 1] == '\r') --length;
+  if (!longValue && length <= kLongestValueBytes) {
+    if (length > 0 && start[length - 1] == '\r') --length;
+  } else {
+    length = keptValueLength(std::string_view(start, length), true, charset_);
+  }
   line = std::string_view(start, length);
   ++line_;
   return true;
@@ -329,10 +373,13 @@ bool GroupReader::readBinaryValue(int code, Group& out) {
     case ValueKind::kText:
     case ValueKind::kUnknown: {
       const void* zero = std::memchr(data_ + pos_, 0, size_ - pos_);
-      while (!zero && fill(size_ - pos_ + 1)) zero = std::memchr(data_ + pos_, 0, size_ - pos_);
+      bool longValue = false;
+      while (!zero && passOver(longValue)) zero = std::memchr(data_ + pos_, 0, size_ - pos_);
       if (!zero) return false;
       size_t length = static_cast<size_t>(static_cast<const char*>(zero) - (data_ + pos_));
       std::string_view text(data_ + pos_, length);
+      if (longValue || length > kLongestValueBytes)
+        text = text.substr(0, keptValueLength(text, true, charset_));
       pos_ += length + 1;
       out.value = sanitizedText(text, true);
       return true;

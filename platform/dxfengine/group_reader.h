@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_codec.h"
+
 namespace rk::dxf {
 
 enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
@@ -21,6 +23,18 @@ enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
 // The form of a file's bytes: the binary sentinel, a DWG signature, no bytes
 // at all, or (anything else) ASCII text.
 SourceForm sourceFormOf(std::string_view bytes);
+
+// The most bytes of one line (or binary text value) that are kept: far
+// more than any reader of the work file keeps of a value, so that what it
+// reads never changes, while a line of any length costs bounded memory
+// (the rest of it is passed over as it streams by). The cut falls on a
+// character boundary of the source's character set.
+constexpr size_t kLongestValueBytes = 64 * 1024;
+
+// The bytes of a value kept under the bound: all of `text` when it fits
+// and nothing was cut off, else the longest head of at most the bound that
+// ends on a character boundary (only the first bound bytes are looked at).
+size_t keptValueLength(std::string_view text, bool cutOff, Charset charset);
 
 struct Group {
   int code = 0;
@@ -53,6 +67,9 @@ class GroupReader {
   // failure (error() tells why; every later call gives -1 too).
   int next(Group& out);
   const std::string& error() const { return error_; }
+  // The character set whose boundaries cut an overlong value (code page
+  // 932 until told).
+  void setCharset(Charset charset) { charset_ = charset; }
   bool binary() const { return binary_; }
 
  private:
@@ -66,6 +83,7 @@ class GroupReader {
   bool take(size_t n, const unsigned char*& at);
   void start(std::string_view head);
   bool fill(size_t need);
+  bool passOver(bool& longValue);
   std::string_view sanitizedText(std::string_view text, bool escapeCaret);
   std::string_view numberText(size_t length);
   int fail(std::string message);
@@ -91,6 +109,7 @@ class GroupReader {
   bool done_ = false;
   bool failed_ = false;
   std::string error_;
+  Charset charset_ = Charset::kCp932;
   std::string text_;       // a value rewritten (caret-encoded, chunk as hex)
   char number_[32] = {};   // a value formatted as a number
 };
