@@ -94,33 +94,6 @@ SourceForm sourceFormOf(std::string_view bytes) {
   return SourceForm::kAscii;
 }
 
-size_t keptValueLength(std::string_view text, bool cutOff, Charset charset) {
-  if (!cutOff && text.size() <= kLongestValueBytes) return text.size();
-  size_t bound = std::min(text.size(), kLongestValueBytes);
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (charset == Charset::kUtf8) {
-    // The last sequence that begins before the bound stays when it ends there.
-    size_t lead = bound;
-    while (lead > 0 && (byte(lead - 1) & 0xC0) == 0x80 && bound - lead < 3) --lead;
-    if (lead == 0) return bound;
-    unsigned char b = byte(--lead);
-    size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    return lead + length <= bound ? bound : lead;
-  }
-  // Double-byte text, scanned from its start: code page 932's lead bytes,
-  // or for another code page every byte above 0x80 (in a single-byte code
-  // page every place is a boundary, so the cut at most falls a byte short).
-  size_t at = 0;
-  while (at < bound) {
-    unsigned char b = byte(at);
-    bool lead = charset == Charset::kCp932 ? (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) : b > 0x80;
-    size_t next = at + (lead ? 2 : 1);
-    if (next > bound) break;
-    at = next;
-  }
-  return at;
-}
-
 GroupReader::GroupReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) { start(bytes); }
 
 GroupReader::GroupReader(ByteSource& source, size_t window) : data_(nullptr), size_(0), source_(&source) {
@@ -243,10 +216,10 @@ bool GroupReader::nextLine(std::string_view& line) {
   const char* start = data_ + pos_;
   size_t length = feed - pos_;
   pos_ = feed < size_ ? feed + 1 : feed;
-  if (!longValue && length <= kLongestValueBytes) {
-    if (length > 0 && start[length - 1] == '\r') --length;
-  } else {
-    length = keptValueLength(std::string_view(start, length), true, charset_);
+  if (longValue || length > kLongestValueBytes) {
+    length = kLongestValueBytes;  // its line end is far beyond what is kept
+  } else if (length > 0 && start[length - 1] == '\r') {
+    --length;
   }
   line = std::string_view(start, length);
   ++line_;
@@ -378,8 +351,7 @@ bool GroupReader::readBinaryValue(int code, Group& out) {
       if (!zero) return false;
       size_t length = static_cast<size_t>(static_cast<const char*>(zero) - (data_ + pos_));
       std::string_view text(data_ + pos_, length);
-      if (longValue || length > kLongestValueBytes)
-        text = text.substr(0, keptValueLength(text, true, charset_));
+      if (longValue || length > kLongestValueBytes) text = text.substr(0, kLongestValueBytes);
       pos_ += length + 1;
       out.value = sanitizedText(text, true);
       return true;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_codec.h"
+#include "group_codes.h"
 
 namespace rk::dxf {
 
@@ -24,17 +24,13 @@ enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
 // at all, or (anything else) ASCII text.
 SourceForm sourceFormOf(std::string_view bytes);
 
-// The most bytes of one line (or binary text value) that are kept: far
-// more than any reader of the work file keeps of a value, so that what it
-// reads never changes, while a line of any length costs bounded memory
-// (the rest of it is passed over as it streams by). The cut falls on a
-// character boundary of the source's character set.
-constexpr size_t kLongestValueBytes = 64 * 1024;
-
-// The bytes of a value kept under the bound: all of `text` when it fits
-// and nothing was cut off, else the longest head of at most the bound that
-// ends on a character boundary (only the first bound bytes are looked at).
-size_t keptValueLength(std::string_view text, bool cutOff, Charset charset);
+// The most bytes of one line (or binary text value) that are kept: many
+// times what becomes of a value in the work file (kMaxValueBytes, cut
+// there on a character boundary after the conversion to code page 932,
+// which shrinks no text by more than a few times), so the work file never
+// changes, while a line of any length costs bounded memory: the rest of
+// it is passed over as it streams by.
+constexpr size_t kLongestValueBytes = 256 * kMaxValueBytes;
 
 struct Group {
   int code = 0;
@@ -67,9 +63,6 @@ class GroupReader {
   // failure (error() tells why; every later call gives -1 too).
   int next(Group& out);
   const std::string& error() const { return error_; }
-  // The character set whose boundaries cut an overlong value (code page
-  // 932 until told).
-  void setCharset(Charset charset) { charset_ = charset; }
   bool binary() const { return binary_; }
 
  private:
@@ -109,7 +102,6 @@ class GroupReader {
   bool done_ = false;
   bool failed_ = false;
   std::string error_;
-  Charset charset_ = Charset::kCp932;
   std::string text_;       // a value rewritten (caret-encoded, chunk as hex)
   char number_[32] = {};   // a value formatted as a number
 };

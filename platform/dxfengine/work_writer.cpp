@@ -314,7 +314,6 @@ bool buildFrom(ScanResult scan, const HeaderInfo& header, GroupReader& reader, W
                std::string& error) {
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
   TextCodec codec(header.acadver, header.codepage);
-  reader.setCharset(codec.charset());
   WorkBuilder builder(doc, codec);
   if (!builder.run(reader, error)) return false;
   std::string headerText;

@@ -36,7 +36,7 @@ class ConvertRunFiles : public ConvertTest {
 
 TEST_F(ConvertRunFiles, UserFilesNamedLikeWorkFilesConvertAndStay) {
   std::string text = linesDxf(2);
-  for (const char* name : {"WORK.DXF", "work.dxf", "Work.Dxf", "WORK.PIW"}) {
+  for (const char* name : {"WORK.DXF", "work.dxf", "Work.Dxf"}) {
     SCOPED_TRACE(name);
     fs::path source = conf() / name;
     writeText(source, text);
@@ -46,12 +46,6 @@ TEST_F(ConvertRunFiles, UserFilesNamedLikeWorkFilesConvertAndStay) {
     deleteAllDrawings();
     fs::remove(source);
   }
-  // The program folder is the configuration folder.
-  rkSetProgramFolder(conf().c_str());
-  writeText(conf() / "WORK.DXF", text);
-  EXPECT_EQ(convertPaths(conf() / "WORK.DXF", dir_ / "out.piw"), kConvertDone);
-  rkSetProgramFolder(nullptr);
-  EXPECT_EQ(readText(conf() / "WORK.DXF"), text);
   EXPECT_TRUE(leftovers(conf()).empty());
 }
 

@@ -156,7 +156,7 @@ TEST(RunFiles, LinesAppendedByManyProcessesStayWhole) {
   std::istringstream in(readText(log));
   int count = 0;
   for (std::string line; std::getline(in, line); ++count) {
-    ASSERT_EQ(line.size(), 112u) << line;
+    ASSERT_EQ(line.size(), 114u) << line;
     char c = line.back();
     EXPECT_EQ(line, "source" + std::to_string(c - 'a') + ".dxf : " + std::string(100, c));
   }

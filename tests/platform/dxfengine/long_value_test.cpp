@@ -1,7 +1,8 @@
-// A value longer than the engine keeps: the work file gets its head, cut on
-// a character boundary of the source's character set at the one bound,
-// whether the source is read whole or through a window of any size, in
-// ASCII or binary form; the groups after it come through unchanged.
+// Values far longer than the work file keeps, around the bound up to which
+// the reader keeps a line: the work file gets the same 260-byte head, cut
+// on a code page 932 character boundary, whether the source is read whole
+// or through a window of any size, in ASCII or binary form, and the groups
+// after the value come through unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,8 @@ using namespace rktest::dxf;
 
 namespace {
 
-constexpr size_t kBound = 64 * 1024;  // the bytes the engine keeps of a value
+constexpr size_t kBound = 256 * 260;  // the bytes of a line the reader keeps
+constexpr size_t kWritten = 260;      // the bytes of a value the work file keeps
 
 class ReadWindow {
  public:
@@ -54,7 +56,7 @@ std::string withCrLf(const std::string& text) {
 
 }  // namespace
 
-TEST(LongValue, TheWorkFileKeepsTheHeadUpToACharacterBoundary) {
+TEST(LongValue, TheWorkFileKeepsTheSameHeadOfAValueOfAnyLength) {
   fs::path dir = rktest::makeTempDir("long_value");
   fs::path source = dir / "long.dxf", dest = dir / "out.dxf";
   std::string kana = "\x82\xA0";  // code page 932 "あ"
@@ -64,16 +66,17 @@ TEST(LongValue, TheWorkFileKeepsTheHeadUpToACharacterBoundary) {
     std::string kept;  // the work file's value
   } rows[] = {
       {"one byte characters, CR LF lines", withCrLf(drawing("AC1009", std::string(4 * kBound, 'x'))),
-       std::string(kBound, 'x')},
-      {"just the bound", drawing("AC1009", std::string(kBound, 'x')), std::string(kBound, 'x')},
-      {"code page 932: a double-byte character across the bound",
-       drawing("AC1009", "a" + repeat(kana, kBound)), "a" + repeat(kana, (kBound - 1) / 2)},
-      {"code page 932: double-byte characters up to the bound", drawing("AC1009", repeat(kana, kBound)),
-       repeat(kana, kBound / 2)},
-      {"UTF-8: a three-byte character across the bound", drawing("AC1021", "ab" + repeat("\xE3\x81\x82", kBound)),
-       "ab" + repeat(kana, (kBound - 2) / 3)},
+       std::string(kWritten, 'x')},
+      {"a byte short of the bound", drawing("AC1009", std::string(kBound - 1, 'x')), std::string(kWritten, 'x')},
+      {"the bound", withCrLf(drawing("AC1009", std::string(kBound, 'x'))), std::string(kWritten, 'x')},
+      {"a byte past the bound", drawing("AC1009", std::string(kBound + 1, 'x')), std::string(kWritten, 'x')},
+      {"code page 932: a double-byte character across the cut", drawing("AC1009", "a" + repeat(kana, kBound)),
+       "a" + repeat(kana, (kWritten - 1) / 2)},
+      {"code page 932: double-byte characters up to the cut", drawing("AC1009", repeat(kana, kBound)),
+       repeat(kana, kWritten / 2)},
+      {"UTF-8", drawing("AC1021", "ab" + repeat("\xE3\x81\x82", kBound)), "ab" + repeat(kana, (kWritten - 2) / 2)},
       {"binary", binaryText(parseAscii(drawing("AC1009", std::string(3 * kBound + 5, 'y'))), 2),
-       std::string(kBound, 'y')},
+       std::string(kWritten, 'y')},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
