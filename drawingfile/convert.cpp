@@ -85,9 +85,17 @@ void dropListDrawing() {
 bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
                    uint16_t* result) {
   int mode = sysFileGetConvertMode(source, destination);
-  if (isDxfMode(mode) && !logPrepare()) return false;
   removeStaleRunFiles(destination);
-  if (refused == kConvertDone && mode != kModeRefused) refused = refusedRunPath(source, destination);
+  // A pair that names one of the run's own files (the log among them) is
+  // refused before the log is touched, and gains no log line.
+  if (refused == kConvertDone && mode != kModeRefused) {
+    uint16_t own = refusedRunPath(source, destination);
+    if (own != kConvertDone) {
+      *result = own;
+      return true;
+    }
+  }
+  if (isDxfMode(mode) && !logPrepare()) return false;
   *result = refused != kConvertDone ? refused : sysFileConvertOne(source, destination, paramFile);
   if (isDxfMode(mode)) {
     sysFileWriteConvertLog(source, *result);

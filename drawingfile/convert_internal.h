@@ -55,6 +55,9 @@ bool logBegin(bool on, const char* tempFolder);
 bool logPrepare();
 // After a DXF pair: nothing is left open (each line was written whole).
 void logClose();
+// The log's path in the temporary folder, logging on or off (off, the
+// first DXF pair deletes it); empty when there is none.
+const char* logFilePath();
 // The log path the data mixer is given: empty when logging is off.
 const char* mixerLogPath();
 

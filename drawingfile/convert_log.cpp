@@ -80,6 +80,8 @@ bool logPrepare() {
 
 void logClose() {}
 
+const char* logFilePath() { return logState().path; }
+
 const char* mixerLogPath() {
   LogState& s = logState();
   return s.on ? s.path : "";

@@ -1,6 +1,6 @@
 // The files a conversion run writes or deletes besides its destination: the
 // scratch drawing of the DXF road, the data mixer's work drawing, the DXF
-// import's work file and the log. Each carries this process's id, so no
+// import's work file and the log (written, or with logging off deleted). Each carries this process's id, so no
 // user's file is ever one of them and two runs never share one; a source or
 // destination that is one of them all the same is refused rather than lost.
 // Leftovers of runs that were killed are removed when a run starts.
@@ -42,7 +42,7 @@ bool isRunPath(const char* path) {
   for (const RunFileName& f : kRunFiles)
     if (runFilePath(f.prefix, f.extension, other, sizeof other) && rkSamePath(path, other)) return true;
   if (dxfWorkFilePath(other, sizeof other) && rkSamePath(path, other)) return true;
-  const char* log = mixerLogPath();
+  const char* log = logFilePath();
   return log && *log && rkSamePath(path, log);
 }
 

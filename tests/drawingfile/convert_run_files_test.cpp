@@ -56,6 +56,7 @@ TEST_F(ConvertRunFiles, ASourceOrDestinationThatIsOneOfTheRunsFilesIsRefusedAndK
     fs::path source, destination;
     fs::path kept;  // a file that must be there as it was
     uint16_t result;
+    int logSwitch = 1;
   } rows[] = {
       {"the import's work file as source", conf() / own("RKDXF", ".DXF"), dir_ / "out.piw",
        conf() / own("RKDXF", ".DXF"), kConvertOpenFailed},
@@ -63,6 +64,8 @@ TEST_F(ConvertRunFiles, ASourceOrDestinationThatIsOneOfTheRunsFilesIsRefusedAndK
        kConvertOpenFailed},
       {"the log as source", dir_ / "tmp" / "convert.log", dir_ / "out.piw", dir_ / "tmp" / "convert.log",
        kConvertOpenFailed},
+      {"the log as source, logging off (a stale log is deleted)", dir_ / "tmp" / "convert.log", dir_ / "out.piw",
+       dir_ / "tmp" / "convert.log", kConvertOpenFailed, 0},
       {"the header scratch as destination", dir_ / "a.dxf", conf() / own("RKCNV", ".PIW"),
        conf() / own("RKCNV", ".PIW"), kConvertWriteFailed},
       {"the mixer's work drawing as destination", dir_ / "a.dxf", conf() / own("RKWRK", ".PIW"),
@@ -73,8 +76,10 @@ TEST_F(ConvertRunFiles, ASourceOrDestinationThatIsOneOfTheRunsFilesIsRefusedAndK
     SCOPED_TRACE(row.what);
     writeText(row.kept, text);
     rk::clearShownBoxes();
-    EXPECT_EQ(convertPaths(row.source, row.destination), row.result);
-    EXPECT_EQ(readText(row.kept).substr(0, text.size()), text) << "(the log gains the pair's line)";
+    EXPECT_EQ(sysFileConvert(row.source.c_str(), row.destination.c_str(), path("p.prw").c_str(), 0, row.logSwitch,
+                             tmp().c_str()),
+              row.result);
+    EXPECT_EQ(readText(row.kept), text);
     EXPECT_FALSE(fs::exists(dir_ / "out.piw"));
     ASSERT_EQ(rk::shownBoxes().size(), 1u) << "the refusal is said";
     fs::remove(row.kept);
