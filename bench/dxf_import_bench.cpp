@@ -4,6 +4,7 @@
 // process and the whole import through the runner into a fresh drawing, in
 // bytes per second, with the peak memory per file byte as counters (this
 // process's and the runner's own, measured from a small spawning process).
+// The runner's own peak alone, on that drawing and on a 1 GiB line.
 // Also block expansion: 200 000 INSERTs of 20 blocks of 10 LINEs against
 // the same lines written flat, in created entities per second.
 #include <benchmark/benchmark.h>
@@ -329,6 +330,55 @@ void BM_WholeImport(benchmark::State& state) {
   while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
 }
 BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---------------------------------------------------------------- the runner's peak memory
+// The runner alone on the 100 MB drawing and on a drawing whose one TEXT
+// value is a 1 GiB line (made when the benchmark runs, removed after it):
+// its peak should stay a few MB whatever the file or the line, as a
+// counter in bytes.
+constexpr size_t kLongLineBytes = size_t{1} << 30;
+
+const std::string& longLineFile() {
+  static BenchFolder folder;
+  static const std::string path = [] {
+    std::string file = folder.dir + "/longline.dxf";
+    std::ofstream out(file, std::ios::binary);
+    {
+      Writer w(out);
+      w.g(0, "SECTION"), w.g(2, "HEADER"), w.g(9, "$ACADVER"), w.g(1, "AC1009"), w.g(0, "ENDSEC");
+      w.g(0, "SECTION"), w.g(2, "ENTITIES");
+      w.g(0, "TEXT"), w.g(8, "0"), w.real(10, 0), w.real(20, 0), w.real(40, 2.5);
+    }
+    out << "  1\r\n";
+    std::string chunk(1u << 20, 'x');
+    for (size_t n = 0; n < kLongLineBytes; n += chunk.size()) out << chunk;
+    out << "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    return file;
+  }();
+  return path;
+}
+
+void runnerPeak(benchmark::State& state, const std::string& source) {
+  std::string work = source + ".work";
+  double peak = -1;
+  for (auto _ : state) {
+    peak = runnerProbe.peakOf({(buildPrograms() / "vantrel").string(), source, work, "0", "0", "1"});
+    if (peak < 0 || !fs::exists(work)) {
+      state.SkipWithError("the runner made no work file");
+      break;
+    }
+  }
+  state.counters["runner_peak_bytes"] = peak;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(source)));
+  std::error_code ec;
+  fs::remove(work, ec);
+}
+
+void BM_RunnerPeakOnTheDrawing(benchmark::State& state) { runnerPeak(state, sourceFile()); }
+BENCHMARK(BM_RunnerPeakOnTheDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_RunnerPeakOnAGibibyteLine(benchmark::State& state) { runnerPeak(state, longLineFile()); }
+BENCHMARK(BM_RunnerPeakOnAGibibyteLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // ---------------------------------------------------------------- INSERTs against flat lines
 constexpr int kInserts = 200000, kBlockCount = 20, kBlockLines = 10;

@@ -89,6 +89,16 @@ void dropListDrawing() {
 bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
                    uint16_t* result, int index = 0, int count = 0) {
   int mode = sysFileGetConvertMode(source, destination);
+  removeStaleRunFiles(destination);
+  // A pair that names one of the run's own files (the log among them) is
+  // refused before the log is touched, and gains no log line.
+  if (refused == kConvertDone && mode != kModeRefused) {
+    uint16_t own = refusedRunPath(source, destination);
+    if (own != kConvertDone) {
+      *result = own;
+      return true;
+    }
+  }
   if (isDxfMode(mode) && !logPrepare()) {
     rkConsoleSay(("Rakfel: " + rk::sjisToUtf8(mixerLogPath()) + ": the conversion log cannot be opened").c_str());
     return false;

@@ -26,7 +26,6 @@ constexpr double kFirstAreaMax = 100.0;
 constexpr double kSaveBase = 50.0;
 constexpr double kFitMargin = 1.15;
 constexpr double kPointBoxHalf = 0.5;     // half the side of the unit box around a one-point drawing
-constexpr const char* kWorkDrawing = "WORK.PIW";
 
 DocIoInfo freshLoadInfo() {
   DocIoInfo info{};
@@ -78,11 +77,7 @@ bool extentOrUnitBox(DrawingId id, uint8_t useLayers, Vector* lo, Vector* hi) {
 
 // The scratch native file that carries the first pass's header sections:
 // one per process, in the configuration folder.
-bool scratchPath(char* out, size_t size) {
-  char name[64];
-  std::snprintf(name, sizeof name, "RKCNV%lu.PIW", static_cast<unsigned long>(GetCurrentProcessId()));
-  return confFilePath(name, out, size);
-}
+bool scratchPath(char* out, size_t size) { return runFilePath(kScratchPrefix, ".PIW", out, size); }
 
 // Steps 2 to 6: the empty drawing's header saved to the scratch file.
 uint16_t saveEmptyHeader(const char* source, const char* scratch, DxfCvPrm* prm) {
@@ -125,7 +120,7 @@ uint16_t saveImported(const char* destination, int mode) {
   FilebFileInfo fileInfo = datedFileInfo();
   if (mode == kModeDxfToPiw) return tvsFileSavePict(destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
   char work[kRkPathSize];
-  if (!confFilePath(kWorkDrawing, work, sizeof work)) return kConvertWriteFailed;
+  if (!runFilePath(kWorkPrefix, ".PIW", work, sizeof work)) return kConvertWriteFailed;
   int saved = tvsFileSavePict(work, &fileInfo, &info);
   closeActiveDrawing();
   if (!saved) return kConvertWriteFailed;

@@ -46,16 +46,18 @@ inline bool needsParamFile(int mode) {
 
 // ---------------------------------------------------------------- log
 // Sets up the log of one call: on or off, and its path in the temporary
-// folder (built for every call). False when logging is on and no path can
-// be built.
+// folder (built for every call). A path that cannot be built is said on
+// standard error; the call converts all the same (always true).
 bool logBegin(bool on, const char* tempFolder);
-// Before a DXF pair: the log opened at its end (logging on), or a stale log
-// of the temporary folder deleted (logging off, first DXF pair of the
-// process). False when logging is on and the log cannot be opened.
+// Before a DXF pair: with logging off, the first DXF pair of the process
+// deletes a stale log of the temporary folder. Always true: the log is
+// opened only for each line it gains.
 bool logPrepare();
-// After a DXF pair: the buffer written out and the log closed; a failed
-// write deletes the log at its own path.
+// After a DXF pair: nothing is left open (each line was written whole).
 void logClose();
+// The log's path in the temporary folder, logging on or off (off, the
+// first DXF pair deletes it); empty when there is none.
+const char* logFilePath();
 // The log path the data mixer is given: empty when logging is off.
 const char* mixerLogPath();
 // The log's text of a pair result (code page 932); null for results that
@@ -99,7 +101,7 @@ std::string defaultParamFile();
 // source that does not open) without its export, else 1 for a nonzero
 // answer and 0 for zero.
 uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath);
-// Two calls through the work file (WORK.SYW for mode 16, else WORK.PIW).
+// Two calls through this run's work file (a .SYW for mode 16, else a .PIW).
 uint16_t twoStepRoad(const char* source, const char* destination, int mode);
 // Modes 4 and 7: by the source's revision text, one mixer call (an older
 // revision) or the two-step road (the current one).
@@ -109,6 +111,20 @@ uint16_t dxfRoad(const char* source, const char* destination, int mode, DxfCvPrm
 // The engine path of a file in the configuration folder; false when the
 // folder is unknown or the path does not fit.
 bool confFilePath(const char* name, char* out, size_t size);
+// ---------------------------------------------------------------- run files
+// The names of this run's own files in the configuration folder:
+// prefix, the process id, extension.
+constexpr const char* kScratchPrefix = "RKCNV";  // the DXF road's header drawing
+constexpr const char* kWorkPrefix = "RKWRK";     // the data mixer's work drawing (.PIW, .SYW)
+bool runFilePath(const char* prefix, const char* extension, char* out, size_t size);
+// The leftovers of runs whose process is gone, before each pair: this
+// run's kinds of files in the configuration folder and the temporary
+// files of saves in the destination's folder.
+void removeStaleRunFiles(const char* destination);
+// 1 when neither path is a file the run itself writes or deletes; else
+// the pair's result (0 for the source, 3 for the destination), after a
+// message naming the path.
+uint16_t refusedRunPath(const char* source, const char* destination);
 // Closes the document of the active window's drawing, its lock and
 // windows, and deletes the drawing; nothing without one.
 void closeActiveDrawing();

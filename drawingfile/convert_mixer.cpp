@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kMixerLibrary = "TVornRk.Dll";
 constexpr const char* kMixerExport = "RkDataVok";
-constexpr const char* kWorkDrawing = "WORK.PIW";
-constexpr const char* kWorkSymbol = "WORK.SYW";
 constexpr size_t kRevisionBuffer = 64;
 
 using RkDataVokCall = uint16_t (*)(const char* source, const char* destination, int mode, const char* logPath);
@@ -74,7 +72,7 @@ uint16_t twoStepRoad(const char* source, const char* destination, int mode) {
   uint16_t usable = mixer.usable(source);
   if (usable != kConvertDone) return usable;
   char work[kRkPathSize];
-  if (!confFilePath(mode == kModeSy3ToOther ? kWorkSymbol : kWorkDrawing, work, sizeof work)) {
+  if (!runFilePath(kWorkPrefix, mode == kModeSy3ToOther ? ".SYW" : ".PIW", work, sizeof work)) {
     return kConvertWriteFailed;
   }
   if (!mixer.convert(source, work, kMixerToDxf, mixerLogPath())) return kConvertOpenFailed;

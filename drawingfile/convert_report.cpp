@@ -68,7 +68,8 @@ std::string cancelCause() {
 // written (a full file system, a folder that is gone), else empty.
 std::string confProblem() {
   char work[kRkPathSize];
-  if (!confFilePath("WORK.DXF", work, sizeof work)) return "the configuration folder is not known";
+  std::string name = "RKDXF" + std::to_string(GetCurrentProcessId()) + ".DXF";  // the import's work file
+  if (!confFilePath(name.c_str(), work, sizeof work)) return "the configuration folder is not known";
   return writeProblem(work);
 }
 

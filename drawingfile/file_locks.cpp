@@ -8,6 +8,7 @@
 #include "RkDB32.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkWin.h"
 
 namespace nf {
@@ -52,12 +53,13 @@ DbCtrl* unprotectedDrawingOf(const char* path) {
   return nullptr;
 }
 
-std::string temporaryNameOf(const char* path) {
+std::string newTemporaryFor(const char* path) {
   std::string p(path);
   size_t name = fileNameStart(path);
-  size_t dot = p.rfind('.');
-  if (dot == std::string::npos || dot < name) return p + ".TMP";
-  return p.substr(0, dot + 1) + "TMP";
+  std::string folder = name == 0 ? std::string(".") : p.substr(0, name > 1 ? name - 1 : 1);
+  char made[kRkPathSize + 64];
+  if (!rkCreateRunFile(folder.c_str(), kSaveTemporaryPrefix, kSaveTemporarySuffix, made, sizeof made)) return {};
+  return made;
 }
 
 bool isTemporaryPath(const char* path) {

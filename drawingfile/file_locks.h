@@ -20,9 +20,13 @@ void takeLock(DbCtrl* db, const char* path);
 DbCtrl* unprotectedDrawingOf(const char* path);
 void closeFile(int32_t file);
 
-// The path with the text after the last dot of its file name replaced by
-// "TMP", or ".TMP" appended when the name has no dot.
-std::string temporaryNameOf(const char* path);
+// The temporary file of a save: a new empty file of the destination's
+// folder, created exclusively under a name of this process's own
+// (RKSAV<pid>-<n>.TMP), so that no user's file is ever written or taken
+// for it. Its path, or empty when none can be made.
+constexpr const char* kSaveTemporaryPrefix = "RKSAV";
+constexpr const char* kSaveTemporarySuffix = ".TMP";
+std::string newTemporaryFor(const char* path);
 // True when the path's own extension is "TMP" (any case).
 bool isTemporaryPath(const char* path);
 // True when the file exists and may not be written.

@@ -138,8 +138,12 @@ int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInf
   c.fileInfo = fileInfo;
   c.io = info;
   bool direct = nf::isTemporaryPath(path);
-  std::string temporary = direct ? std::string(path) : nf::temporaryNameOf(path);
-  if (!nf::writeTemporary(temporary, c, nf::writeDrawingSections)) return 0;
+  std::string temporary = direct ? std::string(path) : nf::newTemporaryFor(path);
+  if (temporary.empty()) return 0;
+  if (!nf::writeTemporary(temporary, c, nf::writeDrawingSections)) {
+    if (!direct) nf::deleteFile(temporary.c_str());  // ours, even when it could not be opened again
+    return 0;
+  }
   if (direct) return 1;
   if (cancelledBeforeReplace(temporary)) return 0;
   db = c.db;  // the active window's drawing with save flag bit 0

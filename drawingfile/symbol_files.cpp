@@ -171,8 +171,12 @@ RK_API int sysFileSaveSymbol(DrawingId symbolId, const char* path, FilebFileInfo
     c.generation = nf::generationOf(c.revision);
     if (!c.generation) return 0;
     bool direct = nf::isTemporaryPath(path);
-    std::string temporary = direct ? std::string(path) : nf::temporaryNameOf(path);
-    if (!nf::writeTemporary(temporary, c, nf::writeSymbolSections)) return 0;
+    std::string temporary = direct ? std::string(path) : nf::newTemporaryFor(path);
+    if (temporary.empty()) return 0;
+    if (!nf::writeTemporary(temporary, c, nf::writeSymbolSections)) {
+      if (!direct) nf::deleteFile(temporary.c_str());
+      return 0;
+    }
     if (!direct && !nf::replaceWith(temporary.c_str(), path)) return 0;
     nf::setReadOnlyWhenAsked(path, *fileInfo);
     return 1;

@@ -7,6 +7,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "RkRunFiles.h"
 #include "RkWin.h"
 #include "runner.h"
 
@@ -24,9 +25,13 @@ constexpr const char* kRunFolderPrefix = "vantrel-";
 // The run's private folder, removed with everything in it.
 class RunFolder {
  public:
+  // Named vantrel-<pid>-XXXXXX: a later run removes the folder of a run
+  // that was killed (its process gone) and leaves those of live runs.
   explicit RunFolder(const std::string& tempFolder) {
+    rkRemoveStaleRunFiles(tempFolder.c_str(), kRunFolderPrefix, "");
+    std::string prefix = std::string(kRunFolderPrefix) + std::to_string(GetCurrentProcessId()) + "-";
     char made[MAX_PATH + 32];
-    if (rkCreateUniqueFolder(tempFolder.c_str(), kRunFolderPrefix, made, sizeof made)) path_ = made;
+    if (rkCreateUniqueFolder(tempFolder.c_str(), prefix.c_str(), made, sizeof made)) path_ = made;
     // A run stopped by a signal removes the folder all the same.
     if (!path_.empty()) rkCleanUpOnSignals(path_.c_str());
   }

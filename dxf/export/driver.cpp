@@ -13,6 +13,7 @@
 #include "RkMsgId.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkSrvc32/document.h"
 #include "RkSrvc32/messages.h"
 #include "RkTempFiles.h"
@@ -26,7 +27,10 @@ namespace rk::dxfexport {
 namespace {
 
 constexpr const char* kBoxCaption = "RAKFEL";
-constexpr const char* kMainWorkName = "WORK.TMP";  // WORK.DXF with the extension TMP
+// The main work file carries the process id, as the import's does: no
+// user's file is ever taken for it and two exports at once never share one.
+constexpr const char* kMainWorkPrefix = "RKEXP";
+constexpr const char* kMainWorkSuffix = ".TMP";
 constexpr uint32_t kSmallestResult = 1024;
 constexpr const char* kTextWriteError = "書き込みエラーが発生しました。\n作業ディスクの空き容量を確認して下さい。";
 constexpr const char* kTextNothingWritten = "変換出力要素数が0個のため、保存できません。";
@@ -66,7 +70,8 @@ class WorkFiles {
     if (!sysKrnlGetDefFilePathName(folder, sizeof folder) || !GetTempFileNameA(folder, "ent", 0, unique)) return 0;
     entityPath_ = unique;
     if (!GetConfPathName(conf, sizeof conf) || !conf[0]) return 0;
-    mainPath_ = std::string(conf) + "\\" + kMainWorkName;
+    rkRemoveStaleRunFiles(conf, kMainWorkPrefix, kMainWorkSuffix);  // what killed exports left
+    mainPath_ = std::string(conf) + "\\" + kMainWorkPrefix + std::to_string(GetCurrentProcessId()) + kMainWorkSuffix;
     ExportState& st = state();
     st.main.file = OpenFile32(mainPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
     if (st.main.file == -1) return 0;

@@ -17,6 +17,7 @@
 #include "RkMsgId.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkSrvc32/document.h"
 #include "RkSrvc32/messages.h"
 #include "RkSys32.h"
@@ -28,7 +29,10 @@ namespace {
 
 constexpr uint16_t kLoadSafety = 0x0400;
 constexpr uint16_t kLoadReadOnly = 0x0100;
-constexpr const char* kWorkFileName = "WORK.DXF";
+// The work file carries the process id: no user's file is ever taken for
+// it, and two imports at once never share one.
+constexpr const char* kWorkFilePrefix = "RKDXF";
+constexpr const char* kWorkFileSuffix = ".DXF";
 constexpr const char* kBoxCaption = "RAKFEL";
 constexpr const char* kTimeoutSection = "DxfImport";
 constexpr const char* kTimeoutKey = "RunnerTimeoutMs";
@@ -40,6 +44,7 @@ constexpr uint16_t kBoxNotice = 48;   // MB_ICONEXCLAMATION
 
 constexpr const char* kTextChildFailed = "子プロセスの起動に失敗しました。作業を中止します。";
 constexpr const char* kTextInvalidDxf = "不正なDXFを読み込もうとしているため開くことが出来ません。";
+constexpr const char* kTextSourceIsWork = "変換の作業用ファイルは読み込めません。";
 constexpr const char* kTextRefusedFormat = "座標または大きさが範囲を超える要素%u個を読み込みませんでした。";
 
 void warn(const std::string& utf8) { MessageBoxA(nullptr, rkSjis(utf8.c_str()), kBoxCaption, MB_ICONWARNING); }
@@ -75,6 +80,12 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
   }
 }
 
+// The work files that imports of processes no longer running left behind.
+void removeStaleWorkFiles() {
+  char folder[MAX_PATH] = {};
+  if (GetConfPathName(folder, sizeof folder) && folder[0]) rkRemoveStaleRunFiles(folder, kWorkFilePrefix, kWorkFileSuffix);
+}
+
 // One warning per file for the entities the read refused.
 void refusedCheck() {
   uint32_t refused = dxfContext()->refusedCount;
@@ -105,7 +116,8 @@ RK_API int64_t dxfRunnerTimeoutMs(void) {
 RK_API int dxfWorkFilePath(char* out, size_t size) {
   char folder[MAX_PATH] = {};
   if (!GetConfPathName(folder, sizeof folder) || !folder[0]) return 0;
-  int n = std::snprintf(out, size, "%s\\%s", folder, kWorkFileName);
+  int n = std::snprintf(out, size, "%s\\%s%lu%s", folder, kWorkFilePrefix,
+                        static_cast<unsigned long>(GetCurrentProcessId()), kWorkFileSuffix);
   return n > 0 && static_cast<size_t>(n) < size ? 1 : 0;
 }
 
@@ -166,13 +178,19 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   DxfImportContext* ctx = dxfContext();
   bool readOnly = (info->loadFlags & kLoadReadOnly) != 0;
   uint32_t openMode = readOnly ? OF_READ : OF_SHARE_DENY_WRITE;
-  int32_t probe = OpenFile32(path, openMode);
-  if (probe == HFILE_ERROR) return 0;
-  dxfDeleteWorkFile();
-  closeFile(probe);
   char work[MAX_PATH + 16];
   if (!dxfWorkFilePath(work, sizeof work)) return 0;
+  // The work file is deleted before and after the read: a source that is
+  // that very file is refused, never lost.
+  if (rkSamePath(path, work)) {
+    warn(kTextSourceIsWork);
+    return 0;
+  }
+  int32_t probe = OpenFile32(path, openMode);
+  if (probe == HFILE_ERROR) return 0;
+  removeStaleWorkFiles();
   dxfDeleteWorkFile();
+  closeFile(probe);
   int paper = dxfPaperSwitch(ctx->prm);
   rkStatusStep("engine");
   int ran = rk::dxfrun::runRunner(path, work, paper == 1 ? "101" : "1");

@@ -195,15 +195,32 @@ size_t GroupReader::nextFeed() {
   }
 }
 
+// Before the window moves on in search of the end of a value that is not
+// in it: of a value already longer than the bound, the bytes beyond the
+// bound leave the window (they are never kept), so it does not grow with
+// the value. False when the source has no more bytes.
+bool GroupReader::passOver(bool& longValue) {
+  if (source_ && size_ - pos_ > kLongestValueBytes) {
+    size_ = pos_ + kLongestValueBytes;
+    longValue = true;
+  }
+  return fill(size_ - pos_ + 1);
+}
+
 bool GroupReader::nextLine(std::string_view& line) {
   if (pos_ >= size_ && !fill(1)) return false;
   size_t feed = nextFeed();
   // A line that runs past the window: the window moves on (or grows) and the line is sought again.
-  while (feed == size_ && fill(size_ - pos_ + 1)) feed = nextFeed();
+  bool longValue = false;
+  while (feed == size_ && passOver(longValue)) feed = nextFeed();
   const char* start = data_ + pos_;
   size_t length = feed - pos_;
   pos_ = feed < size_ ? feed + 1 : feed;
-  if (length > 0 && start[length - 1] == '\r') --length;
+  if (longValue || length > kLongestValueBytes) {
+    length = kLongestValueBytes;  // its line end is far beyond what is kept
+  } else if (length > 0 && start[length - 1] == '\r') {
+    --length;
+  }
   line = std::string_view(start, length);
   ++line_;
   return true;
@@ -329,10 +346,12 @@ bool GroupReader::readBinaryValue(int code, Group& out) {
     case ValueKind::kText:
     case ValueKind::kUnknown: {
       const void* zero = std::memchr(data_ + pos_, 0, size_ - pos_);
-      while (!zero && fill(size_ - pos_ + 1)) zero = std::memchr(data_ + pos_, 0, size_ - pos_);
+      bool longValue = false;
+      while (!zero && passOver(longValue)) zero = std::memchr(data_ + pos_, 0, size_ - pos_);
       if (!zero) return false;
       size_t length = static_cast<size_t>(static_cast<const char*>(zero) - (data_ + pos_));
       std::string_view text(data_ + pos_, length);
+      if (longValue || length > kLongestValueBytes) text = text.substr(0, kLongestValueBytes);
       pos_ += length + 1;
       out.value = sanitizedText(text, true);
       return true;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "group_codes.h"
+
 namespace rk::dxf {
 
 enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
@@ -21,6 +23,14 @@ enum class SourceForm { kAscii, kBinary, kDwg, kEmpty };
 // The form of a file's bytes: the binary sentinel, a DWG signature, no bytes
 // at all, or (anything else) ASCII text.
 SourceForm sourceFormOf(std::string_view bytes);
+
+// The most bytes of one line (or binary text value) that are kept: many
+// times what becomes of a value in the work file (kMaxValueBytes, cut
+// there on a character boundary after the conversion to code page 932,
+// which shrinks no text by more than a few times), so the work file never
+// changes, while a line of any length costs bounded memory: the rest of
+// it is passed over as it streams by.
+constexpr size_t kLongestValueBytes = 256 * kMaxValueBytes;
 
 struct Group {
   int code = 0;
@@ -66,6 +76,7 @@ class GroupReader {
   bool take(size_t n, const unsigned char*& at);
   void start(std::string_view head);
   bool fill(size_t need);
+  bool passOver(bool& longValue);
   std::string_view sanitizedText(std::string_view text, bool escapeCaret);
   std::string_view numberText(size_t length);
   int fail(std::string message);

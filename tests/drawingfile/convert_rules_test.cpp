@@ -182,7 +182,7 @@ TEST_F(ConvertRules, AListThatCannotBeOpenedGivesZeroAndAnEmptyListOne) {
   EXPECT_EQ(sysFileConvert(path("empty.CNV").c_str(), "", "", 0, 0, tmp().c_str()), kConvertDone);
 }
 
-TEST_F(ConvertRules, ALogThatCannotBeWrittenIsRemovedAtItsOwnPathOnly) {
+TEST_F(ConvertRules, ALogThatCannotBeWrittenIsSaidAndLeavesTheResultAndOtherLogsAlone) {
   namespace fs = std::filesystem;
   writeText(dir_ / "tmp" / "convert.log", "0123456789");
   fs::path current = dir_ / "current";
@@ -203,17 +203,21 @@ TEST_F(ConvertRules, ALogThatCannotBeWrittenIsRemovedAtItsOwnPathOnly) {
   std::signal(SIGXFSZ, previous);
   SetCurrentDirectoryA(was);
   EXPECT_EQ(result, kConvertOpenFailed);
-  EXPECT_FALSE(fs::exists(dir_ / "tmp" / "convert.log")) << "the failed log is removed";
+  EXPECT_EQ(readText(dir_ / "tmp" / "convert.log"), "0123456789") << "the lines of other runs stay";
   EXPECT_EQ(readText(current / "convert.log"), "another program's log");
 }
 
-TEST_F(ConvertRules, ALogThatCannotBeOpenedStopsTheCallAndTheList) {
+TEST_F(ConvertRules, ALogThatCannotBeOpenedStopsNeitherTheCallNorTheList) {
   std::filesystem::create_directories(dir_ / "tmp" / "convert.log");  // a folder in its place
-  EXPECT_EQ(convert("gone.dxf", "gone.piw"), kConvertOpenFailed);
   writeText(dir_ / "a.dxf", linesDxf(1));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(convert("a.dxf", "one.piw"), kConvertDone);
   writeText(dir_ / "jobs.cnv", path("a.dxf") + " " + path("a.piw") + "\n");
-  EXPECT_EQ(sysFileConvert(path("jobs.cnv").c_str(), "", "", 0, 1, tmp().c_str()), kConvertOpenFailed);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.piw"));
+  EXPECT_EQ(sysFileConvert(path("jobs.cnv").c_str(), "", "", 0, 1, tmp().c_str()), kConvertDone);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "one.piw"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "a.piw"));
+  EXPECT_NE(said.find("convert.log"), std::string::npos) << said;
   std::filesystem::remove(dir_ / "jobs.cnv");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "jobs.cnv")) << "the list file was closed";
 }

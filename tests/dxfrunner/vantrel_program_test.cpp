@@ -1,8 +1,11 @@
 // The program vantrel as its callers start it: a newer source goes through
 // the real dconv and comes out as the work file; the export's work file is
 // copied unchanged; DWG sources and destinations leave nothing; two runs at
-// once share no files; a wrong command line converts nothing.
+// once share no files; a wrong command line converts nothing; the private
+// folders of killed runs are removed by the next run, those of live ones kept.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -132,4 +135,28 @@ TEST(VantrelProgram, ConvertsNothingWithAWrongCommandLine) {
   EXPECT_FALSE(fs::exists(dest));
   ASSERT_EQ(runVantrel({source.string(), dest.string(), "0", "0", "1"}), 0);
   EXPECT_TRUE(fs::exists(dest));
+}
+
+TEST(VantrelProgram, RemovesTheFoldersOfRunsThatWereKilledOnly) {
+  RK_SKIP_WITHOUT_CORPUS();
+  fs::path dir = rktest::makeTempDir("vantrel_stale");
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::path stale = tempFolder() / ("vantrel-" + std::to_string(child) + "-aB3dE9");
+  fs::path live = tempFolder() / ("vantrel-" + std::to_string(getppid()) + "-x1Y2z3");
+  fs::path other = tempFolder() / "vantrel-notarun";
+  for (const fs::path& f : {stale, live, other}) {
+    fs::create_directories(f);
+    writeFile(f / "dxfcv.chg", "settings");
+  }
+  fs::path source = rktest::corpusDir() / "ezdxf/integration_tests/data/small_r14.dxf", dest = dir / "out.dxf";
+  ASSERT_EQ(runVantrel({source.string(), dest.string(), "0", "0", "1"}), 0);
+  EXPECT_TRUE(fs::exists(dest));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live / "dxfcv.chg"));
+  EXPECT_TRUE(fs::exists(other / "dxfcv.chg"));
+  fs::remove_all(live);
+  fs::remove_all(other);
 }

@@ -222,4 +222,31 @@ TEST_F(RakfelProgram, AnArgumentNoFieldCanHoldIsRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "b.piw"));
 }
 
+TEST_F(RakfelProgram, EightRunsSharingTheTemporaryFolderEachConvertAndLogAWholeLine) {
+  constexpr int kRuns = 8;
+  std::string command;
+  for (int i = 0; i < kRuns; ++i) {
+    fs::path conf = dir_ / ("conf" + std::to_string(i));
+    fs::create_directories(conf);
+    fs::copy_file(conf_ / "TVORNWIN.TSF", conf / "TVORNWIN.TSF");
+    std::string n = std::to_string(i);
+    command += "(cd " + quoted(dir_.string()) + " && RAKFEL_CONF_DIR=" + quoted(conf.string()) + " " +
+               quoted((fs::path(RK_BIN_DIR) / "Rakfel").string()) + " -S " + quoted(sample("sample.dxf")) + " " +
+               quoted(path("s" + n + ".piw")) + " " + quoted(sample("default.prw")) + " 0 " + quoted(tmp()) +
+               " 2>" + quoted((dir_ / ("stderr" + n + ".txt")).string()) + "; echo $? >" +
+               quoted((dir_ / ("exit" + n + ".txt")).string()) + ") & ";
+  }
+  command += "wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string done = "sample.dxf : " + std::string(rkSjis("変換は正常終了しました。")) + "\n";
+  std::string expected;
+  for (int i = 0; i < kRuns; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_EQ(readText(dir_ / ("exit" + n + ".txt")), "1\n") << readText(dir_ / ("stderr" + n + ".txt"));
+    EXPECT_TRUE(hasPreview(path("s" + n + ".piw"))) << "run " << n;
+    expected += done;
+  }
+  EXPECT_EQ(readText(dir_ / "tmp" / "convert.log"), expected);
+}
+
 }  // namespace

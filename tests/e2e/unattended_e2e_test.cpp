@@ -164,6 +164,8 @@ class Unattended : public ConvertTest {
     for (const auto& [folder, prefix, suffix] :
          std::vector<std::tuple<fs::path, std::string, std::string>>{{conf_, "RKCNV", ".PIW"},
                                                                       {conf_, "WORK.DXF", ""},
+                                                                      {conf_, "RKDXF", ".DXF"},
+                                                                      {conf_, "RKWRK", ""},
                                                                       {conf_, "", ".TMP"},
                                                                       {dir_, "", ".TMP"},
                                                                       {dir_ / "tmp", "vantrel-", ""},

@@ -45,7 +45,8 @@ class Driver : public dxfexporttest::ExportTest {
     char conf[MAX_PATH] = {}, def[MAX_PATH] = {};
     GetConfPathName(conf, sizeof conf);
     sysKrnlGetDefFilePathName(def, sizeof def);
-    if (fs::exists(fs::path(rk::nativePath(conf)) / "WORK.TMP")) return true;
+    for (const auto& entry : fs::directory_iterator(rk::nativePath(conf)))
+      if (entry.path().filename().string().rfind("RKEXP", 0) == 0) return true;
     for (const auto& entry : fs::directory_iterator(rk::nativePath(def)))
       if (entry.path().filename().string().rfind("ent", 0) == 0) return true;
     return false;
@@ -64,7 +65,7 @@ TEST_F(Driver, TheRunnerCopiesTheWorkFileToAFreshNameThatReplacesTheTarget) {
   writeText(path("t.dxf"), "old target");
   ASSERT_EQ(save(path("t.dxf")), 1);
   std::string args = runnerArgs();
-  EXPECT_NE(args.find("WORK.TMP|"), std::string::npos) << args;
+  EXPECT_NE(args.find("RKEXP" + std::to_string(getpid()) + ".TMP|"), std::string::npos) << args;
   EXPECT_NE(args.find(".dxf|0|0|-1|"), std::string::npos) << "the target's extension, adjustment 0, no logs, mode -1";
   EXPECT_EQ(args.find(path("t.dxf") + "|"), std::string::npos) << "the target itself is never the runner's";
   std::string out = readText(path("t.dxf"));
