@@ -17,3 +17,8 @@ RK_API int tvsEnthResetDimnData(const EntityHndl* h);
 // 0 for any other kind, a chain shorter than the kind's points or a failed
 // read or write.
 RK_API int sysEnthResetEntPnt(const EntityHndl* h, const Vector* points);
+// Aligns the mould dimensions that share the chosen one's base points and
+// direction, after the user confirms (message 15000; 15001 when there is
+// nothing to align): one undo step. 1 done, declined or nothing to do; 0
+// when memory or a step failed, the drawing then as before.
+RK_API int sysDbDimoSort(DrawingId id, const EntityHndl* chosen);
