@@ -107,5 +107,8 @@ void selStrGarbageCorrect(SelCtrl* sel);
 // n points of a chain into an array and back; both return n.
 uint16_t enthChainToPoints(PointNode* first, Vector* out, uint16_t n);
 uint16_t enthPointsToChain(PointNode* first, const Vector* in, uint16_t n);
+// Takes back the entity's latest undo marks until it holds `count`, the
+// step counter left alone: a call undoing its own work inside a step.
+void dbDropUndoMarksTo(DbCtrl* db, EntRecord* ent, uint32_t count);
 // Shows message 13903 (memory could not be allocated).
 void dbShowOutOfMemory();

@@ -326,3 +326,13 @@ RK_API int sysDbClrUndoFlagFromDbEnt(const EntityHndl* first, int n) {
     return e == db->entities.lastUsed ? nullptr : e->next;
   });
 }
+
+void dbDropUndoMarksTo(DbCtrl* db, EntRecord* ent, uint32_t count) {
+  if (!rkdb::hasPools(db) || !ent) return;
+  Side side = undoSide(db);
+  while (ent->undoCount > count) {
+    StepNode* latest = latestMark(ent, side);
+    if (!latest) return;
+    dropMark(ent, side, latest);
+  }
+}

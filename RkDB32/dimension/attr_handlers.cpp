@@ -344,3 +344,8 @@ AttrResult getDimension(DbCtrl* db, EntRecord* e, uint16_t code, void* out) {
   }
 RK_DIMN_KINDS(RK_DIMN_DEFINE)
 #undef RK_DIMN_DEFINE
+
+uint16_t dimnStoreAttr(EntRecord* ent, uint16_t code, const void* in) {
+  if (!ent || ent->kind < kEntFirstDimension || ent->kind > kEntLastDimension) return kAttrFailed;
+  return store(ent, code, in);
+}

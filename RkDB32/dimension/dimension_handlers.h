@@ -23,3 +23,6 @@ uint16_t dimnRebuildDimk(DbCtrl* db, EntRecord* ent, uint16_t code, const void* 
 uint16_t dimnRebuildDims(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);
 // The radius family's rebuild (Dimr, Dimb, Dimd, Dimc).
 uint16_t dimnRebuildDimr(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value);
+// Stores one code's value in the entity's nodes without a rebuild (the
+// caller rebuilds); 1 done, 0 refused.
+uint16_t dimnStoreAttr(EntRecord* ent, uint16_t code, const void* in);

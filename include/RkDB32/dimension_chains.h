@@ -8,6 +8,7 @@
 
 #include "RkExport.h"
 #include "RkHandles.h"
+#include "RkTypes.h"
 
 // 0 no dimension (or no drawing or entity), 2 a linear, mould or one-sided
 // dimension carrying a chain code 1 to 3, else 1.
@@ -32,3 +33,15 @@ RK_API int sysEnthSetJoint(const EntityHndl* h);
 // another drawing, mode 2 both. 0 for a mode above 2 or a failed repair of
 // the copy.
 RK_API int sysEnthSetDimnJointFlag(const EntityHndl* source, const EntityHndl* copy, uint8_t mode);
+
+// Growing and shrinking chains at a picked position; `out` receives two
+// handles (the deletions fill one). A stack (value kinds 2 and 5) member is
+// split at the position, or a member inserted before the next level
+// (insert nonzero) or appended after the last (insert 0); a series chain
+// (value kinds 0 to 4) member is split or appended to, a mould dimension
+// copied. Deletions let the neighbours take over the span or level. 1 done;
+// 0 refused or failed, the drawing then as before the call.
+RK_API int sysEnthAppendDimnParalel(Vector position, const EntityHndl* h, EntityHndl* out, uint8_t insert);
+RK_API int sysEnthAppendDimnConnect(Vector position, const EntityHndl* h, EntityHndl* out);
+RK_API int sysEnthDeleteDimnParalel(const EntityHndl* h, EntityHndl* out);
+RK_API int sysEnthDeleteDimnConnect(const EntityHndl* h, EntityHndl* out);
