@@ -38,7 +38,10 @@ EntityDrawer drawerOf(uint8_t kind) {
     case kEntRsym: return dbDrawRsym;
     case kEntRpict: return dbDrawRpict;
     case kEntShet: return dbDrawShet;
-    case kEntFill: case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
+    case kEntFill: return dbDrawFill;
+    case kEntParaml: return dbDrawParaml;
+    case kEntParamr: return dbDrawParamr;
+    case kEntPlst: return dbDrawPlst;
     case kEntWinObj: return dbDrawWinObj;
     case kEntAtex: return dbDrawAtex;
     case kEntSytx: return dbDrawSytx;
