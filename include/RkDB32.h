@@ -1,4 +1,4 @@
-// Exports of the drawing database RkDB32: one header per piece, gathered here.
+// Exports of the drawing database RkDB32: one header per stroke, gathered here.
 #pragma once
 
 #include "RkDB32/access.h"

@@ -1,7 +1,7 @@
 // The hatch engine's core: per line family the edge table of the boundary
 // in the family's turned frame, scan lines from the top through it, and the
 // three painters (solid, dashed, randomised) that cut each inside span into
-// the pieces handed to the caller's painter. The random sequence is reseeded
+// the strokes handed to the caller's painter. The random sequence is reseeded
 // for every fill, so a pattern is the same at every redraw and export. Scan
 // lines and dashes are bounded: a family or a span that would need more is
 // skipped with one warning per fill.

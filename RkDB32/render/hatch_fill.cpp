@@ -1,6 +1,6 @@
 // Hatching on the drawing device: a fill entity's pattern and a fill given
 // as a structure, both through the hatch core with a painter that draws the
-// pieces as lines and the marks as closed triangles in the current pen.
+// strokes as lines and the marks as closed triangles in the current pen.
 #include "RkDB32/environment.h"
 #include "RkDB32/hatch.h"
 #include "RkDB32/vgdi.h"

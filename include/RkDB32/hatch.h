@@ -1,8 +1,8 @@
 // Exports of the hatch pattern engine: the line families of the thirteen
 // pattern kinds, the drawing of a fill's pattern into the open drawing call,
 // the drawing of a fill given as a structure, and the engine's core, which
-// hands every piece a pattern consists of to a caller's painter (so that
-// writers other than the screen produce exactly the pieces a redraw draws).
+// hands every stroke a pattern consists of to a caller's painter (so that
+// writers other than the screen produce exactly the strokes a redraw draws).
 #pragma once
 
 #include <cstddef>
@@ -45,7 +45,7 @@ struct StructFill {
   const TeItem* items;   // the boundary
 };
 
-// Where the core hands the pieces of a pattern, in drawing coordinates.
+// Where the core hands the strokes of a pattern, in drawing coordinates.
 // Every callback returns 1 to go on, 0 to end the fill (a failure).
 struct HatchPainter {
   void* context;
@@ -86,6 +86,6 @@ RK_API int dbHatchFill(DrawingId id, uint8_t kind, const Vector* base, const Sub
 // Draws the boundary (pen 0, colour 1, line type 1) and then the pattern
 // of a fill structure, without the paper scale; 1.
 RK_API int sysDbDrawStructFill(void* unused, const StructFill* fill);
-// The core: every piece of the fill's pattern to the painter. 1 done (also
+// The core: every stroke of the fill's pattern to the painter. 1 done (also
 // when cancelled), 0 when the edge table cannot be made or a painter failed.
 RK_API int rkDbHatchRun(const HatchJob* job, const HatchPainter* painter);

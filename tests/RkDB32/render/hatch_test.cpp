@@ -1,7 +1,7 @@
 // The hatch pattern engine: the line lattice of each pattern kind (spacing,
-// offsets, growth, bricks), the same pieces at every redraw for the
+// offsets, growth, bricks), the same strokes at every redraw for the
 // randomised kinds, the marks of the triangle patterns, seeded random
-// boundaries whose pieces stay inside by the even-odd rule, bounds that end
+// boundaries whose strokes stay inside by the even-odd rule, bounds that end
 // every fill, the fill drawer on the recording device, and the reset of a
 // fill's pattern data when its kind changes.
 #include <algorithm>
@@ -29,7 +29,7 @@ struct Mark {
   Vector c[3];
 };
 
-// A painter that keeps every piece; it can stop after a number of pieces.
+// A painter that keeps every stroke; it can stop after a number of strokes.
 struct Recorder {
   std::vector<Segment> segments;
   std::vector<Mark> marks;
@@ -269,7 +269,7 @@ TEST(HatchLattice, TriangleMarksTurnWithTheSignOfTheirScanLine) {
   for (const auto& [line, turns] : byLine) EXPECT_LE(turns.size(), 3u) << line;
 }
 
-// ---------------------------------------------------------------- property: pieces inside
+// ---------------------------------------------------------------- property: strokes inside
 
 struct Region {
   std::vector<Vector> polygon;
