@@ -630,4 +630,18 @@ TEST_F(HatchFill, ChangingThePatternKindRemakesItsValuesFromTheDefaults) {
   EXPECT_EQ(e->realCount, 5);
 }
 
+TEST_F(HatchFill, AStructureFillDrawsItsBoundaryThenItsPattern) {
+  LineParam sides[4] = {{{0, 0}, {40, 0}}, {{40, 0}, {40, 40}}, {{40, 40}, {0, 40}}, {{0, 40}, {0, 0}}};
+  TeItem items[4] = {{kEntLine, &sides[0]}, {kEntLine, &sides[1]}, {kEntLine, &sides[2]}, {kEntLine, &sides[3]}};
+  double reals[2] = {0, 10};
+  db->environment.pScale.factor = 3.0;  // not applied to a structure
+  StructFill f{{0, 5}, 1, reals, 4, items};
+  openCall();
+  EXPECT_EQ(sysDbDrawStructFill(nullptr, &f), 1);
+  std::vector<Stroke> s = closeAndRead();
+  ASSERT_EQ(s.size(), 8u) << "four sides, then lines from the top: y = 35, 25, 15, 5";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(segmentsBetween({s[i]}, sides[i].start, sides[i].end) == 1) << i;
+  for (int i = 4; i < 8; ++i) EXPECT_NEAR(s[i].points[0].y, 35 - 10 * (i - 4), kNear) << i;
+}
+
 }  // namespace

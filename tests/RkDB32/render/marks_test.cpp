@@ -213,6 +213,24 @@ TEST_F(Marks, SnapPointsByKindAndTheParameterSwitch) {
   EXPECT_TRUE(record([&] { EXPECT_EQ(sysDbDrawExPoints(w, &off), 1); }).empty());
 }
 
+TEST_F(Marks, ParametricSnapPointsShowOnlyWithTheParameterSwitch) {
+  view(400, 400, 0.25);
+  ParamrParam p{};
+  p.points[0] = {0, 0};
+  p.points[1] = {10, 0};
+  p.points[2] = {5, 0};
+  p.key = 3;
+  p.text = uprightText("R");
+  ASSERT_EQ(tvsDbPutParamr(id, &p, nullptr), id);
+  db->environment.display.params = 1;
+  EnvDisplay switches{};
+  switches.snapPoints = 1;
+  EXPECT_TRUE(record([&] { EXPECT_EQ(sysDbDrawExPoints(w, &switches), 1); }).empty());
+  switches.params = 1;
+  EXPECT_EQ(count(record([&] { EXPECT_EQ(sysDbDrawExPoints(w, &switches), 1); }), GdiOp::Kind::kPolyline), 6u)
+      << "its three points";
+}
+
 TEST_F(Marks, IllustrationTagsStandAtTheirViews) {
   view(400, 400, 0.25);
   TecIllInfo info{};
