@@ -59,10 +59,11 @@ void orthogonal(const View& v, const EnvGrid& g, const Vector& ref) {
   if (g.intervalX <= kTooDense * w && g.intervalY <= kTooDense * h) return;
   if (finerThanPixels(w, g.intervalX, v.pixelsX) || finerThanPixels(h, g.intervalY, v.pixelsY)) return;
   long long c0 = std::llround((v.minX - ref.x) / g.intervalX), r0 = std::llround((v.minY - ref.y) / g.intervalY);
-  for (long long r = r0;; ++r) {
+  // At most a point per pixel and axis, whatever rounding does far off.
+  for (long long r = r0; r - r0 <= v.pixelsY + 2; ++r) {
     double y = ref.y + r * g.intervalY;
     if (!(y < v.maxY)) break;
-    for (long long c = c0;; ++c) {
+    for (long long c = c0; c - c0 <= v.pixelsX + 2; ++c) {
       double x = ref.x + c * g.intervalX;
       if (!(x < v.maxX)) break;
       point(v, x, y, multiple(c, g.markX) && multiple(r, g.markY));
@@ -81,10 +82,10 @@ void oblique(const View& v, const EnvGrid& g, const Vector& ref) {
   if (finerThanPixels(w, sx, v.pixelsX) || finerThanPixels(h, sy, v.pixelsY)) return;
   long long d0 = std::llround((v.minX - ref.x) / sx), i0 = std::llround((v.minY - ref.y) / sy);
   long long m = g.slantMark;
-  for (long long i = i0;; ++i) {
+  for (long long i = i0; i - i0 <= v.pixelsY + 2; ++i) {
     double y = ref.y + i * sy;
     if (!(y < v.maxY)) break;
-    for (long long d = even(d0 + i) ? d0 : d0 + 1;; d += 2) {
+    for (long long d = even(d0 + i) ? d0 : d0 + 1; d - d0 <= 2LL * v.pixelsX + 4; d += 2) {
       double x = ref.x + d * sx;
       if (!(x < v.maxX)) break;
       bool plus = m != 0 && multiple(d, m) && multiple(i, m) && even(d / m + i / m);

@@ -240,24 +240,19 @@ class Run {
     double period = h_.dash + h_.gap;
     if (!dashesShown() || !(x2 - x1 >= kZero)) return;
     if (!(period >= kZero) || !((x2 - x1) / period <= kMaxSpanDashes)) return tooDense();
-    if (h_.direction >= 0) {
-      double s = box_.minX + h_.phase;
-      for (double k = std::floor((x1 - s) / period) - 1;; ++k) {
-        double d0 = s + k * period, d1 = d0 + h_.dash;
-        if (d0 > x2 + kNear || stopped_) break;
-        if (d1 < x1 - kNear) continue;
-        if (cancelled()) return;
-        dash(Vector{std::fmax(d0, x1), y}, Vector{std::fmin(d1, x2), y}, x2);
-      }
-    } else {
-      double s = box_.maxX - h_.phase;
-      for (double k = std::floor((s - x2) / period) - 1;; ++k) {
-        double d1 = s - k * period, d0 = d1 - h_.dash;
-        if (d1 < x1 - kNear || stopped_) break;
-        if (d0 > x2 + kNear) continue;
-        if (cancelled()) return;
-        dash(Vector{std::fmax(d0, x1), y}, Vector{std::fmin(d1, x2), y}, x2);
-      }
+    // The dashes that can meet the span, at most; far from the region's
+    // start a step of k may be lost to rounding, so the count ends the walk.
+    double most = (x2 - x1) / period + 4;
+    bool forward = h_.direction >= 0;
+    double s = forward ? box_.minX + h_.phase : box_.maxX - h_.phase;
+    double k0 = std::floor((forward ? x1 - s : s - x2) / period) - 1;
+    for (double i = 0; i < most && !stopped_; ++i) {
+      double k = k0 + i;
+      double d0 = forward ? s + k * period : s - k * period - h_.dash, d1 = d0 + h_.dash;
+      if (forward ? d0 > x2 + kNear : d1 < x1 - kNear) break;
+      if (forward ? d1 < x1 - kNear : d0 > x2 + kNear) continue;
+      if (cancelled()) return;
+      dash(Vector{std::fmax(d0, x1), y}, Vector{std::fmin(d1, x2), y}, x2);
     }
   }
 
