@@ -1,4 +1,4 @@
-// Exports of the drawing database RkDB32: one header per piece, gathered here.
+// Exports of the drawing database RkDB32: one header per stroke, gathered here.
 #pragma once
 
 #include "RkDB32/access.h"
@@ -7,11 +7,13 @@
 #include "RkDB32/blank_filter.h"
 #include "RkDB32/calc.h"
 #include "RkDB32/colours.h"
+#include "RkDB32/cursors.h"
 #include "RkDB32/default_styles.h"
 #include "RkDB32/dimension.h"
 #include "RkDB32/dimension_blocks.h"
 #include "RkDB32/dimension_chains.h"
 #include "RkDB32/drawings.h"
+#include "RkDB32/edge_table.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/entity_draw.h"
 #include "RkDB32/entity_file.h"
@@ -19,12 +21,15 @@
 #include "RkDB32/extbox.h"
 #include "RkDB32/fill_reset.h"
 #include "RkDB32/font_type.h"
+#include "RkDB32/hatch.h"
 #include "RkDB32/stroke_fonts.h"
 #include "RkDB32/handles.h"
 #include "RkDB32/line_types.h"
+#include "RkDB32/marks.h"
 #include "RkDB32/masking.h"
 #include "RkDB32/motion.h"
 #include "RkDB32/output_job.h"
+#include "RkDB32/parts_list.h"
 #include "RkDB32/plot.h"
 #include "RkDB32/put.h"
 #include "RkDB32/redraw.h"

@@ -1,6 +1,6 @@
 // The draw and erase dispatchers: the drawer of each kind wrapped with the
 // pen of the entity's state and the overlays that belong to an entity
-// (parameter marks, part-switch figures, snap points); the selected piece
+// (parameter marks, part-switch figures, snap points); the selected stroke
 // of a selection node and the part-switch figure.
 #include "RkDB32/colours.h"
 #include "RkDB32/dimension_draw.h"
@@ -38,7 +38,10 @@ EntityDrawer drawerOf(uint8_t kind) {
     case kEntRsym: return dbDrawRsym;
     case kEntRpict: return dbDrawRpict;
     case kEntShet: return dbDrawShet;
-    case kEntFill: case kEntParaml: case kEntParamr: case kEntPlst: return dbDrawAnnotation;
+    case kEntFill: return dbDrawFill;
+    case kEntParaml: return dbDrawParaml;
+    case kEntParamr: return dbDrawParamr;
+    case kEntPlst: return dbDrawPlst;
     case kEntWinObj: return dbDrawWinObj;
     case kEntAtex: return dbDrawAtex;
     case kEntSytx: return dbDrawSytx;
@@ -83,7 +86,7 @@ void partSwitches(HWND window, EntRecord* ent) {
   }
 }
 
-// The pen of a selected piece, the entity's own otherwise.
+// The pen of a selected stroke, the entity's own otherwise.
 void basicPen(DbCtrl* db, EntRecord* ent, const SelNode* node) {
   bool part = (ent->flags & kEntFlagPartSelected) && node->selKind == kSelKindPart;
   bool whole = (ent->flags & kEntFlagSelected) && node->selKind == kSelKindWhole;
@@ -115,7 +118,7 @@ bool nodeReal(const SelNode* node, int i, double* out) {
 }
 uint8_t nodeDirection(const SelNode* node) { return node->intCount && node->ints ? rkIntByte(node->ints, 0) : 0; }
 
-// The node's own geometry: the selected piece of the entity.
+// The node's own geometry: the selected stroke of the entity.
 int basicGeometry(const SelNode* node, uint8_t kind) {
   Vector c, a, b;
   double r, r2, rot;

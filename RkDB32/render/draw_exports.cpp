@@ -13,45 +13,15 @@
 #include "RkSys32/windows.h"
 #include "render/entity_draw.h"
 #include "render/render_seams.h"
+#include "render/view_calls.h"
 
 namespace {
 
 constexpr int kCancelPollEvery = 5;
 
-bool hasViews(const DbCtrl* db) {
-  for (const ViewRegistryBlock* b = db->views; b; b = b->next) {
-    if (b->count) return true;
-  }
-  return false;
-}
-
-// Calls fn(window) for every registered view in registry order; stops at
-// the first false and answers it.
-template <class Fn>
-bool eachView(DbCtrl* db, Fn fn) {
-  for (ViewRegistryBlock* b = db->views; b; b = b->next) {
-    for (uint16_t i = 0; i < b->count; ++i) {
-      if (!fn(b->slots[i].window)) return false;
-    }
-  }
-  return true;
-}
-
-// An open drawing call on a view window; closed when this opening made it.
-class ViewCall {
- public:
-  explicit ViewCall(HWND window)
-      : result_(sysVgdiStartGdiCall(kVgdiView, dbViewOf(window), nullptr, nullptr, nullptr) & 0xFFFF) {}
-  ~ViewCall() {
-    if (result_ == kVgdiOpened) sysVgdiEndGdiCall();
-  }
-  ViewCall(const ViewCall&) = delete;
-  ViewCall& operator=(const ViewCall&) = delete;
-  bool ok() const { return result_ != kVgdiFailed; }
-
- private:
-  int result_;
-};
+using rkviews::eachView;
+using rkviews::hasViews;
+using rkviews::ViewCall;
 
 bool crossesView(HWND window, DbCtrl* db, EntRecord* ent) {
   double v[4];

@@ -1,17 +1,10 @@
 // The neighbours of entity drawing that are not built yet, each answering
-// as the drawing expects until it is: no snap points or cross marks, no
-// annotation figures, and referenced files that cannot be loaded.
+// as the drawing expects until it is: referenced files that cannot be loaded.
 #include "RkDB32/entity_draw.h"
 #include "RkFile32/reference_load.h"
 #include "render/entity_draw.h"
 #include "render/output_link.h"
 
-// Snap points and cross marks: nothing drawn until marks are built.
-int dbDrawEntExPoints(HWND, DbCtrl*, EntRecord*) { return 1; }
-int dbDrawCrossMark(HWND, const Vector*) { return 1; }
-// Fills, parametric labels and parts lists: handled without a figure
-// until their drawers are built.
-int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*) { return 1; }
 
 int dbOutUserAbort() { return rkvgdi::outUserAbort(); }
 

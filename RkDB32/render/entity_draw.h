@@ -57,6 +57,12 @@ void dbSetStructPen(DbCtrl* db, EntRecord* ent, uint8_t pen, uint8_t colour, uin
 void dbSetParamPen(EntRecord* ent, int mode);
 void dbSetPlainPen(uint8_t pen, uint8_t colour, uint8_t lineType);
 int dbIsEntityVisible(DbCtrl* db, EntRecord* ent, int both);
+// 1 when the blank filter hides the kind's group, pen 1..8, colour 1..16 or
+// line type 1..16; values outside those ranges are never hidden.
+int dbFiltEntKind(const DbBlank* filter, uint8_t kind);
+int dbFiltPenNo(const DbBlank* filter, uint8_t pen);
+int dbFiltColor(const DbBlank* filter, uint8_t colour);
+int dbFiltLineType(const DbBlank* filter, uint8_t lineType);
 // The first attribute set passes the blank filter and the layer is shown (virtual entities ignore the layer).
 bool dbPartShown(DbCtrl* db, EntRecord* ent);
 
@@ -84,7 +90,10 @@ int dbDrawShet(HWND, DbCtrl*, EntRecord*);
 int dbDrawWinObj(HWND, DbCtrl*, EntRecord*);
 int dbDrawNothing(HWND, DbCtrl*, EntRecord*);
 // Fills, parametric labels and parts lists.
-int dbDrawAnnotation(HWND, DbCtrl*, EntRecord*);
+int dbDrawFill(HWND, DbCtrl*, EntRecord*);
+int dbDrawParaml(HWND, DbCtrl*, EntRecord*);
+int dbDrawParamr(HWND, DbCtrl*, EntRecord*);
+int dbDrawPlst(HWND, DbCtrl*, EntRecord*);
 
 // Arcs and elliptic arcs between two ends in the device's sense.
 int dbEmitArc(const Vector& centre, const Vector& a, const Vector& b, double radius, uint8_t direction);
@@ -98,9 +107,11 @@ int dbUpdateRefFrame(DbCtrl* db, EntRecord* ent, int symbol);
 int dbDrawRefTag(HWND window, DbCtrl* db, EntRecord* ent, int mode);
 int dbDrawSymbOutline(HWND window, DbCtrl* db, EntRecord* ent);
 
-// ---------------------------------------------------------------- neighbours not built yet (draw_seams.cpp)
+// ---------------------------------------------------------------- marks (marks.cpp)
 int dbDrawEntExPoints(HWND window, DbCtrl* db, EntRecord* ent);
 int dbDrawCrossMark(HWND window, const Vector* point);
+
+// ---------------------------------------------------------------- neighbours not built yet (draw_seams.cpp)
 // The tag text of a reference in device pixels (text drawing).
 int dbDrawRefTagText(HWND window, DbCtrl* db, const Vector* at, const char* text);
 int dbCollectClipText(DbCtrl* db, const Vector* area);

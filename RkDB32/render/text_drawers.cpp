@@ -11,6 +11,7 @@
 #include "RkKinds.h"
 #include "RkSys32.h"
 #include "render/entity_draw.h"
+#include "render/marks.h"
 #include "render/output_link.h"
 #include "render/text_settings.h"
 #include "render/vgdi_context.h"
@@ -117,4 +118,21 @@ int dbDrawRefTagText(HWND window, DbCtrl*, const Vector* at, const char* text) {
   attr.textLength = static_cast<uint16_t>(n + 1);
   attr.text = const_cast<char*>(text);
   return dbDrawTextString(window, &attr, at, kRkTextPlain, 0, 0);
+}
+
+// The tag of an illustration view: the label in the default stroke font,
+// 12 pixels high and wide, upright; the labels hold no control pairs.
+int dbDrawTagText(HWND window, const Vector* at, const char* text) {
+  if (!text || !at) return 1;
+  StrAttr attr{};
+  attr.font = rktext::strokeFontOf(kTagFont);
+  attr.direction = Vector{1.0, 0.0};
+  attr.height = attr.width = kTagSize;
+  attr.lineSpacing = attr.charSpacing = 1.0;
+  attr.slant = kUpright;
+  attr.refPosition = 1;
+  attr.bold = attr.italic = attr.clip = kStyleOff;
+  attr.textLength = static_cast<uint16_t>(std::strlen(text) + 1);
+  attr.text = const_cast<char*>(text);
+  return dbDrawStrokeText(window, *at, &attr, kRkTextPlain, 0, 0);
 }

@@ -12,12 +12,6 @@ namespace {
 using rkblank::kGroupGrouped;
 using rkblank::kGroupSymbol;
 
-bool kindShown(const DbBlank* f, uint8_t kind) {
-  if (kind == kEntPont) return f->point != 0;
-  if (kind == kEntWinObj) return f->winObj != 0;
-  int g = rkblank::kindGroup(kind);
-  return g == rkblank::kNoGroup || f->kinds[g] != 0;
-}
 
 bool colourTested(uint8_t kind) { return kind != kEntSymb && kind != kEntWinObj; }
 bool penTested(uint8_t kind) {
@@ -38,18 +32,28 @@ bool forcedOrSelected(const EntRecord* ent) { return (ent->flags & (kEntFlagSele
 
 }  // namespace
 
+int dbFiltEntKind(const DbBlank* f, uint8_t kind) {
+  if (kind == kEntPont) return f->point == 0 ? 1 : 0;
+  if (kind == kEntWinObj) return f->winObj == 0 ? 1 : 0;
+  int g = rkblank::kindGroup(kind);
+  return g != rkblank::kNoGroup && f->kinds[g] == 0 ? 1 : 0;
+}
+int dbFiltPenNo(const DbBlank* f, uint8_t pen) { return byteHides(f->pens, pen, 8) ? 1 : 0; }
+int dbFiltColor(const DbBlank* f, uint8_t colour) { return byteHides(f->colors, colour, 16) ? 1 : 0; }
+int dbFiltLineType(const DbBlank* f, uint8_t lineType) { return byteHides(f->lineTypes, lineType, 16) ? 1 : 0; }
+
 RK_API int sysDbCheckBlnk(const EntRecord* ent, const DbBlank* f, int part) {
   if (!ent || !f) return 1;
   uint8_t kind = ent->kind;
   if (f->kinds[kGroupSymbol] == 0 && ent->symbol == 1) return 0;
   if (f->kinds[kGroupGrouped] == 0 && ent->groupSet != 0) return 0;
-  if (!kindShown(f, kind)) return 0;
+  if (dbFiltEntKind(f, kind)) return 0;
   bool isVirtual = (ent->flags & kEntFlagVirtual) != 0;
   if (!isVirtual) {
     bool first = part == 1;
-    if (colourTested(kind) && byteHides(f->colors, first ? ent->color1 : ent->color2, 16)) return 0;
-    if (penTested(kind) && byteHides(f->pens, first ? ent->pen1 : ent->pen2, 8)) return 0;
-    if (lineTypeTested(kind, part) && byteHides(f->lineTypes, ent->lineType, 16)) return 0;
+    if (colourTested(kind) && dbFiltColor(f, first ? ent->color1 : ent->color2)) return 0;
+    if (penTested(kind) && dbFiltPenNo(f, first ? ent->pen1 : ent->pen2)) return 0;
+    if (lineTypeTested(kind, part) && dbFiltLineType(f, ent->lineType)) return 0;
   }
   if (f->virtualShown == 0 && isVirtual) return 0;
   if (f->realHidden != 0 && !isVirtual) return 0;

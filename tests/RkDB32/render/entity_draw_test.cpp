@@ -313,7 +313,7 @@ TEST_F(EntityDraw, ASplineNeverReadsPastItsPoints) {
 
 TEST_F(EntityDraw, KindsWithoutAFigureYetChooseThePenAndSucceed) {
   EntRecord* e = line();
-  for (uint8_t kind : {uint8_t(8), uint8_t(kEntFill), uint8_t(31), uint8_t(kEntPlst), uint8_t(40)}) {
+  for (uint8_t kind : {uint8_t(8), uint8_t(31), uint8_t(40)}) {
     SCOPED_TRACE(int(kind));
     e->kind = kind;
     int r = 0;
