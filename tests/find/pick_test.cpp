@@ -73,6 +73,13 @@ TEST_F(Pick, SixLinesFillTheMarks) {
   EXPECT_EQ(sysSrchGetMark(1, &m), 0) << "a failed search empties mark 1";
   ASSERT_EQ(sysSrchGetMark(2, &m), 1) << "and keeps mark 2";
   EXPECT_EQ(m.ent, lines[0]);
+  ASSERT_EQ(pick(kEntLine, {0, 0}), nearest);
+  sysDbDeleteEnt(sysDbGetCtrlPtr(id), lines[0]);
+  ASSERT_EQ(tvsSlistArrangeEnt(id), 1);  // what a garbage correction runs before it frees erased entities
+  EXPECT_EQ(sysSrchGetMark(2, &m), 0) << "the erased entity's mark is emptied";
+  EXPECT_EQ(sysSrchGetMark(3, &m), 1) << "the others keep theirs";
+  tvsDbDelete(id);
+  for (uint16_t slot = 1; slot <= 5; ++slot) EXPECT_EQ(sysSrchGetMark(slot, &m), 0) << "a deleted drawing's marks go";
 }
 
 TEST_F(Pick, CurvesAtTheirSpecialPoints) {
@@ -181,6 +188,42 @@ TEST_F(Pick, SnapPointsAndSheetSides) {
   (void)before;
   tvsSrchElst(window, 1, 3, 0, kEntCirc, {0, 0}, &at, &h);
   EXPECT_EQ(sysSrchGetMultiMode(), 1) << "the forced multi mode lasts one call";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pick, SnapPointOnTheApertureEdgeDoesNotCount) {
+  sysDbGetCtrlPtr(id)->environment.cursor.type = 10;
+  Vector p{0, 0};
+  POINT px{};
+  ASSERT_EQ(tvsWndConvLogToDev(window, &p, &px), 1);
+  Vector edge{};
+  ASSERT_EQ(tvsWndConvDevToLog(window, POINT{px.x + 10, px.y}, &edge), 1);
+  EntRecord* onEdge = findtest::point(id, {edge.x, 0});
+  ASSERT_NE(onEdge, nullptr);
+  Vector at{};
+  EXPECT_EQ(tvsSrchExPoint(window, 0, 0, p, &at), 0) << "a point on the aperture's edge is outside";
+  EXPECT_EQ(tvsSrchExPoint(window, 1, 0, p, &at), 1) << "without an aperture every point counts";
+  EXPECT_DOUBLE_EQ(at.x, edge.x);
+  findtest::point(id, {edge.x - 0.01, 0});
+  ASSERT_EQ(tvsSrchExPoint(window, 0, 0, p, &at), 1);
+  EXPECT_DOUBLE_EQ(at.x, edge.x - 0.01);
+}
+
+TEST_F(Pick, PointerKinds) {
+  std::vector<Vector> pts{{0, 0}, {3, 0}};
+  LlinParam leader{2, pts.data(), 0, 1.0};
+  EntRecord* l = put(sysDbPutLlin, id, leader);
+  ASSERT_NE(l, nullptr);
+  EntityHndl h{};
+  Vector at{};
+  EXPECT_EQ(tvsSrchNear(window, 1, 0, kEntLlin, {3, 0.5}, &at, &h), 1);
+  EXPECT_EQ(h.ent, l);
+  EXPECT_EQ(tvsSrchNear(window, 1, 0, kEntLtex, {3, 0.5}, &at, &h), 0) << "a leader line is not a leader text";
+  EXPECT_EQ(tvsSrchNear(window, 1, 0, kEntGroupPointer, {3, 0.5}, &at, &h), 1);
+  EXPECT_EQ(pick(kEntGroupPointer, {3, 0.5}), l);
 }
 
 }  // namespace
