@@ -13,7 +13,7 @@
 #include "RkDB32/dimension_blocks.h"
 #include "RkDB32/dimension_chains.h"
 #include "RkDB32/drawings.h"
-#include "RkDB32/edge_table.h"
+#include "RkDB32/te_table.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/entity_draw.h"
 #include "RkDB32/entity_file.h"

@@ -271,6 +271,17 @@ struct ViewRecord {
   ExtBox view;                    // the window's logical view rectangle
 };
 
+// Entity pointers of one display-list block.
+constexpr size_t kRkDisplayListEntries = 16382;
+
+// One block of a view's display list: the entities whose box crossed the
+// view rectangle, in entity-list order. Only the last block may be partly
+// filled.
+struct DisplayListBlock {
+  DisplayListBlock* next;                      // following block, or null
+  EntRecord* entries[kRkDisplayListEntries];   // entries 1..16382 at 0..16381
+};
+
 struct ViewRegistryBlock {
   ViewRegistryBlock* next;
   uint16_t count;

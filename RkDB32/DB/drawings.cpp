@@ -8,6 +8,7 @@
 #include "DB/drawing_list.h"
 #include "DB/store.h"
 #include "RkDB32/drawings.h"
+#include "RkFind32/marks.h"
 #include "RkPlatform.h"
 #include "RkSys32.h"
 
@@ -191,6 +192,7 @@ RK_API DrawingId sysDbWorkNewCreate(void) {
 }
 
 RK_API int tvsDbDelete(DrawingId id) {
+  if (id) sysSrchDropMarks(sysDbGetCtrlPtr(id), 0);
   int freed = sysDbFree(id);
   int deleted = sysDbDelete(id);
   return freed && deleted ? 1 : 0;

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "RkDB32/edge_table.h"
+#include "RkDB32/te_table.h"
 #include "RkDB32/extbox.h"
 #include "RkEnti32/construct.h"
 #include "RkEnti32/cross.h"

@@ -23,3 +23,11 @@ RK_API int sysSrchSetMark(uint16_t slot, const EntityHndl* handle) {
   gMarks[slot - 1] = handle ? *handle : EntityHndl{};
   return 1;
 }
+
+RK_API void sysSrchDropMarks(const DbCtrl* db, int erasedOnly) {
+  for (EntityHndl& m : gMarks) {
+    if (!db || m.db != db || !m.ent) continue;
+    if (erasedOnly && !(m.ent->flags & kEntFlagErased)) continue;
+    m = EntityHndl{};
+  }
+}

@@ -3,12 +3,15 @@
 // database's garbage correction runs this before it releases entities.
 #include "RkDB32/drawings.h"
 #include "RkDB32/handles.h"
+#include "RkFind32/marks.h"
 #include "RkFind32/slist.h"
 #include "RkStore.h"
 
 RK_API int tvsSlistArrangeEnt(DrawingId id) {
   SelCtrl* sel = id ? sysDbGetSelCtrlPtr(id) : nullptr;
   if (!sel) return 0;
+  // The garbage correction that runs this frees the erased entities next.
+  sysSrchDropMarks(sysDbGetCtrlPtr(id), 1);
   for (SelNode* n = sel->nodes.lastUsed ? sel->nodes.first : nullptr; n;) {
     SelNode* next = n == sel->nodes.lastUsed ? nullptr : n->next;
     EntRecord* e = n->entity;

@@ -14,3 +14,7 @@ RK_API int sysSrchGetMark(uint16_t slot, EntityHndl* out);
 // Stores the handle (a handle without entity empties the slot) in slot
 // 1..5 and returns 1; 0 for other numbers.
 RK_API int sysSrchSetMark(uint16_t slot, const EntityHndl* handle);
+// Empties the slots holding entities of the drawing (with erasedOnly only
+// those of erased entities) before the database frees them: a garbage
+// correction releases the erased entities, a deletion the whole drawing.
+RK_API void sysSrchDropMarks(const DbCtrl* db, int erasedOnly);

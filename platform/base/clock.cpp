@@ -4,7 +4,9 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "RkPlatform.h"
 
@@ -78,6 +80,14 @@ RK_PLAT_API void rkGetJapanTime(SYSTEMTIME* out) {
 }
 
 RK_PLAT_API DWORD GetTickCount(void) { return static_cast<DWORD>(rkClockNowMs()); }
+
+RK_PLAT_API void Sleep(DWORD ms) {
+  if (g_virtual.load()) {
+    g_virtualMs += ms;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 RK_PLAT_API void rkDosDateTimeFromUnix(int64_t unixSeconds, uint16_t* dosDate, uint16_t* dosTime) {
   time_t secs = static_cast<time_t>(unixSeconds);

@@ -95,6 +95,13 @@ RK_PLAT_API void rkSetProgramFolder(const char* folderOrNull) {
 
 RK_PLAT_API int rkGetConfFolder(char* buffer, size_t size) { return rk::copyOut(rk::confFolder(), buffer, size); }
 
+RK_PLAT_API UINT GetWindowsDirectoryA(char* buffer, UINT size) {
+  std::string folder = rk::confFolder();
+  if (!buffer || size <= folder.size()) return static_cast<UINT>(folder.size() + 1);
+  std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return static_cast<UINT>(folder.size());
+}
+
 RK_PLAT_API int rkGetTempFolder(char* buffer, size_t size) { return rk::copyOut(rk::tempFolder(), buffer, size); }
 
 RK_PLAT_API int rkGetSettingsFile(char* buffer, size_t size) {

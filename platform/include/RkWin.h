@@ -106,6 +106,9 @@ RK_PLAT_API size_t GlobalSize(HGLOBAL mem);
 // terminated, never split inside a double-byte character.
 RK_PLAT_API DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
                                            char* buffer, DWORD size, const char* fileName);
+// The configuration folder (where the settings files of the Windows folder
+// lie); the length written, or the size needed when the buffer is too small.
+RK_PLAT_API UINT GetWindowsDirectoryA(char* buffer, UINT size);
 RK_PLAT_API UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
                                        const char* fileName);
 RK_PLAT_API BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
@@ -217,6 +220,9 @@ typedef struct _SYSTEMTIME {
 RK_PLAT_API void GetSystemTime(SYSTEMTIME* out);  // UTC, from the platform clock
 RK_PLAT_API void GetLocalTime(SYSTEMTIME* out);   // local time of the process
 RK_PLAT_API DWORD GetTickCount(void);             // milliseconds of the platform clock
+// Waits the milliseconds on the platform clock: a virtual clock is advanced
+// at once, the real clock is slept on.
+RK_PLAT_API void Sleep(DWORD ms);
 RK_PLAT_API BOOL FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime);
 RK_PLAT_API BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME* time);
 

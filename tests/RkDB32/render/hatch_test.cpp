@@ -10,7 +10,7 @@
 #include <random>
 #include <set>
 
-#include "RkDB32/edge_table.h"
+#include "RkDB32/te_table.h"
 #include "RkDB32/hatch.h"
 #include "RkEnti32/construct.h"
 #include "annotation_fixture.h"
