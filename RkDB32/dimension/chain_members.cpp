@@ -27,6 +27,7 @@
 #include "RkKinds.h"
 #include "dimension/blocks.h"
 #include "dimension/kind_rules.h"
+#include "dimension/rebuild.h"
 #include "dimension/chain_walks.h"
 #include "dimension/dimension_handlers.h"
 
@@ -275,7 +276,7 @@ void dimnCopyPenColours(const EntityHndl& from, const EntityHndl& to) {
   }
 }
 
-bool showCopy(const EntityHndl& h) { return tvsEnthAddToDisplayList(&h) == 1; }
+bool showCopy(const EntityHndl& h) { return rkdimn::listCopy(h); }
 
 // The live entities from first through last in list order.
 std::vector<EntityHndl> liveRun(const EntityHndl& first, const EntityHndl& last) {
@@ -560,6 +561,16 @@ int journalled(const EntityHndl* h, Body body) {
 }
 
 }  // namespace
+
+namespace rkdimn {
+
+bool listCopy(const EntityHndl& copy) {
+  const DbCtrl* db = copy.db;
+  if (!db || !db->views || db->views->count == 0) return true;
+  return tvsEnthAddToDisplayList(&copy) == 1;
+}
+
+}  // namespace rkdimn
 
 RK_API int sysEnthAppendDimnParalel(Vector position, const EntityHndl* h, EntityHndl* out, uint8_t insert) {
   if (!h || !out) return 0;

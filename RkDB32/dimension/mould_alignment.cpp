@@ -22,6 +22,8 @@
 #include "RkDB32/undo.h"
 #include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
+#include "RkFind32/find.h"
+#include "RkFind32/select.h"
 #include "RkKinds.h"
 #include "RkMsgId.h"
 #include "RkSrvc32/messages.h"
@@ -95,32 +97,8 @@ bool real(const EntityHndl& h, uint16_t code, double* out) { return tvsEnthGetRe
 
 // ---------------------------------------------------------------- the walk
 // Selecting and deselecting one entity as the selection commands do.
-bool selectOn(const EntityHndl& h) {
-  SelCtrl* sel = sysDbGetSelCtrlPtr(h.db->id);
-  EntRecord* e = h.ent;
-  if (!sel || (e->flags & kEntFlagErased)) return false;
-  if (e->flags & kEntFlagSelected) return true;
-  e->flags |= kEntFlagSelected;
-  if (!(e->flags & kEntFlagInSelList)) {
-    if (sysDbPutSelEnt(sel, e) != 1) return false;
-    e->flags |= kEntFlagInSelList;
-  }
-  return sysDbDrawEnt(h.db, e) != 0;
-}
-
-void selectOff(const EntityHndl& h) {
-  EntRecord* e = h.ent;
-  e->flags &= static_cast<uint16_t>(~(kEntFlagSelected | kEntFlagPartSelected));
-  if (!(e->flags & kEntFlagErased)) sysDbDrawEnt(h.db, e);
-  SelCtrl* sel = sysDbGetSelCtrlPtr(h.db->id);
-  if (!sel) return;
-  for (SelNode* n = sel->nodes.lastUsed ? sel->nodes.first : nullptr; n;) {
-    SelNode* next = n == sel->nodes.lastUsed ? nullptr : n->next;
-    if (n->entity == e) sysDbTakeSelEnt(sel, n);
-    n = next;
-  }
-  e->flags &= static_cast<uint16_t>(~kEntFlagInSelList);
-}
+bool selectOn(const EntityHndl& h) { return tvsSelOnEnti(&h) == 1; }
+void selectOff(const EntityHndl& h) { tvsSelOffEnti(&h); }
 
 // Calls `visit` for every live mould dimension of the drawing in list
 // order; false when a visit says stop.
@@ -128,8 +106,8 @@ template <class Visit>
 bool eachMould(DrawingId id, Visit visit) {
   FindHndl find{};
   EntityHndl h{};
-  for (int ok = tvsEnthGetFirst(id, &find, &h); ok; ok = tvsEnthGetNext(&find, &h)) {
-    if (h.ent->kind == kEntDimo && !visit(h)) return false;
+  for (int ok = tvsFindEntFirst(&find, &h, id, nullptr, kEntDimo); ok; ok = tvsFindEntNext(&find, &h)) {
+    if (!visit(h)) return false;
   }
   return true;
 }
@@ -324,7 +302,7 @@ bool finishCopy(const EntityHndl& copy, uint8_t leaderMode, bool rebuild) {
   if (rebuild && !tvsEnthResetDimnData(&copy)) return false;
   copy.ent->boxValid &= static_cast<uint8_t>(~1u);
   ExtBox box{};
-  return tvsEnthGetExtBox(&copy, &box) == 1 && tvsEnthAddToDisplayList(&copy) == 1;
+  return tvsEnthGetExtBox(&copy, &box) == 1 && rkdimn::listCopy(copy);
 }
 
 bool dimoPlaceReference(const EntityHndl& chosen, const Frame& frame, EntityHndl* out) {

@@ -132,4 +132,8 @@ uint16_t placeTextDimr(Work& w);
 // The code names a change of the value text only.
 bool isTextCode(uint8_t kind, uint16_t code);
 
+// Lists a copy a call made in the views of its drawing; a drawing that no
+// window shows has no list to keep in step, so only a failing list counts.
+bool listCopy(const EntityHndl& copy);
+
 }  // namespace rkdimn
