@@ -45,13 +45,16 @@ bool decimalComma(const char* p) {
 }
 
 // A text cut to at most max bytes on a character boundary, never inside a
-// control pair.
+// control pair. A control byte or lead byte that ends the text without its
+// second byte is dropped too: a reader of the pair would take the
+// terminating zero for it and read on past the end.
 std::string cutText(const std::string& s, size_t max) {
-  if (s.size() <= max) return s;
   size_t n = 0;
   while (n < s.size()) {
-    size_t step = charBytes(s.c_str() + n);
-    if (n + step > max) break;
+    const char* p = s.c_str() + n;
+    size_t step = charBytes(p);
+    bool halfPair = step == 1 && p[1] == 0 && (p[0] == '\x1C' || rkIsSjisLead(static_cast<unsigned char>(p[0])));
+    if (halfPair || n + step > max) break;
     n += step;
   }
   return s.substr(0, n);

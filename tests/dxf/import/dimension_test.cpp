@@ -12,6 +12,8 @@
 #include "RkDB32/value_text.h"
 #include "RkDXF32/import_dims.h"
 #include "RkKinds.h"
+#include "RkPlatform.h"
+#include "RkSys32.h"
 #include "import_fixture.h"
 
 namespace {
@@ -151,6 +153,36 @@ TEST(DimensionValueText, LongTextsStayInTheirBuffer) {
     uint8_t grouping = 0;
     ASSERT_EQ(dxfMarkNumber(text, sizeof text, &decimals, &grouping), 1);
     EXPECT_EQ(std::string(text), r.want);
+  }
+}
+
+TEST(DimensionValueText, AGroupOneTextNeverEndsInHalfAPair) {
+  // A DIMENSION's own text ending in a control byte or a lead byte without
+  // its second byte: the composed template drops that byte, so no reader of
+  // the pair takes the terminating zero for its second byte.
+  DxfCvPrm prm{};
+  sysFilebSetDefaultDxfCvPrm(&prm);
+  dxfContext()->prm = &prm;
+  dxfContext()->scaleDivisor = 1;
+  for (const char* in : {"\xA4H7\xE9\xC1\x12\x1C", "<>mm\x1C", "<>\x82", "\x1C"}) {
+    SCOPED_TRACE(in);
+    for (uint16_t user : {0, 1}) {
+      prm.inUserTextMode = user;
+      DxfDimension dim{};
+      std::snprintf(dim.text, sizeof dim.text, "%s", in);
+      StrAttr text{};
+      uint8_t decimals = 0xFF, grouping = 0;
+      ASSERT_EQ(dxfBuildDimensionText(0, &text, &decimals, &grouping, nullptr, 0, &dim, &prm, {0, 0}), 1);
+      ASSERT_NE(text.text, nullptr);
+      std::string t = text.text;
+      sysKrnlGlobalFreePtr(text.text);
+      size_t at = 0;
+      while (at < t.size()) {
+        bool pair = t[at] == '\x1C' || rkIsSjisLead(static_cast<unsigned char>(t[at]));
+        ASSERT_FALSE(pair && at + 1 == t.size()) << "half a pair at the end";
+        at += pair ? 2 : 1;
+      }
+    }
   }
 }
 
