@@ -9,6 +9,7 @@
 
 #include "RkDXF32/import_dims.h"
 #include "RkFlBr32/dxfparam.h"
+#include "RkPlatform.h"
 #include "RkSys32.h"
 #include "dxf_fuzz_file.h"
 
@@ -45,9 +46,12 @@ void compose(const std::vector<std::string>& lines, DxfCvPrm* prm) {
   uint8_t decimals = 0xFF, grouping = 0;
   if (dxfBuildDimensionText(0, &text, &decimals, &grouping, items.data(), count, &dim, prm, {0, 0})) {
     require(text.text && std::strlen(text.text) < kDxfComposedTextSize, "composed length");
-    const char* t = text.text;
-    size_t n = std::strlen(t);
-    require(n == 0 || t[n - 1] != '\x1C', "a control pair left open");
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text.text);
+    for (size_t at = 0; t[at];) {
+      bool pair = t[at] == 0x1C || (rkIsSjisLead(t[at]) && rkIsSjisTrail(t[at + 1]));
+      require(!(t[at] == 0x1C || rkIsSjisLead(t[at])) || t[at + 1] != 0, "a pair left open at the end");
+      at += pair ? 2 : 1;
+    }
     sysKrnlGlobalFreePtr(text.text);
   }
   for (int i = 0; i < count; i++)

@@ -45,19 +45,23 @@ bool decimalComma(const char* p) {
 }
 
 // A text cut to at most max bytes on a character boundary, never inside a
-// control pair. A control byte or lead byte that ends the text without its
-// second byte is dropped too: a reader of the pair would take the
-// terminating zero for it and read on past the end.
+// control pair. Control bytes and lead bytes left without their second byte
+// at the end are dropped too: a reader of the pair would take the
+// terminating zero for it and read on past the end. A lead byte followed by
+// a byte that cannot end a character stands alone.
 std::string cutText(const std::string& s, size_t max) {
-  size_t n = 0;
+  size_t n = 0, loneRun = std::string::npos;
   while (n < s.size()) {
     const char* p = s.c_str() + n;
     size_t step = charBytes(p);
-    bool halfPair = step == 1 && p[1] == 0 && (p[0] == '\x1C' || rkIsSjisLead(static_cast<unsigned char>(p[0])));
-    if (halfPair || n + step > max) break;
+    if (step == 2 && isLead(p) && !rkIsSjisTrail(static_cast<unsigned char>(p[1]))) step = 1;
+    if (n + step > max) break;
+    bool lone = step == 1 && (p[0] == '\x1C' || rkIsSjisLead(static_cast<unsigned char>(p[0])));
+    if (!lone) loneRun = std::string::npos;
+    else if (loneRun == std::string::npos) loneRun = n;
     n += step;
   }
-  return s.substr(0, n);
+  return s.substr(0, loneRun == std::string::npos ? n : loneRun);
 }
 
 std::string percentConverted(std::string s) {

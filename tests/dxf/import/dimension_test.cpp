@@ -164,7 +164,7 @@ TEST(DimensionValueText, AGroupOneTextNeverEndsInHalfAPair) {
   sysFilebSetDefaultDxfCvPrm(&prm);
   dxfContext()->prm = &prm;
   dxfContext()->scaleDivisor = 1;
-  for (const char* in : {"\xA4H7\xE9\xC1\x12\x1C", "<>mm\x1C", "<>\x82", "\x1C"}) {
+  for (const char* in : {"\xA4H7\xE9\xC1\x12\x1C", "#H7\xE9?\xE6\x1C", "<>mm\x1C", "<>\x82", "\x1C"}) {
     SCOPED_TRACE(in);
     for (uint16_t user : {0, 1}) {
       prm.inUserTextMode = user;
@@ -178,8 +178,10 @@ TEST(DimensionValueText, AGroupOneTextNeverEndsInHalfAPair) {
       sysKrnlGlobalFreePtr(text.text);
       size_t at = 0;
       while (at < t.size()) {
-        bool pair = t[at] == '\x1C' || rkIsSjisLead(static_cast<unsigned char>(t[at]));
-        ASSERT_FALSE(pair && at + 1 == t.size()) << "half a pair at the end";
+        unsigned char c = static_cast<unsigned char>(t[at]);
+        bool opens = c == 0x1C || rkIsSjisLead(c);
+        ASSERT_FALSE(opens && at + 1 == t.size()) << "half a pair at the end";
+        bool pair = c == 0x1C || (opens && rkIsSjisTrail(static_cast<unsigned char>(t[at + 1])));
         at += pair ? 2 : 1;
       }
     }
