@@ -6,6 +6,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "RkWin.h"
 #include "launcher.h"
 
 namespace launcher {
@@ -67,6 +68,16 @@ void sayStartFailure(const char* step) {
           kStrokeFontFile + " (" + font + ")");
       return;
     }
+  }
+  // The steps write their work files into the folder: a full file system
+  // or a folder that cannot be written is the likelier cause.
+  char unwritable[kTextSize];
+  std::string probe = folder + "/RKCNV" + std::to_string(GetCurrentProcessId()) + ".PIW";
+  rkFileWriteProblem(probe.c_str(), unwritable, sizeof unwritable);
+  if (unwritable[0]) {
+    say(std::string("the engine did not start: its ") + step + " step failed; the configuration folder " + shown +
+        " cannot be written (" + rk::sjisToUtf8(unwritable) + ")");
+    return;
   }
   say(std::string("the engine did not start: its ") + step + " step failed");
 }

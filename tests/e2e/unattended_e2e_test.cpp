@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,6 +296,45 @@ TEST_F(Unattended, AnEngineThatCannotStartSaysWhichFolderOrFileIsMissing) {
   EXPECT_EQ(noFont.code, 0);
   EXPECT_NE(noFont.err.find(conf_.string()), std::string::npos) << noFont.err;
   EXPECT_NE(noFont.err.find("TVORNWIN.TSF"), std::string::npos) << noFont.err;
+  EXPECT_FALSE(fs::exists(dir_ / "a.piw"));
+}
+
+// A small file system of its own, mounted for one test and gone with it.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(Unattended, AConfigurationFolderOnAFullFileSystemIsSaid) {
+  fs::path full = dir_ / "full";
+  SmallFileSystem small(full);
+  if (!small.mounted()) GTEST_SKIP() << "no right to mount a file system here";
+  fs::copy_file(conf_ / "TVORNWIN.TSF", full / "TVORNWIN.TSF");
+  {
+    int fd = open((full / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::vector<char> block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+  }
+  Outcome out = run({sample("sample.dxf"), path("a.piw")}, {"RAKFEL_CONF_DIR=" + full.string()});
+  EXPECT_NE(out.code, 1);
+  EXPECT_NE(out.err.find(full.string()), std::string::npos) << out.err;
+  EXPECT_NE(out.err.find("No space left on device"), std::string::npos) << out.err;
   EXPECT_FALSE(fs::exists(dir_ / "a.piw"));
 }
 
