@@ -6,7 +6,7 @@
 #include "DB/drawing_list.h"
 #include "RkDB32/drawings.h"
 #include "RkSys32.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 
 using rkdb::findDrawing;
 

@@ -5,7 +5,7 @@
 
 #include "DB/drawing_list.h"
 #include "RkDB32/drawings.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "RkDB32/settings.h"
 #include "RkEnti32/vector.h"
 #include "RkLimits.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "RkSrvc32/messages.h"
 #include "RkSys32.h"
 #include "RkWin.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 
 namespace {
 

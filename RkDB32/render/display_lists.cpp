@@ -14,7 +14,7 @@
 #include "RkSys32/windows.h"
 #include "RkPlatform.h"
 #include "RkWin.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "RkSys32/utilities.h"
 #include "RkSys32/windows.h"
 #include "render/entity_draw.h"
-#include "render/render_seams.h"
+#include "render/view_lists.h"
 #include "render/view_calls.h"
 
 namespace {
