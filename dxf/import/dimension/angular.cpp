@@ -45,26 +45,10 @@ Vector towards(Vector from, Vector to, double d) {
 
 void defaults(Angular& a) {
   DimaParam& p = a.p;
-  p.extLine1 = a.v.ext1;
-  p.extLine2 = a.v.ext2;
-  p.termMark1 = a.v.term1;
-  p.termMark2 = a.v.term2;
+  putCommonStyle(p, a.v);
   p.valueKind = 8;
-  p.leaderMode = 0;
-  p.decimals = a.v.decimals;
-  p.zeroOmit = a.v.zeroSuppress;
-  p.digitGrouping = a.v.grouping;
-  p.overshoot = a.v.overshoot;
-  p.figureDistance = a.v.extOffset;
   p.dimInterval = a.v.spacing;
-  p.termLength1 = p.termLength2 = a.v.termLength;
-  p.leaderTermLength = a.v.leaderTermLength;
-  p.shaftLength1 = a.v.overrun;
-  p.shaftLength2 = a.v.overrun2;
-  p.level = 1;
-  p.dimDirection = 1;
   p.leaderTermMark = 0;
-  p.valueChanged = 1;
 }
 
 struct Leg {

@@ -23,6 +23,30 @@ struct DimStyleValues {
   uint8_t font = 0, bold = 1, italic = 1, clip = 1;
 };
 
+// The style values a linear and an angular dimension take alike, with the
+// marks every rebuilt dimension starts from (level 1, its own direction, a
+// value worked out again, no leader).
+template <class Param>
+void putCommonStyle(Param& p, const DimStyleValues& v) {
+  p.extLine1 = v.ext1;
+  p.extLine2 = v.ext2;
+  p.termMark1 = v.term1;
+  p.termMark2 = v.term2;
+  p.decimals = v.decimals;
+  p.zeroOmit = v.zeroSuppress;
+  p.digitGrouping = v.grouping;
+  p.overshoot = v.overshoot;
+  p.figureDistance = v.extOffset;
+  p.termLength1 = p.termLength2 = v.termLength;
+  p.leaderTermLength = v.leaderTermLength;
+  p.shaftLength1 = v.overrun;
+  p.shaftLength2 = v.overrun2;
+  p.level = 1;
+  p.dimDirection = 1;
+  p.valueChanged = 1;
+  p.leaderMode = 0;
+}
+
 const DxfDimStyle* styleOf(const DxfDimension* dim);
 // Fills v for a drawing; false when the drawing has no settings. `angular`
 // takes the angular decimals and zero suppression.

@@ -83,24 +83,8 @@ bool bySlope(Linear& l, const DxfDimension* dim, bool reverse) {
 
 void applyDefaults(Linear& l) {
   DimlParam& p = l.p;
-  p.extLine1 = l.v.ext1;
-  p.extLine2 = l.v.ext2;
-  p.termMark1 = l.v.term1;
-  p.termMark2 = l.v.term2;
-  p.decimals = l.v.decimals;
-  p.zeroOmit = l.v.zeroSuppress;
-  p.digitGrouping = l.v.grouping;
-  p.overshoot = l.v.overshoot;
-  p.figureDistance = l.v.extOffset;
-  p.termLength1 = p.termLength2 = l.v.termLength;
-  p.leaderTermLength = l.v.leaderTermLength;
-  p.shaftLength1 = l.v.overrun;
-  p.shaftLength2 = l.v.overrun2;
+  putCommonStyle(p, l.v);
   p.leaderTermMark = l.v.leaderType;
-  p.level = 1;
-  p.dimDirection = 1;
-  p.valueChanged = 1;
-  p.leaderMode = 0;
 }
 
 void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
