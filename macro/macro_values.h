@@ -109,7 +109,8 @@ enum Tag : uint16_t {
 };
 
 // Flags of MacroValueSlot::flags (the slot's spare word).
-constexpr uint32_t kSlotOwned = 1;  // value.ptr is a block of the macro allocator this slot owns
+constexpr uint32_t kSlotOwned = 1;     // value.ptr is a block of the macro allocator this slot owns
+constexpr uint32_t kSlotConstant = 2;  // value.ptr is a literal's own value: read, never written
 
 struct MacroSymbol;
 struct MemberDesc;

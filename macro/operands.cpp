@@ -336,8 +336,14 @@ void adoptBlock(RunContext& r, ParamBlock* p, MacroValueSlot& a) {
 void opPushConst(RunContext& r) {
   MacroSymbol* c = operandAt(r).symbol;
   switch (c->kind) {
-    case kKindRealConst: return pushRef(r, kTagRealRef, &c->value.real);
-    case kKindIntConst: return pushRef(r, kTagIntRef, &c->value.integer);
+    case kKindRealConst:
+      pushRef(r, kTagRealRef, &c->value.real);
+      r.sp[-1].flags = kSlotConstant;
+      return;
+    case kKindIntConst:
+      pushRef(r, kTagIntRef, &c->value.integer);
+      r.sp[-1].flags = kSlotConstant;
+      return;
     default: return pushRef(r, kTagText, c->value.ptr, 0);
   }
 }

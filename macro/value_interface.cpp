@@ -27,6 +27,13 @@ MacroValueSlot* argument(int handle, uint16_t tag1, uint16_t tag2 = kTagNone) {
   return s;
 }
 
+// The storage of an argument a command may write: a variable's, never a
+// literal's.
+uint8_t* writable(int handle, uint16_t tag) {
+  MacroValueSlot* s = argument(handle, tag);
+  return s && !(s->flags & kSlotConstant) ? static_cast<uint8_t*>(s->value.ptr) : nullptr;
+}
+
 // The storage a structured argument points to, or null.
 uint8_t* storage(int handle, uint16_t tag1, uint16_t tag2 = kTagNone) {
   MacroValueSlot* s = argument(handle, tag1, tag2);
@@ -224,21 +231,22 @@ RK_API int tvsMacroSetArgValueText(int handle, const char* text) {
 }
 
 RK_API int tvsMacroSetArgValueInt(int handle, int32_t value) {
-  int32_t* p = reinterpret_cast<int32_t*>(storage(handle, kTagIntRef));
+  int32_t* p = reinterpret_cast<int32_t*>(writable(handle, kTagIntRef));
   if (!p) return 0;
   *p = value;
   return 1;
 }
 
 RK_API int tvsMacroSetArgValueReal(int handle, double value) {
-  double* p = reinterpret_cast<double*>(storage(handle, kTagRealRef));
+  double* p = reinterpret_cast<double*>(writable(handle, kTagRealRef));
   if (!p) return 0;
   *p = value;
   return 1;
 }
 
 RK_API int tvsMacroSetArgValueVect(int handle, const Vector* value) {
-  uint8_t* p = storage(handle, kTagVector);
+  // A vector variable arrives as a reference to its storage.
+  uint8_t* p = storage(handle, kTagVector, kTagVectorRef);
   if (!p || !value) return 0;
   std::memcpy(p, value, sizeof *value);
   return 1;
