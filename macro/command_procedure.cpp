@@ -17,6 +17,7 @@
 #include "RkMac32.h"
 #include "RkPlatform.h"
 #include "RkSys32.h"
+#include "command_procedure.h"
 #include "machine.h"
 #include "members.h"
 #include "print_output.h"
@@ -424,6 +425,8 @@ uint32_t debuggerCommand(const char* text) {
 
 }  // namespace
 
+const RunContext& commandRun() { return state().context; }
+
 }  // namespace mac
 
 using namespace mac;
@@ -436,7 +439,7 @@ RK_API uint32_t macroCommand(ScriptHandle script, uint32_t message, DrawWindowRe
     case 5: return endRun();
     case 8:
       if (wParam) {
-        sysSlistDelSelListAll(tvsDbGetIdFromWnd(window ? window->window : nullptr));
+        sysSlistDelSelListAll(tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window)));
         return 1;
       }
       return resume();

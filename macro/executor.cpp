@@ -239,8 +239,16 @@ void execute(uint32_t start) {
   if (st.mode == 1 || st.mode == 2) st.lastLine = r.script->lineOf(start);
   r.pc = start;
   bool fresh = start == 0;
+  // A value the macro command procedure set for the operation that runs
+  // again on resume: an operation that takes no notice of it clears it, so
+  // that it neither stops the run nor makes the operation run twice.
+  uint32_t preset = r.flags;
   while (r.pc < size) {
     uint32_t w = code[r.pc];
+    if (preset && (w < kOpFirst || w >= kOpLast)) {
+      r.flags = 0;
+      preset = 0;
+    }
     countOperation(r);
     switch (w) {
       case kOpEnd: return;
@@ -267,6 +275,10 @@ void execute(uint32_t start) {
     if (w < kOpFirst || w >= kOpLast) return;  // no such operation: the code ends here
     r.opStart = r.pc++;
     kOperations[w - kOpFirst](r);
+    if (preset) {
+      if (r.flags == preset) r.flags = 0;
+      preset = 0;
+    }
     if (r.flags) {
       if (r.flags != kFlagYield) r.pc = r.opStart;  // the operation runs again on resume
       if (!r.resumable) {
