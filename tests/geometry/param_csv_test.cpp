@@ -175,16 +175,23 @@ TEST_F(ParamCsv, TheLastBlockNumberEndsTheLoad) {
 }
 
 TEST_F(ParamCsv, MemoryOutWhileGrowingKeepsTheRowsRead) {
-  Chain chain;
   std::string file = write("m.csv", rows(15));
-  int16_t result;
-  {
-    dbtest::FailAllocationsAfter fail(0);
-    result = sysParamLoadCsvDataFile(file.c_str(), chain.first());
+  // Every value is checked by running it as a script, which takes memory
+  // too: let allocations fail from ever later points on until the first
+  // block is whole and only the next one cannot be had.
+  bool seen = false;
+  for (long n = 0; n < 20000 && !seen; ++n) {
+    Chain chain;
+    int16_t result;
+    {
+      dbtest::FailAllocationsAfter fail(n);
+      result = sysParamLoadCsvDataFile(file.c_str(), chain.first());
+    }
+    if (result != -1) break;  // enough memory for the whole file
+    EXPECT_EQ(chain.length(), 1) << n;
+    seen = chain.field(9, 0) == "1";
   }
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(chain.length(), 1);
-  EXPECT_EQ(chain.field(9, 0), "1");
+  EXPECT_TRUE(seen) << "a load that ran out of memory for its second block keeps the first one's rows";
 }
 
 TEST_F(ParamCsv, RefusedNamesAndFiles) {
