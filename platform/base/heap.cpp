@@ -84,8 +84,11 @@ struct Region {
 };
 
 // A region of at least `bytes`; null when no address space can be had.
+// Only its whole huge pages are advised: a block's last part that fills no
+// huge page stays in small pages rather than making one present.
 std::unique_ptr<Region> mapRegion(size_t bytes) {
-  size_t size = roundUp(bytes, kHugePageBytes);
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  size_t size = roundUp(bytes, page);
   size_t span = size + kHugePageBytes;
   void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -96,7 +99,7 @@ std::unique_ptr<Region> mapRegion(size_t bytes) {
   char* end = base + size;
   if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
 #ifdef MADV_HUGEPAGE
-  (void)::madvise(base, size, MADV_HUGEPAGE);
+  if (size >= kHugePageBytes) (void)::madvise(base, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
 #endif
   try {
     return std::make_unique<Region>(base, size);
