@@ -1,10 +1,20 @@
-// Private heaps (HeapCreate and friends). Every block is its own malloc
-// block, tracked in the set of its heap, so AddressSanitizer sees each block
-// exactly; the heap counts its live bytes to refuse what exceeds its
+// Private heaps (HeapCreate and friends). Small blocks are malloc blocks;
+// large ones are carved from regions mapped for the heap and advised for
+// transparent huge pages (blocks of more than a megabyte get a region of
+// their own), so that a drawing's pools, grown block by block, touch a few
+// huge pages instead of many small ones. Every block is tracked in the set
+// of its heap; the heap counts its live bytes to refuse what exceeds its
 // maximum, keeps freed large blocks for reuse as a private heap keeps its
-// committed memory (bounded; poisoned while kept), and frees everything
-// still in it when destroyed. Also the fault switch through which tests make
-// allocations fail.
+// committed memory (bounded; beyond that their pages go back to the
+// system), and frees everything still in it when destroyed. Under
+// AddressSanitizer a region is poisoned but for its live blocks, with a
+// poisoned gap after each, and scanned by the leak checker. Also the fault
+// switch through which tests make allocations fail.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,11 +24,18 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define RK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define RK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#define RK_SCAN_REGION(p, n) __lsan_register_root_region(p, n)
+#define RK_UNSCAN_REGION(p, n) __lsan_unregister_root_region(p, n)
+constexpr size_t kGapBytes = 64;  // poisoned bytes after every region block
 #else
 #define RK_POISON(p, n) ((void)(p), (void)(n))
 #define RK_UNPOISON(p, n) ((void)(p), (void)(n))
+#define RK_SCAN_REGION(p, n) ((void)(p), (void)(n))
+#define RK_UNSCAN_REGION(p, n) ((void)(p), (void)(n))
+constexpr size_t kGapBytes = 0;
 #endif
 
 #include "RkPlatform.h"
@@ -27,23 +44,102 @@
 namespace {
 
 // No single block may exceed what a 32-bit process could ever hold; larger
-// requests are refused before they reach malloc.
+// requests are refused before they reach the system.
 constexpr size_t kMaxBlockBytes = 0x7FFFFFFF;
 
 // Freed blocks of these sizes are kept for the next request of the same
 // size (the pools and chunks of a drawing come and go in such blocks);
-// touching fresh pages again is far dearer than reusing warm ones.
+// touching fresh pages again is far dearer than reusing warm ones. Blocks
+// from the smallest kept size up come from regions.
 constexpr size_t kKeptMinBytes = 16u << 10;
 constexpr size_t kKeptMaxBytes = 1u << 20;
-constexpr size_t kKeptBytesPerHeap = 512u << 20;  // what one heap keeps at most
+constexpr size_t kKeptBytesPerHeap = 512u << 20;  // what one heap keeps warm at most
+
+constexpr size_t kHugePageBytes = 2u << 20;
+constexpr size_t kRegionBytes = 32u << 20;  // a shared region: many blocks of kept sizes
+constexpr size_t kBlockAlign = 64;
+
+size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+// Address space of the heap's own, aligned to huge pages and advised for
+// them (a kernel without transparent huge pages just ignores the advice);
+// unmapped when it goes.
+struct Region {
+  char* base = nullptr;
+  size_t size = 0;
+  size_t used = 0;     // bytes handed out from the start (never handed out twice)
+  size_t holders = 0;  // live blocks and blocks kept warm in it
+
+  Region(char* b, size_t n) : base(b), size(n) {
+    RK_POISON(base, size);
+    RK_SCAN_REGION(base, size);
+  }
+  ~Region() {
+    RK_UNSCAN_REGION(base, size);
+    RK_UNPOISON(base, size);  // the addresses may come back as other memory
+    ::munmap(base, size);
+  }
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+};
+
+// A region of at least `bytes`; null when no address space can be had.
+// Only its whole huge pages are advised: a block's last part that fills no
+// huge page stays in small pages rather than making one present.
+std::unique_ptr<Region> mapRegion(size_t bytes) {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  size_t size = roundUp(bytes, page);
+  size_t span = size + kHugePageBytes;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  // Trim to an aligned run, so that every huge page of it can be one.
+  char* start = static_cast<char*>(raw);
+  char* base = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePageBytes));
+  if (base > start) ::munmap(start, static_cast<size_t>(base - start));
+  char* end = base + size;
+  if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
+#ifdef MADV_HUGEPAGE
+  if (size >= kHugePageBytes) (void)::madvise(base, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
+#endif
+  try {
+    return std::make_unique<Region>(base, size);
+  } catch (...) {
+    ::munmap(base, size);
+    return nullptr;
+  }
+}
+
+// Gives the whole pages inside a block back to the system (they read as
+// zero when touched again).
+void releasePages(char* block, size_t capacity) {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  char* from = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(block), page));
+  char* to = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + capacity) / page * page);
+  if (to > from) (void)::madvise(from, static_cast<size_t>(to - from), MADV_DONTNEED);
+}
+
+struct BlockInfo {
+  size_t bytes = 0;          // the requested size
+  size_t capacity = 0;       // region blocks: the bytes reserved for it
+  Region* region = nullptr;  // null: a malloc block
+};
+
+// A freed region block waiting for a request of its size.
+struct FreeBlock {
+  void* block;
+  BlockInfo info;
+};
 
 struct Heap {
   size_t maximum = 0;     // 0: grows without limit
   size_t liveBytes = 0;   // sum of the requested sizes of live blocks
   long failAfter = -1;    // allocations left before the fault switch trips; -1 off
-  std::unordered_map<void*, size_t> blocks;  // block -> requested size
-  std::unordered_map<size_t, std::vector<void*>> kept;  // size -> freed blocks kept for reuse
+  std::unordered_map<void*, BlockInfo> blocks;  // live blocks
+  std::unordered_map<size_t, std::vector<FreeBlock>> kept;  // size -> freed blocks kept warm
+  std::unordered_map<size_t, std::vector<FreeBlock>> cold;  // size -> freed blocks, pages given back
   size_t keptBytes = 0;
+  std::vector<std::unique_ptr<Region>> regions;
+  Region* current = nullptr;  // the shared region blocks are carved from
 
   Heap() = default;
   Heap(const Heap&) = delete;
@@ -104,84 +200,205 @@ bool mayAllocate(Registry& r, Heap& heap, size_t oldBytes, size_t newBytes) {
 
 bool keepable(size_t bytes) { return bytes >= kKeptMinBytes && bytes <= kKeptMaxBytes; }
 
-// A kept block of exactly this size, taken out of the store; null when none.
-void* reuseKept(Heap& heap, DWORD flags, size_t bytes) {
+// Unmaps a region nothing lives or is kept warm in, with the cold blocks
+// listed in it.
+void dropRegionIfUnused(Heap& heap, Region* region) {
+  if (region->holders != 0 || region == heap.current) return;
+  for (auto& entry : heap.cold) {
+    auto& list = entry.second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const FreeBlock& f) { return f.info.region == region; }),
+               list.end());
+  }
+  auto it = std::find_if(heap.regions.begin(), heap.regions.end(),
+                         [&](const std::unique_ptr<Region>& r) { return r.get() == region; });
+  if (it != heap.regions.end()) heap.regions.erase(it);
+}
+
+// A freed block of exactly this size, warm first, taken out of the store;
+// null when none.
+void* reuseFreed(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
   if (!keepable(bytes)) return nullptr;
-  auto it = heap.kept.find(bytes);
-  if (it == heap.kept.end() || it->second.empty()) return nullptr;
-  void* block = it->second.back();
-  it->second.pop_back();
-  heap.keptBytes -= bytes;
+  for (auto* store : {&heap.kept, &heap.cold}) {
+    auto it = store->find(bytes);
+    if (it == store->end() || it->second.empty()) continue;
+    FreeBlock f = it->second.back();
+    it->second.pop_back();
+    if (store == &heap.kept) {
+      heap.keptBytes -= bytes;
+    } else {
+      ++f.info.region->holders;
+    }
+    RK_UNPOISON(f.block, bytes);
+    if (flags & HEAP_ZERO_MEMORY) std::memset(f.block, 0, bytes);
+    info = f.info;
+    return f.block;
+  }
+  return nullptr;
+}
+
+// A fresh block from the shared region (a new one when it is full) or from
+// a region of its own; null when no address space can be had. Fresh region
+// memory reads as zero.
+void* carveBlock(Heap& heap, size_t bytes, BlockInfo& info) {
+  size_t capacity = roundUp(bytes, kBlockAlign);
+  Region* region = nullptr;
+  try {
+    if (bytes > kKeptMaxBytes) {
+      std::unique_ptr<Region> own = mapRegion(capacity + kGapBytes);
+      if (!own) return nullptr;
+      heap.regions.push_back(std::move(own));
+      region = heap.regions.back().get();
+    } else {
+      Region* current = heap.current;
+      if (!current || current->size - current->used < capacity + kGapBytes) {
+        std::unique_ptr<Region> fresh = mapRegion(kRegionBytes);
+        if (!fresh) return nullptr;
+        heap.regions.push_back(std::move(fresh));
+        heap.current = heap.regions.back().get();
+        if (current) dropRegionIfUnused(heap, current);
+      }
+      region = heap.current;
+    }
+  } catch (...) {
+    return nullptr;  // no room to list a region: it is unmapped as it goes
+  }
+  char* block = region->base + region->used;
+  region->used += capacity + kGapBytes;
+  ++region->holders;
   RK_UNPOISON(block, bytes);
-  if (flags & HEAP_ZERO_MEMORY) std::memset(block, 0, bytes);
+  info = BlockInfo{bytes, capacity, region};
   return block;
 }
 
-// Keeps a freed block for reuse when it is of a kept size and there is room;
-// false when the caller must free it.
-bool keepFreed(Heap& heap, void* block, size_t bytes) {
-  if (!keepable(bytes) || heap.keptBytes > kKeptBytesPerHeap - bytes) return false;
-  try {
-    heap.kept[bytes].push_back(block);
-  } catch (...) {
-    return false;  // no room to list it: it is simply freed
-  }
-  heap.keptBytes += bytes;
-  RK_POISON(block, bytes);
-  return true;
-}
-
-// Gives every kept block back to the system (when the system runs short).
-void freeKept(Heap& heap) {
-  for (auto& entry : heap.kept) {
-    for (void* block : entry.second) {
-      RK_UNPOISON(block, entry.first);
-      std::free(block);
+// Keeps a freed region block for reuse: warm while there is room, else with
+// its pages given back. A block of its own region goes with the region.
+void keepFreed(Heap& heap, void* block, const BlockInfo& info) {
+  RK_POISON(block, info.capacity);
+  Region* region = info.region;
+  size_t bytes = info.bytes;
+  if (keepable(bytes) && heap.keptBytes <= kKeptBytesPerHeap - bytes) {
+    try {
+      heap.kept[bytes].push_back({block, info});
+      heap.keptBytes += bytes;
+      return;  // it still holds its region
+    } catch (...) {
     }
   }
-  heap.kept.clear();
+  --region->holders;
+  if (keepable(bytes) && region != nullptr && info.capacity <= kKeptMaxBytes) {
+    releasePages(static_cast<char*>(block), info.capacity);
+    try {
+      heap.cold[bytes].push_back({block, info});
+    } catch (...) {
+    }
+  }
+  dropRegionIfUnused(heap, region);
+}
+
+// Gives the pages of every warm kept block back to the system (when the
+// system runs short).
+void freeKept(Heap& heap) {
+  std::unordered_map<size_t, std::vector<FreeBlock>> kept;
+  kept.swap(heap.kept);
   heap.keptBytes = 0;
+  for (auto& entry : kept) {
+    for (FreeBlock& f : entry.second) {
+      --f.info.region->holders;
+      releasePages(static_cast<char*>(f.block), f.info.capacity);
+      try {
+        heap.cold[entry.first].push_back(f);
+      } catch (...) {
+      }
+      dropRegionIfUnused(heap, f.info.region);
+    }
+  }
 }
 
 Heap::~Heap() {
-  for (auto& entry : blocks) std::free(entry.first);
-  freeKept(*this);
+  for (auto& entry : blocks)
+    if (!entry.second.region) std::free(entry.first);
+  regions.clear();  // unmapped as they go
 }
 
 void* systemBlock(DWORD flags, size_t size) {
   return (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, size) : std::malloc(size);
 }
 
-void* allocBlock(Heap& heap, DWORD flags, size_t bytes) {
-  // A zero-byte block is still a unique block. Zeroed blocks come from
-  // calloc, which hands out fresh pages of large blocks without writing them.
+// A block of `bytes` and what it is; null when memory is out.
+void* newBlock(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
+  // A zero-byte block is still a unique block. Zeroed small blocks come
+  // from calloc; a region that cannot be had leaves the block to malloc.
   size_t size = bytes == 0 ? 1 : bytes;
-  void* block = reuseKept(heap, flags, bytes);
-  if (!block) block = systemBlock(flags, size);
+  void* block = reuseFreed(heap, flags, bytes, info);
+  if (!block && bytes >= kKeptMinBytes) block = carveBlock(heap, bytes, info);
   if (!block && heap.keptBytes) {
     freeKept(heap);
-    block = systemBlock(flags, size);
+    block = reuseFreed(heap, flags, bytes, info);
+    if (!block && bytes >= kKeptMinBytes) block = carveBlock(heap, bytes, info);
   }
+  if (!block) {
+    block = systemBlock(flags, size);
+    info = BlockInfo{bytes, 0, nullptr};
+  }
+  return block;
+}
+
+void* allocBlock(Heap& heap, DWORD flags, size_t bytes) {
+  BlockInfo info;
+  void* block = newBlock(heap, flags, bytes, info);
   if (!block) return nullptr;
-  heap.blocks.emplace(block, bytes);
+  try {
+    heap.blocks.emplace(block, info);
+  } catch (...) {
+    if (info.region) {
+      keepFreed(heap, block, info);
+    } else {
+      std::free(block);
+    }
+    return nullptr;
+  }
   heap.liveBytes += bytes;
   return block;
 }
 
-void* resizeBlock(Heap& heap, DWORD flags, void* block, size_t oldBytes, size_t bytes) {
-  if (flags & HEAP_REALLOC_IN_PLACE_ONLY) {
-    // A malloc block grows in place by no promise; shrinking keeps its place.
-    if (bytes > oldBytes) return nullptr;
+void releaseBlock(Heap& heap, void* block, const BlockInfo& info) {
+  if (info.region) {
+    keepFreed(heap, block, info);
   } else {
-    auto entry = heap.blocks.find(block);
+    std::free(block);
+  }
+}
+
+void* resizeBlock(Heap& heap, DWORD flags, void* block, BlockInfo info, size_t bytes) {
+  size_t oldBytes = info.bytes;
+  bool inPlace = info.region ? bytes <= info.capacity : (flags & HEAP_REALLOC_IN_PLACE_ONLY) && bytes <= oldBytes;
+  if (inPlace) {
+    // A region block changes its size where it is, within its room; a
+    // malloc block shrinks where it is when asked to stay.
+    if (info.region) {
+      RK_POISON(static_cast<char*>(block), info.capacity);
+      RK_UNPOISON(static_cast<char*>(block), bytes);
+    }
+  } else if (flags & HEAP_REALLOC_IN_PLACE_ONLY) {
+    return nullptr;  // no block grows in place beyond its room (malloc promises none)
+  } else if (!info.region && bytes < kKeptMinBytes) {
     void* moved = std::realloc(block, bytes == 0 ? 1 : bytes);
     if (!moved) return nullptr;  // the old block stays valid
-    if (entry != heap.blocks.end()) heap.blocks.erase(entry);
-    heap.blocks.emplace(moved, bytes);
+    heap.blocks.erase(block);
     block = moved;
+  } else {
+    BlockInfo movedInfo;
+    void* moved = newBlock(heap, 0, bytes, movedInfo);
+    if (!moved) return nullptr;
+    std::memcpy(moved, block, std::min(oldBytes, bytes));
+    heap.blocks.erase(block);
+    releaseBlock(heap, block, info);
+    block = moved;
+    info = movedInfo;
   }
   if (bytes > oldBytes && (flags & HEAP_ZERO_MEMORY)) std::memset(static_cast<char*>(block) + oldBytes, 0, bytes - oldBytes);
-  heap.blocks[block] = bytes;
+  info.bytes = bytes;
+  heap.blocks[block] = info;
   heap.liveBytes = heap.liveBytes - oldBytes + bytes;
   return block;
 }
@@ -252,8 +469,8 @@ RK_PLAT_API void* HeapReAlloc(HANDLE heapHandle, DWORD flags, void* block, size_
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  size_t oldBytes = it->second;
-  void* resized = mayAllocate(r, *heap, oldBytes, bytes) ? resizeBlock(*heap, flags, block, oldBytes, bytes) : nullptr;
+  BlockInfo info = it->second;
+  void* resized = mayAllocate(r, *heap, info.bytes, bytes) ? resizeBlock(*heap, flags, block, info, bytes) : nullptr;
   if (!resized) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return resized;
 }
@@ -274,10 +491,10 @@ RK_PLAT_API BOOL HeapFree(HANDLE heapHandle, DWORD, void* block) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  size_t bytes = it->second;
-  heap->liveBytes -= bytes;
+  BlockInfo info = it->second;
+  heap->liveBytes -= info.bytes;
   heap->blocks.erase(it);
-  if (!keepFreed(*heap, block, bytes)) std::free(block);
+  releaseBlock(*heap, block, info);
   return TRUE;
 }
 
@@ -289,7 +506,7 @@ RK_PLAT_API size_t HeapSize(HANDLE heapHandle, DWORD, const void* block) {
   Heap* heap = findHeap(r, heapHandle);
   if (!heap) return static_cast<size_t>(-1);
   auto it = heap->blocks.find(const_cast<void*>(block));
-  return it == heap->blocks.end() ? static_cast<size_t>(-1) : it->second;
+  return it == heap->blocks.end() ? static_cast<size_t>(-1) : it->second.bytes;
 }
 
 // A null heap sets the switch for all heaps and, when n < 0, also clears the

@@ -2,7 +2,9 @@
 // order, the header saying AC1015 and ANSI_932, texts in code page 932 ("?"
 // for the characters code page 932 lacks, escapes left for the read),
 // numbers in their shortest form, a binary source written as ASCII. A section or the file left open
-// at the end is closed.
+// at the end is closed. A file is converted as it streams by: read a chunk
+// at a time and written out whenever a small buffer fills, so a source of
+// any size costs bounded memory.
 #include <string>
 
 #include "RkDxfEngine.h"
@@ -97,14 +99,19 @@ void DownWriter::finish() {
   appendEof(out_);
 }
 
-bool downConvertText(std::string_view source, std::string& out, std::string& error) {
-  out.clear();
-  HeaderInfo header;
-  ScanResult scan = scanHeader(source, header, error);
-  if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
-  out.reserve(source.size() + source.size() / 2);
+constexpr size_t kFormHeadBytes = 64;         // enough for every signature the form check knows
+constexpr size_t kHeadWindowBytes = 64 << 10;  // the window of the header scan
+constexpr size_t kDrainBytes = 1 << 20;        // output kept before it is written out
+
+enum class Converted { kDone, kMalformed, kUnwritten };
+
+// Converts the groups of `reader` into `out`, handing the text so far to
+// `drain` (which empties it; false when it cannot write) whenever it passes
+// kDrainBytes, and once at the end.
+template <typename Drain>
+Converted convertGroups(GroupReader& reader, const HeaderInfo& header, std::string& out, Drain drain,
+                        std::string& error) {
   TextCodec codec(header.acadver, header.codepage);
-  GroupReader reader(source);
   DownWriter writer(out, codec);
   Group g;
   int r;
@@ -112,30 +119,67 @@ bool downConvertText(std::string_view source, std::string& out, std::string& err
     if (g.code == 999) continue;
     if (g.code == 0 && trimBlanks(g.value) == "EOF") break;
     writer.group(g);
+    if (out.size() >= kDrainBytes && !drain()) return Converted::kUnwritten;
   }
   if (r < 0) {
     error = reader.error();
-    return false;
+    return Converted::kMalformed;
   }
   writer.finish();
-  return true;
+  return drain() ? Converted::kDone : Converted::kUnwritten;
+}
+
+bool downConvertText(std::string_view source, std::string& out, std::string& error) {
+  out.clear();
+  HeaderInfo header;
+  ScanResult scan = scanHeader(source, header, error);
+  if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
+  out.reserve(source.size() + source.size() / 2);
+  GroupReader reader(source);
+  return convertGroups(reader, header, out, [] { return true; }, error) == Converted::kDone;
 }
 
 int32_t downConvertOneFile(const char* source, const char* destination, std::string& error) {
-  std::string out;
-  {
-    MappedFile file;
-    if (!file.open(source, true, error)) return kDxfEngineCannotOpen;
-    std::string_view bytes = file.bytes();
-    SourceForm form = sourceFormOf(bytes);
-    if (form == SourceForm::kDwg || form == SourceForm::kEmpty) {
-      error = form == SourceForm::kDwg ? "a DWG file is not read" : "the file is empty";
-      return kDxfEngineNotDxf;
-    }
-    if (!downConvertText(bytes, out, error)) return kDxfEngineMalformed;
+  SourceFile file;
+  if (!file.open(source, error)) return kDxfEngineCannotOpen;
+  SourceForm form = sourceFormOf(file.head(kFormHeadBytes));
+  if (form == SourceForm::kDwg || form == SourceForm::kEmpty) {
+    error = form == SourceForm::kDwg ? "a DWG file is not read" : "the file is empty";
+    return kDxfEngineNotDxf;
   }
-  if (!writeFileAtomically(destination, {out}, error)) return kDxfEngineCannotWrite;
-  return kDxfEngineOk;
+  HeaderInfo header;
+  ScanResult scan;
+  {
+    GroupReader head(file, kHeadWindowBytes);
+    scan = scanHeader(head, header, error);
+  }
+  if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return kDxfEngineMalformed;
+  if (!file.rewind()) {
+    error = "the source cannot be read again";
+    return kDxfEngineMalformed;
+  }
+  GroupReader reader(file);
+  Converted converted = Converted::kUnwritten;
+  std::string readError;
+  bool written = writeFileAtomically(
+      destination,
+      [&](int fd) {
+        std::string out;
+        out.reserve(kDrainBytes + (kDrainBytes >> 2));
+        auto drain = [&] {
+          if (!writeAll(fd, out)) return false;
+          out.clear();
+          return true;
+        };
+        converted = convertGroups(reader, header, out, drain, readError);
+        return converted == Converted::kDone;
+      },
+      error);
+  if (converted == Converted::kMalformed) {
+    error = readError;
+    return kDxfEngineMalformed;
+  }
+  return written ? kDxfEngineOk : kDxfEngineCannotWrite;
 }
 
 }  // namespace

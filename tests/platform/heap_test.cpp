@@ -1,8 +1,10 @@
 // Private heaps: the maximum size, zeroing, reallocation and its failure,
-// destruction with live blocks, freed large blocks kept for reuse, and the
-// fault switch.
+// destruction with live blocks, freed large blocks kept for reuse, large
+// blocks from the heap's own regions (and AddressSanitizer's view of them),
+// and the fault switch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -247,5 +249,72 @@ TEST(Heap, KeptBlocksObeyTheFaultSwitchAndGoWithTheHeap) {
   EXPECT_NE(HeapAlloc(heap, HEAP_ZERO_MEMORY, kLargeBlock), nullptr);
   EXPECT_TRUE(HeapDestroy(heap));
 }
+
+// Large blocks (of kept sizes, and beyond a megabyte) are aligned, apart
+// from one another and zeroed when asked, also when fresh; their content
+// survives reallocation from a small block up to a large one and back.
+TEST(Heap, LargeBlocksAreApartAlignedAndKeepTheirContentAcrossReallocation) {
+  HeapGuard g(0);
+  const size_t sizes[] = {kLargeBlock, kLargeBlock + 3, 1u << 20, (3u << 20) + 5, 16u << 10};
+  std::vector<char*> blocks;
+  for (size_t n : sizes) {
+    SCOPED_TRACE(n);
+    char* p = static_cast<char*>(HeapAlloc(g.heap, HEAP_ZERO_MEMORY, n));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    EXPECT_TRUE(allBytesAre(p, 0, n, 0));
+    std::memset(p, static_cast<int>(blocks.size() + 1), n);
+    blocks.push_back(p);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(allBytesAre(blocks[i], 0, sizes[i], static_cast<unsigned char>(i + 1)));
+  EXPECT_EQ(rkHeapLiveBlocks(g.heap), blocks.size());
+
+  char* p = static_cast<char*>(HeapAlloc(g.heap, 0, 100));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x42, 100);
+  for (size_t n : {kLargeBlock, size_t{3} << 20, kLargeBlock / 2, size_t{50}}) {
+    SCOPED_TRACE(n);
+    size_t before = HeapSize(g.heap, 0, p);
+    p = static_cast<char*>(HeapReAlloc(g.heap, HEAP_ZERO_MEMORY, p, n));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, std::min<size_t>(n, 100), 0x42));
+    if (n > before) {
+      EXPECT_TRUE(allBytesAre(p, before, n, 0));
+    }
+    EXPECT_EQ(HeapSize(g.heap, 0, p), n);
+  }
+  EXPECT_EQ(rkHeapLiveBlocks(g.heap), blocks.size() + 1);
+  for (char* b : blocks) EXPECT_TRUE(HeapFree(g.heap, 0, b));
+  EXPECT_EQ(rkHeapLiveBytes(g.heap), 50u);
+  // A heap destroyed with large blocks live leaves nothing for the leak checker.
+  HANDLE other = HeapCreate(0, 0, 0);
+  ASSERT_NE(HeapAlloc(other, 0, kLargeBlock), nullptr);
+  ASSERT_NE(HeapAlloc(other, 0, 5u << 20), nullptr);
+  EXPECT_TRUE(HeapDestroy(other));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer sees a large block exactly: a byte past its end, a read
+// of it once freed (while kept for reuse) and a byte past a block of more
+// than a megabyte are reported.
+TEST(HeapDeathTest, AddressSanitizerSeesTheBoundsOfLargeBlocks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto pastTheEnd = [](size_t n) {
+    HANDLE heap = HeapCreate(0, 0, 0);
+    volatile char* p = static_cast<char*>(HeapAlloc(heap, 0, n));
+    p[n] = 1;
+  };
+  EXPECT_DEATH(pastTheEnd(kLargeBlock + 3), "AddressSanitizer");
+  EXPECT_DEATH(pastTheEnd(3u << 20), "AddressSanitizer");
+  EXPECT_DEATH(
+      {
+        HANDLE heap = HeapCreate(0, 0, 0);
+        volatile char* p = static_cast<char*>(HeapAlloc(heap, 0, kLargeBlock));
+        HeapFree(heap, 0, const_cast<char*>(p));
+        (void)p[10];
+      },
+      "AddressSanitizer");
+}
+#endif
 
 }  // namespace

@@ -140,3 +140,31 @@ TEST(DxfEngine, DownConvertsFileToFile) {
   EXPECT_EQ(rk::dxf::downConvertFile(source.c_str(), (dir / "none.dxf").c_str(), error), kDxfEngineNotDxf);
   EXPECT_FALSE(fs::exists(dir / "none.dxf"));
 }
+
+// A file converts as it streams by: a source of several megabytes (ASCII
+// and binary) gives exactly the text of the conversion held whole, and a
+// source broken far into it leaves no destination and an existing one as
+// it was.
+TEST(DxfEngine, DownConvertsALargeFileAsItStreamsBy) {
+  fs::path dir = rktest::makeTempDir("engine_down_large");
+  std::string entities;
+  for (int n = 0; n < 60000; ++n)
+    entities += lines({"0", "TEXT", "8", "WALL", "10", std::to_string(n), "20", "1.25", "1", "TEXT " + std::to_string(n)});
+  std::string ascii = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC", "0",
+                             "SECTION", "2", "ENTITIES"}) +
+                      entities + lines({"0", "ENDSEC", "0", "EOF"});
+  ASSERT_GT(ascii.size(), 2u << 20);  // well beyond what the conversion keeps before it writes
+  std::string whole, error;
+  ASSERT_TRUE(rk::dxf::downConvert(ascii, whole, error)) << error;
+  fs::path source = dir / "new.dxf", dest = dir / "old.dxf";
+  for (const std::string& form : {ascii, binaryText(parseAscii(ascii), 2)}) {
+    writeFile(source, form);
+    ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), dest.c_str(), error), kDxfEngineOk) << error;
+    EXPECT_TRUE(readFile(dest) == whole);
+  }
+  std::string broken = ascii.substr(0, ascii.size() - 1000) + " 10\r\nnot a number\r\n";
+  writeFile(source, broken);
+  EXPECT_EQ(rk::dxf::downConvertFile(source.c_str(), dest.c_str(), error), kDxfEngineMalformed);
+  EXPECT_TRUE(readFile(dest) == whole);
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"new.dxf", "old.dxf"}));  // no temporary file left
+}
