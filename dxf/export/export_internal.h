@@ -17,6 +17,7 @@
 #include "RkDxfCvPrm.h"
 #include "RkStore.h"
 #include "RkTypes.h"
+#include "number_format.h"
 
 namespace rk::dxfexport {
 
@@ -90,7 +91,10 @@ int put(uint8_t target, const char* format, A... args) {
     return 0;
   }
   char small[1024];
-  int n = std::snprintf(small, sizeof small, format, args...);
+  const FormatArg list[] = {formatArg(args)..., FormatArg{}};
+  int n = formatInto(small, sizeof small, format, list, sizeof...(A));
+  if (n >= 0) return putRaw(target, small, static_cast<size_t>(n));
+  n = std::snprintf(small, sizeof small, format, args...);
   if (n < 0) return 0;
   if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));
   std::string big(static_cast<size_t>(n) + 1, '\0');
