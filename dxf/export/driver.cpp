@@ -78,22 +78,25 @@ class WorkFiles {
     st.entities.file = OpenFile32(entityPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
     return st.entities.file != -1;
   }
-  // The entity output appended to the main output in whole buffers.
+  // The entity output appended to the main output in whole buffers, read
+  // in pieces of many buffers (the bulk of them written straight from the
+  // piece).
   int appendEntities() {
     ExportState& st = state();
     if (!flushStream(st.entities)) return 0;
     closeFile(st.entities.file);
     int32_t in = OpenFile32(entityPath_.c_str(), OF_READ);
     if (in == -1) return 0;
-    std::string piece(kStreamBuffer, '\0');
+    constexpr uint32_t kPiece = 32 * kStreamBuffer;
+    std::string piece(kPiece, '\0');
     int ok = 1;
     for (;;) {
-      uint32_t got = _lread32(in, piece.data(), kStreamBuffer);
+      uint32_t got = _lread32(in, piece.data(), kPiece);
       if (got == static_cast<uint32_t>(-1) || (got && !putRaw(kTargetMain, piece.data(), got))) {
         ok = 0;
         break;
       }
-      if (got < kStreamBuffer) break;
+      if (got < kPiece) break;
     }
     closeFile(in);
     return ok && flushStream(st.main);

@@ -43,12 +43,16 @@ int append(Stream& s, const char* text, size_t length) {
     return 0;
   }
   size_t at = first;
-  while (length - at >= kStreamBuffer) {
-    if (!writeBytes(s, text + at, kStreamBuffer)) {
+  // Whole buffers of a long text go out in one write, straight from it.
+  size_t whole = (length - at) / kStreamBuffer * kStreamBuffer;
+  for (size_t step = size_t{kStreamBuffer} * (INT32_MAX / kStreamBuffer); whole > 0;) {
+    uint32_t count = static_cast<uint32_t>(whole < step ? whole : step);
+    if (!writeBytes(s, text + at, count)) {
       s.fill = 0;
       return 0;
     }
-    at += kStreamBuffer;
+    at += count;
+    whole -= count;
   }
   s.fill = static_cast<uint32_t>(length - at);
   std::memcpy(s.buffer, text + at, s.fill);
