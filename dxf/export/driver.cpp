@@ -87,8 +87,10 @@ class WorkFiles {
     closeFile(st.entities.file);
     int32_t in = OpenFile32(entityPath_.c_str(), OF_READ);
     if (in == -1) return 0;
+    // Kept from one export to the next: fresh memory costs a page fault
+    // per page on its first touch.
     constexpr uint32_t kPiece = 32 * kStreamBuffer;
-    std::string piece(kPiece, '\0');
+    static std::string piece(kPiece, '\0');
     int ok = 1;
     for (;;) {
       uint32_t got = _lread32(in, piece.data(), kPiece);

@@ -70,6 +70,27 @@ int putRaw(uint8_t target, const char* text, size_t length) {
   return append(target == kTargetMain ? st.main : st.entities, text, length);
 }
 
+int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
+  ExportState& st = state();
+  Stream& s = target == kTargetMain ? st.main : st.entities;
+  // Formatted in place when the buffer has room for any text put() would
+  // keep in its own buffer, so the bytes are not copied a second time; the
+  // writes of whole buffers stay as they were.
+  char local[kPutRoom];
+  bool inPlace = kStreamBuffer - s.fill > kPutRoom;
+  char* at = inPlace ? s.buffer + s.fill : local;
+  int n = formatInto(at, kPutRoom - 1, format, args, count);
+  if (n < 0) return -1;
+  if (!sysAbortDispatchMessage()) {
+    st.abort = 1;
+    return 0;
+  }
+  if (!inPlace) return append(s, local, static_cast<size_t>(n));
+  if (s.failed) return 0;
+  s.fill += static_cast<uint32_t>(n);
+  return 1;
+}
+
 int flushStream(Stream& s) {
   if (s.failed) return 0;
   uint32_t count = s.fill;
