@@ -297,9 +297,11 @@ RK_API int tvsSaveDxfFile(const char* path, DocIoInfo* info, FilebFileInfo* file
 
 RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo,
                                      const DxfCvPrm* prm, size_t* length) {
-  static std::string text;
-  std::string entities;
+  // Both texts keep their memory from one call to the next: memory first
+  // touched costs a page fault per page, more than the writing itself.
+  static std::string text, entities;
   text.clear();
+  entities.clear();
   ExportState& st = state();
   const DxfCvPrm* saved = st.prm;
   beginExport(paramsOrDefaults(prm), info ? static_cast<uint8_t>(info->saveFlags & 0xFF) : 0);
@@ -316,6 +318,7 @@ RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const 
   st.prm = saved;
   if (!ok) return nullptr;
   text += entities;
+  entities.clear();
   if (length) *length = text.size();
   return text.c_str();
 }

@@ -130,12 +130,11 @@ int formatInto(char* out, size_t size, const char* format, const FormatArg* args
   size_t next = 0;
   for (const char* f = format; *f;) {
     if (*f != '%') {
-      const char* run = f;
-      while (*f && *f != '%') ++f;
-      size_t n = static_cast<size_t>(f - run);
-      if (n > static_cast<size_t>(limit - at)) return -1;
-      std::memcpy(at, run, n);
-      at += n;
+      // The runs between conversions are a few bytes: copied as they are scanned.
+      while (*f && *f != '%') {
+        if (at == limit) return -1;
+        *at++ = *f++;
+      }
       continue;
     }
     ++f;
@@ -188,7 +187,12 @@ int formatInto(char* out, size_t size, const char* format, const FormatArg* args
       }
       case 'f': {
         if (a.kind != FormatArg::kReal || !std::isfinite(a.d)) return -1;
-        length = static_cast<size_t>(formatFixed(field, a.d, precision < 0 ? 6 : precision) - field);
+        int decimals = precision < 0 ? 6 : precision;
+        if (width == 0 && static_cast<size_t>(limit - at) >= sizeof field) {
+          at = formatFixed(at, a.d, decimals);  // room for the longest: written where it goes
+          continue;
+        }
+        length = static_cast<size_t>(formatFixed(field, a.d, decimals) - field);
         break;
       }
       case 's': {

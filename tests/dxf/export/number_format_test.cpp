@@ -106,6 +106,8 @@ TEST(NumberFormat, ConversionsMatchTheCLibrary) {
   EXPECT_EQ(formatted(1024, "no conversion"), "no conversion");
   std::string exact(20, 'x');
   EXPECT_EQ(formatted(20, "%s", exact.c_str()), exact) << "a text that just fits";
+  EXPECT_EQ(formatted(6, "%.3f", 12.5), "12.500") << "a real that just fits";
+  EXPECT_EQ(formatted(1024, "%.20f", -DBL_MAX), printed("%.20f", -DBL_MAX)) << "the longest real there is";
 }
 
 TEST(NumberFormat, DeclinesWhatItCannotWriteExactly) {
@@ -138,6 +140,8 @@ TEST(NumberFormat, DeclinesWhatItCannotWriteExactly) {
       {"a lone percent at the end", formatted(1024, "5%")},
       {"a text one byte too long", formatted(19, "%s", "xxxxxxxxxxxxxxxxxxxx")},
       {"a padded field too long", formatted(10, "%12d", 5)},
+      {"a real one byte too long", formatted(5, "%.3f", 12.5)},
+      {"a real after a text, too long", formatted(404, "%s%.20f", std::string(80, 'x').c_str(), -DBL_MAX)},
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, "<declined>") << r.what;
 }
