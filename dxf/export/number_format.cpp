@@ -14,7 +14,7 @@ namespace rk::dxfexport {
 
 namespace {
 
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 constexpr uint64_t kPow10[] = {1ull,
                                10ull,
