@@ -78,22 +78,27 @@ class WorkFiles {
     st.entities.file = OpenFile32(entityPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
     return st.entities.file != -1;
   }
-  // The entity output appended to the main output in whole buffers.
+  // The entity output appended to the main output in whole buffers, read
+  // in pieces of many buffers (the bulk of them written straight from the
+  // piece).
   int appendEntities() {
     ExportState& st = state();
     if (!flushStream(st.entities)) return 0;
     closeFile(st.entities.file);
     int32_t in = OpenFile32(entityPath_.c_str(), OF_READ);
     if (in == -1) return 0;
-    std::string piece(kStreamBuffer, '\0');
+    // Kept from one export to the next: fresh memory costs a page fault
+    // per page on its first touch.
+    constexpr uint32_t kPiece = 32 * kStreamBuffer;
+    static std::string piece(kPiece, '\0');
     int ok = 1;
     for (;;) {
-      uint32_t got = _lread32(in, piece.data(), kStreamBuffer);
+      uint32_t got = _lread32(in, piece.data(), kPiece);
       if (got == static_cast<uint32_t>(-1) || (got && !putRaw(kTargetMain, piece.data(), got))) {
         ok = 0;
         break;
       }
-      if (got < kStreamBuffer) break;
+      if (got < kPiece) break;
     }
     closeFile(in);
     return ok && flushStream(st.main);
@@ -292,9 +297,11 @@ RK_API int tvsSaveDxfFile(const char* path, DocIoInfo* info, FilebFileInfo* file
 
 RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo,
                                      const DxfCvPrm* prm, size_t* length) {
-  static std::string text;
-  std::string entities;
+  // Both texts keep their memory from one call to the next: memory first
+  // touched costs a page fault per page, more than the writing itself.
+  static std::string text, entities;
   text.clear();
+  entities.clear();
   ExportState& st = state();
   const DxfCvPrm* saved = st.prm;
   beginExport(paramsOrDefaults(prm), info ? static_cast<uint8_t>(info->saveFlags & 0xFF) : 0);
@@ -311,6 +318,7 @@ RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const 
   st.prm = saved;
   if (!ok) return nullptr;
   text += entities;
+  entities.clear();
   if (length) *length = text.size();
   return text.c_str();
 }

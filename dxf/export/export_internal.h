@@ -17,6 +17,7 @@
 #include "RkDxfCvPrm.h"
 #include "RkStore.h"
 #include "RkTypes.h"
+#include "number_format.h"
 
 namespace rk::dxfexport {
 
@@ -73,6 +74,10 @@ inline bool r13() { return state().prm && state().prm->outVersion == 2; }
 
 // ---------------------------------------------------------------- output
 int putRaw(uint8_t target, const char* text, size_t length);  // 1 when all was appended
+// The export's own formatter's append (as putRaw after formatting): 1 or 0,
+// or -1 when the formatter leaves the format to snprintf (nothing appended).
+int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count);
+constexpr size_t kPutRoom = 1024;  // a formatted text shorter than this is appended from a buffer of put()'s own
 
 inline bool finiteArg(double v) { return std::isfinite(v); }
 template <class T>
@@ -89,7 +94,10 @@ int put(uint8_t target, const char* format, A... args) {
     state().nonFinite = 1;
     return 0;
   }
-  char small[1024];
+  const FormatArg list[] = {formatArg(args)..., FormatArg{}};
+  int done = putFormatted(target, format, list, sizeof...(A));
+  if (done >= 0) return done;
+  char small[kPutRoom];
   int n = std::snprintf(small, sizeof small, format, args...);
   if (n < 0) return 0;
   if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));

@@ -17,7 +17,10 @@ constexpr double kTiny = 1e-6;
 constexpr uint32_t kSplineVertexMax = 10000;  // vertices one spline span may write
 
 Vector rotate(Vector v, double a) {
-  double c = std::cos(a), s = std::sin(a);
+  // No rotation, the common case, skips the library's sine and cosine; the
+  // products stay, so that signed zeros come out as before.
+  double c = 1, s = 0;
+  if (a != 0) c = std::cos(a), s = std::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 Vector add(Vector a, Vector b) { return {a.x + b.x, a.y + b.y}; }
@@ -337,7 +340,10 @@ int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
     std::strcpy(out->lineType2, out->lineType);
   }
   out->layer = virt ? kConstructionLayer : e->layer;
-  std::snprintf(out->layerName, sizeof out->layerName, "%s", layerName(out->layer));
+  const char* name = layerName(out->layer);
+  size_t length = strnlen(name, sizeof out->layerName - 1);
+  std::memcpy(out->layerName, name, length);
+  out->layerName[length] = '\0';
   if ((e->flags & kEntFlagPoppedIn) && prm->outHiddenPictSwitch == 2) {
     lineTypeName(out->lineType, sizeof out->lineType, 3);
     out->colour = out->colour2 = 6;

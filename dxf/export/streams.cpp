@@ -43,12 +43,16 @@ int append(Stream& s, const char* text, size_t length) {
     return 0;
   }
   size_t at = first;
-  while (length - at >= kStreamBuffer) {
-    if (!writeBytes(s, text + at, kStreamBuffer)) {
+  // Whole buffers of a long text go out in one write, straight from it.
+  size_t whole = (length - at) / kStreamBuffer * kStreamBuffer;
+  for (size_t step = size_t{kStreamBuffer} * (INT32_MAX / kStreamBuffer); whole > 0;) {
+    uint32_t count = static_cast<uint32_t>(whole < step ? whole : step);
+    if (!writeBytes(s, text + at, count)) {
       s.fill = 0;
       return 0;
     }
-    at += kStreamBuffer;
+    at += count;
+    whole -= count;
   }
   s.fill = static_cast<uint32_t>(length - at);
   std::memcpy(s.buffer, text + at, s.fill);
@@ -64,6 +68,27 @@ int putRaw(uint8_t target, const char* text, size_t length) {
     return 0;
   }
   return append(target == kTargetMain ? st.main : st.entities, text, length);
+}
+
+int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
+  ExportState& st = state();
+  Stream& s = target == kTargetMain ? st.main : st.entities;
+  // Formatted in place when the buffer has room for any text put() would
+  // keep in its own buffer, so the bytes are not copied a second time; the
+  // writes of whole buffers stay as they were.
+  char local[kPutRoom];
+  bool inPlace = kStreamBuffer - s.fill > kPutRoom;
+  char* at = inPlace ? s.buffer + s.fill : local;
+  int n = formatInto(at, kPutRoom - 1, format, args, count);
+  if (n < 0) return -1;
+  if (!sysAbortDispatchMessage()) {
+    st.abort = 1;
+    return 0;
+  }
+  if (!inPlace) return append(s, local, static_cast<size_t>(n));
+  if (s.failed) return 0;
+  s.fill += static_cast<uint32_t>(n);
+  return 1;
 }
 
 int flushStream(Stream& s) {
