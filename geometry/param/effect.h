@@ -83,6 +83,17 @@ bool prepareFillet(const ParamDim& pd, double radius);
 // all marks drawn erased, the number set back).
 void eraseAllMarks(const ParamDim& pd);
 
+// Adds a new copy to the display lists; a drawing shown in no view has no
+// lists to join, which is no failure.
+bool addToLists(const EntityHndl& h);
+
+// Whether the entity already carries a mark of the drawing's present undo step.
+bool stepHolds(const DbCtrl* db, const EntRecord* e);
+// Takes an entity out of the drawing within the present step: one made in
+// this step leaves the store (an erase would come back on undo beside the
+// entity it replaced), any other is erased with an undo mark.
+void dropEntity(DbCtrl* db, EntRecord* e);
+
 // The drawing walk: in-use entities in list order, erased ones included.
 EntRecord* firstEntity(DbCtrl* db);
 EntRecord* nextEntity(DbCtrl* db, EntRecord* e);

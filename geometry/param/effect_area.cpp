@@ -183,6 +183,29 @@ void eraseAllMarks(const ParamDim& pd) {
   (void)before;
 }
 
+bool stepHolds(const DbCtrl* db, const EntRecord* e) {
+  uint32_t left = e->undoCount;
+  for (const StepNode* s = e->undoSteps; s && left > 0; s = s->next, --left)
+    if (s->step == db->undoStep) return true;
+  return false;
+}
+
+void dropEntity(DbCtrl* db, EntRecord* e) {
+  EntityHndl h = rkEntityHandle(db, e);
+  if (stepHolds(db, e)) {
+    sysDbEraseEnt(&h);
+    sysDbGarbageEnt(db, e);
+  } else {
+    tvsEnthDel(&h);
+  }
+}
+
+bool addToLists(const EntityHndl& h) {
+  for (const ViewRegistryBlock* b = h.db->views; b; b = b->next)
+    if (b->count) return tvsEnthAddToDisplayList(&h) != 0;
+  return true;
+}
+
 EntRecord* firstEntity(DbCtrl* db) { return db && db->entities.lastUsed ? db->entities.first : nullptr; }
 EntRecord* nextEntity(DbCtrl* db, EntRecord* e) { return e == db->entities.lastUsed ? nullptr : e->next; }
 

@@ -321,7 +321,7 @@ int radiusTargetPoints(Search& s, const EntityHndl& h) {
   return 1;
 }
 
-bool searchable(const EntityHndl& h) { return sysEnthSwitchJudge(&h) == 1; }
+bool searchable(const EntityHndl& h) { return sysEnthSwitchJudge(&h) != 0; }
 
 int searchOne(Search& s, const EntityHndl& h, bool admitParams) {
   if (!h.db || !h.ent) return 0;

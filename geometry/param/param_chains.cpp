@@ -43,13 +43,6 @@ EntRecord* nextLive(DbCtrl* db, EntRecord* e) {
   return e;
 }
 
-bool stepHolds(const DbCtrl* db, const EntRecord* e) {
-  uint32_t left = e->undoCount;
-  for (const StepNode* s = e->undoSteps; s && left > 0; s = s->next, --left)
-    if (s->step == db->undoStep) return true;
-  return false;
-}
-
 // The head and its members up to the next head.
 std::vector<EntRecord*> membersOf(DbCtrl* db, EntRecord* head) {
   std::vector<EntRecord*> out{head};
@@ -75,7 +68,7 @@ EntRecord* ownMembers(DbCtrl* db, EntRecord* head) {
     copy.ent->flags = static_cast<uint16_t>((copy.ent->flags & ~kEntFlagSelected) | (e->flags & kEntFlagSelected));
     sysEnthDelEnt(&h);
     EntityHndl c = one(db, copy.ent);
-    tvsEnthAddToDisplayList(&c);
+    addToLists(c);
     if (e == head) newHead = copy.ent;
   }
   return newHead;
@@ -110,10 +103,7 @@ void showFirstExtension(DbCtrl* db, EntRecord* e) {
   tvsEnthDraw(&h);
 }
 
-void deleteMember(DbCtrl* db, EntRecord* e) {
-  EntityHndl h = one(db, e);
-  tvsEnthDel(&h);
-}
+void deleteMember(DbCtrl* db, EntRecord* e) { dropEntity(db, e); }
 
 int repair(DbCtrl* db, EntRecord* head) {
   EntRecord* H = ownMembers(db, head);

@@ -301,14 +301,19 @@ int moveOne(Move& m, const EntityHndl& src, EntityHndl* out) {
   if (m.clear) tvsEnthDelParamEntDist(&copy, m.pd.id);
   copy.ent->boxValid = 0;
   bool box = tvsEnthGeoUpdate(&copy) != 0;
-  if (box && rule != kRuleFailed && tvsEnthAddToDisplayList(&copy)) {
+  if (box && rule != kRuleFailed && addToLists(copy)) {
     bool symbol = copy.ent->kind == kEntSymb;
-    if (rule == kRuleDegenerate && !selected) tvsEnthDel(&copy);
+    bool gone = rule == kRuleDegenerate && !selected;
     if (symbol) copy.ent->flags |= kForceDraw, h.ent->flags |= kForceDraw;
-    tvsEnthDraw(&copy);
+    if (gone) {
+      sysDbGarbageEnt(copy.db, copy.ent);  // made in this step: an erase would come back on undo
+      copy.ent = nullptr;
+    } else {
+      tvsEnthDraw(&copy);
+    }
     sysEnthDelEnt(&h);
     if (symbol) {
-      copy.ent->flags &= static_cast<uint16_t>(~kForceDraw);
+      if (copy.ent) copy.ent->flags &= static_cast<uint16_t>(~kForceDraw);
       h.ent->flags &= static_cast<uint16_t>(~kForceDraw);
     }
     if (out) *out = copy;
@@ -341,7 +346,7 @@ void unlinkEverywhere(const Move& m) {
     }
     copy = rkEntityHandle(copy.db, copy.ent);
     tvsEnthDelParamEntDist(&copy, m.pd.id);
-    tvsEnthAddToDisplayList(&copy);
+    addToLists(copy);
     sysEnthDelEnt(&h);
   }
   eraseAllMarks(m.pd);
@@ -374,13 +379,6 @@ struct SymbolTrack {
   }
 };
 
-bool stepHolds(const DbCtrl* db, const EntRecord* e) {
-  uint32_t left = e->undoCount;
-  for (const StepNode* s = e->undoSteps; s && left > 0; s = s->next, --left)
-    if (s->step == db->undoStep) return true;
-  return false;
-}
-
 void renewSymbol(DbCtrl* db, EntRecord* symbol) {
   if (symbol->flags & kEntFlagErased) return;
   std::vector<EntRecord*> olds{symbol};
@@ -393,8 +391,8 @@ void renewSymbol(DbCtrl* db, EntRecord* symbol) {
     EntityHndl h = rkEntityHandle(db, e), copy{};
     if (!tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) return;
     copy = rkEntityHandle(copy.db, copy.ent);
-    tvsEnthAddToDisplayList(&copy);
-    tvsEnthDel(&h);
+    addToLists(copy);
+    dropEntity(db, e);
     if (e == symbol) renewed = copy.ent;
   }
   if (!renewed) return;
@@ -428,7 +426,7 @@ int walk(Move& m, DrawingId id) {
     symbols.see(e);
     chainSeeEntity(chain, m.db, e);
     EntityHndl one = rkEntityHandle(m.db, e);
-    if (!movableKind(e->kind) || e == m.pd.h.ent || sysEnthSwitchJudge(&one) != 1 || e->paramDistCount == 0)
+    if (!movableKind(e->kind) || e == m.pd.h.ent || sysEnthSwitchJudge(&one) == 0 || e->paramDistCount == 0)
       continue;
     EntityHndl copy{};
     int r = moveOne(m, one, &copy);
@@ -439,6 +437,7 @@ int walk(Move& m, DrawingId id) {
     }
     waiting.flush(m.db);
     ++moved;
+    if (!copy.ent) continue;  // degenerate: deleted by the move
     symbols.moved(copy.ent);
     bool open = chain.head != nullptr;
     chainSeeMoved(chain, m.db, copy.ent);

@@ -68,7 +68,7 @@ RK_API int sysParamDupHndl(const EntityHndl* source, DrawingId id, EntRecord* be
   if (!sysDbInsEntData(target, linkBefore ? before : nullptr, dup)) return 0;
   *out = EntityHndl{0, target, source->sel, dup, nullptr};
   EntityHndl one = rkEntityHandle(target, dup);
-  tvsEnthAddToDisplayList(&one);
+  addToLists(one);
   return 1;
 }
 
