@@ -284,7 +284,13 @@ bool readItems(Move& m, const EntityHndl& h) {
   m.items.resize(h.ent->paramDistCount);
   uint16_t n = tvsEnthGetEnumParamIdInfs(&h, m.pd.id, m.items.data(), static_cast<uint16_t>(m.items.size()));
   m.items.resize(n);
-  return n > 0;
+  if (n == 0) return false;
+  // Items read from files may name codes no element has, or parts the
+  // entity does not hold: those are passed over.
+  std::erase_if(m.items, [&](const ParamDistItem& it) {
+    return !(isPointCode(it.second) || isRealCode(it.second)) || it.first < 0 || it.first > h.ent->subCount;
+  });
+  return true;
 }
 
 int moveOne(Move& m, const EntityHndl& src, EntityHndl* out) {
