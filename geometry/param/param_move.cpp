@@ -346,8 +346,9 @@ void unlinkEverywhere(const Move& m) {
   }
   for (EntRecord* e : holders) {
     EntityHndl h = rkEntityHandle(m.db, e), copy{};
-    if (!tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) {
-      tvsEnthDelParamEntDist(&h, m.pd.id);  // no room for a copy: at least no link is left
+    if (stepHolds(m.db, e) || !tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) {
+      // a copy made in this step goes with the step anyway
+      tvsEnthDelParamEntDist(&h, m.pd.id);  // or no room for a copy: at least no link is left
       continue;
     }
     copy = rkEntityHandle(copy.db, copy.ent);

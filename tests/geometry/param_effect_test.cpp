@@ -514,4 +514,162 @@ TEST_F(ParamEffect, ASeriesChainLosesItsCollapsedMiddleMember) {
   EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 
+// ---------------------------------------------------------------- more kinds
+TEST_F(ParamEffect, SearchOfFillsReferencesAndAngles) {
+  EntRecord* r = paramr({0, 0}, {10, 0});
+  std::vector<Vector> area = rect({-5, -5}, {5, 5});
+  CircParam c{{1, 1}, 2};
+  LineParam l{{0, 0}, {20, 0}};
+  BoundaryElement boundary[2] = {{kEntCirc, &c}, {kEntLine, &l}};
+  FillParam fp{{0, 0}, 0, nullptr, 2, boundary};
+  EntRecord* fill = put(sysDbPutFill, fp);
+  ASSERT_NE(fill, nullptr);
+  ASSERT_EQ(search(fill, r, area), 1);
+  std::vector<ParamDistItem> got = items(fill);
+  auto has = [&](int16_t member, int16_t code) {
+    for (const ParamDistItem& it : got)
+      if (it.first == member && it.second == code) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(1, 509)) << "the circle part's radius, member 1";
+  EXPECT_TRUE(has(1, 607)) << "the circle part's centre";
+  EXPECT_TRUE(has(2, 607)) << "the line part's first point, member 2";
+  EXPECT_FALSE(has(2, 608));
+  EXPECT_TRUE(has(0, 607)) << "a line point recorded: the fill's own point follows";
+
+  RsymParam rs{};
+  char name[] = "a.piw";
+  rs.nameLength = sizeof name;
+  rs.fileName = name;
+  rs.refPoint = {1, 1};
+  rs.frame[0] = {1, 1};
+  rs.frame[1] = {30, 1};
+  rs.frame[2] = {30, 30};
+  rs.frame[3] = {1, 30};
+  rs.scale = 1;
+  EntRecord* ref = put(sysDbPutRsym, rs);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_EQ(search(ref, r, area), 1);
+  ASSERT_EQ(items(ref).size(), 1u);
+  EXPECT_EQ(items(ref)[0].second, 603) << "the reference point";
+
+  EntRecord* angle = dima();
+  std::vector<Vector> far = rect({40, -5}, {60, 5});  // only P2 (50, 0)
+  ASSERT_EQ(search(angle, r, far), 1);
+  ASSERT_EQ(items(angle).size(), 1u);
+  EXPECT_EQ(items(angle)[0].second, 608);
+  std::vector<Vector> late = rect({15, 15}, {25, 25});  // later points only, none of the first three
+  EntRecord* other = dima();
+  ASSERT_EQ(search(other, r, late), 1);
+  EXPECT_EQ(items(other).size(), 0u) << "a later point without one of the first three";
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+TEST_F(ParamEffect, ParametricDimensionsInEachOthersAreas) {
+  EntRecord* first = paraml(0, 10, 0, 1, {0, 0}, rect({-1, -1}, {100, 100}));
+  EntRecord* second = paraml(20, 10, 0, 2);
+  EntityHndl h = handle(second);
+  ASSERT_EQ(sysParamAreaSearchPrevEnt(&h, 0), 1);
+  EXPECT_EQ(items(second).size(), 5u) << "the earlier one's area holds the later one's points";
+  EXPECT_EQ(items(first).size(), 0u);
+  for (const ParamDistItem& it : items(second)) EXPECT_EQ(it.entityId, static_cast<int32_t>(first->id));
+  EntityHndl plain = handle(line({0, 0}, {1, 1}));
+  EXPECT_EQ(sysParamAreaSearchPrevEnt(&plain, 0), 0);
+  EXPECT_EQ(sysParamAreaSearchParam(id), 1);
+  EXPECT_EQ(items(second).size(), 5u) << "searching again adds nothing";
+}
+
+TEST_F(ParamEffect, FilletSearchFindsItsTangentLines) {
+  EntRecord* a = line({10, 0}, {50, 0});
+  EntRecord* b = line({0, 10}, {0, 50});
+  ParamrParam p{};
+  p.points[0] = {10, 10};
+  p.points[1] = {10, 0};
+  p.points[2] = {10, 0};
+  p.paramWord = 5;
+  p.key = 1;
+  std::vector<Vector> r = {{10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  ParamPointGroup g{5, r.data()};
+  p.groupCount = 1;
+  p.groups = &g;
+  p.text = dimtest::valueText("1");
+  EntRecord* f = put(sysDbPutParamr, p);
+  ASSERT_NE(f, nullptr);
+  EntRecord* pt = point({10, 0});
+  EntityHndl hf = handle(f);
+  std::vector<Vector> off = rect({0, 0}, {10, 10});
+  EXPECT_EQ(sysParamAreaSearchAll(id, &hf, off.data(), 5, 1, 0), 0) << "the area's corners are no tangent points";
+  std::vector<Vector> corners = {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}};
+  ASSERT_EQ(sysParamAreaSearchAll(id, &hf, corners.data(), 5, 1, 0), 1);
+  ASSERT_EQ(items(a).size(), 1u);
+  EXPECT_EQ(items(a)[0].second, 609) << "first line, its first point at corner 1";
+  ASSERT_EQ(items(b).size(), 1u);
+  EXPECT_EQ(items(b)[0].second, 611) << "second line, its first point at corner 2";
+  EXPECT_EQ(items(pt).size(), 1u) << "a point on a tangent point is recorded";
+
+  EntityHndl hp = handle(pt), ha = handle(a);
+  EXPECT_EQ(sysParamFilletAreaSearchAll(id, &hf, &ha, 1), 0) << "a fillet line itself";
+  EXPECT_EQ(sysParamFilletAreaSearchAll(id, &hf, &hp, 0), 1);
+  EXPECT_EQ(items(pt).size(), 0u) << "mode 0 removes the entity's items";
+  EXPECT_EQ(sysParamFilletAreaSearchAll(id, &hf, &hf, 1), 0);
+}
+
+TEST_F(ParamEffect, AFillThatWouldLoseItsRadiusStopsTheMove) {
+  EntRecord* r = paramr({0, 0}, {10, 0});
+  EntRecord* pt = point({3, 4});
+  add(pt, r, 607);
+  CircParam c{{0, 0}, 2};
+  BoundaryElement boundary[1] = {{kEntCirc, &c}};
+  FillParam fp{{0, 0}, 0, nullptr, 1, boundary};
+  EntRecord* fill = put(sysDbPutFill, fp);
+  ASSERT_NE(fill, nullptr);
+  add(fill, r, 509, 1);
+  ASSERT_EQ(sysDbUndoStart(id), 1);
+  EXPECT_EQ(sysParamMovePntAll(id, r, 0.0, 1, 0), 0);
+  for (EntRecord* e : live()) EXPECT_EQ(items(e).size(), 0u) << "unlinked everywhere, kind " << int(e->kind);
+  expectPoint(pointOf(liveOfKind(kEntPont), 0), {0, 0}, "moved before the failure");
+  undoOnce();
+  EXPECT_EQ(liveOfKind(kEntPont), pt);
+  EXPECT_EQ(liveOfKind(kEntFill), fill);
+  EXPECT_EQ(items(pt).size(), 1u);
+  EXPECT_EQ(items(fill).size(), 1u);
+  expectPoint(pointOf(pt, 0), {3, 4}, "restored");
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+TEST_F(ParamEffect, AnEntityWithMoreItemsThanTheBufferMovesWhole) {
+  EntRecord* p = paraml(0, 10);
+  EntRecord* l = line({20, 0}, {30, 0});
+  for (int i = 0; i < 8000; ++i) add(l, p, 607);
+  add(l, p, 608);
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  EntRecord* now = liveOfKind(kEntLine);
+  expectPoint(pointOf(now, 0), {25, 0}, "start");
+  expectPoint(pointOf(now, 1), {35, 0}, "the end named by the 8001st item");
+}
+
+TEST_F(ParamEffect, AReferencedSymbolFollowsOnlyItsReferenceItem) {
+  EntRecord* p = paraml(0, 10);
+  RsymParam rs{};
+  char name[] = "a.piw";
+  rs.nameLength = sizeof name;
+  rs.fileName = name;
+  rs.refPoint = {20, 0};
+  rs.frame[0] = {20, 0};
+  rs.frame[1] = {30, 0};
+  rs.frame[2] = {30, 10};
+  rs.frame[3] = {20, 10};
+  rs.scale = 1;
+  EntRecord* wrong = put(sysDbPutRsym, rs);
+  add(wrong, p, 607);
+  EntRecord* right = put(sysDbPutRsym, rs);
+  add(right, p, 603);
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  EntRecord* a = liveOfKind(kEntRsym, 0);
+  EntRecord* b = liveOfKind(kEntRsym, 1);
+  expectPoint(pointOf(a, 0), {20, 0}, "first item not the reference point");
+  expectPoint(pointOf(b, 0), {25, 0}, "reference point");
+  expectPoint(pointOf(b, 3), {35, 10}, "a frame corner");
+}
+
 }  // namespace
