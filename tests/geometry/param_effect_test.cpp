@@ -672,4 +672,68 @@ TEST_F(ParamEffect, AReferencedSymbolFollowsOnlyItsReferenceItem) {
   expectPoint(pointOf(b, 3), {35, 10}, "a frame corner");
 }
 
+TEST_F(ParamEffect, OneSidedDimensionOffsetAcrossItsLine) {
+  ParamlParam q{};
+  q.points[0] = {0, 0};
+  q.points[1] = {5, 0};
+  q.points[2] = {5, 10};
+  q.points[3] = {0, 0};    // 609
+  q.points[4] = {0, 10};   // 610: the move runs along y
+  q.points[5] = {5, 10};
+  q.key = 1;
+  q.text = dimtest::valueText("1");
+  EntRecord* p = put(sysDbPutParaml, q);
+  EntRecord* d = dims();
+  std::vector<Vector> before = dimtest::pointsOf(d);
+  add(d, p, 609);  // P3, on the dimension line
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  EntRecord* now = liveOfKind(kEntDims);
+  ASSERT_NE(now, nullptr);
+  for (uint16_t n : {3, 4})
+    EXPECT_NEAR(pointOf(now, n).y, before[n].y + 5, 1e-9) << "P" << n << " follows the foot";
+  expectPoint(pointOf(now, 1), before[1], "P1 stays");
+  expectPoint(pointOf(now, 2), before[2], "P2 stays");
+  EntityHndl h = handle(now);
+  std::vector<Vector> placed = dimtest::pointsOf(now);
+  ASSERT_EQ(tvsEnthResetDimnData(&h), 1);
+  std::vector<Vector> again = dimtest::pointsOf(now);
+  for (size_t i = 1; i < 10; ++i) expectPoint(again[i], placed[i], "stable P" + std::to_string(i));
+}
+
+TEST_F(ParamEffect, ASelectedDegenerateLineIsKept) {
+  EntRecord* p = paraml(0, 10);
+  EntRecord* l = line({0, 6}, {-5, 6});
+  add(l, p, 608);
+  l->flags |= kEntFlagSelected;
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  EntRecord* now = liveOfKind(kEntLine);
+  ASSERT_NE(now, nullptr) << "selected: the moved copy stays";
+  EXPECT_NE(now, l);
+  EXPECT_TRUE(now->flags & kEntFlagSelected);
+}
+
+TEST_F(ParamEffect, FilletMoveRewritesItsRectangle) {
+  line({50, 0}, {10, 0});  // their second points touch the fillet
+  line({0, 50}, {0, 10});
+  ParamrParam p{};
+  p.points[0] = {10, 10};
+  p.points[1] = {10, 0};
+  p.points[2] = {10, 0};
+  p.paramWord = 5;
+  p.key = 1;
+  std::vector<Vector> r = {{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}};  // stale
+  ParamPointGroup g{5, r.data()};
+  p.groupCount = 1;
+  p.groups = &g;
+  p.text = dimtest::valueText("1");
+  EntRecord* f = put(sysDbPutParamr, p);
+  add(liveOfKind(kEntLine, 0), f, 610);
+  add(liveOfKind(kEntLine, 1), f, 612);
+  ASSERT_EQ(sysParamMovePntAll(id, f, 5.0, 1, 0), 1) << "the lines move";
+  expectPoint(pointOf(liveOfKind(kEntLine, 0), 1), {5, 0}, "the first line's tangent end");
+  expectPoint(pointOf(liveOfKind(kEntLine, 1), 1), {0, 5}, "the second line's tangent end");
+  const Vector want[5] = {{10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (uint16_t i = 0; i < 5; ++i) expectPoint(pointOf(f, 4 + i), want[i], "rectangle point " + std::to_string(i));
+}
+
 }  // namespace
