@@ -4,6 +4,7 @@
 // the entity being moved. Internal to the library.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "RkDB32/attributes.h"
@@ -27,7 +28,24 @@ struct Move {
   bool symmetric = false;
   // radius rule
   double ratio = 0;      // new / present - 1
-  std::vector<ParamDistItem> items;  // the entity's items of this parametric dimension
+  std::span<const ParamDistItem> items;  // the entity's items of this parametric dimension
+};
+
+// The room the items of one entity are read into: the kernel's heap,
+// grown past its first size for an entity holding more.
+class ItemBuffer {
+ public:
+  ItemBuffer() = default;
+  ItemBuffer(const ItemBuffer&) = delete;
+  ItemBuffer& operator=(const ItemBuffer&) = delete;
+  ~ItemBuffer();
+  bool reserve(size_t n);
+  ParamDistItem* data() { return items_; }
+  size_t room() const { return room_; }
+
+ private:
+  ParamDistItem* items_ = nullptr;
+  size_t room_ = 0;
 };
 
 // The displacement of point p under the move's rule (the length rule's

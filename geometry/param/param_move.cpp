@@ -47,13 +47,28 @@ Vector moveDirection(const Move& m, const Vector& p3, const Vector& p4) {
   return sub(foot, c);
 }
 
+constexpr uint32_t kZeroedBlock = 66;
+
+ItemBuffer::~ItemBuffer() {
+  if (items_) sysKrnlGlobalFreePtr(items_);
+}
+
+bool ItemBuffer::reserve(size_t n) {
+  if (n <= room_) return true;
+  auto* grown = static_cast<ParamDistItem*>(sysKrnlGlobalAllocPtr(kZeroedBlock, n * sizeof(ParamDistItem)));
+  if (!grown) return false;
+  if (items_) sysKrnlGlobalFreePtr(items_);
+  items_ = grown;
+  room_ = n;
+  return true;
+}
+
 }  // namespace rkparam
 
 using namespace rkparam;
 
 namespace {
 
-constexpr uint32_t kZeroed = 66;
 constexpr uint8_t kCopyMode = 3;
 constexpr size_t kItemBuffer = 8000;
 constexpr size_t kRenewBlock = 100;
@@ -236,6 +251,7 @@ bool movableKind(uint8_t k) {
 struct Run {
   bool active = false;
   Move move;
+  ItemBuffer* buffer = nullptr;
 };
 Run& current() {
   static Run run;
@@ -279,23 +295,32 @@ bool makeMove(DbCtrl* db, EntRecord* param, double value, int32_t factor, uint8_
   return true;
 }
 
-// Reads the entity's items of the parametric dimension, as many as it holds.
-bool readItems(Move& m, const EntityHndl& h) {
-  m.items.resize(h.ent->paramDistCount);
-  uint16_t n = tvsEnthGetEnumParamIdInfs(&h, m.pd.id, m.items.data(), static_cast<uint16_t>(m.items.size()));
-  m.items.resize(n);
+// Reads the entity's items of the parametric dimension, as many as it
+// holds. Items read from files may name codes no element has, or parts the
+// entity does not hold: those are passed over. False without items, or
+// when the buffer cannot grow to the entity's count.
+bool readItems(Move& m, ItemBuffer& buffer, const EntityHndl& h, bool* noRoom) {
+  *noRoom = false;
+  uint16_t count = h.ent->paramDistCount;
+  if (count == 0) return false;
+  if (!buffer.reserve(count)) return !(*noRoom = true);
+  ParamDistItem* items = buffer.data();
+  uint16_t n = tvsEnthGetEnumParamIdInfs(&h, m.pd.id, items, count);
   if (n == 0) return false;
-  // Items read from files may name codes no element has, or parts the
-  // entity does not hold: those are passed over.
-  std::erase_if(m.items, [&](const ParamDistItem& it) {
-    return !(isPointCode(it.second) || isRealCode(it.second)) || it.first < 0 || it.first > h.ent->subCount;
-  });
+  size_t kept = 0;
+  for (uint16_t i = 0; i < n; ++i) {
+    const ParamDistItem& it = items[i];
+    bool usable = (isPointCode(it.second) || isRealCode(it.second)) && it.first >= 0 && it.first <= h.ent->subCount;
+    if (usable) items[kept++] = it;
+  }
+  m.items = std::span<const ParamDistItem>(items, kept);
   return true;
 }
 
-int moveOne(Move& m, const EntityHndl& src, EntityHndl* out) {
+int moveOne(Move& m, ItemBuffer& buffer, const EntityHndl& src, EntityHndl* out) {
   EntityHndl h = rkEntityHandle(src.db, src.ent);
-  if (!readItems(m, h)) return 0;
+  bool noRoom = false;
+  if (!readItems(m, buffer, h, &noRoom)) return noRoom ? 0xFFFF : 0;
   bool selected = h.ent->flags & kEntFlagSelected;
   EntityHndl copy{};
   if (!tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) return 0xFFFF;
@@ -418,7 +443,7 @@ struct Waiting {
   }
 };
 
-int walk(Move& m, DrawingId id) {
+int walk(Move& m, ItemBuffer& buffer, DrawingId id) {
   FindHndl find{};
   EntityHndl h{};
   ChainWalk chain;
@@ -436,7 +461,7 @@ int walk(Move& m, DrawingId id) {
     if (!movableKind(e->kind) || e == m.pd.h.ent || sysEnthSwitchJudge(&one) == 0 || e->paramDistCount == 0)
       continue;
     EntityHndl copy{};
-    int r = moveOne(m, one, &copy);
+    int r = moveOne(m, buffer, one, &copy);
     if (r == 0) continue;
     if (r == 0xFFFF) {
       failed = true;
@@ -472,11 +497,12 @@ RK_API int sysParamMoveEnt(EntityHndl* ent, EntityHndl* out, EntRecord* param, d
                            uint8_t clear) {
   if (!ent || !ent->db || !ent->ent || !param) return 0;
   Run& run = current();
-  if (run.active) return moveOne(run.move, *ent, out);
+  if (run.active) return moveOne(run.move, *run.buffer, *ent, out);
   Move m;
   if (!makeMove(ent->db, param, value, factor, clear, &m) || !setUpRule(m)) return 0;
   if (m.pd.fillet() && !prepareFillet(m.pd, value)) return 0;
-  return moveOne(m, *ent, out);
+  ItemBuffer own;
+  return moveOne(m, own, *ent, out);
 }
 
 RK_API int sysParamMovePntAll(DrawingId id, EntRecord* param, double value, int32_t factor, uint8_t clear) {
@@ -505,12 +531,11 @@ RK_API int sysParamMovePntAll(DrawingId id, EntRecord* param, double value, int3
     if (m.pd.kind == kEntParaml && (m.pd.type == 2 || m.pd.type == 3)) unlinkEverywhere(m);
     return 0;
   }
-  void* buffer = sysKrnlGlobalAllocPtr(kZeroed, kItemBuffer * sizeof(ParamDistItem));
-  if (!buffer) return -1;
-  sysKrnlGlobalFreePtr(buffer);  // the items are read into a buffer grown to each entity's count
-  m.items.reserve(kItemBuffer);
+  ItemBuffer buffer;
+  if (!buffer.reserve(kItemBuffer)) return -1;
   run.active = true;
-  int result = walk(m, id);
+  run.buffer = &buffer;
+  int result = walk(m, buffer, id);
   run = Run{};
   return result;
 }

@@ -648,6 +648,18 @@ TEST_F(ParamEffect, AnEntityWithMoreItemsThanTheBufferMovesWhole) {
   expectPoint(pointOf(now, 1), {35, 0}, "the end named by the 8001st item");
 }
 
+TEST_F(ParamEffect, NoRoomForTheItemBufferMovesNothing) {
+  EntRecord* p = paraml(0, 10);
+  EntRecord* l = line({20, 0}, {30, 0});
+  add(l, p, 607);
+  {
+    dbtest::FailAllocationsAfter fail(0);
+    EXPECT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), -1);
+  }
+  EXPECT_EQ(liveOfKind(kEntLine), l);
+  expectPoint(pointOf(l, 0), {20, 0}, "untouched");
+}
+
 TEST_F(ParamEffect, AReferencedSymbolFollowsOnlyItsReferenceItem) {
   EntRecord* p = paraml(0, 10);
   RsymParam rs{};
