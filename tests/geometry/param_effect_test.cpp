@@ -748,4 +748,39 @@ TEST_F(ParamEffect, FilletMoveRewritesItsRectangle) {
   for (uint16_t i = 0; i < 5; ++i) expectPoint(pointOf(f, 4 + i), want[i], "rectangle point " + std::to_string(i));
 }
 
+TEST_F(ParamEffect, AStackedChainIsRepairedAndUndone) {
+  EntRecord* p = paraml(0, 10);
+  DefDimension def{};
+  ASSERT_EQ(tvsDbGetDefDimension(id, &def), 1);
+  std::vector<EntRecord*> es;
+  const uint8_t codes[] = {2, 3, 3};
+  for (int k = 0; k < 3; ++k) {
+    EntRecord* e = diml(2);
+    EntityHndl h = handle(e);
+    EXPECT_EQ(tvsEnthSetByte(&h, 124, codes[k]), codes[k]);
+    uint8_t level = static_cast<uint8_t>(k + 1);
+    double interval = 10 + k * def.span;
+    EXPECT_EQ(tvsEnthSetByte(&h, 116, level), level);
+    EXPECT_EQ(tvsEnthSetReal(&h, 521, &interval), 1);
+    ASSERT_EQ(tvsEnthResetDimnData(&h), 1);
+    es.push_back(e);
+  }
+  add(es[1], p, 608);  // the middle member's second measured point
+  ASSERT_EQ(sysDbUndoStart(id), 1);
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  std::vector<int> now;
+  for (EntRecord* e : live())
+    if (e->kind == kEntDiml) {
+      EntityHndl h = handle(e);
+      now.push_back(tvsEnthGetByte(&h, 124));
+    }
+  EXPECT_EQ(now, (std::vector<int>{2, 3, 3})) << "the stack keeps its head and level starts";
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+  undoOnce();
+  std::vector<EntRecord*> back;
+  for (EntRecord* e : live())
+    if (e->kind == kEntDiml) back.push_back(e);
+  EXPECT_EQ(back, es) << "undo restores the old members";
+}
+
 }  // namespace
