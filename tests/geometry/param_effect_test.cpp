@@ -783,4 +783,30 @@ TEST_F(ParamEffect, AStackedChainIsRepairedAndUndone) {
   EXPECT_EQ(back, es) << "undo restores the old members";
 }
 
+TEST_F(ParamEffect, WholeEntitiesWithoutAnAreaTestAndPartsLists) {
+  EntRecord* r = paramr({0, 0}, {10, 0});
+  EntityHndl hr = handle(r);
+  EntRecord* c = circle({50, 50}, 3);  // far from any area
+  EntityHndl hc = handle(c);
+  std::vector<Vector> small = {{0, 0}, {1, 0}, {1, 1}};
+  ASSERT_EQ(sysParamPutEffectAllPnt(&hc, &hr, small.data(), 3, 1, 0), 1);
+  EXPECT_EQ(items(c).size(), 2u) << "fewer than five points: taken whole, radius and centre";
+  std::vector<Vector> area = rect({0, 0}, {1, 1});
+  EntRecord* c2 = circle({50, 50}, 3);
+  EntityHndl hc2 = handle(c2);
+  EXPECT_EQ(sysParamPutEffectAllPnt(&hc2, &hr, area.data(), 5, 1, 0), 0) << "five points: the area is tested";
+  EXPECT_EQ(items(c2).size(), 0u);
+  EntityHndl hl = handle(line({0, 0}, {1, 1}));
+  EXPECT_EQ(sysParamPutEffectAllPnt(&hl, &hr, small.data(), 3, 1, 0), 0) << "not a whole-entity kind";
+
+  PlstParam pl{};
+  pl.base = {0.5, 0.5};
+  pl.firstStyle = pl.secondStyle = dimtest::valueText("a");
+  EntRecord* list = put(sysDbPutPlst, pl);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(search(list, r, area), 1);
+  ASSERT_EQ(items(list).size(), 1u);
+  EXPECT_EQ(items(list)[0].second, 607) << "the parts list's base, its point 2";
+}
+
 }  // namespace
