@@ -134,3 +134,54 @@ RK_API int sysParamSetStrVal(const char* text, double value, ParamVarBlock* tabl
 // valid, 0 invalid or no table.
 RK_API int sysParamCheckStrData(DrawingId id, const char* text, char (*names)[kRkParamNameSlotSize], int32_t unused,
                                 ParamVarBlock* table);
+
+// ---------------------------------------------------------------- parametric dimensions and effect items
+// Effect items (member, element code, key) name on an entity the points and
+// reals that a parametric dimension (kind 44 length, 45 radius) moves; the
+// key is the parametric dimension's entity ID.
+
+// Advances the handle to the next live parametric dimension behind its
+// entity (from the first entity when it holds none); 1, 0 when none.
+RK_API int sysParamGetPrmHndl(EntityHndl* h);
+// Duplicates the source with all its chains into drawing `id` (0: the
+// source's): before `before` in the source's drawing without flag 4,
+// otherwise at the end; added to the display lists. 1, 0 for a set handle,
+// a missing drawing or entity, or a failed copy.
+RK_API int sysParamDupHndl(const EntityHndl* source, DrawingId id, EntRecord* before, EntityHndl* out,
+                           uint32_t flags);
+// Refreshes the value text of every unnumbered parametric dimension; 1, 0
+// when one lacks its number node or its text cannot be made.
+RK_API int sysParamResetPrmData(DbCtrl* db);
+// Appends copies of the source's items to the target; 1 (also when the
+// source has none), 0 without target or source entity or when an append
+// fails (the items this call appended then taken back).
+RK_API int sysParamCopyEfctData(const EntityHndl* source, const EntityHndl* target);
+// Gives every item keyed by the old entity's ID the new entity's ID, on
+// every entity of their drawing; 1 done, 0 for two drawings or no entities.
+RK_API int sysParamResetEfctData(const EntityHndl* oldEnt, const EntityHndl* newEnt);
+
+// ---------------------------------------------------------------- effect area searches
+// mode 1 records items, any other value removes them; an area of n points
+// is its n - 1 edges. Each item recorded or removed shows or erases its mark.
+RK_API int sysParamAreaSearch(EntityHndl* ent, EntityHndl* param, const Vector* area, uint16_t n, uint8_t mode,
+                              uint8_t admitParams);
+RK_API int sysParamAreaSearchAll(DrawingId id, EntityHndl* param, const Vector* area, uint16_t n, uint8_t mode,
+                                 uint8_t admitParams);
+RK_API int sysParamPutEffectAllPnt(EntityHndl* ent, EntityHndl* param, const Vector* area, uint16_t n, uint8_t mode,
+                                   uint16_t subIndex);
+RK_API int sysParamAreaSearchPrevEnt(EntityHndl* param, uint8_t later);
+RK_API int sysParamAreaSearchParam(DrawingId id);
+RK_API int sysParamAreaSearchParamEnt(EntityHndl* param);
+RK_API int sysParamFilletAreaSearchAll(DrawingId id, EntityHndl* fillet, EntityHndl* ent, uint8_t mode);
+
+// ---------------------------------------------------------------- moves by a parameter value
+// Moves every entity holding items of the parametric dimension so that it
+// measures `value` (factor: low byte as a signed number, 1 or -1; clear:
+// drop the items after moving). 1 when one moved, 0 when none did or the
+// move failed (the parametric dimension then unlinked, inside the undo
+// step), -1 when the item buffer cannot be had.
+RK_API int sysParamMovePntAll(DrawingId id, EntRecord* param, double value, int32_t factor, uint8_t clear);
+// Moves one entity: 1 (out holds the moved copy), 0 without items of the
+// parametric dimension, 0xFFFF when the copy or the rule failed.
+RK_API int sysParamMoveEnt(EntityHndl* ent, EntityHndl* out, EntRecord* param, double value, int32_t factor,
+                           uint8_t clear);
