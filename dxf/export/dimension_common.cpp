@@ -48,7 +48,18 @@ Vector* recordPoints(EntParam& p, int* count) {
   }
 }
 
-uint8_t valueKindOf(const EntParam& p) { return p.raw[offsetof(DimlParam, valueKind)]; }
+uint8_t valueKindOf(const EntParam& p) {
+  switch (p.kind) {
+    case kEntDiml: return p.diml.valueKind;
+    case kEntDima:
+    case kEntDimk: return p.dima.valueKind;
+    case kEntDimo: return p.dimo.valueKind;
+    case kEntDims: return p.dims.valueKind;
+    case kEntDimb: return p.dimb.valueKind;
+    case kEntDimc: return p.dimc.valueKind;
+    default: return p.dimr.valueKind;
+  }
+}
 
 void transformDimension(DbCtrl* db, EntParam& p) {
   int n = 0;
@@ -416,7 +427,7 @@ int dxfWriteDimensionEntity(const DimEntity& d, const DxfCvPrm* prm, const DxfEn
   if (!put(t, "  70\r\n%d\r\n", d.type)) return 0;
   if (d.text && std::strcmp(d.text, "<>") != 0 && !put(t, "  1\r\n%s\r\n", d.text)) return 0;
   for (int i = 2; i < 6; i++) {
-    if ((d.mask & (0x3u << (2 * (i + 1)))) && !put(t, pointGroups[i], d.pts[i].x, d.pts[i].y)) return 0;
+    if ((d.mask & (0x3u << (2 * i))) && !put(t, pointGroups[i], d.pts[i].x, d.pts[i].y)) return 0;
   }
   static const char* const realGroups[4] = {nullptr, " 50\r\n%f\r\n", " 51\r\n%f\r\n", " 52\r\n%f\r\n"};
   for (int i = 1; i < 4; i++) {
