@@ -18,7 +18,7 @@ class DimensionExport : public dxfexporttest::DimensionTest {};
 std::string group(const std::string& code, const std::string& value) { return code + "\r\n" + value + "\r\n"; }
 std::string fixed(double v) {
   char b[64];
-  std::snprintf(b, sizeof b, "%.10f", v);
+  std::snprintf(b, sizeof b, "%.10f", v + 0.0);  // no negative zero, as the writer prints
   return b;
 }
 // The text of the first entity of `type` after `from`, up to the next entity.
@@ -152,5 +152,155 @@ TEST_F(DimensionExport, ModeTableOverSwitchesKindsAndVersions) {
       EXPECT_NE(entities.find(group("  2", std::string(r.block) + "0")), std::string::npos) << entities;
       EXPECT_NE(text.find(group("  2", std::string(r.block) + "0") + " 70\r\n     64\r\n"), std::string::npos);
     }
+  }
+}
+
+// A rotated linear dimension: measured points 1 and 2 `length` apart along
+// `angle`, base points one unit off them, the dimension line `gap` beyond.
+DimlParam rotatedDiml(double angle, double length, double gap, bool equalBase) {
+  DimlParam p{};
+  Vector u{std::cos(angle), std::sin(angle)}, n{-u.y, u.x};
+  auto at = [&](double along, double across) { return Vector{along * u.x + across * n.x, along * u.y + across * n.y}; };
+  double base = equalBase ? 0 : 1;
+  p.points[0] = at(0, 0), p.points[1] = at(length, 0);
+  p.points[2] = at(0, base), p.points[3] = at(length, base);
+  p.points[4] = at(0, gap), p.points[5] = at(length, gap);
+  p.points[6] = at(0, base + 1), p.points[7] = at(length, base + 1);
+  p.points[8] = at(0, gap + 2), p.points[9] = at(length, gap + 2);
+  p.points[10] = at(length / 2, gap);
+  p.points[11] = p.points[12] = p.points[0];
+  p.valueKind = 2;
+  p.decimals = 2;
+  p.termLength1 = p.termLength2 = 3;
+  p.extLine1 = p.extLine2 = 1;
+  p.dimDirection = 1;
+  p.termMark1 = p.termMark2 = 1;
+  return p;
+}
+
+TEST_F(DimensionExport, LinearGroupsAndRotationOverDirections) {
+  struct Row {
+    double degrees;
+    bool equalBase;
+    double group50;
+  } rows[] = {{0, false, 0},    {30, false, 30}, {90, false, 90},   {120, false, 120}, {180, false, 0},
+              {210, false, 30}, {270, false, 90}, {300, false, -60}, {30, true, -150}, {0, true, 0}};
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.degrees);
+    freshDocument();
+    DimlParam p = rotatedDiml(r.degrees * M_PI / 180, 80, 10, r.equalBase);
+    putDiml(p, "80.00");
+    std::string dim = entityAfter(memory(1), "DIMENSION");
+    ASSERT_FALSE(dim.empty());
+    char expected[64];
+    std::snprintf(expected, sizeof expected, " 50\r\n%f\r\n", r.group50);
+    EXPECT_NE(dim.find(expected), std::string::npos) << dim;
+    EXPECT_NE(dim.find("  70\r\n0\r\n"), std::string::npos) << "rotated";
+    EXPECT_NE(dim.find(" 10\r\n" + fixed(p.points[5].x) + "\r\n 20\r\n" + fixed(p.points[5].y)), std::string::npos)
+        << "10 is dimension-line end 2: " << dim;
+    EXPECT_NE(dim.find(" 13\r\n" + fixed(p.points[0].x) + "\r\n 23\r\n" + fixed(p.points[0].y)), std::string::npos);
+    EXPECT_NE(dim.find(" 14\r\n" + fixed(p.points[1].x) + "\r\n 24\r\n" + fixed(p.points[1].y)), std::string::npos);
+    EXPECT_EQ(dim.find(" 52\r\n"), std::string::npos);
+    EXPECT_EQ(dim.find("  1\r\n"), std::string::npos) << "the value equals the measured one";
+  }
+}
+
+TEST_F(DimensionExport, ObliqueLinearIsAlignedWithGroup52) {
+  prm.outBlockSwitch = 2;
+  DimlParam p = rotatedDiml(M_PI / 6, 80, 10, false);
+  p.valueKind = 6;
+  p.obliqueAngle = M_PI / 4;
+  putDiml(p, "80.00");
+  std::string dim = entityAfter(memory(1), "DIMENSION");
+  EXPECT_NE(dim.find("  70\r\n1\r\n"), std::string::npos) << dim;
+  EXPECT_NE(dim.find(" 50\r\n90.000000\r\n 52\r\n135.000000\r\n"), std::string::npos) << dim;
+}
+
+TEST_F(DimensionExport, StandardValueKindLaysTheLineOutAtThePaperScale) {
+  paperScale(2);
+  prm.outBlockSwitch = 2;
+  for (uint8_t valueKind : {1, 2}) {
+    SCOPED_TRACE(int(valueKind));
+    freshDocument();
+    paperScale(2);
+    DimlParam p = diml({0, 0}, 100, 10, valueKind);
+    p.dimInterval = 3;
+    p.overshoot = 1;
+    putDiml(p, "100.00");
+    std::string text = memory(1);
+    double y = valueKind == 1 ? 6 : 10;
+    std::string line = " 10\r\n" + fixed(0) + "\r\n 20\r\n" + fixed(y) + "\r\n 11\r\n" + fixed(100) + "\r\n 21\r\n" +
+                       fixed(y) + "\r\n";
+    EXPECT_NE(blocksSection(text).find(line), std::string::npos) << blocksSection(text);
+    std::string dim = entityAfter(text, "DIMENSION");
+    EXPECT_NE(dim.find(" 10\r\n" + fixed(100) + "\r\n 20\r\n" + fixed(y) + "\r\n"), std::string::npos) << dim;
+    if (valueKind == 1) {
+      // The extension lines end the overshoot (x paper scale) beyond the line.
+      EXPECT_NE(text.find(" 11\r\n" + fixed(0) + "\r\n 21\r\n" + fixed(8) + "\r\n"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DimensionExport, MarksOutsideGetShaftsAndTurnedArrows) {
+  prm.outBlockSwitch = 2;
+  DimlParam p = diml({0, 0}, 100, 10);
+  p.dimDirection = 0;
+  p.shaftLength1 = p.shaftLength2 = 5;
+  putDiml(p, "100.00");
+  std::string block = blocksSection(memory(1));
+  EXPECT_NE(block.find(" 10\r\n" + fixed(-5) + "\r\n 20\r\n" + fixed(10) + "\r\n 11\r\n" + fixed(105) + "\r\n"),
+            std::string::npos)
+      << "the dimension line runs on by the shafts";
+  // The arrow at end 1 points outwards: its barbs lie left of the end.
+  EXPECT_NE(block.find(" 10\r\n-2.9544232590\r\n"), std::string::npos) << block;
+
+  freshDocument();
+  p.valueKind = 3;  // a chained dimension never extends its line
+  putDiml(p, "100.00");
+  block = blocksSection(memory(1));
+  EXPECT_EQ(block.find(" 10\r\n" + fixed(-5) + "\r\n"), std::string::npos);
+}
+
+TEST_F(DimensionExport, HalfDimensionAndItsMirrorPoint) {
+  prm.outBlockSwitch = 2;
+  putDims({0, 0}, "80.0");
+  std::string text = memory(1);
+  std::string dim = entityAfter(text, "DIMENSION");
+  // Marked end (0, 10), far end (40, 10), mirror = base + 2 x (dir1 - dir2) = (80, 0).
+  EXPECT_NE(dim.find(" 10\r\n" + fixed(0) + "\r\n 20\r\n" + fixed(10)), std::string::npos) << dim;
+  EXPECT_NE(dim.find(" 11\r\n" + fixed(40) + "\r\n 21\r\n" + fixed(10)), std::string::npos);
+  EXPECT_NE(dim.find(" 13\r\n" + fixed(80) + "\r\n 23\r\n" + fixed(0)), std::string::npos);
+  EXPECT_NE(dim.find(" 14\r\n" + fixed(0) + "\r\n 24\r\n" + fixed(0)), std::string::npos);
+  EXPECT_NE(dim.find(" 50\r\n0.000000\r\n"), std::string::npos);
+  EXPECT_NE(dim.find("  70\r\n0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  8\r\nDEFPOINTS\r\n  6\r\nBYBLOCK\r\n 62\r\n1\r\n 10\r\n" + fixed(80)), std::string::npos);
+}
+
+TEST_F(DimensionExport, MouldDimensionVerticalHorizontalAndOblique) {
+  struct Row {
+    Vector axis;
+    const char* type;  // nullptr: an ORDD block
+    const char* g50;
+  } rows[] = {{{0, 10}, "  70\r\n6\r\n", " 50\r\n0.000000\r\n"},
+              {{10, 0}, "  70\r\n70\r\n", " 50\r\n90.000000\r\n"},
+              {{10, 10}, nullptr, nullptr}};
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.axis.x);
+    freshDocument();
+    putDimo({0, 0}, {30, 40}, r.axis, "40.0");
+    std::string text = memory(1);
+    std::string dim = entityAfter(text, "DIMENSION");
+    if (!r.type) {
+      EXPECT_TRUE(dim.empty());
+      EXPECT_NE(entityAfter(text, "INSERT").find(group("  2", "ORDD0") + " 10\r\n" + fixed(0)), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(dim.find(r.type), std::string::npos) << dim;
+    EXPECT_NE(dim.find(r.g50), std::string::npos);
+    EXPECT_NE(dim.find(" 10\r\n" + fixed(0) + "\r\n 20\r\n" + fixed(0)), std::string::npos) << "the datum";
+    EXPECT_NE(dim.find(" 13\r\n" + fixed(30) + "\r\n 23\r\n" + fixed(40)), std::string::npos) << "the feature";
+    EXPECT_EQ(dim.find("1070\r\n   41\r\n"), std::string::npos);
   }
 }
