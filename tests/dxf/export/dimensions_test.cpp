@@ -304,3 +304,122 @@ TEST_F(DimensionExport, MouldDimensionVerticalHorizontalAndOblique) {
     EXPECT_EQ(dim.find("1070\r\n   41\r\n"), std::string::npos);
   }
 }
+
+TEST_F(DimensionExport, ValueTextOverrideTable) {
+  struct Row {
+    const char* native;
+    uint16_t textSwitch;
+    const char* group1;  // nullptr: no group 1
+  } rows[] = {
+      {"100.00", 0, nullptr},                 // equal to the measured value
+      {"R100.00", 0, nullptr},                // a prefix and the value: "<>", no group 1
+      {"100.5", 0, "100.5"},                  // a value of its own
+      {"ABC", 1, nullptr},                    // the switch "OFF" writes none
+      {"ABC", 0, "ABC"},
+      {"\x1Cv", 0, nullptr},                  // the value pair alone
+      {"R\x1Cv", 0, "R<>"},                   // the value pair inside a text
+      {"\x1Cu" "1\x1C" "c", 0, nullptr},      // control pairs
+      {"\x82\x60\x82\x61", 0, "AB"},          // full-width letters to half width
+      {"\x82\x50\x82\x4F\x82\x4F", 0, nullptr},  // full-width digits: equal once halved
+  };
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.native);
+    freshDocument();
+    putDiml(diml({0, 0}, 100, 10), r.native);
+    prm.outTextDimSwitch = r.textSwitch;
+    std::string dim = entityAfter(memory(1), "DIMENSION");
+    ASSERT_FALSE(dim.empty());
+    if (r.group1) EXPECT_NE(dim.find(group("  1", r.group1)), std::string::npos) << dim;
+    else EXPECT_EQ(dim.find("  1\r\n"), std::string::npos) << dim;
+  }
+}
+
+TEST_F(DimensionExport, FixedTextFlagAndR13StyleData) {
+  std::snprintf(prm.comment, sizeof prm.comment, "%s", "made here |FX");
+  prm.outBlockSwitch = 2;
+  DimlParam p = diml({0, 0}, 100, 10);
+  p.termMark1 = 3;
+  putDiml(p, "100.00");
+  for (uint16_t version : {1, 2}) {
+    std::string dim = entityAfter(memory(version), "DIMENSION");
+    EXPECT_NE(dim.find("  70\r\n128\r\n"), std::string::npos) << dim;
+    if (version == 2) {
+      EXPECT_NE(dim.find("1000\r\nDSTYLE\r\n"), std::string::npos);
+      EXPECT_NE(dim.find("1070\r\n   173\r\n1070\r\n   1\r\n1070\r\n   6\r\n1000\r\nSMALL\r\n1002\r\n}\r\n"),
+                std::string::npos)
+          << dim;
+    } else {
+      EXPECT_EQ(dim.find("DSTYLE"), std::string::npos) << "style data for R13 output only";
+    }
+  }
+}
+
+TEST_F(DimensionExport, DiameterPrefixAndDegreeSign) {
+  struct Row {
+    int kind;  // 17 diameter, 13 angle
+    uint8_t valueKind;
+    uint8_t changed;
+    const char* native;
+    const char* text;     // the TEXT's value
+    bool group1;
+  } rows[] = {
+      {17, 13, 0, "100.0", "%%c100.0", false},
+      {17, 13, 1, "\x81\x93\x1Cv", "\x81\x93" "100.0", true},  // changed by the user: no prefix
+      {17, 16, 0, "100.0", "\x83\xD3" "100.0", false},          // half view: its own sign, no prefix
+      {13, 8, 0, "60.0\x81\x8B", "60.0%%d", true},
+      {13, 8, 0, "60.0", "60.0%%d", false},
+      {13, 8, 0, "\x81\x8B", "60.0%%d", false},                 // the degree sign alone: no group 1
+      {13, 8, 1, "A\x1Cv", "A60.0\x81\x8B", true},             // a user's text keeps its own degree sign
+  };
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    freshDocument();
+    if (r.kind == 17) {
+      DimrParam p = dimr({0, 0}, {30, 40}, {15, 20}, r.valueKind);
+      p.valueChanged = r.changed;
+      putDimd(p, r.native);
+    } else {
+      DimaParam p = dima({0, 0}, 40, 0, M_PI / 3);
+      p.valueChanged = r.changed;
+      putDima(p, r.native);
+    }
+    std::string text = memory(1);
+    EXPECT_NE(text.find(group("  1", r.text)), std::string::npos) << entityAfter(text, "TEXT");
+    std::string dim = entityAfter(text, "DIMENSION");
+    EXPECT_EQ(dim.find("  1\r\n") != std::string::npos, r.group1) << dim;
+  }
+}
+
+TEST_F(DimensionExport, TerminalMarkTable) {
+  struct Row {
+    uint8_t code;
+    uint16_t blockSwitch;  // 2 DIMENSION (no primitive flag), 1 and 3 named blocks (primitive)
+    uint16_t fill;
+    size_t lines, solids, circles, smalls;
+  } rows[] = {
+      {0, 2, 0, 3, 0, 0, 0}, {1, 2, 0, 7, 0, 0, 0}, {1, 3, 0, 3, 2, 0, 0}, {1, 3, 1, 7, 0, 0, 0},
+      {2, 2, 0, 3, 2, 0, 0}, {2, 1, 0, 5, 0, 0, 0}, {2, 3, 0, 3, 2, 0, 0}, {2, 3, 1, 5, 0, 0, 0},
+      {3, 2, 0, 3, 0, 0, 2}, {4, 1, 0, 3, 0, 2, 0}, {9, 2, 0, 3, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << int(r.code) << " switch " << r.blockSwitch << " fill " << r.fill);
+    freshDocument();
+    DimlParam p = diml({0, 0}, 100, 10);
+    p.termMark1 = p.termMark2 = r.code;
+    p.termLength1 = 3;
+    putDiml(p, "100.00");
+    prm.outBlockSwitch = r.blockSwitch;
+    prm.outStdDimMode = 1;
+    prm.outFillPictSwitch = r.fill;
+    std::string text = memory(1);
+    std::string block = blocksSection(text).substr(blocksSection(text).find(r.blockSwitch == 2 ? "*D0" : "DSTD0"));
+    EXPECT_EQ(countOf(block, "  0\r\nLINE\r\n"), r.lines) << block;
+    EXPECT_EQ(countOf(block, "  0\r\nSOLID\r\n"), r.solids);
+    EXPECT_EQ(countOf(block, "  0\r\nCIRCLE\r\n"), r.circles);
+    EXPECT_EQ(countOf(block, "  2\r\n_SMALL\r\n"), r.smalls);
+    if (r.smalls) EXPECT_NE(block.find(" 41\r\n" + fixed(3) + "\r\n 42\r\n" + fixed(3)), std::string::npos);
+    if (r.circles) EXPECT_NE(block.find(" 40\r\n" + fixed(0.5) + "\r\n"), std::string::npos) << "a sixth of the length";
+  }
+}
