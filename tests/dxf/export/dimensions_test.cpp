@@ -172,6 +172,7 @@ DimlParam rotatedDiml(double angle, double length, double gap, bool equalBase) {
   p.valueKind = 2;
   p.decimals = 2;
   p.termLength1 = p.termLength2 = 3;
+  p.leaderTermLength = 3;
   p.extLine1 = p.extLine2 = 1;
   p.dimDirection = 1;
   p.termMark1 = p.termMark2 = 1;
@@ -421,5 +422,173 @@ TEST_F(DimensionExport, TerminalMarkTable) {
     EXPECT_EQ(countOf(block, "  2\r\n_SMALL\r\n"), r.smalls);
     if (r.smalls) EXPECT_NE(block.find(" 41\r\n" + fixed(3) + "\r\n 42\r\n" + fixed(3)), std::string::npos);
     if (r.circles) EXPECT_NE(block.find(" 40\r\n" + fixed(0.5) + "\r\n"), std::string::npos) << "a sixth of the length";
+  }
+}
+
+struct Segment {
+  Vector a, b;
+};
+// The LINE entities of a piece of DXF text.
+std::vector<Segment> linesOf(const std::string& text) {
+  std::vector<Segment> out;
+  for (size_t at = text.find("  0\r\nLINE\r\n"); at != std::string::npos; at = text.find("  0\r\nLINE\r\n", at + 5)) {
+    Segment s{};
+    size_t p = text.find(" 10\r\n", at);
+    if (p == std::string::npos ||
+        std::sscanf(text.c_str() + p, " 10\r\n%lf\r\n 20\r\n%lf\r\n 11\r\n%lf\r\n 21\r\n%lf", &s.a.x, &s.a.y, &s.b.x,
+                    &s.b.y) != 4) {
+      continue;
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+bool same(Vector a, Vector b, double tol = 1e-6) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
+const Segment* lineFrom(const std::vector<Segment>& lines, Vector from) {
+  for (const Segment& s : lines)
+    if (same(s.a, from)) return &s;
+  return nullptr;
+}
+
+TEST_F(DimensionExport, LinearTextPlacementModes) {
+  struct Row {
+    uint8_t mode;
+    bool flipped;  // the dimension line runs right to left (not readable)
+    size_t lines;  // ext lines, dimension line, then the text's leader
+    int from;      // where the text's own line starts: 0 none, 1 the text point, 4 end 1, 5 end 2
+    bool rightwards;  // a leader's baseline runs to the right
+  } rows[] = {
+      {0, false, 3, 0, false}, {1, true, 3, 0, false},  {2, false, 7, 1, true}, {3, false, 7, 1, false},
+      {2, true, 7, 1, false},  {3, true, 7, 1, true},   {4, false, 4, 5, false}, {5, false, 4, 4, false},
+  };
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(r.mode) << (r.flipped ? " flipped" : ""));
+    freshDocument();
+    DimlParam p = rotatedDiml(r.flipped ? M_PI : 0, 80, 10, false);
+    p.termMark1 = p.termMark2 = 0;
+    p.leaderMode = r.mode;
+    p.leaderTermMark = 1;
+    p.points[10] = r.flipped ? Vector{-40, -25} : Vector{40, 25};
+    putDiml(p, "80.00");
+    std::string block = blocksSection(memory(1));
+    std::vector<Segment> lines = linesOf(block);
+    EXPECT_EQ(lines.size(), r.lines) << block;
+    if (!r.from) continue;
+    Vector start = r.from == 1 ? p.points[10] : r.from == 4 ? p.points[4] : p.points[5];
+    const Segment* first = lineFrom(lines, start);
+    ASSERT_NE(first, nullptr) << block;
+    if (r.from != 1) continue;
+    // The leader runs on along the text's underline, from its start.
+    const Segment* under = lineFrom(lines, first->b);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->b.x > under->a.x, r.rightwards);
+  }
+}
+
+TEST_F(DimensionExport, RadiusLineByTheTextSide) {
+  struct Row {
+    Vector text;
+    Vector from;   // the radius line starts here
+    double beyond;  // and ends this far from the centre at least, along the radius
+  } rows[] = {{{15, 20}, {0, 0}, 50}, {{45, 60}, {0, 0}, 75.5}, {{-15, -20}, {30, 40}, -25.5}};
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text.x);
+    freshDocument();
+    putDimr(dimr({0, 0}, {30, 40}, r.text, 11), "R50.0");
+    std::string text = memory(1);
+    std::vector<Segment> lines = linesOf(blocksSection(text));
+    const Segment* radius = nullptr;
+    for (const Segment& s : lines)
+      if (same(s.a, r.from) && std::fabs(s.b.x * 0.8 - s.b.y * 0.6) < 1e-6 && !same(s.b, {0, 0})) radius = &s;
+    ASSERT_NE(radius, nullptr) << blocksSection(text);
+    double along = radius->b.x * 0.6 + radius->b.y * 0.8;
+    if (r.beyond > 50) EXPECT_GT(along, r.beyond) << "past the text's foot by its width";
+    else if (r.beyond < 0) EXPECT_LT(along, r.beyond);
+    else EXPECT_NEAR(along, 50, 1e-6);
+    std::string dim = entityAfter(text, "DIMENSION");
+    EXPECT_NE(dim.find("  70\r\n4\r\n"), std::string::npos);
+    EXPECT_NE(dim.find(" 15\r\n" + fixed(30) + "\r\n 25\r\n" + fixed(40)), std::string::npos) << dim;
+  }
+}
+
+TEST_F(DimensionExport, JoggedRadiusHalfDiameterAndBlocksOfArcKinds) {
+  prm.outBlockSwitch = 2;
+  putDimb({0, 0}, "R50.0");
+  putDimd(dimr({100, 0}, {130, 40}, {115, 20}, 16), "100.0");
+  putDima(dima({200, 0}, 40, 0, M_PI / 3), "60.0");
+  putDimk(dima({300, 0}, 40, 0, M_PI / 3, 15), "41.9");
+  putDimc({400, 0}, "C5.0");
+  std::string text = memory(1);
+  std::string blocks = blocksSection(text);
+  // The jogged radius: group 40 and its three jog lines.
+  std::string dim = entityAfter(text, "DIMENSION");
+  EXPECT_NE(dim.find(" 40\r\n"), std::string::npos) << dim;
+  std::vector<Segment> jogs = linesOf(blocks.substr(blocks.find("*D0"), blocks.find("*D1") - blocks.find("*D0")));
+  EXPECT_NE(lineFrom(jogs, {30, 40}), nullptr);
+  EXPECT_NE(lineFrom(jogs, {18, 24}), nullptr);
+  EXPECT_NE(lineFrom(jogs, {18, 14}), nullptr);
+  // The half-view diameter always pulls its text out from the arc point.
+  std::string half = blocks.substr(blocks.find("*D1"), blocks.find("*D2") - blocks.find("*D1"));
+  EXPECT_NE(lineFrom(linesOf(half), {130, 40}), nullptr) << half;
+  size_t halfDim = text.rfind("  0\r\nDIMENSION", text.find("*D1\r\n 10", text.find("ENTITIES")));
+  EXPECT_NE(entityAfter(text, "DIMENSION", halfDim).find("  70\r\n3\r\n"), std::string::npos);
+  // The angle's arc and its group 70.
+  std::string angle = blocks.substr(blocks.find("*D2"));
+  EXPECT_NE(angle.find("10\r\n" + fixed(200) + "\r\n 20\r\n" + fixed(0) + "\r\n 40\r\n" + fixed(40) + "\r\n 50\r\n" +
+                       fixed(0) + "\r\n 51\r\n" + fixed(60)),
+            std::string::npos)
+      << angle;
+  // Arc length and chamfer: named blocks inserted at the centre and at the mark point.
+  std::string entities = entitiesSection(text);
+  EXPECT_NE(entities.find(group("  2", "DIMK3") + " 10\r\n" + fixed(300) + "\r\n 20\r\n" + fixed(0)), std::string::npos)
+      << entities;
+  EXPECT_NE(entities.find(group("  2", "DIMC4") + " 10\r\n" + fixed(402.5) + "\r\n 20\r\n" + fixed(2.5)),
+            std::string::npos);
+  std::string arcLength = blocks.substr(blocks.find("DIMK3"));
+  EXPECT_NE(arcLength.find("  0\r\nARC\r\n"), std::string::npos);
+  std::string chamfer = blocks.substr(blocks.find("DIMC4"));
+  EXPECT_NE(chamfer.find("  0\r\nTEXT\r\n"), std::string::npos);
+  EXPECT_NE(lineFrom(linesOf(chamfer), {402.5, 2.5}), nullptr) << chamfer;
+  EXPECT_EQ(countOf(chamfer, "DEFPOINTS"), 0u) << "no definition points";
+}
+
+TEST_F(DimensionExport, BadRecordsAreRefusedOrBounded) {
+  // A point chain shorter than the kind's record ends the export.
+  EntRecord* e = putDiml(diml({0, 0}, 100, 10), "100.00");
+  ASSERT_NE(e, nullptr);
+  e->pointCount--;
+  EXPECT_TRUE(memory(1).empty());
+  e->pointCount++;
+  EXPECT_FALSE(memory(1).empty());
+
+  // Out-of-range decimals, a text longer than any value text, a line of no
+  // length, arc ends on the centre: written or left out, never past a bound.
+  freshDocument();
+  DimlParam p = diml({0, 0}, 100, 10);
+  p.decimals = 255;
+  putDiml(p, "100.00");
+  DimlParam flat = diml({0, 50}, 0, 10);
+  flat.valueChanged = 1;
+  std::string longText(400, 'A');
+  longText += "\x1Cv";
+  putDiml(flat, longText);
+  DimaParam zero = dima({200, 0}, 40, 0, M_PI / 3, 15);
+  zero.points[4] = zero.points[0];
+  putDimk(zero, "41.9");
+  for (uint16_t version = 0; version < 4; version++) {
+    SCOPED_TRACE(version);
+    std::string file = path("bad" + std::to_string(version) + ".dxf");
+    prm.outBlockSwitch = 2;
+    ASSERT_EQ(save(file, version), 1);
+    dxfexporttest::Run run = checker(file);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::string text = memory(version);
+    EXPECT_EQ(text.find("DIMK"), std::string::npos) << "an arc of no radius writes nothing";
+    for (size_t at = text.find("  0\r\nTEXT\r\n"); at != std::string::npos; at = text.find("  0\r\nTEXT\r\n", at + 1)) {
+      size_t value = text.find("  1\r\n", at) + 5;
+      EXPECT_LE(text.find("\r\n", value) - value, 255u) << "a written line holds at most 255 bytes";
+    }
   }
 }
