@@ -4,6 +4,8 @@
 // a drawing of every kind read back by the independent checker (audit
 // clean) and by our own import.
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "RkDB32/environment.h"
 #include "dimension_fixture.h"
@@ -590,5 +592,52 @@ TEST_F(DimensionExport, BadRecordsAreRefusedOrBounded) {
       size_t value = text.find("  1\r\n", at) + 5;
       EXPECT_LE(text.find("\r\n", value) - value, 255u) << "a written line holds at most 255 bytes";
     }
+  }
+}
+
+// Each kind saved as a native drawing, loaded into a fresh drawing (as the
+// export's fuzz target does) and exported in every version. With
+// RK_DIMENSION_SEED_DIR set the native files are left there: they are the
+// fuzz target's seeds.
+TEST_F(DimensionExport, NativeFilesOfEveryKindExport) {
+  const char* seedDir = std::getenv("RK_DIMENSION_SEED_DIR");
+  const char* names[] = {"diml", "dima", "dimo", "dimr", "dimb", "dimd", "dimc", "dimk", "dims"};
+  for (int kind = 0; kind < 9; kind++) {
+    SCOPED_TRACE(names[kind]);
+    freshDocument();
+    switch (kind) {
+      case 0: putDiml(diml({0, 0}, 100, 10), "100.00"); break;
+      case 1: putDima(dima({0, 0}, 40, 0, M_PI / 3), "60.0"); break;
+      case 2: putDimo({0, 0}, {30, 40}, {0, 10}, "40.0"); break;
+      case 3: putDimr(dimr({0, 0}, {30, 40}, {45, 60}, 10), "R50.0"); break;
+      case 4: putDimb({0, 0}, "R50.0"); break;
+      case 5: putDimd(dimr({0, 0}, {30, 40}, {15, 20}, 13), "100.0"); break;
+      case 6: putDimc({0, 0}, "C5.0"); break;
+      case 7: putDimk(dima({0, 0}, 40, 0, M_PI / 3, 15), "41.9"); break;
+      default: putDims({0, 0}, "80.0"); break;
+    }
+    std::string file = seedDir ? std::string(seedDir) + "/" + names[kind] + ".PIW" : path(std::string(names[kind]) + ".PIW");
+    FilebFileInfo info{};
+    DocIoInfo io = loadInfo();
+    ASSERT_EQ(sysFileSavePicture(id, file.c_str(), &info, &io), 1);
+    DrawingId back = tvsDbNewCreate();
+    int views = 0;
+    SavedViewRecord* saved = nullptr;
+    ASSERT_EQ(sysFileLoadPicture(back, file.c_str(), &views, &saved, &io), 1);
+    if (saved) sysKrnlGlobalFreePtr(saved);
+    EXPECT_EQ(cnvtest::entityCount(back, static_cast<uint8_t>(kEntDiml + kind)), 1u);
+    for (uint16_t blockSwitch : {0, 2}) {
+      for (uint16_t version = 0; version < 4; version++) {
+        prm.outVersion = version;
+        prm.outBlockSwitch = blockSwitch;
+        size_t length = 0;
+        const char* text = dxfExportToMemory(back, &io, nullptr, &prm, &length);
+        ASSERT_NE(text, nullptr) << version;
+        std::string entities = entitiesSection(std::string(text, length));
+        size_t framed = countOf(entities, "  0\r\nDIMENSION\r\n") + countOf(entities, "  0\r\nINSERT\r\n");
+        EXPECT_EQ(framed, blockSwitch == 0 ? 0u : 1u) << version;
+      }
+    }
+    tvsDbDelete(back);
   }
 }
