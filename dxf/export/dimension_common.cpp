@@ -24,6 +24,7 @@ namespace {
 
 constexpr double kTiny = 1e-6;
 constexpr size_t kTemplateMax = 254;  // what the value-text rebuild takes of a text
+constexpr size_t kFormatRoom = 1 + 309 + 1 + 255 + 1;  // sign, digits of the largest double, point, decimals, zero
 
 Vector rotateBy(Vector v, double a) {
   double c = std::cos(a), s = std::sin(a);
@@ -238,14 +239,16 @@ void resetDimensionState() { dimensionState() = DimensionState{}; }
 
 // ---------------------------------------------------------------- numbers and texts
 std::string dxfFormatReal(double value, int decimals) {
+  // The decimals come from a byte of the record (a file may set 255): the
+  // buffer holds the longest result of any byte and any finite double.
+  char out[kFormatRoom];
+  int places = decimals < 0 ? 0 : decimals > 255 ? 255 : decimals;
   value += value >= 0 ? 1e-10 : -1e-10;
-  int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  if (n < 0) return std::string();
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
-  out.resize(static_cast<size_t>(n));
-  if (!out.empty() && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
-  return out;
+  int n = std::snprintf(out, sizeof out, "%.*f", places, value);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof out) return std::string();
+  std::string text(out, static_cast<size_t>(n));
+  if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 bool dxfHasFixedTextFlag(const DxfCvPrm* prm) {

@@ -422,8 +422,12 @@ TEST_F(DimensionExport, TerminalMarkTable) {
     EXPECT_EQ(countOf(block, "  0\r\nSOLID\r\n"), r.solids);
     EXPECT_EQ(countOf(block, "  0\r\nCIRCLE\r\n"), r.circles);
     EXPECT_EQ(countOf(block, "  2\r\n_SMALL\r\n"), r.smalls);
-    if (r.smalls) EXPECT_NE(block.find(" 41\r\n" + fixed(3) + "\r\n 42\r\n" + fixed(3)), std::string::npos);
-    if (r.circles) EXPECT_NE(block.find(" 40\r\n" + fixed(0.5) + "\r\n"), std::string::npos) << "a sixth of the length";
+    if (r.smalls) {
+      EXPECT_NE(block.find(" 41\r\n" + fixed(3) + "\r\n 42\r\n" + fixed(3)), std::string::npos);
+    }
+    if (r.circles) {
+      EXPECT_NE(block.find(" 40\r\n" + fixed(0.5) + "\r\n"), std::string::npos) << "a sixth of the length";
+    }
   }
 }
 
@@ -639,5 +643,37 @@ TEST_F(DimensionExport, NativeFilesOfEveryKindExport) {
       }
     }
     tvsDbDelete(back);
+  }
+}
+
+// The width factor (group 41) of the first TEXT after `from`.
+double widthFactorOf(const std::string& text, size_t from = 0) {
+  std::string t = entityAfter(text, "TEXT", from);
+  size_t at = t.find(" 41\r\n");
+  return at == std::string::npos ? -1 : std::atof(t.c_str() + at + 5);
+}
+
+TEST_F(DimensionExport, ValueTextWritesItsDecimalsSmall) {
+  struct Row {
+    uint8_t decimals;
+    const char* value;
+    bool smaller;
+  } rows[] = {{2, "100.00", true}, {0, "100", false}};
+  prm.outBlockSwitch = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    freshDocument();
+    text({0, 100}, r.value, 3.5);
+    DimlParam p = diml({0, 0}, 100, 10);
+    p.decimals = r.decimals;
+    putDiml(p, r.value);
+    std::string out = memory(1);
+    size_t first = out.find("  0\r\nTEXT\r\n");
+    double plain = widthFactorOf(out), number = widthFactorOf(out, first + 5);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(number, 0);
+    EXPECT_NE(out.find(group("  1", r.value), first + 5), std::string::npos);
+    if (r.smaller) EXPECT_LT(number, plain - 0.01) << "the digits after the point are small";
+    else EXPECT_NEAR(number, plain, 1e-6);
   }
 }
