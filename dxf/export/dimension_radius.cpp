@@ -30,12 +30,14 @@ uint8_t readableRef(const StrAttr& t, uint8_t mode) {
   return readable == ahead ? 1 : 7;
 }
 
-// The direction made to point right (a vertical one up), the offsets turned with it.
-void pointRight(StrAttr* t) {
+// The direction made to point right (a vertical one up), the offsets
+// turned with it unless told otherwise.
+void pointRight(StrAttr* t, bool turnOffsets = true) {
   Vector d = t->direction;
   bool turn = d.x < -1e-6 || (std::fabs(d.x) <= 1e-6 && d.y < 0);
   if (!turn) return;
   t->direction = vmul(d, -1);
+  if (!turnOffsets) return;
   Vector off{t->hOffset, t->vOffset}, out{0, 0}, zero{0, 0};
   sysVclcEarcAxisOrg(&off, &out, &zero, 0.0, -1.0);  // half a turn
   t->hOffset = out.x, t->vOffset = out.y;
@@ -132,7 +134,7 @@ int writeDimdHalf(const DimContext& c, const std::string* override) {
   StrAttr& text = d.text;
   bool readable = dxfIsReadableAngle(std::atan2(text.direction.y, text.direction.x));
   uint8_t ref = (readable == (d.leaderMode == 2)) ? 1 : 7;
-  pointRight(&text);
+  pointRight(&text, false);
   if (ref != text.refPosition) dxfReanchorText(c, &text, q[2], text.refPosition, ref);
   uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
   DimnBreakAttr none{0, 0};

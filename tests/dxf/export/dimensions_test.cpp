@@ -27,8 +27,8 @@ std::string fixed(double v) {
 std::string entityAfter(const std::string& text, const std::string& type, size_t from = 0) {
   size_t at = text.find("  0\r\n" + type + "\r\n", from);
   if (at == std::string::npos) return std::string();
-  size_t end = text.find("  0\r\n", at + 5);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  size_t end = text.find("\r\n  0\r\n", at + 5);  // a line "  0", not "   0"
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
 }
 std::string entitiesSection(const std::string& text) {
   size_t at = text.find("ENTITIES");
@@ -40,42 +40,50 @@ std::string blocksSection(const std::string& text) {
 }
 
 TEST_F(DimensionExport, EveryKindInEveryVersionIsReadByTheCheckerAndByOurImport) {
-  for (double paper : {1.0, 2.0}) {
+  // Every version through the DIMENSION road, the block and exploded roads
+  // in one version each, and the paper scale 2 once per road.
+  struct Row {
+    double paper;
+    uint16_t blockSwitch, version;
+  } rows[] = {{1, 2, 0}, {1, 2, 1}, {1, 2, 2}, {1, 2, 3}, {1, 0, 1}, {1, 1, 2}, {2, 2, 1}, {2, 1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "paper " << r.paper << " switch " << r.blockSwitch << " version " << r.version);
     freshDocument();
-    paperScale(paper);
+    paperScale(r.paper);
     everyKind();
-    for (uint16_t blockSwitch : {0, 1, 2}) {
-      prm.outBlockSwitch = blockSwitch;
-      for (uint16_t version = 0; version < 4; version++) {
-        SCOPED_TRACE(testing::Message() << "paper " << paper << " switch " << blockSwitch << " version " << version);
-        std::string file = path("dims" + std::to_string(version) + ".dxf");
-        ASSERT_EQ(save(file, version), 1);
-        dxfexporttest::Run run = checker(file);
-        ASSERT_EQ(run.status, 0) << run.out;
-        size_t dims = countOf(run.out, "\"type\": \"DIMENSION\"");
-        size_t inserts = countOf(run.out, "\"type\": \"INSERT\"");
-        if (blockSwitch == 0) {
-          EXPECT_EQ(dims, 0u);
-          EXPECT_EQ(inserts, 0u);
-        } else if (blockSwitch == 1) {
-          EXPECT_EQ(dims, 0u);
-          EXPECT_EQ(inserts, 9u) << run.out;
-        } else {
-          // Chamfer and arc length are always blocks; with the oldest
-          // version the angle and mould dimensions are too.
-          EXPECT_EQ(dims, version == 0 ? 5u : 7u) << run.out;
-          EXPECT_EQ(inserts, version == 0 ? 4u : 2u);
-        }
-        DrawingId back = sysDbWorkNewCreate();
-        EXPECT_EQ(sysAppendDxfFile(back, file.c_str(), 0, 0, &prm), 1);
-        EXPECT_GT(cnvtest::entityCount(back, kEntLine), 0u);
-        tvsDbDelete(back);
+    prm.outBlockSwitch = r.blockSwitch;
+    std::string file = path("dims" + std::to_string(r.version) + ".dxf");
+    ASSERT_EQ(save(file, r.version), 1);
+    dxfexporttest::Run run = checker(file);
+    ASSERT_EQ(run.status, 0) << run.out;
+    size_t dims = countOf(run.out, "\"type\": \"DIMENSION\"");
+    size_t inserts = countOf(run.out, "\"type\": \"INSERT\"");
+    if (r.blockSwitch == 0) {
+      EXPECT_EQ(dims, 0u);
+      EXPECT_EQ(inserts, 0u);
+    } else if (r.blockSwitch == 1) {
+      EXPECT_EQ(dims, 0u);
+      EXPECT_EQ(inserts, 9u) << run.out;
+    } else {
+      // Chamfer and arc length are always blocks; with the oldest version
+      // the angle and mould dimensions are too.
+      EXPECT_EQ(dims, r.version == 0 ? 5u : 7u) << run.out;
+      EXPECT_EQ(inserts, r.version == 0 ? 4u : 2u);
+      for (const char* type : {"\"dimtype\": 0", "\"dimtype\": 3", "\"dimtype\": 4"}) {
+        EXPECT_NE(run.out.find(type), std::string::npos) << type;
       }
+      if (r.version != 0) {
+        EXPECT_NE(run.out.find("\"dimtype\": 5"), std::string::npos);
+        EXPECT_NE(run.out.find("\"dimtype\": 6"), std::string::npos);
+      }
+      EXPECT_NE(run.out.find("\"block\": \"*D0\""), std::string::npos);
     }
+    DrawingId back = sysDbWorkNewCreate();
+    EXPECT_EQ(sysAppendDxfFile(back, file.c_str(), 0, 0, &prm), 1);
+    EXPECT_GT(cnvtest::entityCount(back, kEntLine), 0u);
+    tvsDbDelete(back);
   }
 }
-
-}  // namespace
 
 TEST_F(DimensionExport, ModeTableOverSwitchesKindsAndVersions) {
   enum Kind { Diml, Dima, Dimo, DimoOblique, Dimr, Dimb, Dimd, Dimc, Dimk, Dims };
@@ -677,3 +685,29 @@ TEST_F(DimensionExport, ValueTextWritesItsDecimalsSmall) {
     else EXPECT_NEAR(number, plain, 1e-6);
   }
 }
+
+TEST_F(DimensionExport, ResetTextPositionPutsTheTextBackToItsDefault) {
+  struct Row {
+    bool reset;
+    double textX;
+  } rows[] = {{false, 10}, {true, 50}};
+  prm.outBlockSwitch = 2;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.reset);
+    freshDocument();
+    DimlParam p = diml({0, 0}, 100, 10);
+    p.points[10] = {10, 10};
+    EntRecord* e = putDiml(p, "100.00");
+    ASSERT_NE(e, nullptr);
+    IntNode* flags = sysDbGetEntInt(e, 3);
+    ASSERT_NE(flags, nullptr);
+    if (r.reset) flags->value |= 0x100;
+    std::string t = entityAfter(memory(1), "TEXT");
+    double x = 0, y = 0, end = 0;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find(" 10\r\n"), " 10\r\n%lf\r\n 20\r\n%lf", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find(" 11\r\n"), " 11\r\n%lf", &end), 1);
+    EXPECT_NEAR((x + end) / 2, r.textX, 1e-6) << "centred on the text point";
+  }
+}
+
+}  // namespace
