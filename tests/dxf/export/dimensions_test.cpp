@@ -116,6 +116,7 @@ TEST_F(DimensionExport, ModeTableOverSwitchesKindsAndVersions) {
       {Dimr, 10, 3, &DxfCvPrm::outRadDimMode, 1, 1, "RAD1"},
       {Dimr, 11, 1, &DxfCvPrm::outRadDimMode, 0, 1, "RAD2"},
       {Dimr, 11, 2, &DxfCvPrm::outRadDimMode, 0, 0, ""},
+      {Dimr, 99, 1, &DxfCvPrm::outRadDimMode, 0, 1, "RAD2"},  // a foreign value kind takes the others' name
       {Dimb, 11, 3, &DxfCvPrm::outRad3DimMode, 1, 1, "RAD3"},
       {Dimd, 13, 3, &DxfCvPrm::outDiamDimMode, 1, 1, "DIAM"},
       {Dimd, 16, 3, &DxfCvPrm::outDiamDimMode, 1, 1, "DIHL"},
