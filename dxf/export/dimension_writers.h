@@ -101,7 +101,7 @@ uint16_t dxfRebuildValueText(DbCtrl* db, uint8_t valueKind, double value, const 
 void dxfReanchorText(const DimContext& c, StrAttr* text, Vector origin, uint8_t from, uint8_t to);
 // The measured box (height, width) of a text as the drawing lays it out.
 void dxfMeasureText(const DimContext& c, const StrAttr& text, double* height, double* width);
-// The text after the "|FX" marks of the comment.
+// What group 70 gains when the parameter comment marks every text as placed by the user.
 inline int fixedFlag(const DxfCvPrm* prm) { return dxfHasFixedTextFlag(prm) ? 128 : 0; }
 
 // The kind writers: 1, or 0 on a failed write.
