@@ -7,6 +7,7 @@
 
 #include "RkDB32/access.h"
 #include "RkKinds.h"
+#include "dimension_writers.h"
 #include "export_internal.h"
 
 namespace rk::dxfexport {
@@ -149,6 +150,15 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
       if (r < 0) st.entityCount--;  // a text with machining marks has no writer yet
       return r != 0;
     }
+    case kEntDiml:
+    case kEntDima:
+    case kEntDimo:
+    case kEntDimr:
+    case kEntDimb:
+    case kEntDimd:
+    case kEntDimc:
+    case kEntDimk:
+    case kEntDims: return dxfWriteDimension(db, e, prm, a, b);
     case kEntLlin:
       if (r13()) return writeLeaderLine(db, e, prm, a, b);
       st.entityCount--;
@@ -166,6 +176,7 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   ExportState& st = state();
   st.entityCount = 0;
   st.holeNumber = 0;
+  resetDimensionState();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
       !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {

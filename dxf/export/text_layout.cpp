@@ -45,6 +45,9 @@ struct Layout {
   Part part = Part::Normal;
   double savedX = 0, upperEnd = 0, extra = 0;
   bool afterTriangle = false;
+  bool numberText = false;  // a dimension value: digits after a point are small
+  bool decimal = false;     // inside the decimal digits of a number text
+  bool afterPoint = false;  // the last character was that point
 
   Layout(const StrAttr& a, TextPieces& t, bool win, double up, double small, DrawingId d, uint8_t* counter)
       : attr(a), table(t), windows(win), upperRatio(up), smallRatio(small), id(d), lineCounter(counter),
@@ -112,7 +115,7 @@ struct Layout {
   }
   void restoreSizes() { setSizes(1.0); }
   void dropTrailingSpacing() {
-    if (!afterTriangle) x -= s;
+    if (!afterTriangle && !afterPoint) x -= s;
   }
   void switchWidth(bool doubleByte) {
     if (doubleByte && !fullWidth) {
@@ -132,7 +135,7 @@ struct Layout {
     x = 0;
     part = Part::Normal;
     upperEnd = 0;
-    afterTriangle = false;
+    afterTriangle = afterPoint = decimal = false;
     startPiece(0, lineBase);
   }
   void endPart(bool newPiece) {
@@ -147,6 +150,8 @@ struct Layout {
         x += attr.charSpacing;
       }
     }
+    if (decimal) x += attr.charSpacing - s;
+    decimal = false;
     restoreSizes();
     offset = lineBase;
     part = Part::Normal;
@@ -183,6 +188,7 @@ struct Layout {
         if (x > widest) widest = x;
         x = savedX;
         offset = lineBase;
+        afterPoint = false;
         if (part == Part::Upper) part = Part::Lower;
         closePiece();
         startPiece(x, offset);
@@ -228,9 +234,32 @@ struct Layout {
         i += 2;
         continue;
       }
+      bool keepWidth = false;  // the decimal digits keep the width they were given
+      if (numberText && decimal) {
+        keepWidth = true;
+        bool digit = !lead(c) && c >= '0' && c <= '9';
+        if (part == Part::Normal && !digit) restoreSizes();
+        if (part != Part::Normal || !digit) decimal = false;
+      }
+      afterPoint = false;
+      if (numberText && c == '.') {
+        if (part == Part::Normal) {
+          setSizes(smallRatio);
+          x += attrW / 2;
+        } else {
+          x += w;
+          h = attr.height * upperRatio;
+        }
+        decimal = true;
+        afterPoint = true;
+        afterTriangle = false;
+        current().text += '.';
+        i++;
+        continue;
+      }
       if (lead(c)) {
         if (i + 1 >= n) break;  // a lead byte without its trail byte is dropped
-        switchWidth(true);
+        if (!keepWidth) switchWidth(true);
         bool triangle = isTriangle(text, i);
         if (triangle) {
           x += w;
@@ -246,7 +275,7 @@ struct Layout {
         i += 2;
         continue;
       }
-      switchWidth(false);
+      if (!keepWidth) switchWidth(false);
       afterTriangle = false;
       if (c == '%' && i + 1 < n && text[i + 1] == '%') {
         char k = i + 2 < n ? text[i + 2] : 0;
@@ -327,7 +356,7 @@ void convertPieceText(TextPiece& p) {
 }
 
 double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
-                  uint8_t* lineCounter, TextPieces& table) {
+                  uint8_t* lineCounter, TextPieces& table, bool numberText) {
   uint8_t type = 0;
   char name[MAX_PATH] = {};
   sysFontGetType(attr->font, name, &type);
@@ -342,6 +371,7 @@ double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool
   std::string text = attr->text ? std::string(attr->text, strnlen(attr->text, attr->textLength)) : std::string();
   size_t first = table.pieces.size();
   Layout lay(*attr, table, windows, upperRatio, smallRatio, id, lineCounter);
+  lay.numberText = numberText;
   lay.run(text);
   double width = std::max({lay.x, lay.widest, 0.0});
   double height = attr->height - lay.lineBase + lay.extra;

@@ -41,6 +41,11 @@ TextPieces& textPieces() {
   return t;
 }
 
+void firstPieceBaseline(Vector* start, Vector* end) {
+  *start = firstBaseline.start;
+  *end = firstBaseline.end;
+}
+
 void clearLineModes() { textPieces().underline = textPieces().overline = false; }
 
 bool takeFirstLine(std::string& out, std::string& text) {

@@ -34,9 +34,14 @@ struct TextPieces {
 TextPieces& textPieces();  // the process-wide table and its modes
 void clearLineModes();
 void convertPieceText(TextPiece& p);
-// Lays the text out into the table; the width of the laid-out block.
+// Lays the text out into the table; the width of the laid-out block. A
+// number text (a dimension value) writes the digits after its decimal
+// point in the small size.
 double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
-                  uint8_t* lineCounter, TextPieces& table);
+                  uint8_t* lineCounter, TextPieces& table, bool numberText = false);
+// The first written piece's baseline (start, end), moved by the baseline
+// offset of the last writeTextPieces.
+void firstPieceBaseline(Vector* start, Vector* end);
 // One TEXT per piece; 1, or 0 on a short write.
 int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
                     const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset);

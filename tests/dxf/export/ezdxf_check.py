@@ -31,6 +31,11 @@ def points_of(e):
         return [[v.dxf.location[0], v.dxf.location[1], v.dxf.get("bulge", 0.0)] for v in e.vertices]
     if t == "LEADER":
         return [list(v)[:2] for v in e.vertices]
+    if t == "DIMENSION":
+        names = ("defpoint", "text_midpoint", "defpoint2", "defpoint3", "defpoint4")
+        return [list(d.get(n, (0, 0)))[:2] for n in names]
+    if t == "SOLID":
+        return [list(d.get(n, (0, 0)))[:2] for n in ("vtx0", "vtx1", "vtx2", "vtx3")]
     return []
 
 
@@ -42,13 +47,25 @@ def summary(doc):
                 "points": points_of(e)}
         if e.dxftype() == "TEXT":
             item["text"] = e.dxf.text
+        if e.dxftype() == "DIMENSION":
+            item["dimtype"] = e.dxf.get("dimtype", 0)
+            item["block"] = e.dxf.get("geometry", "")
+            item["text"] = e.dxf.get("text", "")
+        if e.dxftype() == "INSERT":
+            item["block"] = e.dxf.name
         entities.append(item)
     blocks = [b.name for b in doc.blocks if not b.name.lower().startswith(("*model_space", "*paper_space"))]
+    contents = {}
+    for b in doc.blocks:
+        if b.name.lower().startswith(("*model_space", "*paper_space")):
+            continue
+        contents[b.name] = [e.dxftype() for e in b]
     return {
         "version": doc.dxfversion,
         "layers": sorted(l.dxf.name for l in doc.layers),
         "linetypes": sorted(l.dxf.name for l in doc.linetypes),
         "blocks": blocks,
+        "block_entities": contents,
         "entities": entities,
     }
 
