@@ -68,6 +68,11 @@ class OutlineTest : public rendertest::RenderTest {
   }
 
  public:  // the tests' tables build their drawings through these
+  double viewMaxX() const {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    EXPECT_EQ(tvsWndGetViewLogSize(window, &minX, &minY, &maxX, &maxY), 1);
+    return maxX;
+  }
   template <class Param>
   EntRecord* put(int (*fn)(DrawingId, const Param*, const Attr*, DbCtrl**, EntRecord**), const Param& p,
                  uint8_t realVirtual = 1) {

@@ -190,11 +190,15 @@ TEST_F(Trace, StepRulesForBothSenses) {
       {"a branch behind R is no T-junction",
        [&](Trace& t, double f) { t.line(v(10, 0, f), v(10, 10, f)); }, 1, nullptr},
       {"tangent circle at P: the tangent departure by its bend",
-       [&](Trace& t, double f) { t.circle(v(20, 5, f), 5); }, 2,
+       [&](Trace& t, double f) { t.circle(v(20, 5, f), 5); }, 3,
        [&](const Traced& t, double f) {
          ASSERT_EQ(t.el[1].kind, kEntArc);
          EXPECT_EQ(t.el[1].arc.direction, -f) << "the half circle hugging the turn, back west";
          EXPECT_NEAR(t.el[1].arc.end.y, 10 * f, 1e-9);
+         ASSERT_EQ(t.el[2].kind, kEntArc) << "then on round its own circle, back to P";
+         EXPECT_EQ(t.el[2].arc.direction, -f);
+         EXPECT_NEAR(t.el[2].arc.end.x, 20, 1e-9);
+         EXPECT_NEAR(t.el[2].arc.end.y, 0, 1e-9);
        }},
       {"collinear overlapping line: no cut, straight on",
        [&](Trace& t, double f) { t.line(v(17, 0, f), v(30, 0, f)); }, 2,
@@ -204,10 +208,11 @@ TEST_F(Trace, StepRulesForBothSenses) {
        }},
       {"P on the view border: no step",
        [&](Trace& t, double f) {
-         t.line(v(20, 0, f), v(50, 0, f));
-         t.line(v(50, 0, f), v(50, 10, f));
+         double x = t.viewMaxX();
+         t.line(v(20, 0, f), v(x, 0, f));
+         t.line(v(x, 0, f), v(x, 10, f));
        },
-       2, [&](const Traced& t, double) { EXPECT_NEAR(t.el[1].line.end.x, 50, 1e-9); }},
+       2, [&](const Traced& t, double) { EXPECT_EQ(t.el[1].line.end.x, viewMaxX()); }},
   };
   for (const StepRow& r : rows) {
     for (double f : {1.0, -1.0}) {
@@ -245,16 +250,17 @@ TEST_F(Trace, EllipticSuccessors) {
 }
 
 TEST_F(Trace, MultiPickOutlineClosedByTheFinishingJoin) {
-  // Four sides that overshoot one another, each picked on its own.
+  // Four sides that overshoot one another, each picked on its own in the
+  // order of travel: the first runs west with the seed on its right.
   line({-12, -10}, {12, -10});
   line({10, -12}, {10, 12});
   line({12, 10}, {-12, 10});
   line({-10, 12}, {-10, -12});
   Traced t = trace({0, -9.5});
   ASSERT_EQ(t.count, 1);
-  pickAgain(t, {9.5, 0});
-  pickAgain(t, {0, 9.5});
   pickAgain(t, {-9.5, 0});
+  pickAgain(t, {0, 9.5});
+  pickAgain(t, {9.5, 0});
   ASSERT_EQ(t.result, 1);
   ASSERT_EQ(t.count, 4);
   EXPECT_EQ(sysOtlinAutoFinJob(t.point, t.el.data(), &t.count, t.ents.data(), 0, t.mark), 1);
