@@ -233,6 +233,26 @@ TEST_F(Trace, StepRulesForBothSenses) {
   }
 }
 
+TEST_F(Trace, ArcsOnTheLastArcsCircle) {
+  arc({0, 0}, 10, 0, kPi);
+  EntRecord* inside = arc({0, 0}, 10, 0, kPi / 4);
+  // The seed nearer the arc's start: the arc is run clockwise to P = (10, 0).
+  Traced t = trace({0.5, 9.5});
+  ASSERT_EQ(t.sense, -1);
+  EXPECT_EQ(t.count, 1) << "an arc lying within the last arc's span is no way on";
+  while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+  window = drawingWindow(200, 200, &id);
+  ASSERT_EQ(tvsWndSetViewRatio(window, 0.5), 1);
+  ASSERT_EQ(tvsWndSetViewLogCenter(window, 0, 0), 1);
+  arc({0, 0}, 10, 0, kPi);
+  inside = arc({0, 0}, 10, 0, kPi / 4);
+  line({10, 0}, {10, -10});
+  t = trace({0.5, 9.5});
+  ASSERT_EQ(t.count, 2);
+  EXPECT_EQ(t.el[1].kind, kEntLine);
+  EXPECT_NE(t.ents[1], inside);
+}
+
 TEST_F(Trace, EllipticSuccessors) {
   line({0, 0}, {20, 0});
   EntRecord* e1 = earc({20, 5}, 8, 5, -kPi / 2, 0);
