@@ -121,6 +121,13 @@ struct SubEnt {
   };
   uint8_t flag1;  // 1 for a line, else 0 unless the builder sets it
   uint8_t flag2;  // as flag1
+  // Tags of the third to sixth two-double slots, set by the outline trace
+  // (the last doubles as its open mark); 0 unless a builder sets them. They
+  // sit in what was the record's padding: its size does not change.
+  uint8_t flag3;
+  uint8_t flag4;
+  uint8_t flag5;
+  uint8_t flag6;
 };
 
 // ---------------------------------------------------------------- EntParam bodies

@@ -2,6 +2,7 @@
 // element sides and offsets, cap lines and their angles, mitres, closed
 // MLINEs, caps and joints, the fill's temporary caps, missing styles, an
 // MLINE inside a block, paths without crossings and the end of a style.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -278,7 +279,14 @@ TEST_F(WindowedMlines, FillGivesTheViewBack) {
   EXPECT_DOUBLE_EQ(after.minY, before.minY);
   EXPECT_DOUBLE_EQ(after.maxX, before.maxX);
   EXPECT_DOUBLE_EQ(after.maxY, before.maxY);
-  EXPECT_EQ(dxftest::kindCounts(id), (std::map<int, int>{{kEntSymb, 2}, {kEntLine, 6}}));
+  EXPECT_EQ(dxftest::kindCounts(id), (std::map<int, int>{{kEntSymb, 2}, {kEntLine, 6}, {kEntPaint, 2}}));
+  // Each filled MLINE is painted within its sides and its caps (each cap in
+  // two halves), traced in the view that held it: 2 + 4 and 4 + 4 edges.
+  std::vector<int> sides;
+  for (EntRecord* e : dxftest::entityList(id))
+    if (e->kind == kEntPaint) sides.push_back(e->subCount);
+  std::sort(sides.begin(), sides.end());
+  EXPECT_EQ(sides, (std::vector<int>{6, 8}));
 }
 
 }  // namespace
