@@ -94,6 +94,49 @@ RK_API void dxfCollectDimTexts(int32_t file, DrawingId id, DxfDimension* dim, Dx
 // Frees the texts of items 0 to count (the template entry included).
 RK_API void dxfFreeDimTexts(DxfDimTextItem* items, int count);
 
+// ---------------------------------------------------------------- block analysis
+// The kinds of the block entities the analysis looks at.
+enum : uint8_t {
+  kDxfPrimLine = 1, kDxfPrimPolyline, kDxfPrimPoint, kDxfPrimSolid, kDxfPrimFace, kDxfPrimInsert, kDxfPrimCircle,
+  kDxfPrimArc
+};
+// One entity of a dimension's block, in file order.
+struct DxfDimPrimitive {
+  uint8_t kind;
+  uint8_t flags;         // POLYLINE: bit 0 closed; 3DFACE: invisible edges (1, 2, 4, 8)
+  Vector p[4];           // LINE ends; SOLID, 3DFACE corners; POINT, INSERT, CIRCLE, ARC position or centre
+  double radius;         // CIRCLE, ARC
+  double start, end;     // ARC, degrees
+  double xScale;         // INSERT
+  uint32_t firstVertex;  // POLYLINE: its vertices in the block's vertex array
+  uint32_t vertexCount;
+  char name[kDxfDimStyleField];  // INSERT: the inserted block's name
+};
+// The shapes of a dimension line.
+enum : uint8_t { kDxfShapeStraight = 0, kDxfShapeAngular = 1, kDxfShapeDiameter = 2 };
+// What the analysis found. termSize holds the initial terminal sizes on entry.
+struct DxfDimAnalysis {
+  uint8_t extFound[2];
+  Vector origin[2];                        // extension line origins
+  uint8_t termKind[2];                     // 1 triangular arrowhead, 2 inserted block, 3 circle
+  Vector termPoint[2];
+  double termSize[2];
+  char termBlock[2][kDxfDimStyleField];    // names of inserted terminal blocks
+  Vector vertex;                           // angular shape: the first arc's centre
+  double radius;                           // angular shape: the first arc's radius
+};
+// Analyses primitives (with the vertex array of their polylines) for one
+// shape; the overshoot and the extension-line offset are the dimension's.
+// 1 recognised, 0 not.
+RK_API int dxfAnalyseDimPrimitives(const DxfDimPrimitive* prims, int count, const Vector* vertices,
+                                   uint32_t vertexCount, const DxfDimension* dim, uint8_t shape, double overshoot,
+                                   double offset, DxfDimAnalysis* result);
+// Collects the block's primitives from the work file and analyses them;
+// the read position is returnPosition afterwards. 1 recognised, 0 not.
+RK_API int dxfAnalyseDimBlock(int32_t file, const DxfBlockEntry* entry, uint32_t returnPosition,
+                              const DxfDimension* dim, uint8_t shape, double overshoot, double offset,
+                              DxfDimAnalysis* result);
+
 // ---------------------------------------------------------------- rebuilds
 // Each: 1 created, 0 not rebuilt (the block is then kept), 0xFFFF a failed creation.
 RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,

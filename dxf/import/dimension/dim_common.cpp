@@ -104,6 +104,18 @@ void forcedTerminals(const DxfCvPrm* prm, uint8_t* k1, uint8_t* k2) {
   if (prm && prm->inDimStyleSwitch == 2 && prm->inAcadTermType < 4) *k1 = *k2 = kTable[prm->inAcadTermType];
 }
 
+void analysedTerminal(const DxfCvPrm* prm, uint8_t* kind, const char* block, double* length, double s) {
+  static const uint8_t kTable[4] = {1, 3, 2, 0};
+  auto pick = [](uint16_t v) -> uint8_t { return v < 4 ? kTable[v] : 1; };
+  uint8_t k = *kind;
+  if (prm && prm->inAnalyzeTermType < 4) k = kTable[prm->inAnalyzeTermType];
+  else if (k == 1) k = pick(prm ? prm->inVcharTermType : 0);
+  else if (k == 3) k = pick(prm ? prm->inDotTermType : 0);
+  else if (k == 2) k = block && block[0] ? static_cast<uint8_t>(dxfArrowKind(block, prm)) : pick(prm ? prm->inComplexTermType : 0);
+  *kind = k;
+  dxfScaleArrowValue(length, k, s);
+}
+
 Vector readableUnit(Vector v) {
   double len = std::hypot(v.x, v.y);
   if (!(len > 0)) return {1, 0};

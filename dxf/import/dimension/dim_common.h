@@ -57,6 +57,10 @@ double paperScale(DrawingId id);
 StrAttr dimTextAttr(const DimStyleValues& v, uint8_t refPosition);
 // The terminal kinds when the parameters pick them for every dimension.
 void forcedTerminals(const DxfCvPrm* prm, uint8_t* k1, uint8_t* k2);
+// The native kind of a terminal found by the block analysis (1 triangle,
+// 2 inserted block named `block`, 3 circle) by the analysis parameters,
+// and its length in paper units (s the paper-scale factor).
+void analysedTerminal(const DxfCvPrm* prm, uint8_t* kind, const char* block, double* length, double s);
 // The vector turned so that it points to positive x (to positive y when
 // |x| is below 1e-6), as a unit vector; (1, 0) for a null vector.
 Vector readableUnit(Vector v);

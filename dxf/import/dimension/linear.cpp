@@ -81,6 +81,41 @@ bool bySlope(Linear& l, const DxfDimension* dim, bool reverse) {
   return !near(o1, l.p.points[2], 0.0001) && !near(o2, l.p.points[3], 0.0001);
 }
 
+// The dimension as its block draws it: ends at the two terminals, origins
+// where the extension lines start, the oblique angle from their direction.
+bool byAnalysis(Linear& l, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
+                double s, DxfDimAnalysis* an) {
+  if (!entry || !t) return false;
+  an->termSize[0] = s * l.p.termLength1;
+  an->termSize[1] = s * l.p.termLength2;
+  if (!dxfAnalyseDimBlock(file, entry, t->returnPosition, dim, kDxfShapeStraight, l.p.overshoot, l.p.figureDistance,
+                          an))
+    return false;
+  Vector* q = l.p.points;
+  q[0] = an->origin[0];
+  q[1] = an->origin[1];
+  q[2] = q[4] = an->termPoint[0];
+  q[3] = q[5] = an->termPoint[1];
+  l.p.extLine1 = an->extFound[0];
+  l.p.extLine2 = an->extFound[1];
+  l.p.termMark1 = an->termKind[0];
+  l.p.termMark2 = an->termKind[1];
+  l.p.termLength1 = l.p.termLength2 = an->termSize[0];
+  l.rotation = std::atan2(q[3].y - q[2].y, q[3].x - q[2].x) / kDeg;
+  auto extDirection = [&](int i) { return std::atan2(q[2 + i].y - q[i].y, q[2 + i].x - q[i].x) / kDeg; };
+  if (an->extFound[0] && an->extFound[1]) {
+    double d = dxfNormalizeDegrees(extDirection(0) - extDirection(1));
+    if (!(within(d, 0, 0.01) || within(d, 360, 0.01) || within(d, 180, 0.01))) return false;
+  }
+  double e = 90;
+  if (an->extFound[0] || an->extFound[1]) e = dxfNormalizeDegrees(extDirection(an->extFound[0] ? 0 : 1) - l.rotation);
+  if (within(e, 0, 0.01) || within(e, 180, 0.01)) e = 90;
+  bool normal = within(e, 90, 0.01) || within(e, 270, 0.01);
+  l.p.valueKind = normal ? 0 : 6;
+  l.oblique = normal ? 90 : e;
+  return true;
+}
+
 void applyDefaults(Linear& l) {
   DimlParam& p = l.p;
   putCommonStyle(p, l.v);
@@ -145,8 +180,9 @@ int put(DrawingId id, Linear& l, const Attr& a, double value, const DxfDimension
 
 }  // namespace
 
-RK_API int dxfRebuildLinearDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                     DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
+RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                     DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts,
+                                     int count) {
   if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
   int low = dim->type & 0x7F;
   int index = low == 0 || low == 1 ? low : low == 32 || low == 33 ? low - 32 : 2;
@@ -157,13 +193,20 @@ RK_API int dxfRebuildLinearDimension(int32_t, DrawingId id, DxfDimension* dim, c
   if (!dimStyleValues(id, dim, false, &l.v)) return 0;
   applyDefaults(l);
   bool ok = false;
+  double s = paperScale(id), value = 0;
+  DxfDimAnalysis an{};
   if (mode == 0) ok = byDefinitionPoints(l, dim, prm, index == 1);
   else if (mode == 1 || mode == 2) ok = bySlope(l, dim, mode == 2);
+  else if (mode == 3) ok = byAnalysis(l, file, entry, dim, t, s, &an);
   if (!ok) return 0;
   if (l.p.valueKind == 6 && prm->inVersion == 0) return 0;
   if (index != 1 && !(distance(l.p.points[2], l.p.points[3]) >= 1e-6)) return 0;
-  forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
-  double s = paperScale(id), value = 0;
+  if (mode == 3) {
+    analysedTerminal(prm, &l.p.termMark1, an.termBlock[0], &l.p.termLength1, s);
+    analysedTerminal(prm, &l.p.termMark2, an.termBlock[1], &l.p.termLength2, s);
+  } else {
+    forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
+  }
   measure(l, &value, dim, t, prm, s);
   return put(id, l, a, value, dim, prm, texts, count);
 }

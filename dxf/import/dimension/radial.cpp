@@ -3,6 +3,7 @@
 // dimension, from their definition points, measured and created with
 // their value text.
 #include <cmath>
+#include <utility>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
@@ -68,6 +69,30 @@ bool diameterByPoints(Radial& r, const DxfDimension* dim) {
   return true;
 }
 
+// The diameter as its block draws it: the centre half-way between the two
+// terminals, point 1 the terminal farther from the text.
+bool diameterByAnalysis(Radial& r, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim,
+                        const DxfXform* t, double s, DxfDimAnalysis* an) {
+  if (!entry || !t) return false;
+  an->termSize[0] = an->termSize[1] = s * r.p.termLength;
+  if (!dxfAnalyseDimBlock(file, entry, t->returnPosition, dim, kDxfShapeDiameter, r.v.overshoot, r.v.extOffset, an))
+    return false;
+  Vector a = an->termPoint[0], b = an->termPoint[1];
+  r.p.points[0] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  Vector foot = footOn(a, b, dim->points[1]);
+  if (distance(b, foot) > distance(a, foot)) {
+    std::swap(an->termPoint[0], an->termPoint[1]);
+    dxfSwapByte(&an->termKind[0], &an->termKind[1]);
+    dxfSwapReal(&an->termSize[0], &an->termSize[1]);
+    std::swap(an->termBlock[0], an->termBlock[1]);
+  }
+  r.p.points[1] = an->termPoint[0];
+  r.p.points[2] = foot;
+  r.p.termMark = an->termKind[0];
+  r.p.termLength = an->termSize[0];
+  return true;
+}
+
 bool radiusByPoints(Radial& r, const DxfDimension* dim) {
   Vector c = dim->points[0], p1 = dim->points[5], text = dim->points[1];
   if (near(c, p1, 0.0001)) return false;
@@ -125,8 +150,8 @@ int put(DrawingId id, Radial& r, const Attr& a, const DxfDimension* dim, const D
   return result;
 }
 
-int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t, DxfCvPrm* prm,
-            DxfDimTextItem* texts, int count) {
+int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+            DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts, int count) {
   if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
   Radial r;
   r.diameter = diameter;
@@ -135,8 +160,13 @@ int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* at
   if (!dimStyleValues(id, dim, false, &r.v)) return 0;
   defaults(r, dim);
   uint16_t mode = diameter ? prm->inDiameterConvert : prm->inRadiusConvert;
-  if (mode != 0) return 0;  // figure analysis keeps the block
-  if (!(diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim))) return 0;
+  double s = paperScale(id);
+  DxfDimAnalysis an{};
+  bool ok = false;
+  if (mode == 0) ok = diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim);
+  else if (mode == 1 && diameter) ok = diameterByAnalysis(r, file, entry, dim, t, s, &an);
+  if (!ok) return 0;
+  if (mode == 1) analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
   double value = 0;
   measure(r, &value, t, prm);
   return put(id, r, a, dim, prm, texts, count);
@@ -144,12 +174,14 @@ int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* at
 
 }  // namespace
 
-RK_API int dxfRebuildDiameterDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                       DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(true, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuildDiameterDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                       DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry,
+                                       DxfDimTextItem* texts, int count) {
+  return rebuild(true, file, id, dim, attr, t, prm, entry, texts, count);
 }
 
-RK_API int dxfRebuildRadiusDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                     DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(false, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuildRadiusDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                     DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts,
+                                     int count) {
+  return rebuild(false, file, id, dim, attr, t, prm, entry, texts, count);
 }
