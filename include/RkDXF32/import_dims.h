@@ -170,10 +170,30 @@ RK_API int dxfNumberCharClass(const char* p, uint8_t* extra);
 // none, 1 comma, 2 blank) go out. 1 when a number was replaced.
 RK_API int dxfMarkNumber(char* text, size_t size, int* decimals, uint8_t* grouping);
 // The value text template of a dimension from its block texts and its own
-// text into dimText; decimals and grouping (when found) go out. 1, 0 on failure.
+// text into dimText; decimals and grouping (when found) go out. With the
+// block texts kept as texts of their own, they are created with attr (its
+// colour 1 the dimension's for the call). textPoint is the dimension's
+// text point, value its measured value. 1, 0 on failure.
 RK_API int dxfBuildDimensionText(DrawingId id, StrAttr* dimText, uint8_t* decimals, uint8_t* grouping,
                                  DxfDimTextItem* items, int count, const DxfDimension* dim, const DxfCvPrm* prm,
-                                 Vector textPoint);
+                                 Vector textPoint, Attr* attr, double value);
+// The offsets of dimText (in the import's scale) from textPoint to the text
+// of items[0] (index 1) or of the template entry items[index], moved to
+// dimText's reference position.
+RK_API void dxfPlaceDimensionText(DrawingId id, uint8_t dimType, uint8_t decimals, StrAttr* dimText, double value,
+                                  const DxfDimTextItem* items, int index, Vector textPoint);
+// The block texts as text entities of their own; dimText keeps no text.
+RK_API int dxfPutSeparateTexts(DrawingId id, StrAttr* dimText, const DxfDimTextItem* items, int count,
+                               const Attr* attr);
+// Switches the value off for this dimension (inDimValueMode 0) when the
+// text holds one of the separator words and the parameters ask for it.
+RK_API void dxfCheckValueWords(const char* text, uint16_t verticalFlag, DxfCvPrm* prm);
+// A block text running right to left (or downwards) turned to read left
+// to right (upwards), its reference position following.
+RK_API void dxfReadableDirection(StrAttr* attr);
+// Width, height and headroom of a value text template formatted with value.
+RK_API void dxfMeasureValueText(DrawingId id, double* width, double* height, double* x, const StrAttr* tmpl,
+                                double value, uint8_t valueKind, const uint8_t* format);
 // Moves a text's reference point from reference position `from` to `to` in
 // its box; 1, 0 when a position is outside 1..9 or refused for vertical text.
 RK_API int dxfMoveTextOrigin(Vector point, Vector* out, double height, double width, const double* direction,

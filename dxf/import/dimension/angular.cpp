@@ -209,7 +209,7 @@ void extensionPoints(Angular& a, double s) {
   q[9] = {q[0].x + r * std::cos(mid), q[0].y + r * std::sin(mid)};
 }
 
-int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, const DxfCvPrm* prm, double s,
+int put(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
         DxfDimTextItem* texts, int count) {
   Vector* q = a.p.points;
   if (near(q[3], q[4], 1e-6)) return 0;
@@ -218,7 +218,8 @@ int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, con
   double r = distance(q[0], q[3]), start = angleAt(q[0], q[3]) + half;
   Vector reference{q[0].x + r * std::cos(start), q[0].y + r * std::sin(start)};
   a.p.text = dimTextAttr(a.v, 4);
-  if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference)) return 0;
+  if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference, &attr, value))
+    return 0;
   a.p.leaderTermLength = a.p.termLength1;
   a.p.leaderMode = a.p.text.hOffset == 0 && a.p.text.vOffset == 0 ? 0 : 1;
   EnvDimensionMode mode{};
@@ -283,7 +284,7 @@ int rebuild(bool threePoint, int32_t file, DrawingId id, DxfDimension* dim, cons
   if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
   double value = 0;
   sysCalcDimnAutoValue(8, q, &value);
-  return put(id, a, at, dim, prm, s, texts, count);
+  return put(id, a, at, value, dim, prm, s, texts, count);
 }
 
 }  // namespace

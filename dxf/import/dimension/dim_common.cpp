@@ -147,9 +147,9 @@ bool finitePoints(const Vector* p, int n) {
 }
 
 bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping, DxfDimTextItem* items, int count,
-               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint) {
+               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint, Attr* attr, double value) {
   uint8_t found = 0xFF, group = 0;
-  if (!dxfBuildDimensionText(id, text, &found, &group, items, count, dim, prm, textPoint)) return false;
+  if (!dxfBuildDimensionText(id, text, &found, &group, items, count, dim, prm, textPoint, attr, value)) return false;
   if (found != 0xFF) *decimals = found;
   if (group) *grouping = group;
   return true;

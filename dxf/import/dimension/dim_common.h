@@ -72,7 +72,7 @@ inline bool near(Vector a, Vector b, double tol) { return std::fabs(a.x - b.x) <
 bool finitePoints(const Vector* p, int n);
 // The value text template into text; false when it cannot be built.
 bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping, DxfDimTextItem* items, int count,
-               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint);
+               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint, Attr* attr, double value);
 // The result of a creation call: 1 created (and finished), 0 refused,
 // 0xFFFF when the store ran out.
 int createdResult(DrawingId id, int put);

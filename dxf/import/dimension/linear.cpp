@@ -157,11 +157,11 @@ void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* 
   sysCalcDimnAutoValue(l.p.valueKind, q, value);
 }
 
-int put(DrawingId id, Linear& l, const Attr& a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+int put(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
         DxfDimTextItem* texts, int count) {
-  (void)value;
   l.p.text = dimTextAttr(l.v, 4);
-  if (!valueText(id, &l.p.text, &l.p.decimals, &l.p.digitGrouping, texts, count, dim, prm, l.p.points[10]))
+  if (!valueText(id, &l.p.text, &l.p.decimals, &l.p.digitGrouping, texts, count, dim, prm, l.p.points[10], &a,
+                 value))
     return 0;
   Vector* q = l.p.points;
   l.p.text.direction = readableUnit({q[3].x - q[2].x, q[3].y - q[2].y});

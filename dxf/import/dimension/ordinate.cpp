@@ -110,8 +110,8 @@ bool measure(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform
   return true;
 }
 
-int put(DrawingId id, Ordinate& o, const Attr& a, const DxfDimension* dim, const DxfCvPrm* prm, DxfDimTextItem* texts,
-        int count) {
+int put(DrawingId id, Ordinate& o, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+        DxfDimTextItem* texts, int count) {
   Vector* q = o.p.points;
   double h = o.p.text.hOffset, v = o.p.text.vOffset;
   Vector keepDirection = o.p.text.direction;
@@ -122,7 +122,8 @@ int put(DrawingId id, Ordinate& o, const Attr& a, const DxfDimension* dim, const
   Vector d{q[4].x - q[1].x, q[4].y - q[1].y};
   double len = std::hypot(d.x, d.y);
   Vector reference = len > 0 ? Vector{q[6].x + o.length * d.x / len, q[6].y + o.length * d.y / len} : q[6];
-  if (!valueText(id, &o.p.text, &o.p.decimals, &o.p.digitGrouping, texts, count, dim, prm, reference)) return 0;
+  if (!valueText(id, &o.p.text, &o.p.decimals, &o.p.digitGrouping, texts, count, dim, prm, reference, &a, value))
+    return 0;
   if (!(dim->type & 0x80)) o.p.text.hOffset = o.p.text.vOffset = 0;
   o.p.leaderMode = o.p.text.hOffset != 0 || o.p.text.vOffset != 0 ? 1 : 0;
   o.p.text.direction = readableUnit(d);
@@ -157,5 +158,5 @@ RK_API int dxfRebuildOrdinateDimension(int32_t, DrawingId id, DxfDimension* dim,
   if (near(dim->points[3], dim->points[4], 0.0001)) return 0;
   double s = paperScale(id), value = 0;
   if (!measure(o, &value, dim, t, prm, s)) return 0;
-  return put(id, o, a, dim, prm, texts, count);
+  return put(id, o, a, value, dim, prm, texts, count);
 }

@@ -132,10 +132,11 @@ uint8_t referencePosition(const Radial& r) {
   return a <= kPi / 2 || a > 3 * kPi / 2 ? 1 : 7;
 }
 
-int put(DrawingId id, Radial& r, const Attr& a, const DxfDimension* dim, const DxfCvPrm* prm, DxfDimTextItem* texts,
-        int count) {
+int put(DrawingId id, Radial& r, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+        DxfDimTextItem* texts, int count) {
   r.p.text = dimTextAttr(r.v, referencePosition(r));
-  if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2])) return 0;
+  if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2], &a, value))
+    return 0;
   const Vector* q = r.p.points;
   r.p.text.direction = readableUnit({q[1].x - q[0].x, q[1].y - q[0].y});
   if (r.p.leaderMode != 1) r.p.leaderMode = r.p.text.hOffset == 0 && r.p.text.vOffset == 0 ? 0 : 1;
@@ -169,7 +170,7 @@ int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const 
   if (mode == 1) analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
   double value = 0;
   measure(r, &value, t, prm);
-  return put(id, r, a, dim, prm, texts, count);
+  return put(id, r, a, value, dim, prm, texts, count);
 }
 
 }  // namespace
