@@ -157,6 +157,12 @@ RK_API int dxfRebuildRadiusDimension(int32_t file, DrawingId id, DxfDimension* d
 RK_API int dxfRebuildOrdinateDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
                                        DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry,
                                        DxfDimTextItem* texts, int count);
+// Where the value text of a diameter (diameter 1) or radius record goes by
+// the text-movement settings DIMTIH, DIMTMOVE, DIMTOH, DIMUPT, DIMTOFL and
+// DIMATFIT (255 unset; the radius takes the first five): value kind,
+// leader mode, reference position, offsets and the text points. g is the
+// scale divisor of the offsets.
+RK_API void dxfRadialTextMovement(DimrParam* p, uint8_t diameter, const uint8_t* settings, double g);
 // The attributes of every rebuilt dimension.
 RK_API void dxfDimensionAttr(Attr* out, const DxfDimension* dim, const DxfEntAttr* attr, const DxfCvPrm* prm);
 

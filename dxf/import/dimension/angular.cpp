@@ -10,6 +10,7 @@
 #include "RkDB32/environment.h"
 #include "RkDB32/put.h"
 #include "RkDB32/value_text.h"
+#include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
 #include "RkSys32.h"
 #include "dim_common.h"
@@ -209,6 +210,33 @@ void extensionPoints(Angular& a, double s) {
   q[9] = {q[0].x + r * std::cos(mid), q[0].y + r * std::sin(mid)};
 }
 
+// Where the text goes by the text-movement setting: at the arc's middle or
+// beside it with a leader; without a setting it stays where it was drawn.
+void moveText(DimaParam& p, uint8_t setting) {
+  if (setting == 255) return;
+  Vector* q = p.points;
+  double len = distance(q[3], q[4]);
+  Vector chord = len > 0 ? Vector{(q[3].x - q[4].x) / len, (q[3].y - q[4].y) / len} : Vector{0, 0};
+  double h = p.text.hOffset, v = p.text.vOffset, hv = std::hypot(h, v);
+  Vector w = hv > 0 ? Vector{v / hv, -h / hv} : Vector{0, 0};
+  if (near(chord, w, 1e-6)) {
+    q[10] = q[9];
+    return;
+  }
+  if (setting != 1) {
+    p.leaderMode = 1;
+    q[10] = q[9];
+    return;
+  }
+  bool onX = p.text.direction.x != 0;
+  double diff = onX ? q[9].x - q[10].x : q[9].y - q[10].y;
+  p.leaderMode = diff > 0 ? 2 : 3;
+  p.text.refPosition = diff > 0 ? 1 : 7;
+  double g = offsetDivisor();
+  p.text.hOffset = (q[10].x - q[9].x) / g;
+  p.text.vOffset = (q[10].y - q[9].y) / g;
+}
+
 int put(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
         DxfDimTextItem* texts, int count) {
   Vector* q = a.p.points;
@@ -231,6 +259,14 @@ int put(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* d
   } else {
     a.p.text.direction = readableUnit(a.p.text.direction);
   }
+  double h = 0, v = 0;
+  uint8_t standard = sysFgclcDimaTextStandard(id, 8, &h, &v, q, a.p.leaderMode, a.p.dimDirection);
+  moveToStandard(id, &a.p.text, q[9], s, standard, value, 8, a.p.decimals, a.p.zeroOmit, a.p.digitGrouping);
+  if (a.p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
+    a.p.text.hOffset = h;
+    a.p.text.vOffset = v;
+  }
+  moveText(a.p, textMoveSetting(dim));
   int result = 0;
   if (finitePoints(q, 11)) {
     DbCtrl* db = nullptr;

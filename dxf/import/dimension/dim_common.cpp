@@ -7,6 +7,7 @@
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/environment.h"
+#include "RkDB32/settings.h"
 #include "RkSys32.h"
 #include "../import_internal.h"
 
@@ -158,6 +159,48 @@ bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping
 int createdResult(DrawingId id, int put) {
   if (put == 1) return dxfAfterPut(id) ? 1 : 0xFFFF;
   return put == 0xFFFF ? 0xFFFF : 0;
+}
+
+uint8_t textMoveSetting(const DxfDimension* dim) {
+  if (dim->textMove != 255) return dim->textMove;
+  const DxfDimStyle* s = styleOf(dim);
+  return s ? s->textMove : 255;
+}
+
+double offsetDivisor() {
+  double g = dxfContext()->scaleDivisor;
+  return g > 0 ? g : 1;
+}
+
+void measureText(DrawingId id, const StrAttr& text, double value, uint8_t valueKind, uint8_t decimals,
+                 uint8_t zeroOmit, uint8_t grouping, double scale, double* width, double* height) {
+  uint8_t format[5] = {decimals, zeroOmit, grouping, 3, 1};
+  EnvPScale saved{};
+  bool swap = scale > 0 && tvsDbGetEnvPScale(id, &saved) == 1;
+  if (swap) {
+    EnvPScale s = saved;
+    s.factor = scale;
+    tvsDbSetEnvPScale(id, &s);
+  }
+  *width = *height = 0;
+  dxfMeasureValueText(id, width, height, nullptr, &text, value, valueKind, format);
+  if (swap) tvsDbSetEnvPScale(id, &saved);
+}
+
+void moveToStandard(DrawingId id, StrAttr* text, Vector base, double s, uint8_t standard, double value,
+                    uint8_t valueKind, uint8_t decimals, uint8_t zeroOmit, uint8_t grouping) {
+  if (standard == text->refPosition || standard < 1 || standard > 9 || !(s > 0)) return;
+  double w = 0, h = 0;
+  measureText(id, *text, value, valueKind, decimals, zeroOmit, grouping, 0, &w, &h);
+  Vector at{base.x + s * text->hOffset, base.y + s * text->vOffset}, moved = at;
+  double dir[2] = {text->direction.x, text->direction.y};
+  if (!dxfMoveTextOrigin(at, &moved, h, w, dir, text->refPosition, standard, 0)) moved = at;
+  double hOff = (moved.x - base.x) / s, vOff = (moved.y - base.y) / s;
+  if (std::isfinite(hOff) && std::isfinite(vOff)) {
+    text->hOffset = hOff;
+    text->vOffset = vOff;
+  }
+  text->refPosition = standard;
 }
 
 void releaseText(StrAttr* text) {

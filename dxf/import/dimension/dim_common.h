@@ -76,6 +76,20 @@ bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping
 // The result of a creation call: 1 created (and finished), 0 refused,
 // 0xFFFF when the store ran out.
 int createdResult(DrawingId id, int put);
+// The text-movement setting (DIMTMOVE) of a dimension: its override, its
+// style's, else 255 (none).
+uint8_t textMoveSetting(const DxfDimension* dim);
+// The import's scale divisor of text offsets (1 when not set).
+double offsetDivisor();
+// Width and height of a value text template measured with the drawing's
+// paper-scale factor taken as `scale` for the call (0: as it stands).
+void measureText(DrawingId id, const StrAttr& text, double value, uint8_t valueKind, uint8_t decimals,
+                 uint8_t zeroOmit, uint8_t grouping, double scale, double* width, double* height);
+// The text's reference point moved from its own reference position to
+// `standard` in its box (width and height measured), as offsets from
+// `base` divided by s; the reference position becomes `standard`.
+void moveToStandard(DrawingId id, StrAttr* text, Vector base, double s, uint8_t standard, double value,
+                    uint8_t valueKind, uint8_t decimals, uint8_t zeroOmit, uint8_t grouping);
 // Releases the value text of a record.
 void releaseText(StrAttr* text);
 }  // namespace rk::dxfimport

@@ -8,6 +8,7 @@
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDB32/value_text.h"
+#include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
@@ -157,8 +158,72 @@ void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* 
   sysCalcDimnAutoValue(l.p.valueKind, q, value);
 }
 
+// The standard place of the value text by the drawing's settings.
+void placeText(DrawingId id, DimlParam& p, double value, double s) {
+  p.leaderMode = p.text.hOffset == 0 && p.text.vOffset == 0 ? 0 : 1;
+  p.text.direction = readableUnit(p.text.direction);
+  double w = 0, th = 0;
+  measureText(id, p.text, value, p.valueKind, p.decimals, p.zeroOmit, p.digitGrouping, 0, &w, &th);
+  DimnTermAttr term{p.termLength1, p.termLength2, p.termMark1, p.termMark2};
+  double h = 0, v = 0;
+  uint8_t standard = sysFgclcDimlTextStandard(id, p.valueKind, &h, &v, p.points, &term, 0, &p.text, w);
+  moveToStandard(id, &p.text, p.points[10], s, standard, value, p.valueKind, p.decimals, p.zeroOmit,
+                 p.digitGrouping);
+  if (p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
+    p.text.hOffset = h;
+    p.text.vOffset = v;
+  }
+}
+
+// Where the text goes by the text-movement setting: at the middle of the
+// dimension line, beside it with a leader, or beside one of its ends.
+void moveText(DrawingId id, DimlParam& p, double value, uint8_t setting) {
+  Vector* q = p.points;
+  Vector mid = q[10], at = q[12];
+  double len = distance(q[2], q[3]);
+  Vector u = len > 0 ? Vector{(q[3].x - q[2].x) / len, (q[3].y - q[2].y) / len} : Vector{1, 0};
+  double h = p.text.hOffset, v = p.text.vOffset, hv = std::hypot(h, v);
+  Vector w = hv > 0 ? Vector{v / hv, -h / hv} : Vector{0, 0};
+  bool along = hv == 0 || near(u, w, 1e-6) || near(u, {-w.x, -w.y}, 1e-6);
+  if (setting == 255 || along) {
+    q[12] = mid;
+    return;
+  }
+  double g = offsetDivisor();
+  bool onX = u.x != 0;
+  auto axis = [onX](Vector a) { return onX ? a.x : a.y; };
+  if (setting == 2) {
+    p.leaderMode = 1;
+    q[12] = mid;
+  } else if (setting == 1) {
+    double k = g * (onX ? h : v) + axis(mid) - axis(at);
+    p.leaderMode = k > 0 ? 2 : 3;
+    p.text.refPosition = k > 0 ? 1 : 7;
+    p.text.hOffset = (at.x - mid.x) / g;
+    p.text.vOffset = (at.y - mid.y) / g;
+  } else {
+    double tw = 0, th = 0;
+    measureText(id, p.text, value, p.valueKind, p.decimals, p.zeroOmit, p.digitGrouping, g, &tw, &th);
+    if (std::fabs(axis(at) - axis(mid)) <= len / 2) {
+      p.leaderMode = 1;
+      q[12] = mid;
+      p.text.hOffset = p.text.vOffset = 0;
+      return;
+    }
+    bool second = std::fabs(axis(q[3]) - axis(at)) <= std::fabs(axis(q[2]) - axis(at));
+    Vector end = second ? q[3] : q[2];
+    p.leaderMode = second ? 4 : 5;
+    p.text.refPosition = axis(end) < axis(at) ? 1 : 7;
+    double d = distance(end, at);
+    if (d > 0) at = {at.x - (at.x - end.x) / d * th / 2, at.y - (at.y - end.y) / d * th / 2};
+    q[12] = at;
+    p.text.hOffset = (at.x - end.x) / g;
+    p.text.vOffset = (at.y - end.y) / g;
+  }
+}
+
 int put(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
-        DxfDimTextItem* texts, int count) {
+        DxfDimTextItem* texts, int count, double s) {
   l.p.text = dimTextAttr(l.v, 4);
   if (!valueText(id, &l.p.text, &l.p.decimals, &l.p.digitGrouping, texts, count, dim, prm, l.p.points[10], &a,
                  value))
@@ -167,7 +232,8 @@ int put(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, 
   l.p.text.direction = readableUnit({q[3].x - q[2].x, q[3].y - q[2].y});
   l.p.leaderTermLength = l.p.termLength1;
   l.p.obliqueAngle = l.oblique * kDeg;
-  l.p.leaderMode = l.p.text.hOffset == 0 && l.p.text.vOffset == 0 ? 0 : 1;
+  placeText(id, l.p, value, s);
+  moveText(id, l.p, value, textMoveSetting(dim));
   int r = 0;
   if (finitePoints(q, 13)) {
     DbCtrl* db = nullptr;
@@ -208,5 +274,5 @@ RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* d
     forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
   }
   measure(l, &value, dim, t, prm, s);
-  return put(id, l, a, value, dim, prm, texts, count);
+  return put(id, l, a, value, dim, prm, texts, count, s);
 }
