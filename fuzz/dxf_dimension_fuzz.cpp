@@ -44,7 +44,8 @@ void compose(const std::vector<std::string>& lines, DxfCvPrm* prm) {
   StrAttr text{};
   text.slant = 90;
   uint8_t decimals = 0xFF, grouping = 0;
-  if (dxfBuildDimensionText(0, &text, &decimals, &grouping, items.data(), count, &dim, prm, {0, 0})) {
+  Attr attr{};
+  if (dxfBuildDimensionText(0, &text, &decimals, &grouping, items.data(), count, &dim, prm, {0, 0}, &attr, 12.5)) {
     require(text.text && std::strlen(text.text) < kDxfComposedTextSize, "composed length");
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text.text);
     for (size_t at = 0; t[at];) {
@@ -54,7 +55,7 @@ void compose(const std::vector<std::string>& lines, DxfCvPrm* prm) {
     }
     sysKrnlGlobalFreePtr(text.text);
   }
-  for (int i = 0; i < count; i++)
+  for (int i = 0; i <= count; i++)
     if (items[i].attr.text) sysKrnlGlobalFreePtr(items[i].attr.text);
 }
 

@@ -36,7 +36,16 @@ double measure(uint8_t kind, const Vector* p) {
 
 }  // namespace
 
+RK_API uint8_t sysCalcDimnKindMeaning(uint8_t valueKind) {
+  switch (valueKind) {
+    case 19: case 23: return 10;
+    case 22: return 16;
+    default: return valueKind;
+  }
+}
+
 RK_API int sysCalcDimnAutoValue(uint8_t valueKind, const Vector* points, double* value) {
+  valueKind = sysCalcDimnKindMeaning(valueKind);
   if (!points || !value || valueKind > kLastValueKind) return 0;
   *value = measure(valueKind, points);
   return 1;

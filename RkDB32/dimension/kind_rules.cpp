@@ -3,6 +3,7 @@
 // anchor and the leader end are and where the anchor stands by default.
 #include "dimension/kind_rules.h"
 
+#include "RkDB32/value_text.h"
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "dimension/blocks.h"
@@ -27,6 +28,7 @@ uint16_t workPointCount(uint8_t kind) { return kind == kEntDimb ? 4 : storedPoin
 
 bool valueKindFits(const EntRecord* e, uint8_t v) {
   if (!isDimension(e)) return false;
+  v = sysCalcDimnKindMeaning(v);
   switch (e->kind) {
     case kEntDiml: return v <= 4 || v == 6;
     case kEntDima: return v == 8 || v == 9;

@@ -91,6 +91,7 @@ double withBreak(uint8_t kind, double value, const DimnBreakAttr* broken, double
 
 RK_API int sysCalcValueToText(DrawingId id, uint8_t valueKind, const char* tmpl, char* out, double value,
                               const uint8_t* format) {
+  valueKind = sysCalcDimnKindMeaning(valueKind);
   EnvUnit unit{};
   uint8_t wide = 0;
   if (!out || !format || !tvsDbGetEnvUnit(id, &unit) || !tvsDbGetEnvAntDosCv(id, &wide)) return 0;
@@ -108,6 +109,7 @@ RK_API int sysCalcValueToText(DrawingId id, uint8_t valueKind, const char* tmpl,
 
 RK_API uint16_t sysCalcDimnDataToText(DbCtrl* db, uint8_t valueKind, char* text, double value, const uint8_t* format,
                                       const DimnBreakAttr* broken, double scale) {
+  valueKind = sysCalcDimnKindMeaning(valueKind);
   EnvUnit unit{};
   if (!db || !text || !format || !tvsDbGetEnvUnit(db->id, &unit)) return 0;
   double v = withBreak(valueKind, value, broken, scale);

@@ -46,6 +46,8 @@ int collectText(Collection& c, DxfGroup* current, bool mtext) {
     return 1;
   }
   c.seen++;
+  dxfCheckValueWords(a.text, 0, c.prm);
+  dxfReadableDirection(&a);
   if (c.count >= kDxfDimTextsMax) {
     // Beyond what the value text takes, the text stays a text of its own.
     Attr attr{};

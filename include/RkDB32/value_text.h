@@ -21,6 +21,12 @@ constexpr uint8_t kRkNumberInUnit = 1;   // converted to the length unit, with i
 constexpr uint8_t kRkNumberAngle = 2;    // plain, for decimal degrees
 constexpr uint8_t kRkNumberDms = 3;      // degrees-minutes-seconds
 
+// The value kind whose measure and text a stored kind takes: the radius
+// kinds 19 and 23 are measured and written as kind 10, the diameter kind
+// 22 as kind 16 (they differ only in where the text stands); every other
+// kind is its own.
+RK_API uint8_t sysCalcDimnKindMeaning(uint8_t valueKind);
+
 // Measures the value of a dimension of the value kind from its points
 // 1, 2, 3, ... (points[0] is point 1); 1, or 0 for value kinds above 16
 // (the value then untouched).

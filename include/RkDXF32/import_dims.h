@@ -94,6 +94,49 @@ RK_API void dxfCollectDimTexts(int32_t file, DrawingId id, DxfDimension* dim, Dx
 // Frees the texts of items 0 to count (the template entry included).
 RK_API void dxfFreeDimTexts(DxfDimTextItem* items, int count);
 
+// ---------------------------------------------------------------- block analysis
+// The kinds of the block entities the analysis looks at.
+enum : uint8_t {
+  kDxfPrimLine = 1, kDxfPrimPolyline, kDxfPrimPoint, kDxfPrimSolid, kDxfPrimFace, kDxfPrimInsert, kDxfPrimCircle,
+  kDxfPrimArc
+};
+// One entity of a dimension's block, in file order.
+struct DxfDimPrimitive {
+  uint8_t kind;
+  uint8_t flags;         // POLYLINE: bit 0 closed; 3DFACE: invisible edges (1, 2, 4, 8)
+  Vector p[4];           // LINE ends; SOLID, 3DFACE corners; POINT, INSERT, CIRCLE, ARC position or centre
+  double radius;         // CIRCLE, ARC
+  double start, end;     // ARC, degrees
+  double xScale;         // INSERT
+  uint32_t firstVertex;  // POLYLINE: its vertices in the block's vertex array
+  uint32_t vertexCount;
+  char name[kDxfDimStyleField];  // INSERT: the inserted block's name
+};
+// The shapes of a dimension line.
+enum : uint8_t { kDxfShapeStraight = 0, kDxfShapeAngular = 1, kDxfShapeDiameter = 2 };
+// What the analysis found. termSize holds the initial terminal sizes on entry.
+struct DxfDimAnalysis {
+  uint8_t extFound[2];
+  Vector origin[2];                        // extension line origins
+  uint8_t termKind[2];                     // 1 triangular arrowhead, 2 inserted block, 3 circle
+  Vector termPoint[2];
+  double termSize[2];
+  char termBlock[2][kDxfDimStyleField];    // names of inserted terminal blocks
+  Vector vertex;                           // angular shape: the first arc's centre
+  double radius;                           // angular shape: the first arc's radius
+};
+// Analyses primitives (with the vertex array of their polylines) for one
+// shape; the overshoot and the extension-line offset are the dimension's.
+// 1 recognised, 0 not.
+RK_API int dxfAnalyseDimPrimitives(const DxfDimPrimitive* prims, int count, const Vector* vertices,
+                                   uint32_t vertexCount, const DxfDimension* dim, uint8_t shape, double overshoot,
+                                   double offset, DxfDimAnalysis* result);
+// Collects the block's primitives from the work file and analyses them;
+// the read position is returnPosition afterwards. 1 recognised, 0 not.
+RK_API int dxfAnalyseDimBlock(int32_t file, const DxfBlockEntry* entry, uint32_t returnPosition,
+                              const DxfDimension* dim, uint8_t shape, double overshoot, double offset,
+                              DxfDimAnalysis* result);
+
 // ---------------------------------------------------------------- rebuilds
 // Each: 1 created, 0 not rebuilt (the block is then kept), 0xFFFF a failed creation.
 RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
@@ -114,6 +157,12 @@ RK_API int dxfRebuildRadiusDimension(int32_t file, DrawingId id, DxfDimension* d
 RK_API int dxfRebuildOrdinateDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
                                        DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry,
                                        DxfDimTextItem* texts, int count);
+// Where the value text of a diameter (diameter 1) or radius record goes by
+// the text-movement settings DIMTIH, DIMTMOVE, DIMTOH, DIMUPT, DIMTOFL and
+// DIMATFIT (255 unset; the radius takes the first five): value kind,
+// leader mode, reference position, offsets and the text points. g is the
+// scale divisor of the offsets.
+RK_API void dxfRadialTextMovement(DimrParam* p, uint8_t diameter, const uint8_t* settings, double g);
 // The attributes of every rebuilt dimension.
 RK_API void dxfDimensionAttr(Attr* out, const DxfDimension* dim, const DxfEntAttr* attr, const DxfCvPrm* prm);
 
@@ -127,10 +176,30 @@ RK_API int dxfNumberCharClass(const char* p, uint8_t* extra);
 // none, 1 comma, 2 blank) go out. 1 when a number was replaced.
 RK_API int dxfMarkNumber(char* text, size_t size, int* decimals, uint8_t* grouping);
 // The value text template of a dimension from its block texts and its own
-// text into dimText; decimals and grouping (when found) go out. 1, 0 on failure.
+// text into dimText; decimals and grouping (when found) go out. With the
+// block texts kept as texts of their own, they are created with attr (its
+// colour 1 the dimension's for the call). textPoint is the dimension's
+// text point, value its measured value. 1, 0 on failure.
 RK_API int dxfBuildDimensionText(DrawingId id, StrAttr* dimText, uint8_t* decimals, uint8_t* grouping,
                                  DxfDimTextItem* items, int count, const DxfDimension* dim, const DxfCvPrm* prm,
-                                 Vector textPoint);
+                                 Vector textPoint, Attr* attr, double value);
+// The offsets of dimText (in the import's scale) from textPoint to the text
+// of items[0] (index 1) or of the template entry items[index], moved to
+// dimText's reference position.
+RK_API void dxfPlaceDimensionText(DrawingId id, uint8_t dimType, uint8_t decimals, StrAttr* dimText, double value,
+                                  const DxfDimTextItem* items, int index, Vector textPoint);
+// The block texts as text entities of their own; dimText keeps no text.
+RK_API int dxfPutSeparateTexts(DrawingId id, StrAttr* dimText, const DxfDimTextItem* items, int count,
+                               const Attr* attr);
+// Switches the value off for this dimension (inDimValueMode 0) when the
+// text holds one of the separator words and the parameters ask for it.
+RK_API void dxfCheckValueWords(const char* text, uint16_t verticalFlag, DxfCvPrm* prm);
+// A block text running right to left (or downwards) turned to read left
+// to right (upwards), its reference position following.
+RK_API void dxfReadableDirection(StrAttr* attr);
+// Width, height and headroom of a value text template formatted with value.
+RK_API void dxfMeasureValueText(DrawingId id, double* width, double* height, double* x, const StrAttr* tmpl,
+                                double value, uint8_t valueKind, const uint8_t* format);
 // Moves a text's reference point from reference position `from` to `to` in
 // its box; 1, 0 when a position is outside 1..9 or refused for vertical text.
 RK_API int dxfMoveTextOrigin(Vector point, Vector* out, double height, double width, const double* direction,

@@ -4,11 +4,13 @@
 // and created with their value text.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/environment.h"
 #include "RkDB32/put.h"
 #include "RkDB32/value_text.h"
+#include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
 #include "RkSys32.h"
 #include "dim_common.h"
@@ -22,6 +24,7 @@ constexpr double kTwoPi = 2 * kPi;
 struct Angular {
   DimaParam p{};
   DimStyleValues v;
+  DxfDimAnalysis an{};  // the block analysis, when it decides the geometry
 };
 
 double angleAt(Vector v, Vector p) {
@@ -118,6 +121,53 @@ bool byDefinitionPoints(Angular& a, const DxfDimension* dim) {
   return true;
 }
 
+// Legs taken as the extension lines themselves: each origin is the leg end
+// nearer the vertex, unless the vertex lies within the leg.
+bool byExtensionLines(Angular& a, const DxfDimension* dim) {
+  Leg legs[2] = {{dim->points[3], dim->points[4]}, {dim->points[0], dim->points[5]}};
+  for (const Leg& l : legs)
+    if (!(distance(l.p, l.q) >= 1e-6)) return false;
+  Vector v{};
+  if (!vertexOf(legs[0], legs[1], &v)) return false;
+  double r = distance(v, dim->points[6]);
+  if (!(r > 1e-9)) return false;
+  a.p.points[0] = v;
+  for (int i = 0; i < 2; i++) {
+    Vector n = legs[i].p, f = legs[i].q;
+    if (distance(f, v) < distance(n, v)) std::swap(n, f);
+    double dn = distance(n, v);
+    bool outside = dn >= 1e-6 && (n.x - v.x) * (f.x - v.x) + (n.y - v.y) * (f.y - v.y) >= 0;
+    Vector toward = outside ? n : f;
+    a.p.points[1 + i] = outside ? n : towards(v, f, 0.0001);
+    a.p.points[3 + i] = towards(v, toward, r);
+  }
+  return true;
+}
+
+// The geometry as the block draws it: the vertex at the arc's centre, the
+// arc ends at the two terminals in counter-clockwise order.
+bool byAnalysis(Angular& a, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
+                double s) {
+  if (!entry || !t) return false;
+  DxfDimAnalysis& an = a.an;
+  an.termSize[0] = s * a.p.termLength1;
+  an.termSize[1] = s * a.p.termLength2;
+  if (!dxfAnalyseDimBlock(file, entry, t->returnPosition, dim, kDxfShapeAngular, a.p.overshoot, a.p.figureDistance,
+                          &an))
+    return false;
+  a.p.points[0] = an.vertex;
+  for (int i = 0; i < 2; i++) {
+    a.p.points[1 + i] = an.origin[i];
+    a.p.points[3 + i] = an.termPoint[i];
+  }
+  a.p.extLine1 = an.extFound[0];
+  a.p.extLine2 = an.extFound[1];
+  a.p.termMark1 = an.termKind[0];
+  a.p.termMark2 = an.termKind[1];
+  a.p.termLength1 = a.p.termLength2 = an.termSize[0];
+  return true;
+}
+
 bool byThreePoints(Angular& a, const DxfDimension* dim) {
   Vector v = dim->points[5];
   double r = distance(v, dim->points[0]);
@@ -142,6 +192,10 @@ void orderEnds(Angular& a) {
   dxfSwapByte(&p.extLine1, &p.extLine2);
   dxfSwapByte(&p.termMark1, &p.termMark2);
   dxfSwapReal(&p.termLength1, &p.termLength2);
+  char name[sizeof a.an.termBlock[0]];
+  std::memcpy(name, a.an.termBlock[0], sizeof name);
+  std::memcpy(a.an.termBlock[0], a.an.termBlock[1], sizeof name);
+  std::memcpy(a.an.termBlock[1], name, sizeof name);
 }
 
 void extensionPoints(Angular& a, double s) {
@@ -156,7 +210,34 @@ void extensionPoints(Angular& a, double s) {
   q[9] = {q[0].x + r * std::cos(mid), q[0].y + r * std::sin(mid)};
 }
 
-int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, const DxfCvPrm* prm, double s,
+// Where the text goes by the text-movement setting: at the arc's middle or
+// beside it with a leader; without a setting it stays where it was drawn.
+void moveText(DimaParam& p, uint8_t setting) {
+  if (setting == 255) return;
+  Vector* q = p.points;
+  double len = distance(q[3], q[4]);
+  Vector chord = len > 0 ? Vector{(q[3].x - q[4].x) / len, (q[3].y - q[4].y) / len} : Vector{0, 0};
+  double h = p.text.hOffset, v = p.text.vOffset, hv = std::hypot(h, v);
+  Vector w = hv > 0 ? Vector{v / hv, -h / hv} : Vector{0, 0};
+  if (near(chord, w, 1e-6)) {
+    q[10] = q[9];
+    return;
+  }
+  if (setting != 1) {
+    p.leaderMode = 1;
+    q[10] = q[9];
+    return;
+  }
+  bool onX = p.text.direction.x != 0;
+  double diff = onX ? q[9].x - q[10].x : q[9].y - q[10].y;
+  p.leaderMode = diff > 0 ? 2 : 3;
+  p.text.refPosition = diff > 0 ? 1 : 7;
+  double g = offsetDivisor();
+  p.text.hOffset = (q[10].x - q[9].x) / g;
+  p.text.vOffset = (q[10].y - q[9].y) / g;
+}
+
+int put(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
         DxfDimTextItem* texts, int count) {
   Vector* q = a.p.points;
   if (near(q[3], q[4], 1e-6)) return 0;
@@ -165,7 +246,8 @@ int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, con
   double r = distance(q[0], q[3]), start = angleAt(q[0], q[3]) + half;
   Vector reference{q[0].x + r * std::cos(start), q[0].y + r * std::sin(start)};
   a.p.text = dimTextAttr(a.v, 4);
-  if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference)) return 0;
+  if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference, &attr, value))
+    return 0;
   a.p.leaderTermLength = a.p.termLength1;
   a.p.leaderMode = a.p.text.hOffset == 0 && a.p.text.vOffset == 0 ? 0 : 1;
   EnvDimensionMode mode{};
@@ -177,6 +259,14 @@ int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, con
   } else {
     a.p.text.direction = readableUnit(a.p.text.direction);
   }
+  double h = 0, v = 0;
+  uint8_t standard = sysFgclcDimaTextStandard(id, 8, &h, &v, q, a.p.leaderMode, a.p.dimDirection);
+  moveToStandard(id, &a.p.text, q[9], s, standard, value, 8, a.p.decimals, a.p.zeroOmit, a.p.digitGrouping);
+  if (a.p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
+    a.p.text.hOffset = h;
+    a.p.text.vOffset = v;
+  }
+  moveText(a.p, textMoveSetting(dim));
   int result = 0;
   if (finitePoints(q, 11)) {
     DbCtrl* db = nullptr;
@@ -187,8 +277,8 @@ int put(DrawingId id, Angular& a, const Attr& attr, const DxfDimension* dim, con
   return result;
 }
 
-int rebuild(bool threePoint, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t, DxfCvPrm* prm,
-            DxfDimTextItem* texts, int count) {
+int rebuild(bool threePoint, int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+            DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts, int count) {
   if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
   Angular a;
   Attr at{};
@@ -196,12 +286,27 @@ int rebuild(bool threePoint, DrawingId id, DxfDimension* dim, const DxfEntAttr* 
   if (!dimStyleValues(id, dim, true, &a.v)) return 0;
   defaults(a);
   uint16_t mode = threePoint ? prm->in3PointAngleConvert : prm->in2PointAngleLogic;
-  if (mode != 0) return 0;  // the extension-line base and figure analysis keep the block
-  if (!(threePoint ? byThreePoints(a, dim) : byDefinitionPoints(a, dim))) return 0;
-  if (!threePoint) orderEnds(a);
-  forcedTerminals(prm, &a.p.termMark1, &a.p.termMark2);
+  bool analysed = mode == (threePoint ? 1 : 2);
   double s = paperScale(id);
+  bool ok = false;
+  if (analysed) ok = byAnalysis(a, file, entry, dim, t, s);
+  else if (mode == 0) ok = threePoint ? byThreePoints(a, dim) : byDefinitionPoints(a, dim);
+  else if (mode == 1) ok = byExtensionLines(a, dim);
+  if (!ok) return 0;
+  if (!threePoint) orderEnds(a);
+  if (analysed) {
+    analysedTerminal(prm, &a.p.termMark1, a.an.termBlock[0], &a.p.termLength1, s);
+    analysedTerminal(prm, &a.p.termMark2, a.an.termBlock[1], &a.p.termLength2, s);
+  } else {
+    forcedTerminals(prm, &a.p.termMark1, &a.p.termMark2);
+  }
   Vector* q = a.p.points;
+  if (threePoint) {
+    // The arc ends again at one radius from the vertex, towards their origins.
+    double r = analysed ? distance(q[0], q[3]) : distance(q[0], dim->points[0]);
+    for (int i = 0; i < 2; i++)
+      if (distance(q[1 + i], q[0]) >= 1e-6) q[3 + i] = towards(q[0], q[1 + i], r);
+  }
   extensionPoints(a, s);
   if (threePoint) {
     Vector d{q[4].x - q[3].x, q[4].y - q[3].y};
@@ -215,17 +320,19 @@ int rebuild(bool threePoint, DrawingId id, DxfDimension* dim, const DxfEntAttr* 
   if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
   double value = 0;
   sysCalcDimnAutoValue(8, q, &value);
-  return put(id, a, at, dim, prm, s, texts, count);
+  return put(id, a, at, value, dim, prm, s, texts, count);
 }
 
 }  // namespace
 
-RK_API int dxfRebuildAngularDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                      DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(false, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuildAngularDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                      DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts,
+                                      int count) {
+  return rebuild(false, file, id, dim, attr, t, prm, entry, texts, count);
 }
 
-RK_API int dxfRebuild3PointAngular(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                   DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(true, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuild3PointAngular(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                   DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts,
+                                   int count) {
+  return rebuild(true, file, id, dim, attr, t, prm, entry, texts, count);
 }

@@ -7,6 +7,7 @@
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/environment.h"
+#include "RkDB32/settings.h"
 #include "RkSys32.h"
 #include "../import_internal.h"
 
@@ -104,6 +105,18 @@ void forcedTerminals(const DxfCvPrm* prm, uint8_t* k1, uint8_t* k2) {
   if (prm && prm->inDimStyleSwitch == 2 && prm->inAcadTermType < 4) *k1 = *k2 = kTable[prm->inAcadTermType];
 }
 
+void analysedTerminal(const DxfCvPrm* prm, uint8_t* kind, const char* block, double* length, double s) {
+  static const uint8_t kTable[4] = {1, 3, 2, 0};
+  auto pick = [](uint16_t v) -> uint8_t { return v < 4 ? kTable[v] : 1; };
+  uint8_t k = *kind;
+  if (prm && prm->inAnalyzeTermType < 4) k = kTable[prm->inAnalyzeTermType];
+  else if (k == 1) k = pick(prm ? prm->inVcharTermType : 0);
+  else if (k == 3) k = pick(prm ? prm->inDotTermType : 0);
+  else if (k == 2) k = block && block[0] ? static_cast<uint8_t>(dxfArrowKind(block, prm)) : pick(prm ? prm->inComplexTermType : 0);
+  *kind = k;
+  dxfScaleArrowValue(length, k, s);
+}
+
 Vector readableUnit(Vector v) {
   double len = std::hypot(v.x, v.y);
   if (!(len > 0)) return {1, 0};
@@ -135,9 +148,9 @@ bool finitePoints(const Vector* p, int n) {
 }
 
 bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping, DxfDimTextItem* items, int count,
-               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint) {
+               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint, Attr* attr, double value) {
   uint8_t found = 0xFF, group = 0;
-  if (!dxfBuildDimensionText(id, text, &found, &group, items, count, dim, prm, textPoint)) return false;
+  if (!dxfBuildDimensionText(id, text, &found, &group, items, count, dim, prm, textPoint, attr, value)) return false;
   if (found != 0xFF) *decimals = found;
   if (group) *grouping = group;
   return true;
@@ -146,6 +159,48 @@ bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping
 int createdResult(DrawingId id, int put) {
   if (put == 1) return dxfAfterPut(id) ? 1 : 0xFFFF;
   return put == 0xFFFF ? 0xFFFF : 0;
+}
+
+uint8_t textMoveSetting(const DxfDimension* dim) {
+  if (dim->textMove != 255) return dim->textMove;
+  const DxfDimStyle* s = styleOf(dim);
+  return s ? s->textMove : 255;
+}
+
+double offsetDivisor() {
+  double g = dxfContext()->scaleDivisor;
+  return g > 0 ? g : 1;
+}
+
+void measureText(DrawingId id, const StrAttr& text, double value, uint8_t valueKind, uint8_t decimals,
+                 uint8_t zeroOmit, uint8_t grouping, double scale, double* width, double* height) {
+  uint8_t format[5] = {decimals, zeroOmit, grouping, 3, 1};
+  EnvPScale saved{};
+  bool swap = scale > 0 && tvsDbGetEnvPScale(id, &saved) == 1;
+  if (swap) {
+    EnvPScale s = saved;
+    s.factor = scale;
+    tvsDbSetEnvPScale(id, &s);
+  }
+  *width = *height = 0;
+  dxfMeasureValueText(id, width, height, nullptr, &text, value, valueKind, format);
+  if (swap) tvsDbSetEnvPScale(id, &saved);
+}
+
+void moveToStandard(DrawingId id, StrAttr* text, Vector base, double s, uint8_t standard, double value,
+                    uint8_t valueKind, uint8_t decimals, uint8_t zeroOmit, uint8_t grouping) {
+  if (standard == text->refPosition || standard < 1 || standard > 9 || !(s > 0)) return;
+  double w = 0, h = 0;
+  measureText(id, *text, value, valueKind, decimals, zeroOmit, grouping, 0, &w, &h);
+  Vector at{base.x + s * text->hOffset, base.y + s * text->vOffset}, moved = at;
+  double dir[2] = {text->direction.x, text->direction.y};
+  if (!dxfMoveTextOrigin(at, &moved, h, w, dir, text->refPosition, standard, 0)) moved = at;
+  double hOff = (moved.x - base.x) / s, vOff = (moved.y - base.y) / s;
+  if (std::isfinite(hOff) && std::isfinite(vOff)) {
+    text->hOffset = hOff;
+    text->vOffset = vOff;
+  }
+  text->refPosition = standard;
 }
 
 void releaseText(StrAttr* text) {

@@ -57,6 +57,10 @@ double paperScale(DrawingId id);
 StrAttr dimTextAttr(const DimStyleValues& v, uint8_t refPosition);
 // The terminal kinds when the parameters pick them for every dimension.
 void forcedTerminals(const DxfCvPrm* prm, uint8_t* k1, uint8_t* k2);
+// The native kind of a terminal found by the block analysis (1 triangle,
+// 2 inserted block named `block`, 3 circle) by the analysis parameters,
+// and its length in paper units (s the paper-scale factor).
+void analysedTerminal(const DxfCvPrm* prm, uint8_t* kind, const char* block, double* length, double s);
 // The vector turned so that it points to positive x (to positive y when
 // |x| is below 1e-6), as a unit vector; (1, 0) for a null vector.
 Vector readableUnit(Vector v);
@@ -68,10 +72,24 @@ inline bool near(Vector a, Vector b, double tol) { return std::fabs(a.x - b.x) <
 bool finitePoints(const Vector* p, int n);
 // The value text template into text; false when it cannot be built.
 bool valueText(DrawingId id, StrAttr* text, uint8_t* decimals, uint8_t* grouping, DxfDimTextItem* items, int count,
-               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint);
+               const DxfDimension* dim, const DxfCvPrm* prm, Vector textPoint, Attr* attr, double value);
 // The result of a creation call: 1 created (and finished), 0 refused,
 // 0xFFFF when the store ran out.
 int createdResult(DrawingId id, int put);
+// The text-movement setting (DIMTMOVE) of a dimension: its override, its
+// style's, else 255 (none).
+uint8_t textMoveSetting(const DxfDimension* dim);
+// The import's scale divisor of text offsets (1 when not set).
+double offsetDivisor();
+// Width and height of a value text template measured with the drawing's
+// paper-scale factor taken as `scale` for the call (0: as it stands).
+void measureText(DrawingId id, const StrAttr& text, double value, uint8_t valueKind, uint8_t decimals,
+                 uint8_t zeroOmit, uint8_t grouping, double scale, double* width, double* height);
+// The text's reference point moved from its own reference position to
+// `standard` in its box (width and height measured), as offsets from
+// `base` divided by s; the reference position becomes `standard`.
+void moveToStandard(DrawingId id, StrAttr* text, Vector base, double s, uint8_t standard, double value,
+                    uint8_t valueKind, uint8_t decimals, uint8_t zeroOmit, uint8_t grouping);
 // Releases the value text of a record.
 void releaseText(StrAttr* text);
 }  // namespace rk::dxfimport

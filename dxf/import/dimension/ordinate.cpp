@@ -3,11 +3,14 @@
 // feature point and the leader end, measured and created with its value
 // text.
 #include <cmath>
+#include <cstring>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDB32/value_text.h"
+#include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
+#include "RkPlatform.h"
 #include "RkSys32.h"
 #include "dim_common.h"
 #include "../import_internal.h"
@@ -110,8 +113,48 @@ bool measure(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform
   return true;
 }
 
-int put(DrawingId id, Ordinate& o, const Attr& a, const DxfDimension* dim, const DxfCvPrm* prm, DxfDimTextItem* texts,
-        int count) {
+// The construction of the leader and the text place as the drawing's
+// settings make them, worked out with the text as it will be displayed;
+// the record keeps its template afterwards.
+void placeText(DrawingId id, DimoParam& p, double value) {
+  p.leaderMode = p.text.hOffset != 0 || p.text.vOffset != 0 ? 1 : 0;
+  p.text.direction = readableUnit(p.text.direction);
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  bool empty = !p.text.text || !p.text.text[0];
+  if (empty) {
+    p.decimals = 0;
+    p.mouldDigits = 1;
+  }
+  if (!db) return;
+  // The displayed text: the template expanded (at most a value text's bytes).
+  char shown[kRkValueTextSize] = {};
+  if (!empty) {
+    rkSjisCopy(shown, sizeof shown, p.text.text);
+    uint8_t format[5] = {p.decimals, p.zeroOmit, p.digitGrouping, p.mouldDigits, p.valueChanged};
+    if (!sysCalcDimnDataToText(db, 7, shown, value, format, nullptr, 1.0)) shown[0] = 0;
+  }
+  char* own = p.text.text;
+  uint16_t ownLength = p.text.textLength;
+  p.text.text = shown;
+  p.text.textLength = static_cast<uint16_t>(std::strlen(shown) + 1);
+  DimnTextAttr format{{p.decimals, p.zeroOmit, p.digitGrouping, p.mouldDigits, p.valueChanged}};
+  DimnPointAttr point{p.figureDistance, p.dimInterval, p.overshoot, 0, p.shiftLineLength, p.shiftLineHeight,
+                      p.level, 0};
+  Vector work[9];
+  std::memcpy(work, p.points, sizeof work);
+  StrAttr text = p.text;
+  if (sysFgclcDimoPoint(id, work, &format, &point, &text, p.leaderMode) && finitePoints(work, 9)) {
+    std::memcpy(p.points, work, sizeof work);
+    p.text.hOffset = text.hOffset;
+    p.text.vOffset = text.vOffset;
+    p.text.refPosition = text.refPosition;
+  }
+  p.text.text = own;
+  p.text.textLength = own ? static_cast<uint16_t>(std::strlen(own) + 1) : ownLength;
+}
+
+int put(DrawingId id, Ordinate& o, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+        DxfDimTextItem* texts, int count) {
   Vector* q = o.p.points;
   double h = o.p.text.hOffset, v = o.p.text.vOffset;
   Vector keepDirection = o.p.text.direction;
@@ -122,17 +165,15 @@ int put(DrawingId id, Ordinate& o, const Attr& a, const DxfDimension* dim, const
   Vector d{q[4].x - q[1].x, q[4].y - q[1].y};
   double len = std::hypot(d.x, d.y);
   Vector reference = len > 0 ? Vector{q[6].x + o.length * d.x / len, q[6].y + o.length * d.y / len} : q[6];
-  if (!valueText(id, &o.p.text, &o.p.decimals, &o.p.digitGrouping, texts, count, dim, prm, reference)) return 0;
+  if (!valueText(id, &o.p.text, &o.p.decimals, &o.p.digitGrouping, texts, count, dim, prm, reference, &a, value))
+    return 0;
   if (!(dim->type & 0x80)) o.p.text.hOffset = o.p.text.vOffset = 0;
   o.p.leaderMode = o.p.text.hOffset != 0 || o.p.text.vOffset != 0 ? 1 : 0;
   o.p.text.direction = readableUnit(d);
   o.p.overshoot = o.length;
   o.p.shiftLineLength = 0;
   o.p.shiftLineHeight = o.jog;
-  if (!o.p.text.text || !o.p.text.text[0]) {
-    o.p.decimals = 0;
-    o.p.mouldDigits = 1;
-  }
+  placeText(id, o.p, value);
   int result = 0;
   if (finitePoints(q, 9)) {
     DbCtrl* db = nullptr;
@@ -157,5 +198,5 @@ RK_API int dxfRebuildOrdinateDimension(int32_t, DrawingId id, DxfDimension* dim,
   if (near(dim->points[3], dim->points[4], 0.0001)) return 0;
   double s = paperScale(id), value = 0;
   if (!measure(o, &value, dim, t, prm, s)) return 0;
-  return put(id, o, a, dim, prm, texts, count);
+  return put(id, o, a, value, dim, prm, texts, count);
 }

@@ -3,10 +3,12 @@
 // dimension, from their definition points, measured and created with
 // their value text.
 #include <cmath>
+#include <utility>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDB32/value_text.h"
+#include "RkEnti32/dimension_geometry.h"
 #include "RkEnti32/vector.h"
 #include "RkSys32.h"
 #include "dim_common.h"
@@ -68,6 +70,30 @@ bool diameterByPoints(Radial& r, const DxfDimension* dim) {
   return true;
 }
 
+// The diameter as its block draws it: the centre half-way between the two
+// terminals, point 1 the terminal farther from the text.
+bool diameterByAnalysis(Radial& r, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim,
+                        const DxfXform* t, double s, DxfDimAnalysis* an) {
+  if (!entry || !t) return false;
+  an->termSize[0] = an->termSize[1] = s * r.p.termLength;
+  if (!dxfAnalyseDimBlock(file, entry, t->returnPosition, dim, kDxfShapeDiameter, r.v.overshoot, r.v.extOffset, an))
+    return false;
+  Vector a = an->termPoint[0], b = an->termPoint[1];
+  r.p.points[0] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  Vector foot = footOn(a, b, dim->points[1]);
+  if (distance(b, foot) > distance(a, foot)) {
+    std::swap(an->termPoint[0], an->termPoint[1]);
+    dxfSwapByte(&an->termKind[0], &an->termKind[1]);
+    dxfSwapReal(&an->termSize[0], &an->termSize[1]);
+    std::swap(an->termBlock[0], an->termBlock[1]);
+  }
+  r.p.points[1] = an->termPoint[0];
+  r.p.points[2] = foot;
+  r.p.termMark = an->termKind[0];
+  r.p.termLength = an->termSize[0];
+  return true;
+}
+
 bool radiusByPoints(Radial& r, const DxfDimension* dim) {
   Vector c = dim->points[0], p1 = dim->points[5], text = dim->points[1];
   if (near(c, p1, 0.0001)) return false;
@@ -107,13 +133,42 @@ uint8_t referencePosition(const Radial& r) {
   return a <= kPi / 2 || a > 3 * kPi / 2 ? 1 : 7;
 }
 
-int put(DrawingId id, Radial& r, const Attr& a, const DxfDimension* dim, const DxfCvPrm* prm, DxfDimTextItem* texts,
-        int count) {
+// The standard place of the value text: its reference position and
+// offsets as the drawing's dimension settings put it.
+void placeText(DrawingId id, DimrParam& p, double value, double s) {
+  p.leaderMode = p.text.hOffset == 0 && p.text.vOffset == 0 ? 0 : 1;
+  p.text.direction = readableUnit(p.text.direction);
+  uint8_t kind = sysCalcDimnKindMeaning(p.valueKind);
+  double h = 0, v = 0;
+  uint8_t standard = sysFgclcDimrTextStandard(id, kind, &h, &v, p.points, p.leaderMode);
+  moveToStandard(id, &p.text, p.points[2], s, standard, value, kind, p.decimals, p.zeroOmit, p.digitGrouping);
+  if (p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
+    p.text.hOffset = h;
+    p.text.vOffset = v;
+  }
+}
+
+uint8_t setting(uint8_t own, const DxfDimStyle* s, uint8_t DxfDimStyle::*field) {
+  if (own != 255) return own;
+  return s ? s->*field : 255;
+}
+
+int put(DrawingId id, Radial& r, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+        DxfDimTextItem* texts, int count, double s) {
   r.p.text = dimTextAttr(r.v, referencePosition(r));
-  if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2])) return 0;
+  if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2], &a, value))
+    return 0;
   const Vector* q = r.p.points;
-  r.p.text.direction = readableUnit({q[1].x - q[0].x, q[1].y - q[0].y});
-  if (r.p.leaderMode != 1) r.p.leaderMode = r.p.text.hOffset == 0 && r.p.text.vOffset == 0 ? 0 : 1;
+  r.p.text.direction = {q[1].x - q[0].x, q[1].y - q[0].y};
+  placeText(id, r.p, value, s);
+  const DxfDimStyle* style = styleOf(dim);
+  uint8_t settings[6] = {setting(dim->textInsideHoriz, style, &DxfDimStyle::textInsideHoriz),
+                         setting(dim->textMove, style, &DxfDimStyle::textMove),
+                         setting(dim->textOutsideHoriz, style, &DxfDimStyle::textOutsideHoriz),
+                         setting(dim->userText, style, &DxfDimStyle::userText),
+                         setting(dim->forceInside, style, &DxfDimStyle::forceLineInside),
+                         setting(dim->arrowTextFit, style, &DxfDimStyle::arrowTextFit)};
+  dxfRadialTextMovement(&r.p, r.diameter ? 1 : 0, settings, offsetDivisor());
   int result = 0;
   if (finitePoints(q, 4)) {
     DbCtrl* db = nullptr;
@@ -125,8 +180,8 @@ int put(DrawingId id, Radial& r, const Attr& a, const DxfDimension* dim, const D
   return result;
 }
 
-int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t, DxfCvPrm* prm,
-            DxfDimTextItem* texts, int count) {
+int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
+            DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts, int count) {
   if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
   Radial r;
   r.diameter = diameter;
@@ -135,21 +190,174 @@ int rebuild(bool diameter, DrawingId id, DxfDimension* dim, const DxfEntAttr* at
   if (!dimStyleValues(id, dim, false, &r.v)) return 0;
   defaults(r, dim);
   uint16_t mode = diameter ? prm->inDiameterConvert : prm->inRadiusConvert;
-  if (mode != 0) return 0;  // figure analysis keeps the block
-  if (!(diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim))) return 0;
+  double s = paperScale(id);
+  DxfDimAnalysis an{};
+  bool ok = false;
+  if (mode == 0) ok = diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim);
+  else if (mode == 1 && diameter) ok = diameterByAnalysis(r, file, entry, dim, t, s, &an);
+  if (!ok) return 0;
+  if (mode == 1) analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
   double value = 0;
   measure(r, &value, t, prm);
-  return put(id, r, a, dim, prm, texts, count);
+  return put(id, r, a, value, dim, prm, texts, count, s);
 }
 
 }  // namespace
 
-RK_API int dxfRebuildDiameterDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                       DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(true, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuildDiameterDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                       DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry,
+                                       DxfDimTextItem* texts, int count) {
+  return rebuild(true, file, id, dim, attr, t, prm, entry, texts, count);
 }
 
-RK_API int dxfRebuildRadiusDimension(int32_t, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
-                                     DxfCvPrm* prm, const DxfBlockEntry*, DxfDimTextItem* texts, int count) {
-  return rebuild(false, id, dim, attr, t, prm, texts, count);
+RK_API int dxfRebuildRadiusDimension(int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr,
+                                     DxfXform* t, DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts,
+                                     int count) {
+  return rebuild(false, file, id, dim, attr, t, prm, entry, texts, count);
+}
+
+namespace {
+
+bool sameUnit(Vector a, Vector b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6; }
+
+Vector unitOf(Vector v) {
+  double l = std::hypot(v.x, v.y);
+  return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
+}
+
+}  // namespace
+
+RK_API void dxfRadialTextMovement(DimrParam* p, uint8_t diameter, const uint8_t* settings, double g) {
+  if (!p || !settings) return;
+  enum { TIH, TMOVE, TOH, UPT, TOFL, ATFIT };
+  Vector* q = p->points;
+  Vector c = q[0];
+  double r = distance(q[1], c), f = distance(q[2], c);
+  StrAttr& t = p->text;
+  // The text's offset turned by -90 degrees, as a unit vector.
+  double h = t.hOffset, v = t.vOffset, hv = std::hypot(h, v);
+  Vector turned = hv > 0 ? Vector{v / hv, -h / hv} : Vector{0, 0};
+  Vector radial = unitOf({q[1].x - c.x, q[1].y - c.y});
+  bool offsetsZero = h == 0 && v == 0;
+  bool haveD = t.direction.x != 0 || t.direction.y != 0;
+  bool alongX = t.direction.x != 0;
+  double d = alongX ? q[2].x - q[1].x : q[2].y - q[1].y;
+  auto sideMark = [&] {
+    if (!haveD) return;
+    p->leaderMode = d > 0 ? 2 : 3;
+    t.refPosition = d > 0 ? 1 : 7;
+  };
+  auto sideRef = [&] {
+    if (haveD) t.refPosition = d > 0 ? 1 : 7;
+  };
+  auto mirror = [&] {
+    if (f < distance(q[2], q[1])) q[1] = {2 * c.x - q[1].x, 2 * c.y - q[1].y};
+  };
+  auto pull = [&] {
+    double away = distance(q[2], q[1]);
+    if (f < r && away > r) {
+      Vector u{(q[2].x - q[1].x) / away, (q[2].y - q[1].y) / away};
+      q[2] = {q[1].x + 0.9 * r * u.x, q[1].y + 0.9 * r * u.y};
+    }
+  };
+  auto clear = [&] { t.hOffset = t.vOffset = 0; };
+  int n = diameter ? 6 : 5;
+  bool unset = false;
+  for (int i = 0; i < n; i++) unset = unset || settings[i] == 255;
+  auto is = [&](int i, int want) { return settings[i] == want; };
+  auto non0 = [&](int i) { return settings[i] != 0; };
+  if (diameter) {
+    if (unset || offsetsZero || sameUnit(radial, turned)) return;
+    if (!is(UPT, 0) && is(TIH, 0) && is(TOH, 0) && non0(TOFL) && is(TMOVE, 0) && is(ATFIT, 3)) {
+      p->valueKind = 13;
+      p->leaderMode = 0;
+    } else if (is(TIH, 0) && is(TMOVE, 0) && is(TOH, 0) && is(UPT, 0) && non0(TOFL) && is(ATFIT, 2)) {
+      p->valueKind = 13;
+      if (f > r) sideMark();
+      else p->leaderMode = 0;
+      clear();
+    } else if (is(TIH, 0) && is(TMOVE, 0) && non0(TOH) && non0(UPT) && non0(TOFL) && is(ATFIT, 3)) {
+      sideMark();
+      clear();
+    } else if (is(TIH, 0) && is(TMOVE, 2) && is(TOH, 0) && non0(UPT) && non0(TOFL) && is(ATFIT, 2)) {
+      p->valueKind = 13;
+      p->leaderMode = 1;
+      double k = g > 0 ? g : 1;
+      t.hOffset = (t.hOffset + q[2].x - c.x) / k;
+      t.vOffset = (t.vOffset + q[2].y - c.y) / k;
+      q[2] = q[3] = c;
+    } else if (is(TIH, 0) && !is(TMOVE, 0) && !is(TMOVE, 2) && is(TOH, 0) && non0(UPT) && non0(TOFL) &&
+               is(ATFIT, 3)) {
+      p->valueKind = 13;
+      p->leaderMode = 0;
+      sideRef();
+      clear();
+    } else if (is(TIH, 0) && !is(TMOVE, 0) && !is(TMOVE, 2) && is(TOH, 0) && non0(UPT) && is(TOFL, 0) &&
+               is(ATFIT, 3)) {
+      p->valueKind = 22;
+      sideMark();
+      mirror();
+      pull();
+      clear();
+    } else if (non0(TIH) && is(TMOVE, 1) && non0(TOH) && non0(UPT) && is(TOFL, 0) && is(ATFIT, 3)) {
+      p->valueKind = 16;
+      sideMark();
+      mirror();
+      clear();
+    } else if (non0(TIH) && is(TMOVE, 0) && is(TOH, 0) && non0(UPT) && non0(TOFL) && is(ATFIT, 3)) {
+      p->valueKind = 16;
+      sideMark();
+      mirror();
+      pull();
+      clear();
+    }
+    return;
+  }
+  if (unset) {
+    if (f <= r) t.refPosition = 4;
+    else sideRef();
+    clear();
+    return;
+  }
+  Vector minus{-turned.x, -turned.y};
+  if (offsetsZero || sameUnit(radial, turned) || sameUnit(radial, minus)) {
+    if (f <= r) {
+      p->valueKind = 11;
+      t.refPosition = 4;
+    } else {
+      Vector toCentre = unitOf({c.x - q[1].x, c.y - q[1].y}), footToCentre = unitOf({c.x - q[2].x, c.y - q[2].y});
+      p->valueKind = sameUnit(toCentre, footToCentre) ? 10 : 23;
+      sideRef();
+    }
+    clear();
+    return;
+  }
+  if (!non0(UPT)) return;
+  bool move2 = is(TMOVE, 2);
+  if (is(TIH, 0) && move2 && is(TOH, 0) && non0(TOFL)) {
+    p->valueKind = 11;
+    p->leaderMode = 1;
+    t.refPosition = 4;
+  } else if (is(TIH, 0) && !move2 && non0(TOH) && non0(TOFL)) {
+    p->valueKind = 10;
+    sideMark();
+    clear();
+  } else if (is(TIH, 0) && !move2 && non0(TOH) && is(TOFL, 0)) {
+    p->valueKind = 19;
+    sideMark();
+    clear();
+  } else if (is(TIH, 0) && !move2 && is(TOH, 0) && non0(TOFL)) {
+    p->valueKind = 10;
+    p->leaderMode = 0;
+    clear();
+  } else if (is(TIH, 0) && !move2 && is(TOH, 0) && is(TOFL, 0)) {
+    p->valueKind = 23;
+    sideMark();
+    clear();
+  } else if (non0(TIH) && !move2 && is(TOH, 0) && non0(TOFL)) {
+    p->valueKind = 19;
+    sideMark();
+    if (haveD) t.direction = alongX ? Vector{1, 0} : d > 0 ? Vector{0, 1} : Vector{0, -1};
+    clear();
+  }
 }

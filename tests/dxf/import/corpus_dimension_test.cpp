@@ -102,6 +102,24 @@ TEST_F(CorpusDimensions, DimensionInsideInsertedBlocks) {
   EXPECT_GT(members, 0);
 }
 
+TEST_F(CorpusDimensions, FigureAnalysisOfRealBlocks) {
+  // The linear and angular dimensions rebuilt from what their blocks draw
+  // measure what the definition points measure.
+  fs::path source = rktest::corpusDir() / "acadsharp/sample_AC1015_ascii.dxf";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus missing";
+  prm.inDimStyleSwitch = 2;
+  prm.inHvaConvert = prm.inHeikouConvert = 3;
+  prm.in2PointAngleLogic = 2;
+  prm.inDiameterConvert = 1;
+  dxftest::OpenFile f(source.string());
+  ASSERT_EQ(dxfReadFile(id, f.handle, &prm), 1);
+  auto counts = dxftest::kindCounts(id);
+  EXPECT_EQ(counts[kEntDiml], 5);
+  EXPECT_EQ(counts[kEntDima], 2);
+  expectValues(values(kEntDiml), {{46.72, 2}, {7.0711, 4}, {35.1233, 4}, {34.9453, 4}});
+  expectValues(values(kEntDima), {{94, 0}, {94, 0}});
+}
+
 TEST_F(CorpusDimensions, OlderVersionLosesNoDimension) {
   for (const char* file : {"acadsharp/sample_AC1009_ascii.dxf", "acadsharp/sample_AC1009_binary.dxf"}) {
     SCOPED_TRACE(file);

@@ -172,7 +172,7 @@ TEST(DimensionValueText, AGroupOneTextNeverEndsInHalfAPair) {
       std::snprintf(dim.text, sizeof dim.text, "%s", in);
       StrAttr text{};
       uint8_t decimals = 0xFF, grouping = 0;
-      ASSERT_EQ(dxfBuildDimensionText(0, &text, &decimals, &grouping, nullptr, 0, &dim, &prm, {0, 0}), 1);
+      ASSERT_EQ(dxfBuildDimensionText(0, &text, &decimals, &grouping, nullptr, 0, &dim, &prm, {0, 0}, nullptr, 0), 1);
       ASSERT_NE(text.text, nullptr);
       std::string t = text.text;
       sysKrnlGlobalFreePtr(text.text);
