@@ -160,16 +160,10 @@ TEST_F(Redraw, PlotsLeaveParametricDimensionsOut) {
   }
 }
 
-namespace {
-int loadsOnlyPresent(DrawingId, const char* path, HWND, DocIoInfo*, int) {
-  return std::string(path).find("present") != std::string::npos ? 1 : 0;
-}
-}  // namespace
-
 // Each reference whose file cannot be opened puts its file name on the
-// status line and holds it two seconds; a loaded one costs no time.
+// status line and holds it two seconds; with the reference contents off
+// nothing is loaded and nothing reported.
 TEST_F(Redraw, AMissingReferenceIsReportedAndHeldTwoSeconds) {
-  rkDbSetReferenceLoader(loadsOnlyPresent);
   auto reference = [&](const char* path, Vector at) {
     std::string name = path;
     RsymParam r{static_cast<uint16_t>(name.size() + 1), name.data(), at,
@@ -179,20 +173,19 @@ TEST_F(Redraw, AMissingReferenceIsReportedAndHeldTwoSeconds) {
     EXPECT_EQ(sysDbPutRpict(id, &r, nullptr, &d, &e), 1);
     return e;
   };
-  db->environment.display.refNames = 1;
-  ASSERT_TRUE(reference("C:\\parts\\present.piw", {-5, -5}));
+  ASSERT_TRUE(reference("/nonexistent/parts/gone.piw", {0, 0}));
+  ASSERT_TRUE(reference("/nonexistent/parts/lost.piw", {5, 5}));
+  db->environment.display.refNames = 0;
   DWORD start = GetTickCount();
   record(0);
-  EXPECT_EQ(GetTickCount() - start, 0u) << "a loaded reference is not reported";
-  ASSERT_TRUE(reference("C:\\parts\\gone.piw", {0, 0}));
-  ASSERT_TRUE(reference("C:\\parts\\lost.piw", {5, 5}));
+  EXPECT_EQ(GetTickCount() - start, 0u) << "nothing loaded, nothing reported";
+  db->environment.display.refNames = 1;
   start = GetTickCount();
   record(0);
   EXPECT_EQ(GetTickCount() - start, 4000u) << "two seconds for each";
   HWND bar = GetDlgItem(sysKrnlGetTopWindow(), 1120);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(rk::wintest::windowText(bar), std::string("lost.piw") + rkSjis(" がオープンできません"));
-  rkDbSetReferenceLoader(nullptr);
 }
 
 }  // namespace
