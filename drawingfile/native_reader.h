@@ -46,4 +46,14 @@ struct EntityHndl;
 namespace nf {
 // Moves, scales and turns the entity from one base point to another.
 bool moveEntity(EntityHndl* h, const Vector* from, const Vector* to, double scale, double angle);
+
+// Helpers of the entity-section readers, the file positioned after a
+// record's kind byte (buffered reader):
+// the file's annotation offset (item 9), 1.0 when absent;
+double fileAnnotateOffset(int32_t file);
+// passes over a record by its length field (32 bits for an embedded object);
+bool skipRecord(int32_t file, uint8_t kind);
+// the embedded object behind its entity's record, read when the record
+// leaves room for one; the reader goes on at the record's end.
+bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd);
 }  // namespace nf

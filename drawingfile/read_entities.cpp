@@ -22,6 +22,38 @@
 
 namespace nf {
 
+constexpr uint32_t kObjectRecordBytes = 1863;  // an embedded object's record behind its entity
+
+// The file's annotation offset (item 9), 1.0 when absent.
+double fileAnnotateOffset(int32_t file) {
+  std::vector<uint8_t> data;
+  if (readItem(file, kItemEnvAdditions, &data) && data.size() >= 12) return getF64(data.data() + 4);
+  return 1.0;
+}
+
+// Passes over a record by its length field.
+bool skipRecord(int32_t file, uint8_t kind) {
+  uint8_t b[4] = {};
+  uint32_t n = kind == kEntWinObj ? 4 : 2;
+  if (xRead(file, b, n) != static_cast<int32_t>(n)) return false;
+  uint32_t length = n == 4 ? getU32(b) : getU16(b);
+  return xSeek(file, static_cast<int32_t>(length)) >= 0;
+}
+
+// The entity's own fields end where the reader stopped; an object record
+// is read only when the length leaves room for one, and the reader always
+// continues at the record's end.
+bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd) {
+  int32_t ownEnd = xSeek(file, 0);
+  if (ownEnd < 0 || ownEnd > recordEnd) return false;
+  if (recordEnd - ownEnd >= kObjectRecordBytes && _llseek32(file, ownEnd, 0) == ownEnd) {
+    ClntObj* object = sysOleLoadClientObject(db, file);
+    IntNode* key = sysDbGetEntInt(e, 0);
+    if (key) key->value = sysOleGetClientObjectKey(object);
+  }
+  return xxSeek(file, static_cast<int32_t>(recordEnd), 0) == 0;
+}
+
 namespace {
 
 constexpr uint16_t kLoadPump = 0x0008;
@@ -35,7 +67,6 @@ constexpr uint16_t kLoadNoSymbols = 0x1000;
 constexpr uint16_t kLoadStored = 0x2000;
 constexpr uint16_t kLoadNoObjects = 0x4000;
 constexpr uint16_t kModeBaseTaken = 0x01;
-constexpr uint32_t kObjectRecordBytes = 1863;  // an embedded object's record behind its entity
 constexpr double kAnnotateDefault = 1.0;
 constexpr uint16_t kParamNumberInt = 1;  // a parametric dimension's number
 
@@ -63,11 +94,7 @@ void freeTable(ParamCopyBlock* table) {
   }
 }
 
-// The file's annotation switch and offset (item 9), defaults when absent.
-void readAnnotation(int32_t file, LoadState& s) {
-  std::vector<uint8_t> data;
-  if (readItem(file, kItemEnvAdditions, &data) && data.size() >= 12) s.annotateOffset = getF64(data.data() + 4);
-}
+void readAnnotation(int32_t file, LoadState& s) { s.annotateOffset = fileAnnotateOffset(file); }
 
 bool hasSheet(DbCtrl* db) {
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
@@ -75,29 +102,6 @@ bool hasSheet(DbCtrl* db) {
     if (e == db->entities.lastUsed) break;
   }
   return false;
-}
-
-// Passes over a record by its length field.
-bool skipRecord(int32_t file, uint8_t kind) {
-  uint8_t b[4] = {};
-  uint32_t n = kind == kEntWinObj ? 4 : 2;
-  if (xRead(file, b, n) != static_cast<int32_t>(n)) return false;
-  uint32_t length = n == 4 ? getU32(b) : getU16(b);
-  return xSeek(file, static_cast<int32_t>(length)) >= 0;
-}
-
-// The entity's own fields end where the reader stopped; an object record
-// is read only when the length leaves room for one, and the reader always
-// continues at the record's end.
-bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd) {
-  int32_t ownEnd = xSeek(file, 0);
-  if (ownEnd < 0 || ownEnd > recordEnd) return false;
-  if (recordEnd - ownEnd >= kObjectRecordBytes && _llseek32(file, ownEnd, 0) == ownEnd) {
-    ClntObj* object = sysOleLoadClientObject(db, file);
-    IntNode* key = sysDbGetEntInt(e, 0);
-    if (key) key->value = sysOleGetClientObjectKey(object);
-  }
-  return xxSeek(file, static_cast<int32_t>(recordEnd), 0) == 0;
 }
 
 // True when the load places entities elsewhere than the file has them.

@@ -320,14 +320,15 @@ RK_API int sysDbOnlySelRedraw(DbCtrl* db, HWND window, int, const ExtBox* area) 
 RK_API int sysDbOnlyPlotRedraw(DbCtrl* db, HWND window, int mode, const ExtBox* area) {
   Vector min{}, max{};
   bool haveArea = viewArea(window, area, &min, &max);
-  if (sysVgdiGetPenColorFlag()) return sysDbPenSortOnlyPlot(db, window, static_cast<uint16_t>(mode), haveArea ? &min : nullptr);
+  // The area goes on as its two corners, minimum first.
+  Vector corners[2] = {min, max};
+  if (sysVgdiGetPenColorFlag()) return sysDbPenSortOnlyPlot(db, window, static_cast<uint16_t>(mode), haveArea ? corners : nullptr);
   if (!db) return 0;
   if (!hasEntities(db)) return 1;
   if (mode) {
     dbSetClipTextPlotQuery(1);
     dbSetClipTextRefCollect(1);
   }
-  Vector corners[2] = {min, max};
   dbCollectClipText(db, haveArea ? corners : nullptr);
   bool aborted = false;
   auto inArea = [&](EntRecord* e) { return !haveArea || sysFindChkAreaCross(db, e, min, max); };

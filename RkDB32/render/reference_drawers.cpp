@@ -31,6 +31,7 @@ constexpr size_t kRefPathMax = 260;
 constexpr size_t kRefChainMax = 16;
 constexpr uint16_t kLoadInView = 48;
 constexpr uint16_t kLoadErased = 176;
+constexpr uint16_t kLoadExtentQuery = 0x430;  // the caller's base point, discarded, no parametric dimensions
 constexpr uint16_t kLoadContents = 1072;
 constexpr uint8_t kColorSelected = 25;
 constexpr uint8_t kColorMarked = 26;
@@ -84,10 +85,13 @@ bool readFrameOf(DbCtrl* db, const std::string& path, int32_t file, bool symbol,
                                                                                    : path.find_last_of('.') + 1));
   if (ext == "piw" || ext == "syw") {
     if (!symbol) return sysReadReference(file, out) == 1;
-    DocIoInfo info{};
+    // The members measured where the file has them and discarded again.
+    FileReference ref{};
+    if (sysReadReference(file, &ref) != 1) return false;
+    DocIoInfo info{1.0, 0.0, ref.baseX, ref.baseY, 0, 0, 0, 0, kLoadExtentQuery, 0, -1};
     Vector min{}, max{};
     if (!sysFileGetRefSymbExt(db->id, path.c_str(), &info, &min, &max)) return false;
-    *out = {info.baseX, info.baseY, min.x, min.y, max.x, max.y};
+    *out = {ref.baseX, ref.baseY, min.x, min.y, max.x, max.y};
     return true;
   }
   if (ext == "pi3" || ext == "sy3") {

@@ -27,7 +27,3 @@ RK_API int sysDbCheckWinObjDraw(const EntRecord* ent, int pass);
 // Loads and draws only the contents of a referenced symbol or picture.
 RK_API int sysDbOnlyDrawReference(HWND window, DbCtrl* db, EntRecord* ent);
 
-// Until the drawing-file readers of referenced files exist, their loads go
-// to this loader (symbol 1 for a symbol file); null: every load fails.
-using RkReferenceLoader = int (*)(DrawingId id, const char* path, HWND window, DocIoInfo* info, int symbol);
-RK_API int rkDbSetReferenceLoader(RkReferenceLoader loader);

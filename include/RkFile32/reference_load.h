@@ -9,6 +9,14 @@
 #include "RkTypes.h"
 #include "RkWin.h"
 
+struct DbCtrl;
+
 RK_API int tvsFileLoadReference(DrawingId id, const char* path, HWND window, DocIoInfo* info);
+RK_API int sysFileLoadReference(DrawingId id, const char* path, HWND window, DocIoInfo* info);
 RK_API int sysFileLoadRefSymbol(DrawingId id, const char* path, HWND window, DocIoInfo* info);
+// 1 with an extent of the members that are not virtual, 0 without.
 RK_API int sysFileGetRefSymbExt(DrawingId id, const char* path, DocIoInfo* info, Vector* min, Vector* max);
+// The records of an open native file, for a referenced picture and a
+// referenced symbol; 1 read (also when there is nothing to read), 0 failed.
+RK_API int sysReadRefEntity(int32_t file, DbCtrl* db, HWND window, DocIoInfo* info);
+RK_API int sysReadRefSymbolEnt(int32_t file, DbCtrl* db, HWND window, DocIoInfo* info);

@@ -44,6 +44,10 @@ RK_PLAT_API_CPP void clickCentre(HWND window);
 RK_PLAT_API_CPP void keyDown(int virtualKey);
 RK_PLAT_API_CPP void keyUp(int virtualKey);
 RK_PLAT_API_CPP void keyPress(int virtualKey);
+// A press that a long operation notices while it runs: the `reads`-th
+// GetAsyncKeyState call for the key from now on reports it pressed since
+// the previous call (0 cancels a scheduled press).
+RK_PLAT_API_CPP void pressAtAsyncRead(int virtualKey, int reads);
 // One WM_CHAR per byte of the code page 932 text, to the focus window.
 RK_PLAT_API_CPP void typeText(std::string_view text);
 // Drops files at a screen point on the window that accepts files there (the

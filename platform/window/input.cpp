@@ -292,6 +292,7 @@ RK_PLAT_API SHORT GetKeyState(int key) {
 RK_PLAT_API SHORT GetAsyncKeyState(int key) {
   System& s = sys();
   int k = key & 0xFF;
+  if (s.asyncPressAt[k] > 0 && --s.asyncPressAt[k] == 0) s.asyncPressed[k] = 1;
   SHORT result = static_cast<SHORT>(((s.asyncKeys[k] & 0x80) ? 0x8000 : 0) | (s.asyncPressed[k] ? 1 : 0));
   s.asyncPressed[k] = 0;
   return result;

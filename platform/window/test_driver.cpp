@@ -123,6 +123,8 @@ void keyPress(int virtualKey) {
   keyUp(virtualKey);
 }
 
+void pressAtAsyncRead(int virtualKey, int reads) { sys().asyncPressAt[virtualKey & 0xFF] = reads > 0 ? reads : 0; }
+
 void typeText(std::string_view text) {
   for (char c : text) injectChar(static_cast<BYTE>(c));
 }
@@ -240,6 +242,7 @@ void reset() {
   std::fill(std::begin(s.keys), std::end(s.keys), 0);
   std::fill(std::begin(s.asyncKeys), std::end(s.asyncKeys), 0);
   std::fill(std::begin(s.asyncPressed), std::end(s.asyncPressed), 0);
+  std::fill(std::begin(s.asyncPressAt), std::end(s.asyncPressAt), 0);
   s.cursor = {0, 0};
   s.lastPress = {};
   s.menus.clear();

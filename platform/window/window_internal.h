@@ -159,6 +159,7 @@ struct System {
   BYTE keys[256] = {};       // as of the last retrieved input message
   BYTE asyncKeys[256] = {};  // as of the last injected event
   BYTE asyncPressed[256] = {};
+  int asyncPressAt[256] = {};  // reads left until a scheduled press shows (0: none)
   POINT cursor{0, 0};
   struct LastPress {
     HWND window = nullptr;

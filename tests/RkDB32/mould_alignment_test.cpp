@@ -2,6 +2,7 @@
 // a family rebuilt with the chosen one's interval and shift line as one
 // undo step, texts far apart left unshifted, and a failure at any
 // allocation leaving the drawing and its undo history as they were.
+#include <cmath>
 #include <vector>
 
 #include "dimension_fixture.h"
@@ -55,6 +56,20 @@ class MouldAlignment : public dimtest::DimensionTest {
   }
   void answer(int a) {
     rk::setBoxResponder([a](const rk::ShownBox&) { return a; });
+  }
+  // Texts crowd: an annotation offset of 1. The width one value text band
+  // takes across when pushed off its neighbour, in drawing units.
+  double crowdedBand() {
+    EnvAnnotate a{};
+    EXPECT_EQ(tvsDbGetEnvAnnotate(id, &a), 1);
+    a.offset = 1;
+    EXPECT_EQ(tvsDbSetEnvAnnotate(id, &a), 1);
+    EnvDimensionMode m{};
+    EXPECT_EQ(tvsDbGetEnvDimensionMode(id, &m), 1);
+    EnvPScale s{};
+    EXPECT_EQ(tvsDbGetEnvPScale(id, &s), 1);
+    double w = 3.5 * s.factor, g = a.offset * s.factor;
+    return m.ordd == 0 ? w + 2 * g : w + g;
   }
 };
 
@@ -120,6 +135,61 @@ TEST_F(MouldAlignment, TextsWithRoomStayOnTheirLine) {
     EXPECT_NEAR(pointOf(e, 7).x, pointOf(e, 5).x, 1e-9);
     EXPECT_NEAR(pointOf(e, 9).x, pointOf(e, 5).x, 1e-9);
   }
+}
+
+// Across the family's direction (the chosen one's points 7 to 9): the
+// second side lies below the chosen one, the first above.
+double across(EntRecord* chosen, const Vector& p) {
+  Vector a = pointOf(chosen, 7), b = pointOf(chosen, 9);
+  double dx = b.x - a.x, dy = b.y - a.y, n = std::hypot(dx, dy);
+  return (p.x * dy - p.y * dx) / n;
+}
+
+// A member whose ordering point lies exactly across from the chosen one's
+// belongs to the second side at distance 0 and comes right after the chosen
+// one: its text band is separated from the chosen one's own, the whole band
+// width plus twice the offset, towards the second side.
+TEST_F(MouldAlignment, AMemberExactlyAcrossGoesNextToTheChosenOneOnTheSecondSide) {
+  double band = crowdedBand();
+  EntRecord* further = mould(32);
+  EntRecord* chosen = mould(30);
+  EntRecord* level = mould(30);
+  ASSERT_TRUE(further && chosen && level);
+  // The ordering point of the first member lies on the second side.
+  ASSERT_LT(across(chosen, pointOf(further, 2)), across(chosen, pointOf(chosen, 2)));
+  answer(IDOK);
+  ASSERT_EQ(sort(chosen), 1);
+  std::vector<EntRecord*> now = live();  // each copy stands where its member stood
+  ASSERT_EQ(now.size(), 3u);
+  EntRecord *furtherCopy = now[0], *chosenCopy = now[1], *levelCopy = now[2];
+  double c = across(chosenCopy, pointOf(chosenCopy, 9));
+  double l = across(chosenCopy, pointOf(levelCopy, 9));
+  EXPECT_NEAR(c - l, band, 1e-6) << "placed against the chosen one, towards the second side";
+  EnvPScale scale{};
+  ASSERT_EQ(tvsDbGetEnvPScale(id, &scale), 1);
+  EXPECT_NEAR(std::fabs(realOf(levelCopy, 531)), band / scale.factor, 1e-6) << "the shift line takes up the move";
+  double f = across(chosenCopy, pointOf(furtherCopy, 9));
+  EXPECT_NEAR(l - f, band, 1e-6) << "the member 2 away follows it";
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// Three members of one side at distances 2, 2 and 1 in find order are
+// placed nearest first and, at equal distances, in find order: each text
+// band is pushed off the one placed before it.
+TEST_F(MouldAlignment, EqualDistancesKeepTheirFindOrder) {
+  double band = crowdedBand();
+  EntRecord* chosen = mould(30);
+  std::vector<EntRecord*> members = {mould(32), mould(32), mould(31)};
+  ASSERT_LT(across(chosen, pointOf(members[2], 2)), across(chosen, pointOf(chosen, 2)));
+  answer(IDOK);
+  ASSERT_EQ(sort(chosen), 1);
+  std::vector<EntRecord*> now = live();
+  ASSERT_EQ(now.size(), 4u);
+  auto place = [&](EntRecord* e) { return -across(now[0], pointOf(e, 9)); };
+  // Outward from the chosen one: the one at 1, the second at 2, the first at 2.
+  EXPECT_NEAR(place(now[3]) - place(now[0]), band, 1e-6);
+  EXPECT_NEAR(place(now[2]) - place(now[3]), band, 1e-6);
+  EXPECT_NEAR(place(now[1]) - place(now[2]), band, 1e-6);
 }
 
 TEST_F(MouldAlignment, AFailureAnywhereLeavesTheDrawingAndItsHistory) {

@@ -127,6 +127,69 @@ TEST_F(Pick, DispatchByKindCode) {
   EXPECT_EQ(pick(kEntGroupText, {0, 0}), nullptr);
 }
 
+// A dimension is picked at its nearest defining point; the dimension kind
+// byte of linear, mould and stacked dimensions changes which points count.
+TEST_F(Pick, DimensionPointsByKindByte) {
+  // Linear: point i at (2i, 0), so the pick point shows which points count.
+  DimlParam lp{};
+  for (int i = 0; i < 13; ++i) lp.points[i] = {2.0 * (i + 1), 0};
+  lp.text = StrAttr{};
+  EntRecord* diml = put(sysDbPutDiml, id, lp);
+  ASSERT_NE(diml, nullptr);
+  EntityHndl h = findtest::handleOf(id, diml);
+  std::vector<Vector> pts(13);
+  for (int i = 0; i < 13; ++i) pts[i] = {2.0 * (i + 1), 0};
+  ASSERT_EQ(tvsEnthSetEnumPoints(&h, pts.data(), 13), 13);
+  struct Case {
+    uint8_t kindByte;
+    Vector at;
+    double wantX;
+  };
+  const Case cases[] = {
+      {3, {24.5, 0}, 24},  // point 12 counts as itself
+      {3, {26.5, 0}, 24},  // the last point read, 13, is dropped
+      {0, {24.5, 0}, 26},  // point 12 stands at point 13
+      {1, {24.5, 0}, 26}, {2, {24.5, 0}, 26}, {6, {24.5, 0}, 26},
+      {7, {2.2, 0}, 4},    // points 1, 3 and 11 do not count
+      {7, {6.2, 0}, 8},    {7, {22.3, 0}, 24},
+      {3, {2.2, 0}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << int(k.kindByte) << " at " << k.at.x);
+    rkSetIntByte(sysDbGetEntInt(diml, 1), 0, k.kindByte);  // as a file may hold it
+    Vector at{};
+    EXPECT_EQ(pick(kEntDiml, k.at, &at), diml);
+    EXPECT_DOUBLE_EQ(at.x, k.wantX);
+  }
+  sysDbDeleteEnt(sysDbGetCtrlPtr(id), diml);
+  // Mould and stacked: point 8 stands at the midpoint of points 3 and 4.
+  for (uint8_t kind : {kEntDimo, kEntDims}) {
+    SCOPED_TRACE(int(kind));
+    std::vector<Vector> nine(9);
+    for (int i = 0; i < 9; ++i) nine[i] = {10.0 * (i + 1), -40};
+    nine[2] = {0, -30};
+    nine[3] = {4, -30};
+    EntRecord* e = nullptr;
+    if (kind == kEntDimo) {
+      DimoParam p{};
+      e = put(sysDbPutDimo, id, p);
+    } else {
+      DimsParam p{};
+      e = put(sysDbPutDims, id, p);
+    }
+    ASSERT_NE(e, nullptr);
+    EntityHndl eh = findtest::handleOf(id, e);
+    ASSERT_EQ(tvsEnthSetEnumPoints(&eh, nine.data(), 9), 9);
+    Vector at{};
+    EXPECT_EQ(pick(kind, {2, -30.2}, &at), e);
+    EXPECT_DOUBLE_EQ(at.x, 2);
+    EXPECT_DOUBLE_EQ(at.y, -30);
+    EXPECT_EQ(pick(kind, {80, -40}, &at), e);
+    EXPECT_DOUBLE_EQ(at.x, 70) << "point 8's own place no longer counts; the first of equal distances wins";
+    sysDbDeleteEnt(sysDbGetCtrlPtr(id), e);
+  }
+}
+
 TEST_F(Pick, SinglePickFillsFirstAndNotches) {
   // A U-shaped fill: the notch between its arms is outside it.
   EntRecord* fill = findtest::fillPolygon(id, {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}});

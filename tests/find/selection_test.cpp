@@ -1,14 +1,61 @@
 // Selection: the list bit 0x0080 stays true exactly for entities with a
 // whole-entity node whatever fails on the way, the attribute filter's
 // conditions, and the zone and polygon commands.
+#include <functional>
 #include <random>
 
+#include "../RkDB32/render/render_fixture.h"
 #include "RkPlatform.h"
 #include "find_fixture.h"
 
 namespace {
 
 using namespace findtest;
+
+int wholeNodesOf(const SelCtrl* sel, const EntRecord* e) {
+  int n = 0;
+  for (SelNode* s = sel->nodes.lastUsed ? sel->nodes.first : nullptr; s;
+       s = s == sel->nodes.lastUsed ? nullptr : s->next) {
+    n += s->entity == e && s->selKind == kSelKindWhole ? 1 : 0;
+  }
+  return n;
+}
+
+// The invariant of the list bit; empty when it holds.
+std::string listBitProblems(const SelCtrl* sel, const std::vector<EntRecord*>& ents) {
+  std::string out;
+  for (size_t i = 0; i < ents.size(); ++i) {
+    const EntRecord* e = ents[i];
+    int nodes = wholeNodesOf(sel, e);
+    bool listed = e->flags & kEntFlagInSelList;
+    if (nodes > 1) out += "entity " + std::to_string(i) + " has two nodes; ";
+    if (listed != (nodes == 1)) out += "entity " + std::to_string(i) + " list bit without node or node without bit; ";
+    if ((e->flags & kEntFlagSelected) && nodes == 0) out += "entity " + std::to_string(i) + " selected without node; ";
+  }
+  return out;
+}
+
+// The random calls of the invariant tests; `before` runs ahead of each call.
+template <class Before>
+void randomSelectionCalls(DrawingId id, const std::vector<EntRecord*>& ents, EntRecord* sym, int steps,
+                          Before before, const std::function<bool(int)>& holds) {
+  std::mt19937 rng(1234);
+  for (int step = 0; step < steps; ++step) {
+    EntityHndl h = handleOf(id, ents[rng() % ents.size()]);
+    before(rng);
+    switch (rng() % 8) {
+      case 0: tvsSelOnEnti(&h); break;
+      case 1: tvsSelOffEnti(&h); break;
+      case 2: h.flags = kHndlAll; tvsSelOnEnti(&h); break;
+      case 3: h.flags = kHndlSelection; tvsSelOffEnti(&h); break;
+      case 4: sysSelPutOnEnti(&h); break;
+      case 5: sysSelTakeOffEnti(&h); break;
+      case 6: h.ent = sym; tvsSelOnSymb(&h); break;
+      default: h.ent = sym; tvsSelOffSymb(&h); break;
+    }
+    if (!holds(step)) return;
+  }
+}
 
 class Selection : public FindTest {
  protected:
@@ -18,28 +65,8 @@ class Selection : public FindTest {
     FindTest::TearDown();
   }
 
-  int wholeNodes(const EntRecord* e) const {
-    int n = 0;
-    for (SelNode* s = sel->nodes.lastUsed ? sel->nodes.first : nullptr; s;
-         s = s == sel->nodes.lastUsed ? nullptr : s->next) {
-      n += s->entity == e && s->selKind == kSelKindWhole ? 1 : 0;
-    }
-    return n;
-  }
-
-  // The invariant of the list bit; empty when it holds.
-  std::string invariantProblems(const std::vector<EntRecord*>& ents) const {
-    std::string out;
-    for (size_t i = 0; i < ents.size(); ++i) {
-      const EntRecord* e = ents[i];
-      int nodes = wholeNodes(e);
-      bool listed = e->flags & kEntFlagInSelList;
-      if (nodes > 1) out += "entity " + std::to_string(i) + " has two nodes; ";
-      if (listed != (nodes == 1)) out += "entity " + std::to_string(i) + " list bit without node or node without bit; ";
-      if ((e->flags & kEntFlagSelected) && nodes == 0) out += "entity " + std::to_string(i) + " selected without node; ";
-    }
-    return out;
-  }
+  int wholeNodes(const EntRecord* e) const { return wholeNodesOf(sel, e); }
+  std::string invariantProblems(const std::vector<EntRecord*>& ents) const { return listBitProblems(sel, ents); }
 };
 
 TEST_F(Selection, ListBitMatchesNodesUnderRandomCallsAndFailures) {
@@ -52,26 +79,17 @@ TEST_F(Selection, ListBitMatchesNodesUnderRandomCallsAndFailures) {
     ents.push_back(m);
   }
   for (int i = 0; i < 5; ++i) ents.push_back(line(id, {double(i), 5}, {double(i), 6}));
-  std::mt19937 rng(1234);
-  for (int step = 0; step < 600; ++step) {
-    EntityHndl h = handleOf(id, ents[rng() % ents.size()]);
-    bool fail = rng() % 4 == 0;
-    if (fail) rkHeapFailAfter(nullptr, static_cast<long>(rng() % 3));
-    switch (rng() % 8) {
-      case 0: tvsSelOnEnti(&h); break;
-      case 1: tvsSelOffEnti(&h); break;
-      case 2: h.flags = kHndlAll; tvsSelOnEnti(&h); break;
-      case 3: h.flags = kHndlSelection; tvsSelOffEnti(&h); break;
-      case 4: sysSelPutOnEnti(&h); break;
-      case 5: sysSelTakeOffEnti(&h); break;
-      case 6: h.ent = sym; tvsSelOnSymb(&h); break;
-      default: h.ent = sym; tvsSelOffSymb(&h); break;
-    }
-    rkHeapFailAfter(nullptr, -1);
-    std::string problems = invariantProblems(ents);
-    ASSERT_EQ(problems, "") << "after step " << step;
-    ASSERT_EQ(rktest::checkStore(db, sel), "") << "after step " << step;
-  }
+  randomSelectionCalls(
+      id, ents, sym, 600,
+      [](std::mt19937& rng) {
+        if (rng() % 4 == 0) rkHeapFailAfter(nullptr, static_cast<long>(rng() % 3));
+      },
+      [&](int step) {
+        rkHeapFailAfter(nullptr, -1);
+        EXPECT_EQ(invariantProblems(ents), "") << "after step " << step;
+        EXPECT_EQ(rktest::checkStore(db, sel), "") << "after step " << step;
+        return !HasFailure();
+      });
 }
 
 TEST_F(Selection, OnOffSingleAndSets) {
@@ -217,6 +235,75 @@ TEST_F(Selection, PolygonTakesSymbolOnlyWithAllMembersInside) {
   ASSERT_EQ(sysSelAttrMpnt(id, copy, 4, 0), 1);
   EXPECT_TRUE(s->flags & kEntFlagSelected);
   EXPECT_TRUE(m2->flags & kEntFlagSelMark) << "the mark passes over an erased member";
+}
+
+// The same invariant with the drawing on a view, where the draws that
+// selecting and deselecting make can fail: a line whose second point is
+// out of reach cannot be drawn, on some steps, besides the failed
+// allocations.
+class SelectionDrawn : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    window = drawingWindow(200, 200, &id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(tvsWndSetViewRatio(window, 0.1), 1);
+    ASSERT_EQ(tvsWndSetViewLogCenter(window, 0, 0), 1);
+  }
+  void TearDown() override {
+    rkHeapFailAfter(nullptr, -1);
+    RenderTest::TearDown();
+  }
+  DrawWindowRecord* window = nullptr;
+  DrawingId id = 0;
+};
+
+TEST_F(SelectionDrawn, ListBitMatchesNodesWhenDrawsFail) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  SelCtrl* sel = sysDbGetSelCtrlPtr(id);
+  std::vector<EntRecord*> ents;
+  EntRecord* sym = symbol(id, "S", {0, 0});
+  ents.push_back(sym);
+  for (int i = 0; i < 3; ++i) {
+    EntRecord* m = line(id, {double(i), 1}, {double(i), 2});
+    m->symbol = 1;
+    ents.push_back(m);
+  }
+  for (int i = 0; i < 5; ++i) ents.push_back(line(id, {double(i), 5}, {double(i), 6}));
+  std::vector<EntRecord*> broken;
+  int drawFailures = 0;
+  randomSelectionCalls(
+      id, ents, sym, 800,
+      [&](std::mt19937& rng) {
+        if (rng() % 3 == 0) {
+          for (size_t i = 1; i < ents.size(); ++i) {
+            if (rng() % 2) continue;
+            ents[i]->pointCount = 1;
+            broken.push_back(ents[i]);
+          }
+        }
+        if (rng() % 5 == 0) rkHeapFailAfter(nullptr, static_cast<long>(rng() % 4));
+      },
+      [&](int step) {
+        rkHeapFailAfter(nullptr, -1);
+        drawFailures += broken.empty() ? 0 : 1;
+        for (EntRecord* e : broken) e->pointCount = 2;
+        broken.clear();
+        EXPECT_EQ(listBitProblems(sel, ents), "") << "after step " << step;
+        EXPECT_EQ(rktest::checkStore(db, sel), "") << "after step " << step;
+        return !HasFailure();
+      });
+  EXPECT_GT(drawFailures, 100);
+  EntityHndl all = handleOf(id, ents[5]);
+  all.flags = kHndlAll;
+  ASSERT_EQ(tvsSelOnEnti(&all), 1);
+  all.flags = kHndlSelection;
+  ents[5]->pointCount = 1;
+  EXPECT_EQ(tvsSelOffEnti(&all), 0) << "the failed draw is reported";
+  ents[5]->pointCount = 2;
+  EXPECT_EQ(sel->nodes.lastUsed, nullptr) << "and the list emptied all the same";
+  for (EntRecord* e : ents) EXPECT_EQ(e->flags & (kEntFlagSelected | kEntFlagInSelList), 0);
+  EXPECT_EQ(listBitProblems(sel, ents), "");
 }
 
 }  // namespace

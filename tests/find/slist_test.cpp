@@ -1,6 +1,7 @@
 // Selection lists: walks that stop at the list as it was when they began,
 // part nodes, pruning, the selection's extent box, parameters read from the
 // node copies and clearing a selection whose entities are all erased.
+#include <algorithm>
 #include <cstring>
 
 #include "find_fixture.h"
@@ -127,6 +128,47 @@ TEST_F(Slist, ParametersFromTheNodeCopies) {
   EXPECT_EQ(tp.atex.text.text, nullptr) << "a text read from the list carries no text";
   EXPECT_EQ(tp.atex.text.textLength, 0);
   EXPECT_DOUBLE_EQ(tp.atex.text.height, 5);
+}
+
+// Mask 4 asks whether the selection is one embedded object alone.
+TEST_F(Slist, TheStatusOfALoneEmbeddedObject) {
+  WinObjParam w{{2, 2}, {10, 5}, 7, 0};
+  Attr a = attr();
+  DbCtrl* out = nullptr;
+  EntRecord* object = nullptr;
+  ASSERT_GE(sysDbPutWinObj(id, &w, &a, &out, &object), 1);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(tvsSlistCheckStatus(id, 4), 0) << "an empty selection";
+  select(object);
+  for (uint8_t mask : {4, 5, 6, 7}) EXPECT_EQ(tvsSlistCheckStatus(id, mask), 1) << int(mask);
+  EntRecord* l = line(id, {0, 0}, {1, 0});
+  select(l);
+  EXPECT_EQ(tvsSlistCheckStatus(id, 4), 0) << "two wholly selected, one of them the object";
+  EXPECT_EQ(tvsSlistCheckStatus(id, 1), 1);
+}
+
+// Symbols count in the selection's box only with mode bit 1.
+TEST_F(Slist, SymbolsInTheBoxOnlyWithTheirModeBit) {
+  EntRecord* s = symbol(id, "BOLT", {3, 4});
+  ASSERT_NE(s, nullptr);
+  select(s);
+  ExtBox box{};
+  EXPECT_EQ(sysSlistSelExtBox(id, &box, 0), 0);
+  EXPECT_EQ(box.minX, 1e200);
+  EXPECT_EQ(box.minY, 1e200);
+  EXPECT_EQ(box.maxX, -1e200);
+  EXPECT_EQ(box.maxY, -1e200);
+  ASSERT_EQ(sysSlistSelExtBox(id, &box, 2), 1);
+  EXPECT_DOUBLE_EQ(box.minX, s->box.minX);
+  EXPECT_DOUBLE_EQ(box.maxY, s->box.maxY);
+  EntRecord* l = line(id, {10, 10}, {12, 11});
+  select(l);
+  ASSERT_EQ(sysSlistSelExtBox(id, &box, 0), 1);
+  EXPECT_DOUBLE_EQ(box.minX, 10) << "the line alone";
+  EXPECT_DOUBLE_EQ(box.maxY, 11);
+  ASSERT_EQ(sysSlistSelExtBox(id, &box, 3), 1);
+  EXPECT_DOUBLE_EQ(box.minX, std::min(s->box.minX, 10.0));
+  EXPECT_DOUBLE_EQ(box.maxX, 12);
 }
 
 TEST_F(Slist, ClearingASelectionWhoseEntitiesAreAllErased) {

@@ -193,6 +193,33 @@ TEST_F(Marks, TheLastPointMarkFollowsTheStatusBit) {
   EXPECT_FALSE(status & 0x08);
 }
 
+// The mark's bit is the one status bit a write-protected drawing lets
+// change; showing and hiding the mark leaves the drawing protected.
+TEST_F(Marks, TheMarkBitLeavesAProtectedDrawingProtected) {
+  w = drawingWindow(64, 48, &id);
+  Vector p{1, 1};
+  ASSERT_EQ(sysDbSetLastPoint(id, &p), 1);
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  db->status |= kDbStatusProtected;
+  uint8_t status = 0;
+  ASSERT_EQ(sysDbDrawLastPnt(1), 1);
+  ASSERT_EQ(sysDbGetStatus(id, &status), 1);
+  EXPECT_TRUE(status & kDbStatusFreeBit);
+  EXPECT_TRUE(status & kDbStatusProtected);
+  EXPECT_EQ(sysDbSetStatus(id, kDbStatusModified, 1), 0) << "nothing else may change";
+  EXPECT_EQ(sysDbSetStatus(id, kDbStatusFreeBit | kDbStatusModified, 1), 0);
+  Vector q{5, 5}, now{};
+  sysDbSetLastPoint(id, &q);
+  ASSERT_EQ(sysDbGetLastPoint(id, &now), 1);
+  EXPECT_EQ(now.x, 1);
+  ASSERT_EQ(sysDbDrawLastPnt(0), 1);
+  ASSERT_EQ(sysDbGetStatus(id, &status), 1);
+  EXPECT_FALSE(status & kDbStatusFreeBit);
+  EXPECT_TRUE(status & kDbStatusProtected);
+  EXPECT_FALSE(status & kDbStatusModified);
+  db->status &= static_cast<uint8_t>(~kDbStatusProtected);
+}
+
 TEST_F(Marks, SnapPointsByKindAndTheParameterSwitch) {
   view(400, 400, 0.25);
   CircParam c{{0, 0}, 10};

@@ -2,8 +2,12 @@
 // rows and columns and the title's place, cell texts left, centred, right
 // and spread, shrunk to fit, skipped off the view only on screen, and texts
 // whose TABs and CRs run past the table.
+#include <optional>
+
 #include "RkDB32/parts_list.h"
 #include "annotation_fixture.h"
+#include "square_stroke_font.h"
+#include "tiny_truetype.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ class PartsList : public AnnotationTest {
   }
   // Boxes of the drawn texts: x extents and middle y, one per text.
   struct Box {
-    double lo, hi, y;
+    double lo, hi, y, h = 0;
   };
   static std::vector<Box> texts(const std::vector<Stroke>& s) {
     std::vector<Box> out;
@@ -69,6 +73,7 @@ class PartsList : public AnnotationTest {
         double ylo = 1e300, yhi = -1e300;
         for (const Vector& p : pts) b.lo = std::min(b.lo, p.x), b.hi = std::max(b.hi, p.x), ylo = std::min(ylo, p.y), yhi = std::max(yhi, p.y);
         b.y = (ylo + yhi) / 2;
+        b.h = yhi - ylo;
         out.push_back(b);
         pts.clear();
       }
@@ -193,6 +198,68 @@ TEST_F(PartsList, CellsOffTheViewAreSkippedOnlyOnScreen) {
   for (const GdiOp& op : rk::wintest::recordedOps(dc)) textOps += op.kind == GdiOp::Kind::kPolyline && op.pen.lopnColor == textColour;
   EXPECT_EQ(textOps, 0u);
   DeleteDC(dc);
+}
+
+// ---------------------------------------------------------------- Windows fonts
+class TrueTypePartsList : public PartsList {
+ protected:
+  void SetUp() override {
+    fonts_.emplace("ttplst", std::vector<int>{0x8281});
+    PartsList::SetUp();
+    ASSERT_EQ(sysFontFileStart(), 1);
+    font_ = static_cast<uint8_t>(sysFontGetIndex(rktest::tinyFontFamily()));
+    ASSERT_NE(font_, 0);
+  }
+  void TearDown() override {
+    sysFontFileClose();
+    PartsList::TearDown();
+    fonts_.reset();
+  }
+  std::optional<SquareFontFolder> fonts_;
+  uint8_t font_ = 0;
+};
+
+// A Windows font shrinks by one factor, the smaller of the two that fit,
+// in both directions: sizes, spacings and offsets alike.
+TEST_F(TrueTypePartsList, AWindowsFontShrinksUniformly) {
+  StrAttr style = textOf("x");
+  style.font = font_;
+  style.lineSpacing = 1;
+  style.vOffset = 2;
+  style.hOffset = 4;
+  struct Case {
+    double tw, th, iw, ih, k;
+  } cases[] = {{20, 2, 10, 4, 0.5}, {5, 8, 10, 4, 0.5}, {40, 16, 10, 4, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tw << " x " << c.th << " in " << c.iw << " x " << c.ih);
+    StrAttr s = style;
+    dbPlstFitText(c.tw, c.th, c.iw, c.ih, &s);
+    EXPECT_DOUBLE_EQ(s.height, style.height * c.k);
+    EXPECT_DOUBLE_EQ(s.width, style.width * c.k);
+    EXPECT_DOUBLE_EQ(s.lineSpacing, style.lineSpacing * c.k);
+    EXPECT_DOUBLE_EQ(s.charSpacing, style.charSpacing * c.k);
+    EXPECT_DOUBLE_EQ(s.vOffset, style.vOffset * c.k);
+    EXPECT_DOUBLE_EQ(s.hOffset, style.hOffset * c.k);
+  }
+  // Drawn: the text too wide for its cell keeps its proportions.
+  DrawWindowRecord* w = drawingWindow(200, 200, &id);  // Windows fonts are measured on a window's device
+  db = sysDbGetCtrlPtr(id);
+  db->environment.textBoxMode = 2;
+  db->environment.pScale.factor = 1.0;
+  auto box = [&](double cellWidth) {
+    EntRecord* e = table(2, {{cellWidth, 0, 0}}, 0x01, "abab");
+    byte(e, 1, 0, font_);
+    byte(e, 1, 2, font_);
+    std::vector<Box> b = texts(draw(e, nullptr, w));
+    EXPECT_EQ(b.size(), 1u);
+    return b.empty() ? Box{0, 0, 0, 0} : b[0];
+  };
+  Box wide = box(60), narrow = box(4);
+  ASSERT_GT(wide.h, 0);
+  double k = (narrow.hi - narrow.lo) / (wide.hi - wide.lo);
+  EXPECT_LT(k, 0.99) << "shrunk";
+  EXPECT_LE(narrow.hi - narrow.lo, 4 + kNear) << "to the cell";
+  EXPECT_NEAR(narrow.h / wide.h, k, 0.05) << "and lower by the same factor";
 }
 
 }  // namespace
