@@ -29,6 +29,7 @@ constexpr uint16_t kLastKind = kVgdiMetafile;
 // switch cleared when it cannot be read.
 void readDrawingSettings(Context& c) {
   c.drawing = drawingOf(c.window);
+  c.arcDivideOff = false;
   if (!c.drawing || !tvsDbGetEnvPenDispWidth(c.drawing, &c.dispWidth)) c.dispWidth.on = 0;
   if (!c.drawing || !tvsDbGetEnvArcDivide(c.drawing, &c.arcDivide)) c.arcDivide.on = 0;
 }
@@ -36,6 +37,7 @@ void readDrawingSettings(Context& c) {
 void clearDrawingSettings(Context& c) {
   c.dispWidth.on = 0;
   c.arcDivide.on = 0;
+  c.arcDivideOff = false;
 }
 
 // Transparent background, the current pen, the text colour, the palette and
@@ -323,6 +325,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   c.open = 0;
   c.dc = nullptr;
   c.ownDc = nullptr;
+  c.arcDivideOff = false;
   return result;
 }
 
@@ -358,3 +361,10 @@ RK_API HDC sysVgdiSetDeviceContext(HDC dc) {
 }
 
 RK_API int sysVgdiGetDevType(void) { return vgdi().kind; }
+
+RK_API int sysVgdiSetArcDivideOff(int off) {
+  Context& c = vgdi();
+  int previous = c.arcDivideOff ? 1 : 0;
+  if (c.open) c.arcDivideOff = off != 0;
+  return previous;
+}

@@ -16,6 +16,7 @@ struct SinkState {
   std::mutex mutex;
   rk::BoxResponder responder;
   std::vector<rk::ShownBox> shown;
+  std::vector<UINT> beeps;
   bool echo = true;
 };
 
@@ -57,6 +58,12 @@ const std::vector<ShownBox>& shownBoxes() { return sink().shown; }
 void clearShownBoxes() {
   std::lock_guard<std::mutex> lock(sink().mutex);
   sink().shown.clear();
+  sink().beeps.clear();
+}
+
+std::vector<UINT> beeps() {
+  std::lock_guard<std::mutex> lock(sink().mutex);
+  return sink().beeps;
 }
 
 }  // namespace rk
@@ -93,4 +100,8 @@ RK_PLAT_API int MessageBoxA(HWND owner, const char* text, const char* caption, U
   return box.answer;
 }
 
-RK_PLAT_API BOOL MessageBeep(UINT) { return TRUE; }
+RK_PLAT_API BOOL MessageBeep(UINT type) {
+  std::lock_guard<std::mutex> lock(sink().mutex);
+  sink().beeps.push_back(type);
+  return TRUE;
+}

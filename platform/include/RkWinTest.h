@@ -42,6 +42,8 @@ RK_PLAT_API_CPP void clickCentre(HWND window);
 // Key events for the focus window (the active window when none has it, as
 // system keys). VK_SHIFT, VK_CONTROL and VK_MENU stay down until released.
 RK_PLAT_API_CPP void keyDown(int virtualKey);
+// A held key: the key-down message with that repeat count.
+RK_PLAT_API_CPP void keyDown(int virtualKey, int repeat);
 RK_PLAT_API_CPP void keyUp(int virtualKey);
 RK_PLAT_API_CPP void keyPress(int virtualKey);
 // One WM_CHAR per byte of the code page 932 text, to the focus window.

@@ -116,6 +116,7 @@ void clickCentre(HWND window) {
 }
 
 void keyDown(int virtualKey) { injectKey(virtualKey, true); }
+void keyDown(int virtualKey, int repeat) { injectKey(virtualKey, true, repeat); }
 void keyUp(int virtualKey) { injectKey(virtualKey, false); }
 
 void keyPress(int virtualKey) {
