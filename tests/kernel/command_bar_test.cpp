@@ -383,3 +383,74 @@ TEST(MenuItemText, TheMnemonicGroupIsAddedBeforeTheEllipsisAndRemovedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Left clicks in a drawing window as points, or as the command line's value.
+TEST_F(CommandBarPointTest, AClickBecomesAPointOrTheStoredValue) {
+  HWND child = window->window;
+  ASSERT_NE(child, nullptr);
+  ShowWindow(GetDlgItem(frame, 1000), SW_SHOW);
+  rk::wintest::setAppActive(true, frame);
+  rk::wintest::pumpUntilIdle();
+  RECT client;
+  GetClientRect(child, &client);
+  const POINT centre{client.right / 2, client.bottom / 2};
+  Vector at{};
+  ASSERT_TRUE(tvsWndConvDevToLog(window, centre, &at));
+  auto clickWith = [&](bool control) {
+    rk::wintest::advanceClock(1000);  // no double click
+    if (control) rk::wintest::keyDown(VK_CONTROL);
+    rk::wintest::click(child, centre.x, centre.y);
+    if (control) rk::wintest::keyUp(VK_CONTROL);
+    rk::wintest::pumpUntilIdle();
+  };
+  std::vector<Vector> points;
+  std::vector<int32_t> integers;
+  uint32_t accept = 0x80 | (1u << 25);
+  CommandRecord* cmd = add("Clicks", 0, 0, [&](uint32_t m, WPARAM, LPARAM l) -> uint32_t {
+    if (m == 21) points.push_back(*reinterpret_cast<const Vector*>(l));
+    if (m == 19) integers.push_back(static_cast<int32_t>(l));
+    return m == 3 || m == 19 || m == 21 ? accept : kDefault;
+  });
+  ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+  // Control held, 10 to the right and 3 up of the last point: level with it.
+  Vector last{at.x - 10 * window->unitsX, at.y - 3 * window->unitsY};
+  ASSERT_TRUE(sysDbSetLastPoint(drawing, &last));
+  clickWith(true);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_DOUBLE_EQ(points[0].x, at.x);
+  EXPECT_DOUBLE_EQ(points[0].y, last.y);
+  // Without Control the point itself (nothing to snap to, mode 5 falls back).
+  clickWith(false);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_DOUBLE_EQ(points[1].y, at.y);
+  Vector now{};
+  sysDbGetLastPoint(drawing, &now);
+  EXPECT_DOUBLE_EQ(now.y, at.y) << "the click is the last point now";
+  // Bound to another drawing's windows: the click does nothing.
+  DrawingId other = tvsDbNewCreate();
+  DrawWindowRecord* otherWindow = tvsWndCreateWindow(other, "o", nullptr);
+  ASSERT_NE(otherWindow, nullptr);
+  tvsCmdSetWindowMaskEx(2, otherWindow);
+  tvsWndSetActiveWindow(window);
+  rk::wintest::pumpUntilIdle();
+  clickWith(false);
+  EXPECT_EQ(points.size(), 2u);
+  tvsCmdSetWindowMaskEx(0, nullptr);
+  // An integer asked: an untouched command line gives the stored value, a
+  // typed one gives nothing (Enter takes it).
+  accept = 0x20;
+  sysKrnlDispatchCommand(nullptr, 21, window, 0, reinterpret_cast<LPARAM>(&at));
+  tvsCmdSetCommandLineIntValue(7);
+  clickWith(false);
+  EXPECT_EQ(integers, (std::vector<int32_t>{7}));
+  SetFocus(line);
+  rk::wintest::typeText("9");
+  rk::wintest::pumpUntilIdle();
+  clickWith(false);
+  EXPECT_EQ(integers, (std::vector<int32_t>{7}));
+  tvsDbDelete(other);
+}
+
+}  // namespace
