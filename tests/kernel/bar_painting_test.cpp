@@ -255,3 +255,29 @@ TEST_F(PaintTest, AStatusMessageGoesAfterFiveSecondsOrARepaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Menu help in the frame's caption (MenuHelp 2) by the pointed item.
+TEST_F(PaintTest, MenuHelpNamesSystemItemsAndCommandsWithTheirLevelMark) {
+  stop();
+  setting("System Generation", "MenuHelp", "2");
+  frame = start();
+  CommandRecord* cmd = add("Draw", 0, 0);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "x");
+  auto select = [&](UINT item, UINT flags, HMENU in) {
+    SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(in));
+    return rk::wintest::windowText(frame);
+  };
+  EXPECT_EQ(select(0xF000, MF_SYSMENU, menu), rkSjis("サイズ変更"));
+  EXPECT_EQ(select(0xF130, MF_SYSMENU, menu), rkSjis("アプリケーションの切り替え"));
+  EXPECT_EQ(select(0xE800, 0, menu), rkSjis("ウィンドウの切り替え"));
+  std::string text = select(sysCmdGetCommandId(cmd), 0, menu);
+  EXPECT_EQ(text.rfind("Draw", 0), 0u) << text;
+  EXPECT_NE(text.find(" : "), std::string::npos);
+  EXPECT_EQ(select(0, 0xFFFF, nullptr), "T-Vorn Larchet") << "a closed menu gives the frame's title back";
+  DestroyMenu(menu);
+}
+
+}  // namespace
