@@ -29,7 +29,8 @@ uint32_t askingProc(CommandRecord*, uint32_t message, DrawWindowRecord*, WPARAM,
     tvsCmdSetCommandLineTextValue("", g_valueFlags & 0x4);
     return g_accept;
   }
-  if (message == 18 && lParam) std::strlen(reinterpret_cast<const char*>(lParam));
+  // The delivered text must be a terminated string within the line's size.
+  if (message == 18 && lParam && std::strlen(reinterpret_cast<const char*>(lParam)) > 1024) std::abort();
   return message >= 11 && message <= 22 ? g_accept : 0;
 }
 
