@@ -2,6 +2,7 @@
 // window's DC with the kernel's view, the output job of a plot or print
 // device with its sheet frame, a new memory bitmap and a memory metafile
 // with the own mapping; nesting, the plot frame and the DC swap.
+#include "RkDB32/vgdi_options.h"
 #include <cmath>
 
 #include "RkDB32/bitmaps.h"

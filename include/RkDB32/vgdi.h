@@ -36,10 +36,6 @@ RK_API int sysVgdiSetClip(DrawWindowRecord* window, const Vector* origin, double
                           double angle);
 RK_API HDC sysVgdiSetDeviceContext(HDC dc);
 RK_API int sysVgdiGetDevType(void);
-// While set, the open call draws circles and arcs without the drawing's arc
-// division (the drawing's setting is left as it is); cleared by every
-// opening and closing. The previous value; nothing without an open call.
-RK_API int sysVgdiSetArcDivideOff(int off);
 
 // ---------------------------------------------------------------- mapping and lengths
 RK_API int sysVgdiConvCoord(const Vector* logical, POINT* device);

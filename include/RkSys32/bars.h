@@ -17,11 +17,3 @@ RK_API int sysKrnlIsZoomWindowVisible(void);
 // Shows a message on the status line for a while; 1, or 0 without a
 // status bar or for a null text.
 RK_API int sysKrnlOutputStatusMessage(const char* text);
-
-// The status bar's coordinate mode (0 X/Y, 1 DX/DY, 2 length/angle) and its
-// fields shown (index 0 length unit, 1 angle unit, 2 paper scale, 3 the two
-// coordinates); each setter returns the previous value, also without a bar.
-RK_API int sysKrnlGetMouseCoordMode(void);
-RK_API int sysKrnlSetMouseCoordMode(int mode);
-RK_API int sysKrnlGetStatusBarInfo(int index);
-RK_API int sysKrnlSetStatusBarInfo(int index, int flag, int repaint);

@@ -3,6 +3,8 @@
 // one-line edit with a history of ten entries and a direct-macro mode), a
 // Dialog button and up to ten sub-command buttons and drop-down lists per
 // command level, which become command messages 28, 32 and 33.
+#include "RkSys32/draw_helpers.h"
+#include "RkSys32/sub_commands.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

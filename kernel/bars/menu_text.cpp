@@ -1,6 +1,7 @@
 // Menu item texts with their mnemonic group: "(" 0x1E letter 0x1F
 // katakana ")" when the katakana is usable, else "(&letter)", placed before
 // a trailing "..."; and the same text without the group, for captions.
+#include "RkSys32/sub_commands.h"
 #include <cstring>
 
 #include "RkPlatform.h"

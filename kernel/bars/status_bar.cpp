@@ -3,6 +3,8 @@
 // seconds, the help text of a pointed menu item or button), the ribbon's
 // length unit, angle unit and paper scale, and the pointer's position in
 // one of three coordinate modes.
+#include "RkSys32/draw_helpers.h"
+#include "RkSys32/status_bar.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -2,6 +2,8 @@
 // a face with an icon pair or a text, pressed while the left button is
 // held over it, notifying its parent of the press (code 2), the release
 // (code 3) and the click (code 1); a command button runs its command.
+#include "RkSys32/draw_helpers.h"
+#include "RkSys32/sub_commands.h"
 #include <cstring>
 
 #include "RkPlatform.h"

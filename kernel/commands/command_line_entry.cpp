@@ -5,6 +5,7 @@
 // a right click steps back or repeats the newest command. Values that do
 // not parse or lie out of range are answered with a message box and the
 // previous value back in the command line; the command sees nothing.
+#include "RkSys32/cursor.h"
 #include <cmath>
 #include <cstring>
 

@@ -3,6 +3,8 @@
 // point, in the window's proportions, at an angle step), and the XOR cursor
 // drawn in a drawing window (a command's own cursor is drawn by the
 // command, message 26).
+#include "RkSys32/cursor.h"
+#include "RkDB32/vgdi_options.h"
 #include <cmath>
 
 #include "RkDB32/colours.h"

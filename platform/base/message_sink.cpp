@@ -9,6 +9,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "RkWinTest.h"
 
 namespace {
 
@@ -61,12 +62,17 @@ void clearShownBoxes() {
   sink().beeps.clear();
 }
 
+
+}  // namespace rk
+
+namespace rk::wintest {
+
 std::vector<UINT> beeps() {
   std::lock_guard<std::mutex> lock(sink().mutex);
   return sink().beeps;
 }
 
-}  // namespace rk
+}  // namespace rk::wintest
 
 RK_PLAT_API void rkSinkSetEcho(int on) {
   std::lock_guard<std::mutex> lock(sink().mutex);

@@ -115,9 +115,7 @@ struct ShownBox {
 using BoxResponder = std::function<int(const ShownBox&)>;
 RK_PLAT_API_CPP void setBoxResponder(BoxResponder responder);  // empty: unattended
 RK_PLAT_API_CPP const std::vector<ShownBox>& shownBoxes();
-RK_PLAT_API_CPP void clearShownBoxes();  // also the beeps
-// The types of MessageBeep calls since the last clearShownBoxes, oldest first.
-RK_PLAT_API_CPP std::vector<UINT> beeps();
+RK_PLAT_API_CPP void clearShownBoxes();
 // The default button of a style word (MB_DEFBUTTONn of its buttons).
 RK_PLAT_API_CPP int defaultBoxAnswer(UINT style);
 }  // namespace rk

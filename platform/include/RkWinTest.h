@@ -172,6 +172,8 @@ RK_PLAT_API_CPP const std::vector<ImeCall>& imeCalls();
 // The IDC_ number (32512 arrow, 32513 I-beam, 32514 hour-glass ...) of the
 // cursor last set with SetCursor, 0 for none, -1 for a module's own cursor.
 RK_PLAT_API_CPP int cursorShape();
+// The types of MessageBeep calls since the last rk::clearShownBoxes, oldest first.
+RK_PLAT_API_CPP std::vector<UINT> beeps();
 RK_PLAT_API_CPP void clearRecorders();
 
 // ---------------------------------------------------------------- leaks and isolation

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "RkDB32.h"
+#include "RkSys32/draw_helpers.h"
+#include "RkSys32/status_bar.h"
 #include "command_fixture.h"
 
 namespace {
@@ -214,7 +216,7 @@ TEST_F(PaintTest, AToolButtonNotifiesPressLeaveReturnAndReleaseAndRunsItsCommand
   rk::wintest::clickCentre(refused);
   rk::wintest::pumpUntilIdle();
   EXPECT_TRUE(codes().empty());
-  EXPECT_EQ(rk::beeps().size(), 1u);
+  EXPECT_EQ(rk::wintest::beeps().size(), 1u);
   DestroyWindow(parent);
 }
 

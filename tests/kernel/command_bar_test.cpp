@@ -4,6 +4,7 @@
 // the history and the direct-macro mode on the keys, the sub-command
 // controls and their slots, and the menu texts with their mnemonic group.
 #include "RkDB32.h"
+#include "RkSys32/sub_commands.h"
 #include "command_fixture.h"
 
 namespace {
@@ -451,6 +452,60 @@ TEST_F(CommandBarPointTest, AClickBecomesAPointOrTheStoredValue) {
   clickWith(false);
   EXPECT_EQ(integers, (std::vector<int32_t>{7}));
   tvsDbDelete(other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandBarTest, AListDestroyedWhileItSendsIsParkedUntilTheNextDestruction) {
+  HWND list = nullptr;
+  bool destroyedInside = false;
+  CommandRecord* cmd = add("Parks", 0, 0, [&](uint32_t m, WPARAM w, LPARAM) -> uint32_t {
+    if (m == 32) {
+      destroyedInside = tvsCmdDestroySubCommand(static_cast<int>(w)) == 1;
+      EXPECT_TRUE(IsWindow(list)) << "still inside its own message";
+    }
+    return m == 3 || m == 32 ? 0x10u : kDefault;
+  });
+  ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+  ASSERT_EQ(tvsCmdCreateSubCommandMenu(4, 2, nullptr), 0);
+  tvsCmdAddSubCommandMenuString(0, "a");
+  tvsCmdAddSubCommandMenuString(0, "b");
+  list = GetDlgItem(bar, 0xD004);
+  ASSERT_TRUE(rk::wintest::comboPick(list, 1));
+  rk::wintest::pumpUntilIdle();
+  EXPECT_TRUE(destroyedInside);
+  EXPECT_TRUE(IsWindow(list));
+  EXPECT_FALSE(GetWindowLongPtrA(list, GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(GetDlgItem(bar, 0xD004), nullptr) << "its id is cleared";
+  EXPECT_EQ(tvsCmdGetSubCommandMenuCount(0), -1);
+  ASSERT_EQ(tvsCmdCreateSubCommandButton(2, "next"), 0);
+  EXPECT_EQ(tvsCmdDestroySubCommand(0), 1);
+  EXPECT_FALSE(IsWindow(list)) << "the next destruction takes the parked list";
+}
+
+TEST_F(CommandBarTest, AnInterruptingCommandHasASubCommandLevelOfItsOwn) {
+  CommandRecord* below = add("Below", 0, 0, [](uint32_t m, WPARAM, LPARAM) { return m == 3 ? 0x10u : kDefault; });
+  CommandRecord* view = add("View", 2, 0, [](uint32_t m, WPARAM, LPARAM) -> uint32_t {
+    if (m == 3) return 0x2u | 0x10u;
+    return m == 11 ? 0x1u : kDefault;
+  });
+  ASSERT_EQ(sysKrnlDispatchCommand(below, 3, nullptr, 0, 0), 1u);
+  ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "mine"), 0);
+  HWND mine = GetDlgItem(bar, 0xD004);
+  ASSERT_EQ(sysKrnlDispatchCommand(view, 3, nullptr, 0, 0), 1u);
+  EXPECT_FALSE(GetWindowLongPtrA(mine, GWL_STYLE) & WS_VISIBLE) << "the level below is hidden";
+  ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "view's"), 0) << "a fresh level starts at slot 0";
+  HWND theirs = nullptr;
+  for (HWND c = GetWindow(bar, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (rk::wintest::windowText(c) == "view's") theirs = c;
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(sysKrnlDispatchCommand(nullptr, 11, nullptr, 0, 0), 1u);
+  EXPECT_EQ(sysCmdGetRunningCommand(0), below);
+  EXPECT_FALSE(IsWindow(theirs)) << "leaving the level destroys its controls";
+  EXPECT_TRUE(GetWindowLongPtrA(mine, GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(GetDlgItem(bar, 0xD004), mine);
 }
 
 }  // namespace

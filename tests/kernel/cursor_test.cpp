@@ -1,6 +1,7 @@
 // The constraints of the cursor types on a candidate point, one table of
 // types, parameters and points: accepted as is, moved, or refused.
 #include "RkDB32.h"
+#include "RkSys32/cursor.h"
 #include "command_fixture.h"
 
 namespace {
