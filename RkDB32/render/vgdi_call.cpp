@@ -3,6 +3,7 @@
 // device with its sheet frame, a new memory bitmap and a memory metafile
 // with the own mapping; nesting, the plot frame and the DC swap.
 #include "RkDB32/vgdi_options.h"
+#include "vgdi_arc_option.h"
 #include <cmath>
 
 #include "RkDB32/bitmaps.h"
@@ -21,6 +22,11 @@
 
 namespace rkvgdi {
 
+bool& arcDivideOff() {
+  static bool off = false;
+  return off;
+}
+
 namespace {
 
 constexpr char kMetafileComment[] = "Metafile by T-Vorn";  // written without its zero
@@ -30,7 +36,7 @@ constexpr uint16_t kLastKind = kVgdiMetafile;
 // switch cleared when it cannot be read.
 void readDrawingSettings(Context& c) {
   c.drawing = drawingOf(c.window);
-  c.arcDivideOff = false;
+  arcDivideOff() = false;
   if (!c.drawing || !tvsDbGetEnvPenDispWidth(c.drawing, &c.dispWidth)) c.dispWidth.on = 0;
   if (!c.drawing || !tvsDbGetEnvArcDivide(c.drawing, &c.arcDivide)) c.arcDivide.on = 0;
 }
@@ -38,7 +44,7 @@ void readDrawingSettings(Context& c) {
 void clearDrawingSettings(Context& c) {
   c.dispWidth.on = 0;
   c.arcDivide.on = 0;
-  c.arcDivideOff = false;
+  arcDivideOff() = false;
 }
 
 // Transparent background, the current pen, the text colour, the palette and
@@ -326,7 +332,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   c.open = 0;
   c.dc = nullptr;
   c.ownDc = nullptr;
-  c.arcDivideOff = false;
+  arcDivideOff() = false;
   return result;
 }
 
@@ -365,7 +371,7 @@ RK_API int sysVgdiGetDevType(void) { return vgdi().kind; }
 
 RK_API int sysVgdiSetArcDivideOff(int off) {
   Context& c = vgdi();
-  int previous = c.arcDivideOff ? 1 : 0;
-  if (c.open) c.arcDivideOff = off != 0;
+  int previous = arcDivideOff() ? 1 : 0;
+  if (c.open) arcDivideOff() = off != 0;
   return previous;
 }

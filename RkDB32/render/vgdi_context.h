@@ -46,7 +46,6 @@ struct Context {
   EnvPenWidth penWidths{};      // the drawing's pen widths (millimetres), read at opening
   EnvPenDispWidth dispWidth{};  // display pen widths (kinds 0 and 3)
   EnvArcDivide arcDivide{};     // arc division (kinds 0 and 3)
-  bool arcDivideOff = false;    // this call draws without the arc division, whatever the drawing says
   DrawingId drawing = 0;        // the drawing of the window, 0 for none
   HFONT trueTypeFont = nullptr; // the current TrueType font, dropped at every opening
   uint32_t monoPrint = 0;       // plain flags kept for the output services

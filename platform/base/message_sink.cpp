@@ -9,7 +9,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
-#include "RkWinTest.h"
+#include "RkWinTestInput.h"
 
 namespace {
 

@@ -42,8 +42,6 @@ RK_PLAT_API_CPP void clickCentre(HWND window);
 // Key events for the focus window (the active window when none has it, as
 // system keys). VK_SHIFT, VK_CONTROL and VK_MENU stay down until released.
 RK_PLAT_API_CPP void keyDown(int virtualKey);
-// A held key: the key-down message with that repeat count.
-RK_PLAT_API_CPP void keyDown(int virtualKey, int repeat);
 RK_PLAT_API_CPP void keyUp(int virtualKey);
 RK_PLAT_API_CPP void keyPress(int virtualKey);
 // One WM_CHAR per byte of the code page 932 text, to the focus window.
@@ -172,8 +170,6 @@ RK_PLAT_API_CPP const std::vector<ImeCall>& imeCalls();
 // The IDC_ number (32512 arrow, 32513 I-beam, 32514 hour-glass ...) of the
 // cursor last set with SetCursor, 0 for none, -1 for a module's own cursor.
 RK_PLAT_API_CPP int cursorShape();
-// The types of MessageBeep calls since the last rk::clearShownBoxes, oldest first.
-RK_PLAT_API_CPP std::vector<UINT> beeps();
 RK_PLAT_API_CPP void clearRecorders();
 
 // ---------------------------------------------------------------- leaks and isolation

@@ -1,6 +1,7 @@
 // The test driver of RkWinTest.h: pumping, the virtual clock walked through
 // due timers, input injection, combo-box picks, readers of the window tree
 // and pixels, the recorders and the reset that isolates tests.
+#include "RkWinTestInput.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>

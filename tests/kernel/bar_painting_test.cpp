@@ -4,6 +4,7 @@
 #include <map>
 
 #include "RkDB32.h"
+#include "RkWinTestInput.h"
 #include "RkSys32/draw_helpers.h"
 #include "RkSys32/status_bar.h"
 #include "command_fixture.h"

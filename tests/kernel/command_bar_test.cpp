@@ -4,6 +4,7 @@
 // the history and the direct-macro mode on the keys, the sub-command
 // controls and their slots, and the menu texts with their mnemonic group.
 #include "RkDB32.h"
+#include "RkWinTestInput.h"
 #include "RkSys32/sub_commands.h"
 #include "command_fixture.h"
 
