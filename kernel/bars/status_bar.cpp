@@ -152,7 +152,10 @@ void paint(HWND window) {
 
 // Shows a text in field 0 at once, without keeping it.
 void showInMessageField(const char* text) {
-  if (!haveBar() || !status().fields[0].shown) return;
+  if (!haveBar()) return;
+  // The bar's own text mirrors what its message field shows.
+  SetWindowTextA(status().window, text);
+  if (!status().fields[0].shown) return;
   HDC dc = GetDC(status().window);
   HGDIOBJ font = barFont() ? SelectObject(dc, barFont()) : nullptr;
   drawField(dc, 0, text);
