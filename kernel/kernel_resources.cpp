@@ -1,10 +1,13 @@
 // The kernel's resources as its sources give them: the frame's caption,
-// the icons of the frame and of drawing windows, and the abort dialog's
-// template (a caption, a static text and one Cancel button).
+// the icons of the frame and of drawing windows, the abort dialog's
+// template (a caption, a static text and one Cancel button), the bars'
+// texts and the command bar's button pictures.
 #include "kernel_resources.h"
 
 #include "RkPlatform.h"
 #include "RkResources.h"
+
+#include <string>
 
 namespace krnl {
 
@@ -19,6 +22,75 @@ std::vector<uint8_t> abortTemplate() {
   return t.bytes();
 }
 
+// A menu text with its mnemonic group: letter and half-width katakana.
+std::string withGroup(const char* utf8, char letter, uint8_t katakana) {
+  std::string text = rkSjis(utf8);
+  text += '(';
+  text += '\x1E';
+  text += letter;
+  text += '\x1F';
+  text += static_cast<char>(katakana);
+  text += ')';
+  return text;
+}
+
+struct KernelString {
+  UINT id;
+  const char* utf8;
+};
+
+constexpr KernelString kStrings[] = {
+    {116, "未定義"},
+    {117, "未定義"},
+    {142, "システムメニュー"},
+    {143, "元のサイズに戻す"},
+    {144, "移動"},
+    {145, "サイズ変更"},
+    {146, "アイコン化"},
+    {147, "最大表示"},
+    {148, "閉じる"},
+    {149, "アプリケーションの切り替え"},
+    {150, "次のウィンドウに移る"},
+    {151, "ウィンドウの切り替え"},
+    {152, "このファイルを開きます"},
+    {155, "コマンド実行の中止"},
+    {156, "ダイアログボックスの表示"},
+    {157, "サブコマンドメニューの選択"},
+    {158, "サブコマンドボタンの選択"},
+    {179, "長さ単位"},
+    {180, "角度単位"},
+    {181, "仮想尺度"},
+    {183, "メッセージ"},
+    {184, "座標"},
+    {185, "サブコマンドメニュー"},
+    {186, "コマンドライン"},
+    {188, "コマンドヒストリーの一覧"},
+    {190, "コマンド同グループの一覧"},
+};
+
+// The two bitmap buttons' pictures: a cross for Cancel, a small window
+// with a title bar for Dialog, on the button face's light grey.
+std::vector<uint8_t> buttonPicture(bool dialog, int side) {
+  std::vector<std::string> rows(static_cast<size_t>(side), std::string(static_cast<size_t>(side), '.'));
+  const int m = side / 5;
+  for (int y = m; y < side - m; ++y) {
+    for (int x = m; x < side - m; ++x) {
+      char& c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      if (dialog) {
+        bool edge = y == m || y == side - m - 1 || x == m || x == side - m - 1;
+        c = y <= m + 2 ? 'b' : edge ? 'k' : 'w';
+      } else if (x - y == 0 || x - y == 1 || x + y == side - 1 || x + y == side) {
+        c = 'r';
+      }
+    }
+  }
+  return rk::res::dibFromPicture(rows, {{'.', RGB(192, 192, 192)},
+                                        {'r', RGB(192, 0, 0)},
+                                        {'b', RGB(0, 0, 128)},
+                                        {'k', RGB(0, 0, 0)},
+                                        {'w', RGB(255, 255, 255)}});
+}
+
 }  // namespace
 
 void registerKernelResources(HMODULE module) {
@@ -28,6 +100,16 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_ICON, MAKEINTRESOURCEA(kIconDrawingWindow),
                rk::res::solidDib(kIconSide, kIconSide, RGB(0, 128, 128)));
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogAbort), abortTemplate());
+  for (const KernelString& k : kStrings) rk::res::addString(module, k.id, rkSjis(k.utf8));
+  rk::res::addString(module, kStringCancelButton, withGroup("中止", 'R', 0xD8));
+  rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));
+  rk::res::addString(module, kStringHistoryMenu, withGroup("ヒストリー", 'H', 0xCB));
+  rk::res::addString(module, kStringGroupMenu, withGroup("同グループ", 'G', 0xB8));
+  constexpr int kSmallSide = 12, kLargeSide = 16;
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelSmall), buttonPicture(false, kSmallSide));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelLarge), buttonPicture(false, kLargeSide));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogSmall), buttonPicture(true, kSmallSide));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogLarge), buttonPicture(true, kLargeSide));
 }
 
 }  // namespace krnl

@@ -15,6 +15,30 @@ constexpr UINT kAcceleratorKernelKeys = 101;
 constexpr int kAbortTextId = 105;
 constexpr int kAbortButtonId = 101;
 
+// The command bar's bitmaps (small for a bar font below 16 pixels) and strings.
+constexpr UINT kBitmapCancelSmall = 102;
+constexpr UINT kBitmapCancelLarge = 103;
+constexpr UINT kBitmapDialogSmall = 104;
+constexpr UINT kBitmapDialogLarge = 105;
+constexpr UINT kStringCancelButton = 153;
+constexpr UINT kStringDialogButton = 154;
+constexpr UINT kStringCancelHelp = 155;
+constexpr UINT kStringDialogHelp = 156;
+constexpr UINT kStringSubMenuHelp = 157;
+constexpr UINT kStringSubButtonHelp = 158;
+constexpr UINT kStringSubMenuCaption = 185;
+constexpr UINT kStringCommandLineHelp = 186;
+constexpr UINT kStringHistoryMenu = 187;
+constexpr UINT kStringHistoryHelp = 188;
+constexpr UINT kStringGroupMenu = 189;
+constexpr UINT kStringGroupHelp = 190;
+// The status bar's texts: system-menu items, popups and its fields.
+constexpr UINT kStringUndefinedColour = 116;
+constexpr UINT kStringUndefinedLineType = 117;
+constexpr UINT kStringSystemMenu = 142;
+constexpr UINT kStringWindowSwitch = 151;
+constexpr UINT kStringOpenFile = 152;
+
 void registerKernelResources(HMODULE module);
 
 }  // namespace krnl

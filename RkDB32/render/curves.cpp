@@ -3,6 +3,7 @@
 // paper), the drawing's arc division for circles and arcs that are
 // clipped, 10 degrees under the coarse flag; points from the half-degree
 // tables or computed.
+#include "vgdi_arc_option.h"
 #include "render/curves.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ bool askedDivision(const Vector& centre, double radius, double* degrees) {
   if (!windowView(c.window, &view)) return false;
   sysDbGetCircExtBox(&box, &centre, radius);
   if (strictlyInside(box, view)) return false;
+  if (arcDivideOff()) return false;
   EnvArcDivide division{};
   DrawingId id = drawingOf(c.window);
   if (!id || !tvsDbGetEnvArcDivide(id, &division) || !division.on || !(division.angle > 0.0)) return false;
@@ -148,7 +150,7 @@ CurveStep clippedCircleStep(const Vector& centre, double radius) {
     if (askedDivision(centre, radius, &degrees)) return {degrees, vgdi().arcDivide.on != 0};
   }
   CurveStep step = deviceStep(centre, radius);
-  step.computed = step.degrees > 0.0 && vgdi().arcDivide.on != 0 && !vgdi().coarse;
+  step.computed = step.degrees > 0.0 && vgdi().arcDivide.on != 0 && !arcDivideOff() && !vgdi().coarse;
   return step;
 }
 

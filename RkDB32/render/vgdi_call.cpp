@@ -2,6 +2,8 @@
 // window's DC with the kernel's view, the output job of a plot or print
 // device with its sheet frame, a new memory bitmap and a memory metafile
 // with the own mapping; nesting, the plot frame and the DC swap.
+#include "RkDB32/vgdi_options.h"
+#include "vgdi_arc_option.h"
 #include <cmath>
 
 #include "RkDB32/bitmaps.h"
@@ -20,6 +22,11 @@
 
 namespace rkvgdi {
 
+bool& arcDivideOff() {
+  static bool off = false;
+  return off;
+}
+
 namespace {
 
 constexpr char kMetafileComment[] = "Metafile by T-Vorn";  // written without its zero
@@ -29,6 +36,7 @@ constexpr uint16_t kLastKind = kVgdiMetafile;
 // switch cleared when it cannot be read.
 void readDrawingSettings(Context& c) {
   c.drawing = drawingOf(c.window);
+  arcDivideOff() = false;
   if (!c.drawing || !tvsDbGetEnvPenDispWidth(c.drawing, &c.dispWidth)) c.dispWidth.on = 0;
   if (!c.drawing || !tvsDbGetEnvArcDivide(c.drawing, &c.arcDivide)) c.arcDivide.on = 0;
 }
@@ -36,6 +44,7 @@ void readDrawingSettings(Context& c) {
 void clearDrawingSettings(Context& c) {
   c.dispWidth.on = 0;
   c.arcDivide.on = 0;
+  arcDivideOff() = false;
 }
 
 // Transparent background, the current pen, the text colour, the palette and
@@ -323,6 +332,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   c.open = 0;
   c.dc = nullptr;
   c.ownDc = nullptr;
+  arcDivideOff() = false;
   return result;
 }
 
@@ -358,3 +368,10 @@ RK_API HDC sysVgdiSetDeviceContext(HDC dc) {
 }
 
 RK_API int sysVgdiGetDevType(void) { return vgdi().kind; }
+
+RK_API int sysVgdiSetArcDivideOff(int off) {
+  Context& c = vgdi();
+  int previous = arcDivideOff() ? 1 : 0;
+  if (c.open) arcDivideOff() = off != 0;
+  return previous;
+}

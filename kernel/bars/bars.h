@@ -4,7 +4,10 @@
 // dialogs and the refreshes of the idle update.
 #pragma once
 
+#include "RkRecords.h"
 #include "RkWin.h"
+
+struct DrawWindowRecord;
 
 struct CommandRecord;
 
@@ -17,10 +20,29 @@ struct ToolIconPair {
   HBITMAP mask;
 };
 
+// Style bits of a tool button (in its window style) and its notification codes.
+constexpr uint32_t kToolHighlight = 0x0800;  // pressed look with the highlight frame
+constexpr uint32_t kToolBitmap = 0x1000;     // draws its icon pair, else its text
+constexpr uint32_t kToolNotify = 0x2000;     // tells its parent of presses and releases
+constexpr uint32_t kToolCommand = 0x4000;    // the control id is a command id
+constexpr uint32_t kToolShowsHelp = 0x8000;
+constexpr int kToolClicked = 1;
+constexpr int kToolPressed = 2;
+constexpr int kToolReleased = 3;
+// Private messages of the tool windows: a button's icon pair (out, or new
+// with a repaint flag) and the tool-help questions every tool window answers.
+constexpr UINT kToolGetPair = 0x1402;
+constexpr UINT kToolSetPair = 0x1403;
+constexpr UINT kToolHelpHit = 0x1404;      // lParam a screen point: on something with a tip
+constexpr UINT kToolHelpText = 0x1405;     // wParam size, lParam buffer
+constexpr UINT kToolHelpCommand = 0x1406;  // the command id for help on the tip, 0
+LRESULT ToolButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Control ids of the bars in the frame.
 constexpr int kCommandBarId = 1100;
 constexpr int kRibbonBarId = 1110;
 constexpr int kStatusBarId = 1120;
+constexpr int kCommandLineId = 0xD001;
 
 // Command bar.
 bool sysCmdRegisterCommandBarClass();
@@ -42,6 +64,14 @@ int sysCmdEnableDialogButton(int flag);
 bool sysCmdIsDialogButtonEnabled();
 bool sysCmdChangeSubCommandLevel(int push);  // false at the fourth level or the base
 int sysCmdSelectSubCommand(int slot, int item, int open);
+bool sysCmdIsCancelButtonEnabled();
+// The bar's own help texts for the status bar: a control id, a popup.
+int sysCmdGetCommandBarHelpText(UINT id, char* buffer, int size);
+int sysCmdGetCommandBarPopupHelpText(HMENU popup, char* buffer, int size);
+// The popup menus of the drag gestures and kernel keys: without and with a
+// running command (null when none could be made).
+HMENU sysCmdCreateStandardPopup();
+HMENU sysCmdCreateSubCommandPopup();
 
 // Ribbon bar.
 bool registerRibbonBarClass();
@@ -61,6 +91,13 @@ int moveStatusBar(const RECT& area, bool repaint);  // the bar's height
 // Menu help for a pointed item; flags 0xFFFF or -1 with no menu: closed.
 void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags);
 void updateStatusBarState();
+// The pointer over a drawing window (a drawing point) or elsewhere (null).
+void sysKrnlStatusPointer(DrawWindowRecord* window, const Vector* point);
+// Labels and values of the two coordinate fields in a mode (0 X/Y, 1 DX/DY
+// from the last point, 2 length and angle); labels only without a point.
+// 16 characters each; 0 for another mode, a missing buffer, or modes 1 and
+// 2 without a last point.
+int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second);
 // The status bar's message text (at most 240 characters).
 int sysKrnlGetStatusMessageText(char* buffer, int size);
 void sysKrnlSetStatusMessageText(const char* text);

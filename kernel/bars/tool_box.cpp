@@ -1,16 +1,33 @@
-// The tool boxes, tool buttons and tool help as the kernel sees them until
-// they are built: their classes (default procedure); there are no boxes
-// to show, enable or refresh and no tip to close.
+// The tool boxes and tool help as the kernel sees them until they are
+// built: their classes (default procedure; the tool button has its own,
+// tool_button.cpp); there are no boxes to show, enable or refresh and no
+// tip to close.
 #include "RkSys32.h"
 #include "bar_window.h"
 #include "bars.h"
+#include "kernel_state.h"
 
 namespace krnl {
+
+namespace {
+
+bool registerToolButtonClass() {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+  wc.lpfnWndProc = ToolButtonProc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.hInstance = kernel().instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "TVornToolButton";
+  return RegisterClassA(&wc) != 0;
+}
+
+}  // namespace
 
 bool registerToolBoxClasses() {
   return registerBarClass("TVornToolBox", CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNWINDOW,
                           static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), 8) &&
-         registerBarClass("TVornToolButton", CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS, nullptr, 8) &&
+         registerToolButtonClass() &&
          registerBarClass("TVornToolHelp", CS_HREDRAW | CS_VREDRAW, nullptr);
 }
 

@@ -2,9 +2,8 @@
 // yet: the macro commands (the direct macro, the kernel's own macro
 // commands, the autoexec macro, the macro dialog), the kernel's own
 // point-extraction commands, the menu texts of menu items and the point
-// input of drawing windows and the command line. Until those are built
-// there is nothing to register or run, menu texts stand as they are, and a
-// click reaches the running command as its plain drawing point.
+// input of drawing windows and the command line. Until the macro and
+// point-extraction commands are built there is nothing to register or run.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +27,23 @@ int sysKrnlRunMacroDialog(CommandRecord* command);
 // A menu text with its mnemonic bytes as a menu item shows it.
 void sysKrnlFormatMenuText(const char* text, uint8_t byte1, uint8_t byte2, char* out, int size);
 
-// Point input: a left click at a pixel of a drawing window, and a text
-// entered for the running command as if typed (parse 0: the stored value).
+// Point input: a left click at a pixel of a drawing window (keys 8:
+// Control held), and a text entered for the running command as if typed
+// (parse 0: the stored value); 1 when a message was delivered.
 uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys);
 int sysCmdEnterText(const char* text, int parse);
+// Enter in the command line (force 1) or a click while a value is asked
+// for (force 0: nothing once the user has typed).
+int sysCmdEnterCommandLine(int force);
+// A given point (the coordinate dialog's), the right click (back, or the
+// newest command again), and the value state of the running command.
+int sysCmdInputPoint(const Vector* point);
+void sysCmdBackOrRepeat(int allowRepeat);
+void sysCmdResetValues();
+void sysCmdShowValue();
+void sysCmdRefreshRealValue();
+void sysCmdClearFreePoint();
+int sysCmdWantsPoint();
 // Whether the drawing window may give the running command input now.
 int sysCmdIsInputWindow(DrawWindowRecord* window);
 // 1 while the running command takes repeated points (answer bit 26).

@@ -1,5 +1,5 @@
-// The menus and the command cursor as the frame sees them until they are
-// built; see window_seams.h.
+// The menus as the frame sees them until they are built; see
+// window_seams.h (the command cursor is cursor.cpp).
 #include "window_seams.h"
 
 // Loads no menus until the definition files are built.
@@ -16,6 +16,3 @@ int sysKrnlGetHistoryFileName(int, char* buffer, int size) {
 void sysKrnlUpdateHistoryMenu() {}
 // The kernel keys do nothing until they are built.
 int sysKrnlSystemKeyCommand(UINT) { return 0; }
-// There is no cursor to draw until the command cursor is built.
-void sysCurDrawCursor(int) {}
-bool sysCurIsCursorShown() { return false; }

@@ -1,8 +1,8 @@
 // What the frame asks of the menus, the file history, the accelerators, the
 // kernel keys and the command cursor. Until those are built: there are no
 // menus to load or refresh, the history is empty, only the kernel's own
-// accelerator resource translates keys, the kernel keys do nothing and
-// there is no cursor to erase. The drawing windows are draw_windows.h.
+// accelerator resource translates keys and the kernel keys do nothing. The
+// command cursor is cursor.cpp; the drawing windows are draw_windows.h.
 #pragma once
 
 #include "RkWin.h"
@@ -27,3 +27,5 @@ int sysKrnlSystemKeyCommand(UINT id);
 // The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
 void sysCurDrawCursor(int flag);
 bool sysCurIsCursorShown();
+// Erases the cursor, moves it to the window and point, draws it again.
+void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point);

@@ -9,6 +9,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "RkWinTestInput.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct SinkState {
   std::mutex mutex;
   rk::BoxResponder responder;
   std::vector<rk::ShownBox> shown;
+  std::vector<UINT> beeps;
   bool echo = true;
 };
 
@@ -57,9 +59,20 @@ const std::vector<ShownBox>& shownBoxes() { return sink().shown; }
 void clearShownBoxes() {
   std::lock_guard<std::mutex> lock(sink().mutex);
   sink().shown.clear();
+  sink().beeps.clear();
 }
 
+
 }  // namespace rk
+
+namespace rk::wintest {
+
+std::vector<UINT> beeps() {
+  std::lock_guard<std::mutex> lock(sink().mutex);
+  return sink().beeps;
+}
+
+}  // namespace rk::wintest
 
 RK_PLAT_API void rkSinkSetEcho(int on) {
   std::lock_guard<std::mutex> lock(sink().mutex);
@@ -93,4 +106,8 @@ RK_PLAT_API int MessageBoxA(HWND owner, const char* text, const char* caption, U
   return box.answer;
 }
 
-RK_PLAT_API BOOL MessageBeep(UINT) { return TRUE; }
+RK_PLAT_API BOOL MessageBeep(UINT type) {
+  std::lock_guard<std::mutex> lock(sink().mutex);
+  sink().beeps.push_back(type);
+  return TRUE;
+}

@@ -171,7 +171,7 @@ void injectMouse(int button, bool down, POINT screen) {
   postInput(m, static_cast<UINT>(hit));
 }
 
-void injectKey(int vk, bool down) {
+void injectKey(int vk, bool down, int repeat) {
   System& s = sys();
   vk &= 0xFF;
   bool wasDown = s.asyncKeys[vk] & 0x80;
@@ -181,7 +181,7 @@ void injectKey(int vk, bool down) {
   if (!target) return;
   bool system = (alt && vk != VK_MENU) || vk == VK_MENU || vk == VK_F10 || !s.focus;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  LPARAM lParam = 1 | (static_cast<LPARAM>(vk) << 16) | (alt ? (1L << 29) : 0) | ((wasDown || !down) ? (1L << 30) : 0) |
+  LPARAM lParam = (std::max(repeat, 1) & 0xFFFF) | (static_cast<LPARAM>(vk) << 16) | (alt ? (1L << 29) : 0) | ((wasDown || !down) ? (1L << 30) : 0) |
                   (down ? 0 : (1L << 31));
   postInput({target, message, static_cast<WPARAM>(vk), lParam, GetTickCount(), s.cursor}, HTCLIENT);
 }

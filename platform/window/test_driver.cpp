@@ -1,6 +1,7 @@
 // The test driver of RkWinTest.h: pumping, the virtual clock walked through
 // due timers, input injection, combo-box picks, readers of the window tree
 // and pixels, the recorders and the reset that isolates tests.
+#include "RkWinTestInput.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -116,6 +117,7 @@ void clickCentre(HWND window) {
 }
 
 void keyDown(int virtualKey) { injectKey(virtualKey, true); }
+void keyDown(int virtualKey, int repeat) { injectKey(virtualKey, true, repeat); }
 void keyUp(int virtualKey) { injectKey(virtualKey, false); }
 
 void keyPress(int virtualKey) {

@@ -242,7 +242,7 @@ HWND nextActivatable(HWND except);
 
 // ---------------------------------------------------------------- input injection (the test driver)
 void injectMouse(int button, bool down, POINT screen);  // button -1: a move
-void injectKey(int virtualKey, bool down);
+void injectKey(int virtualKey, bool down, int repeat = 1);  // repeat: the count of a held key
 void injectChar(BYTE c);
 bool injectDrop(POINT screen, const std::vector<std::string>& files);
 

@@ -47,6 +47,8 @@ TEST_F(KernelTest, TheSavedPositionPlacesTheFrameAndTwoNumbersKeepItsSize) {
 }
 
 TEST_F(KernelTest, TheLayoutGivesTheMdiClientWhatTheShownBarsLeave) {
+  setting("CommandBar", "Position", "0");
+  setting("StatusBar", "Position", "0");
   HWND frame = start();
   HWND client = GetDlgItem(frame, 1000);
   RECT area;
@@ -61,16 +63,20 @@ TEST_F(KernelTest, TheLayoutGivesTheMdiClientWhatTheShownBarsLeave) {
   EXPECT_EQ(c.top, 0);
   EXPECT_EQ(c.bottom, area.bottom) << "hidden bars take no room";
   int bar = sysKrnlGetBarHeight(1, 0);
+  RECT commandBar = rectOf(GetDlgItem(frame, 1100));
+  const int commandHeight = commandBar.bottom - commandBar.top;
   EXPECT_EQ(sysKrnlShowCommandBar(1), 0);
-  EXPECT_EQ(clientRect().top, bar);
+  EXPECT_EQ(clientRect().top, commandHeight);
   EXPECT_EQ(sysKrnlShowRibbonBar(1), 0);
-  EXPECT_EQ(clientRect().top, 2 * bar);
-  EXPECT_EQ(sysKrnlShowStatusBar(1), 0);
-  EXPECT_EQ(clientRect().bottom, area.bottom - bar);
+  EXPECT_EQ(clientRect().top, commandHeight + bar);
   RECT status = rectOf(GetDlgItem(frame, 1120));
+  const int statusHeight = status.bottom - status.top;
+  EXPECT_EQ(sysKrnlShowStatusBar(1), 0);
+  EXPECT_EQ(clientRect().bottom, area.bottom - statusHeight);
+  status = rectOf(GetDlgItem(frame, 1120));
   POINT statusTop{status.left, status.top};
   ScreenToClient(frame, &statusTop);
-  EXPECT_EQ(statusTop.y, area.bottom - bar) << "the status bar sits at the bottom";
+  EXPECT_EQ(statusTop.y, area.bottom - statusHeight) << "the status bar sits at the bottom";
   EXPECT_EQ(sysKrnlShowCommandBar(0), 1);
   EXPECT_EQ(clientRect().top, bar);
   EXPECT_EQ(clientRect().right, area.right);
@@ -78,7 +84,7 @@ TEST_F(KernelTest, TheLayoutGivesTheMdiClientWhatTheShownBarsLeave) {
   // A new size lays the frame out again.
   SetWindowPos(frame, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   GetClientRect(frame, &area);
-  EXPECT_EQ(clientRect().bottom, area.bottom - bar);
+  EXPECT_EQ(clientRect().bottom, area.bottom - statusHeight);
   EXPECT_EQ(clientRect().right, area.right);
 }
 

@@ -31,15 +31,17 @@ TEST_F(KernelTest, StartUpMakesAHiddenFrameWithItsClientAndBars) {
   struct Child {
     int id;
     const char* cls;
+    bool visible;
   };
-  const Child children[] = {{1000, "MDIClient"}, {1100, "TVornCommandBar"}, {1110, "TVornRibbonBar"},
-                            {1120, "TVornStatusBar"}};
+  // The command and status bars show themselves by their Position settings (1 when absent).
+  const Child children[] = {{1000, "MDIClient", false}, {1100, "TVornCommandBar", true},
+                            {1110, "TVornRibbonBar", false}, {1120, "TVornStatusBar", true}};
   for (const Child& c : children) {
     SCOPED_TRACE(c.cls);
     HWND child = GetDlgItem(frame, c.id);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(classOf(child), c.cls);
-    EXPECT_FALSE(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ((GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) != 0, c.visible);
   }
   HMENU menu = GetMenu(frame);
   char title[16];
@@ -47,7 +49,7 @@ TEST_F(KernelTest, StartUpMakesAHiddenFrameWithItsClientAndBars) {
   GetMenuStringA(menu, 0, title, sizeof title, MF_BYPOSITION);
   EXPECT_STREQ(title, "Dummy");
   EXPECT_EQ(sysKrnlInitLibraryTable(), 1);
-  EXPECT_EQ(sysKrnlIsCommandBarVisible(), 0);
+  EXPECT_EQ(sysKrnlIsCommandBarVisible(), 1);
   EXPECT_EQ(sysKrnlIsZoomWindowVisible(), 0);
 }
 
