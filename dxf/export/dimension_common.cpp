@@ -22,7 +22,6 @@ namespace rk::dxfexport {
 
 namespace {
 
-constexpr double kTiny = 1e-6;
 constexpr size_t kTemplateMax = 254;  // what the value-text rebuild takes of a text
 constexpr size_t kFormatRoom = 1 + 309 + 1 + 255 + 1;  // sign, digits of the largest double, point, decimals, zero
 

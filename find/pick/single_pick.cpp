@@ -28,7 +28,6 @@ using namespace rkpick;
 
 namespace {
 
-constexpr double kScanStart = 0.0001;  // records reaching this far above the point are active
 
 DrawWindowRecord* gHookWindow = nullptr;
 
