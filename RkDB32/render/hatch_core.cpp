@@ -332,6 +332,7 @@ class Run {
     Vector world, corners[3];
     sysVclcEarcAxisOrg(&p, &world, &job_.base, sin_, cos_);
     if (!tvsFgclcPol2(h_.markSize, 3, h_.markMode * kDeg45, &world, corners)) return;
+    if (!counted()) return;
     if (painter_.mark && !painter_.mark(painter_.context, corners)) fail();
   }
 
@@ -355,7 +356,19 @@ class Run {
     return Vector{p.x + (q.x - p.x) * t, y};
   }
 
+  // One more piece of the fill; false (the fill stops) beyond the bound.
+  bool counted() {
+    if (++pieces_ <= kMaxFillPieces) return true;
+    if (!warnedPieces_) {
+      warnedPieces_ = true;
+      rkvgdi::warn("hatch pattern", "a fill needs over 2000000 lines, dashes or marks; the rest is not drawn");
+    }
+    stopped_ = true;
+    return false;
+  }
+
   void emit(const Vector& s, const Vector& e) {
+    if (!counted()) return;
     Vector a, b;
     sysVclcEarcAxisOrg(&s, &a, &job_.base, sin_, cos_);
     sysVclcEarcAxisOrg(&e, &b, &job_.base, sin_, cos_);
@@ -389,6 +402,8 @@ class Run {
   bool stopped_ = false;
   bool failed_ = false;
   bool warned_ = false;
+  long pieces_ = 0;
+  bool warnedPieces_ = false;
 };
 
 }  // namespace

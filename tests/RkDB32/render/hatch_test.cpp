@@ -431,6 +431,16 @@ TEST(HatchBounds, DegenerateAndDenseSettingsEndAndDrawNothing) {
   }
 }
 
+TEST(HatchBounds, AFillStopsAfterItsBoundOfPieces) {
+  // Bricks of a quarter in a square of 1000: 4000 courses of 4000 joints,
+  // each family and span within its own bound, sixteen million pieces in all.
+  Boundary b = square(1000);
+  int result = 0;
+  Recorder r = run(b, 12, {0, 0.25, 0.25, 0, 0.25}, {0, 0}, 1.0, -1, &result);
+  EXPECT_EQ(result, 1) << "what was drawn stands";
+  EXPECT_EQ(r.calls, 2000000);
+}
+
 TEST(HatchBounds, ADashAndGapOfANanometreDrawSolidLines) {
   Boundary b = square(1000);
   Recorder r = run(b, 12, {0, 1e-9, 1e-9, 1e-9, 1e-9}, {0, 0}, 1.0);
