@@ -361,7 +361,7 @@ class Run {
     if (++pieces_ <= kMaxFillPieces) return true;
     if (!warnedPieces_) {
       warnedPieces_ = true;
-      rkvgdi::warn("hatch pattern", "a fill needs over 2000000 lines, dashes or marks; the rest is not drawn");
+      rkvgdi::warn("hatch pattern", "a fill needs over 500000 lines, dashes or marks; the rest is not drawn");
     }
     stopped_ = true;
     return false;

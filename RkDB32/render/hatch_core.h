@@ -14,7 +14,7 @@ constexpr double kMaxScanLines = 1e6;
 constexpr double kMaxSpanDashes = 1e6;
 // A fill stops after this many pieces (lines, dashes and marks): the two
 // bounds above still allow a million lines of a million dashes each.
-constexpr long kMaxFillPieces = 2000000;
+constexpr long kMaxFillPieces = 500000;
 
 // Pattern reals of a kind (0 for the fixed patterns and unknown kinds).
 size_t realCount(uint8_t kind);

@@ -433,12 +433,13 @@ TEST(HatchBounds, DegenerateAndDenseSettingsEndAndDrawNothing) {
 
 TEST(HatchBounds, AFillStopsAfterItsBoundOfPieces) {
   // Bricks of a quarter in a square of 1000: 4000 courses of 4000 joints,
-  // each family and span within its own bound, sixteen million pieces in all.
+  // each family and span within its own bound, sixteen million pieces in
+  // all; half a million is already past what a sheet can show.
   Boundary b = square(1000);
   int result = 0;
   Recorder r = run(b, 12, {0, 0.25, 0.25, 0, 0.25}, {0, 0}, 1.0, -1, &result);
   EXPECT_EQ(result, 1) << "what was drawn stands";
-  EXPECT_EQ(r.calls, 2000000);
+  EXPECT_EQ(r.calls, 500000);
 }
 
 TEST(HatchBounds, ADashAndGapOfANanometreDrawSolidLines) {
