@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rk::setBoxResponder([](const rk::ShownBox&) { return IDOK; });
   if (!sysKrnlInitSystemLibrary(nullptr)) std::abort();
   HWND frame = sysKrnlCreateFrameWindow(0);
-  if (!frame) std::abort();
+  if (!frame || sysKrnlInitLibraryTable() != 1) std::abort();
   HMODULE kernel = GetModuleHandleA("RkSys32.dll");
   rk::res::addString(kernel, 52000, "FuzzAsk");
   CommandTableEntry entry{52000, 0, 0, 0, 0, 0, 0, 0, 0, 0, askingProc};

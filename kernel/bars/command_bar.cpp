@@ -1017,7 +1017,12 @@ RK_API int tvsCmdGetPromptText(char* buffer, int size) {
 }
 
 RK_API int tvsCmdSetPromptText(const char* text) {
-  rkSjisCopy(bar().promptText, kNameSize, text ? text : "");
+  char* prompt = bar().promptText;
+  size_t n = rkSjisCopy(prompt, kNameSize, text ? text : "");
+  // A lead byte left without its second byte would take the " > " after it.
+  if (n > 0 && rkIsSjisLead(static_cast<unsigned char>(prompt[n - 1])) && !rkSjisIsTrailAt(prompt, n - 1)) {
+    prompt[n - 1] = '\0';
+  }
   if (!haveBar()) return 0;
   composePrompt();
   return 1;

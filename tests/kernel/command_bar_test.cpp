@@ -278,6 +278,9 @@ TEST_F(CommandBarTest, ThePromptShowsTheCommandNameWhenAskedAndIsCut) {
   EXPECT_EQ(shown.substr(shown.size() - 3), " > ");
   char prompt[64];
   EXPECT_EQ(tvsCmdGetPromptText(prompt, sizeof prompt), 40) << "the prompt keeps 40 characters";
+  tvsCmdSetPromptText("\xff\xf6");
+  EXPECT_EQ(tvsCmdGetPromptText(prompt, sizeof prompt), 1) << "a lead byte without its second byte goes";
+  EXPECT_EQ(promptText().substr(promptText().size() - 4), "\xff > ");
 }
 
 TEST_F(CommandBarTest, SubCommandSlotsFillToTenAndCloseUpWhenOneGoes) {
