@@ -42,14 +42,16 @@ int moveBar(SimpleBar& bar, const RECT& area, bool atBottom, bool repaint) {
   return height;
 }
 
-int showBar(SimpleBar& bar, int flag) {
-  int previous = bar.shown ? 1 : 0;
-  bar.shown = flag != 0;
-  if (IsWindow(bar.window)) {
-    ShowWindow(bar.window, bar.shown ? SW_SHOWNA : SW_HIDE);
+int showBarWindow(HWND window, bool* shown, int flag) {
+  int previous = *shown ? 1 : 0;
+  *shown = flag != 0;
+  if (IsWindow(window)) {
+    ShowWindow(window, *shown ? SW_SHOWNA : SW_HIDE);
     sysKrnlLayoutFrame(true);
   }
   return previous;
 }
+
+int showBar(SimpleBar& bar, int flag) { return showBarWindow(bar.window, &bar.shown, flag); }
 
 }  // namespace krnl

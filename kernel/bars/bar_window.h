@@ -19,5 +19,8 @@ HWND createBar(SimpleBar& bar, HWND frame);
 // Places the bar at the top (or bottom) of the area, full width, its own height.
 int moveBar(SimpleBar& bar, const RECT& area, bool atBottom, bool repaint);
 int showBar(SimpleBar& bar, int flag);  // the previous flag
+// Sets a bar's shown flag and, when the bar exists, shows or hides it and
+// lays the frame out again; the previous flag.
+int showBarWindow(HWND window, bool* shown, int flag);
 
 }  // namespace krnl

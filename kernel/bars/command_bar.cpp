@@ -12,6 +12,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "bar_font.h"
+#include "bar_window.h"
 #include "bars.h"
 #include "commands/command_seams.h"
 #include "commands/command_stack.h"
@@ -1000,15 +1001,7 @@ using namespace krnl;
 
 RK_API int sysKrnlIsCommandBarVisible(void) { return bar().shown ? 1 : 0; }
 
-RK_API int sysKrnlShowCommandBar(int flag) {
-  int previous = bar().shown ? 1 : 0;
-  bar().shown = flag != 0;
-  if (haveBar()) {
-    ShowWindow(bar().window, bar().shown ? SW_SHOWNA : SW_HIDE);
-    sysKrnlLayoutFrame(true);
-  }
-  return previous;
-}
+RK_API int sysKrnlShowCommandBar(int flag) { return showBarWindow(bar().window, &bar().shown, flag); }
 
 RK_API int tvsCmdGetPromptText(char* buffer, int size) {
   if (!buffer || size < 1) return 0;

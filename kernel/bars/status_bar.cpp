@@ -16,6 +16,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "bar_font.h"
+#include "bar_window.h"
 #include "bars.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
@@ -487,15 +488,7 @@ using namespace krnl;
 
 RK_API int sysKrnlIsStatusBarVisible(void) { return status().shown ? 1 : 0; }
 
-RK_API int sysKrnlShowStatusBar(int flag) {
-  int previous = status().shown ? 1 : 0;
-  status().shown = flag != 0;
-  if (haveBar()) {
-    ShowWindow(status().window, status().shown ? SW_SHOWNA : SW_HIDE);
-    sysKrnlLayoutFrame(true);
-  }
-  return previous;
-}
+RK_API int sysKrnlShowStatusBar(int flag) { return showBarWindow(status().window, &status().shown, flag); }
 
 RK_API int sysKrnlGetMouseCoordMode(void) { return status().coordMode; }
 
