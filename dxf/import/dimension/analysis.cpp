@@ -110,6 +110,12 @@ bool finite(Vector p) {
          std::fabs(p.y) <= kDxfCoordinateMax;
 }
 
+bool resultFinite(const DxfDimAnalysis* out) {
+  for (int k = 0; k < 2; k++)
+    if (!finite(out->origin[k]) || !finite(out->termPoint[k]) || !std::isfinite(out->termSize[k])) return false;
+  return true;
+}
+
 struct Analysis {
   const DxfDimPrimitive* prims;
   int count;
@@ -346,6 +352,7 @@ bool otherTerminals(Analysis& an, int* terminals, int* arcs, int* arcCount) {
       } else {
         out->termKind[k] = 3;
         out->termSize[k] = 2 * p.radius;
+        if (!std::isfinite(out->termSize[k])) return false;
       }
     } else if (p.kind == kDxfPrimArc) {
       if (!finite(p.p[0]) || !std::isfinite(p.radius) || !std::isfinite(p.start) || !std::isfinite(p.end))
@@ -628,14 +635,14 @@ bool analyse(Analysis& an) {
     if (!placeTips(an, heads, terminals, refs, out->vertex, out->radius)) return false;
     if (an.shape != kDxfShapeAngular && !markDimensionLine(an, refs[0], refs[1])) return false;
   }
-  if (an.shape == kDxfShapeDiameter) return true;
+  // A diameter has no extension lines, but what it found must be as sound as
+  // any other shape's answer.
+  if (an.shape == kDxfShapeDiameter) return resultFinite(out);
   ExtLines x;
   if (!findExtensionLines(an, x) || !extensionOrigins(an, x)) return false;
   finishExtensionLines(an, x);
   if (an.shape == kDxfShapeAngular && !orderAlongArc(an)) return false;
-  for (int k = 0; k < 2; k++)
-    if (!finite(out->origin[k]) || !finite(out->termPoint[k]) || !std::isfinite(out->termSize[k])) return false;
-  return true;
+  return resultFinite(out);
 }
 
 // ---------------------------------------------------------------- collecting the block

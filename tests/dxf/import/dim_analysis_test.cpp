@@ -323,6 +323,14 @@ TEST(DimensionAnalysis, BadPrimitivesAreRefused) {
   EXPECT_EQ(poly.analyse(kDxfShapeStraight, &an), 0);
   EXPECT_EQ(dxfAnalyseDimPrimitives(nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, &an), 0);
   EXPECT_EQ(linearBlock().analyse(7, &an), 0);
+  // Dot terminals of a diameter: a sound block is found, one whose dot has
+  // no usable radius is not (the diameter path looks for no extension lines
+  // and so once answered with a non-finite terminal size).
+  for (double r : {0.25, std::nan(""), HUGE_VAL}) {
+    Block dots;
+    dots.line({-5, 0}, {5, 0}).circle({-5, 0}, 0.25).circle({5, 0}, r);
+    EXPECT_EQ(dots.analyse(kDxfShapeDiameter, &an), std::isfinite(r) ? 1 : 0) << r;
+  }
 }
 
 // ---------------------------------------------------------------- whole reads
