@@ -142,27 +142,41 @@ int repair(DbCtrl* db, EntRecord* head) {
     }
     double span = K == 5 ? length(sub(pointAt(H, 3), pointAt(N, 3))) : length(sub(pointAt(H, 4), pointAt(N, 3)));
     if (K == 4 && length(sub(pointAt(H, 12), pointAt(N, 12))) > kEps) span = kStandardSpan;
-    if (K == 2 && nCode == kLevelStart && !interrupted) {
-      span = length(sub(base, pointAt(N, 3)));
+    bool levelSpan = K == 2 && nCode == kLevelStart && !interrupted;
+    double levelGap = 0;
+    if (levelSpan) {
+      span = levelGap = length(sub(base, pointAt(N, 3)));
       base = pointAt(N, 3);
     }
     code = chainCode(db, H);
+    Vector hBase = pointAt(H, 3);  // read now: a deleted H leaves the store
     if (hZero) {
+      // Deleted, H still counts for the state of the walk below.
       deleteMember(db, H);
       if (code == kLevelStart || K == 5) span = kStandardSpan;
-      if (K == 2 && code == kLevelStart) span = 0.0, S = 0;
-    } else if (span < kEps) {
+      if (K == 2 && code == kLevelStart) {
+        // After a deleted level start the next level is measured from the
+        // base when it starts one; otherwise it continues the stack.
+        if (levelSpan) span = levelGap;
+        else span = 0.0, S = 0;
+      }
+    }
+    if (span < kEps) {
       if (S == 0) {
-        EntityHndl hh = one(db, H);
-        sysDbEraseEnt(&hh);
-        setCode(db, H, kHead);
+        if (!hZero) {
+          EntityHndl hh = one(db, H);
+          sysDbEraseEnt(&hh);
+          setCode(db, H, kHead);
+          showFirstExtension(db, H);
+        }
         S = kHead;
-        if (K == 2) base = pointAt(H, 3);
-        showFirstExtension(db, H);
+        if (K == 2) base = hBase;
       }
       interrupted = false;
     } else {
-      if (code == kSeries && S == 0) {
+      if (hZero) {
+        // nothing left to re-code
+      } else if (code == kSeries && S == 0) {
         setCode(db, H, kNotChained);
         if (K != 4) showFirstExtension(db, H);
       } else if (code == kHead || code == kLevelStart) {

@@ -3,6 +3,7 @@
 // dimension line and extension ends follow the foot of the parametric
 // dimension's point, and the dimension is re-placed so that its dependent
 // construction and text are rebuilt.
+#include <cmath>
 #include <vector>
 
 #include "RkDB32.h"
@@ -15,6 +16,8 @@ namespace rkparam {
 namespace {
 
 constexpr uint16_t kCodeTextAway = 161;
+constexpr uint16_t kCodeOblique = 526;
+constexpr uint8_t kValueOblique = 6;
 
 struct Dim {
   std::vector<Vector> p;    // P1.. as p[0]..
@@ -22,6 +25,7 @@ struct Dim {
   std::vector<bool> flag;   // an item of the moving parametric dimension names the point
   int items = 0;
   Vector& P(int n) { return p[n - 1]; }
+  const Vector& P(int n) const { return p[n - 1]; }
   const Vector& O(int n) const { return old[n - 1]; }
   bool F(int n) const { return n >= 1 && n <= static_cast<int>(flag.size()) && flag[n - 1]; }
 };
@@ -68,12 +72,17 @@ bool alongReference(const Move& m, const Dim& d, const Vector& reference) {
   return std::fabs(cross(M, unitOf(reference))) < kEps;
 }
 
+bool lineTurned(const Dim& d) {
+  Vector D = sub(d.O(4), d.O(3));
+  Vector nowLine = sub(d.P(4), d.P(3));
+  return std::fabs(cross(unitOf(nowLine), unitOf(D))) >= kEps;
+}
+
 // Keeps the dimension line in its old direction: the end that did not
 // follow is shifted across onto the foot of the other (with `also`).
 void keepDirection(Dim& d, bool moveFar, std::initializer_list<int> far, std::initializer_list<int> nearSide) {
   Vector D = sub(d.O(4), d.O(3));
-  Vector nowLine = sub(d.P(4), d.P(3));
-  if (std::fabs(cross(unitOf(nowLine), unitOf(D))) < kEps) return;
+  if (!lineTurned(d)) return;
   if (moveFar) {
     Vector target = footOn(d.P(3), add(d.P(3), D), d.P(4));
     Vector shift = sub(target, d.P(4));
@@ -85,6 +94,33 @@ void keepDirection(Dim& d, bool moveFar, std::initializer_list<int> far, std::in
   }
 }
 
+// Extension lines of one length and direction: P3 - P1 equals P4 - P2.
+bool equalExtensions(const Dim& d) { return samePoint(sub(d.O(3), d.O(1)), sub(d.O(4), d.O(2))); }
+
+// The angle by which the measured line P1 P2 turned in the move.
+double measuredTurn(const Dim& d) {
+  Vector was = sub(d.O(2), d.O(1)), now = sub(d.P(2), d.P(1));
+  if (length(was) < kEps || length(now) < kEps) return 0;
+  return std::atan2(cross(was, now), dot(was, now));
+}
+
+// Carries old points along with the measured points: each point of a side
+// turned by the measured line's turn about its side's measured point and
+// put at that point's new place; the points of neither side likewise about
+// the middle of the measured points.
+void carryAlong(Dim& d, std::initializer_list<int> first, std::initializer_list<int> second,
+                std::initializer_list<int> middle) {
+  double angle = measuredTurn(d);
+  int size = static_cast<int>(d.p.size());
+  auto carry = [&](int n, Vector from, Vector to) {
+    if (n <= size) d.P(n) = tvsVclcTransVec(&d.O(n), &from, &to, 1.0, angle);
+  };
+  for (int n : first) carry(n, d.O(1), d.P(1));
+  for (int n : second) carry(n, d.O(2), d.P(2));
+  Vector was = mul(0.5, add(d.O(1), d.O(2))), now = mul(0.5, add(d.P(1), d.P(2)));
+  for (int n : middle) carry(n, was, now);
+}
+
 int reset(const EntityHndl& h, const Dim& d) { return sysEnthResetEntPnt(&h, d.p.data()) ? kRuleDone : kRuleFailed; }
 
 void setCollapsed(const EntityHndl& h, bool on) {
@@ -93,19 +129,12 @@ void setCollapsed(const EntityHndl& h, bool on) {
 }
 
 // ---------------------------------------------------------------- one-sided and mould dimensions
-int oneSided(const Move& m, const EntityHndl& h) {
-  Dim d;
-  if (!readDim(m, h, 9, &d)) return kRuleFailed;
-  bool mould = h.ent->kind == kEntDimo;
-  Vector F = footOn(d.O(3), d.O(4), m.pd.kind == kEntParaml ? m.pd.at(607) : m.pd.at(607));
-  Vector reference;
-  if (!mould) {
-    reference = turn(sub(d.O(4), d.O(3)));
-  } else {
-    reference = sub(d.O(3), d.O(1));
-    if (length(reference) < kEps) reference = sub(d.O(4), d.O(2));
-    if (length(reference) < kEps) tvsEnthGetVector(&h, 601, &reference);
-  }
+// The scheme of the one-sided dimension on P1 to P9: along the reference
+// the dimension is offset, otherwise stretched; a dimension line that
+// turned in the stretch keeps its old direction, or with equal extensions
+// is carried along with the measured points.
+void tellingScheme(const Move& m, Dim& d, const Vector& reference) {
+  Vector F = footOn(d.O(3), d.O(4), m.pd.at(607));
   Vector fShift = byDriver(m, F, F);
   if (alongReference(m, d, reference)) {
     bool follow8 = false;
@@ -121,28 +150,81 @@ int oneSided(const Move& m, const EntityHndl& h) {
       d.P(3) = footOn(a, b, d.O(1));
       d.P(4) = footOn(a, b, d.O(2));
     }
-  } else {
-    bool first = d.F(1) || d.F(3);
-    bool second = d.F(2) || d.F(4) || d.F(5) || d.F(6) || d.F(7);
-    if (first) {
-      d.P(1) = moved(m, d.O(1));
-      d.P(3) = add(d.O(3), byDriver(m, F, d.O(3)));
-    }
-    if (second) {
-      d.P(2) = moved(m, d.O(2));
-      for (int n : {4, 5, 6, 7}) d.P(n) = add(d.O(n), byDriver(m, F, d.O(n)));
-    }
-    keepDirection(d, d.F(3) || d.F(1), {4, 5, 8}, {3, 8});
+    return;
   }
+  bool first = d.F(1) || d.F(3);
+  bool second = d.F(2) || d.F(4) || d.F(5) || d.F(6) || d.F(7);
+  if (first) {
+    d.P(1) = moved(m, d.O(1));
+    d.P(3) = add(d.O(3), byDriver(m, F, d.O(3)));
+  }
+  if (second) {
+    d.P(2) = moved(m, d.O(2));
+    for (int n : {4, 5, 6, 7}) d.P(n) = add(d.O(n), byDriver(m, F, d.O(n)));
+  }
+  if (!lineTurned(d)) return;
+  if (equalExtensions(d)) carryAlong(d, {3}, {4, 5, 6, 7}, {8, 9});
+  else keepDirection(d, d.F(3) || d.F(1), {4, 5, 8}, {3, 8});
+}
+
+int oneSided(const Move& m, const EntityHndl& h) {
+  Dim d;
+  if (!readDim(m, h, 9, &d)) return kRuleFailed;
+  bool mould = h.ent->kind == kEntDimo;
+  Vector reference;
+  if (!mould) {
+    reference = turn(sub(d.O(4), d.O(3)));
+  } else {
+    reference = sub(d.O(3), d.O(1));
+    if (length(reference) < kEps) reference = sub(d.O(4), d.O(2));
+    if (length(reference) < kEps) tvsEnthGetVector(&h, 601, &reference);
+  }
+  tellingScheme(m, d, reference);
   if (!mould) setCollapsed(h, length(sub(d.P(4), d.P(3))) < kEps);
   return reset(h, d);
 }
 
 // ---------------------------------------------------------------- linear dimensions
+// An oblique dimension is moved as the upright one it slants: its points
+// are turned back by the oblique angle first.
+struct Oblique {
+  bool on = false;
+  double angle = 0;
+  Vector slant{};  // the extension lines' direction in the drawing
+  double side = 1; // +1: the extension lines leave P1 P2 to its left
+};
+
+Oblique unslant(const EntityHndl& h, uint8_t vk, Dim& d) {
+  Oblique o;
+  if (vk != kValueOblique) return o;
+  if (!tvsEnthGetReal(&h, kCodeOblique, &o.angle)) o.angle = 0;
+  o.on = true;
+  // Which side of the measured line the extension lines run to, from the slanted figure.
+  o.side = dot(turn(sub(d.O(2), d.O(1))), sub(d.O(9), d.O(1))) >= 1e-200 ? 1 : -1;
+  sysFgclcSsltPoint(d.p.data(), -o.angle);
+  d.old = d.p;
+  Vector upright = sub(d.O(3), d.O(1));
+  if (length(upright) < kEps) upright = sub(d.O(4), d.O(2));
+  if (length(upright) < kEps) upright = mul(o.side, turn(sub(d.O(4), d.O(3))));
+  o.slant = tvsVclcRotVec(o.angle, &(upright = unitOf(upright)));
+  return o;
+}
+
+// The oblique angle of the moved figure: its extension lines keep their
+// direction in the drawing, measured from the new upright extension
+// direction on the same side as before.
+double reslant(const Oblique& o, const Dim& d) {
+  Vector up = unitOf(turn(sub(d.P(4), d.P(3))));
+  if (length(up) < 0.5) return o.angle;
+  if (dot(up, turn(sub(d.P(2), d.P(1)))) * o.side < 0) up = mul(-1, up);
+  return std::atan2(cross(up, o.slant), dot(up, o.slant));
+}
+
 int linear(const Move& m, const EntityHndl& h) {
   Dim d;
   if (!readDim(m, h, 13, &d)) return kRuleFailed;
   uint8_t vk = tvsEnthGetByte(&h, kCodeValueKind);
+  Oblique oblique = unslant(h, vk, d);
   bool longEnd = vk == 3 || vk == 4;
   Vector line = longEnd ? sub(d.O(12), d.O(4)) : sub(d.O(4), d.O(3));
   if (length(line) < kEps) line = sub(d.O(4), d.O(2));
@@ -178,8 +260,14 @@ int linear(const Move& m, const EntityHndl& h) {
       d.P(3) = footOn(a, b, d.P(1));
       d.P(4) = footOn(a, b, d.P(2));
     }
-    if (longEnd) keepDirection(d, sideA, {4, 6, 12}, {3, 5});
-    else keepDirection(d, sideA, {4, 6}, {3, 5});
+    if (lineTurned(d) && equalExtensions(d)) {
+      if (longEnd) carryAlong(d, {3, 5, 7, 9}, {4, 6, 8, 10, 12}, {11, 13});
+      else carryAlong(d, {3, 5, 7, 9}, {4, 6, 8, 10}, {11, 12, 13});
+    } else if (longEnd) {
+      keepDirection(d, sideA, {4, 6, 12}, {3, 5});
+    } else {
+      keepDirection(d, sideA, {4, 6}, {3, 5});
+    }
   }
   if (longEnd) {
     setCollapsed(h, length(sub(d.P(12), d.P(4))) < kEps);
@@ -188,6 +276,11 @@ int linear(const Move& m, const EntityHndl& h) {
     setCollapsed(h, true);
   } else {
     setCollapsed(h, false);
+  }
+  if (oblique.on) {
+    // The re-placing slants the upright points by the stored angle.
+    double angle = reslant(oblique, d);
+    if (!tvsEnthSetReal(&h, kCodeOblique, &angle)) return kRuleFailed;
   }
   return reset(h, d);
 }
@@ -274,15 +367,25 @@ int radiusRule(const Move& m, const EntityHndl& h) {
   return reset(h, d);
 }
 
+// The chamfer's recorded points in the order of their items. Under a
+// symmetric length parameter the two chamfer ends may land on the two sides
+// of its centre line and move apart: the later points then keep their
+// place to the chamfer line, turned and carried with its middle.
 int chamferRule(const Move& m, const EntityHndl& h) {
   Dim d;
   if (!readDim(m, h, 5, &d)) return kRuleFailed;
+  bool length = m.pd.kind == kEntParaml;
+  bool perPoint = length && m.symmetric;
   Vector once = displacement(m, d.O(1));
+  std::vector<Vector> shifts;
   for (const ParamDistItem& it : m.items) {
     if (it.first != 0 || it.second < 607 || it.second > 611) continue;
     int n = it.second - 606;
-    d.P(n) = m.pd.kind == kEntParaml ? add(d.O(n), once) : moved(m, d.O(n));
+    Vector shift = perPoint ? displacement(m, d.O(n)) : length ? once : sub(moved(m, d.O(n)), d.O(n));
+    d.P(n) = add(d.O(n), shift);
+    shifts.push_back(shift);
   }
+  if (perPoint && shifts.size() >= 2 && !samePoint(shifts[0], shifts[1])) carryAlong(d, {}, {}, {3, 4, 5});
   if (samePoint(d.P(1), d.P(2))) return kRuleDegenerate;
   return reset(h, d);
 }
@@ -297,23 +400,36 @@ int arcLengthRule(const Move& m, const EntityHndl& h) {
 }
 
 // ---------------------------------------------------------------- parametric dimensions as targets
+// A length parameter as a target is the one-sided dimension it draws:
+// 607 and 608 its figure points, 609 and 610 the ends of its measured line,
+// 611 its label place between them; its reference point 603 follows its
+// own item.
 int lengthTarget(const Move& m, const EntityHndl& h) {
   ParamDim t;
   if (!readParamDim(h, &t)) return kRuleFailed;
-  std::vector<std::pair<uint16_t, Vector>> writes;
+  Dim d;
+  d.p.assign(9, t.at(611));
+  for (uint16_t code = 607; code <= 611; ++code) d.p[code - 607] = t.at(code);
+  d.old = d.p;
+  d.flag.assign(9, false);
+  bool reference = false;
   for (const ParamDistItem& it : m.items) {
-    uint16_t code = static_cast<uint16_t>(it.second);
-    if (it.first != 0 || !(code == 603 || (code >= 607 && code <= 610))) continue;
-    writes.push_back({code, moved(m, t.at(code))});
+    if (it.first != 0) continue;
+    if (it.second == 603) reference = true;
+    if (it.second >= 607 && it.second <= 611) d.flag[it.second - 607] = true, ++d.items;
   }
-  Vector a = t.at(609), b = t.at(610);
-  for (auto& w : writes) {
-    if (w.first == 609) a = w.second;
-    if (w.first == 610) b = w.second;
+  tellingScheme(m, d, turn(sub(d.O(4), d.O(3))));
+  if (length(sub(d.P(4), d.P(3))) < kEps) return kRuleDegenerate;
+  if (reference) {
+    Vector r = moved(m, t.at(603));
+    if (!tvsEnthSetVector(&h, 603, &r)) return kRuleFailed;
   }
-  if (length(sub(b, a)) < kEps) return kRuleDegenerate;
-  for (auto& w : writes)
-    if (!tvsEnthSetVector(&h, w.first, &w.second)) return kRuleFailed;
+  // 611 is not written: it is the middle of 609 and 610.
+  for (uint16_t code = 607; code <= 610; ++code) {
+    const Vector& p = d.p[code - 607];
+    if (p.x == d.old[code - 607].x && p.y == d.old[code - 607].y) continue;
+    if (!tvsEnthSetVector(&h, code, &p)) return kRuleFailed;
+  }
   return kRuleDone;
 }
 
