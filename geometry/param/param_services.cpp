@@ -33,9 +33,13 @@ bool resetText(DbCtrl* db, EntRecord* e) {
     if (text.text) sysKrnlGlobalFreePtr(text.text);
     return false;
   }
-  sysKrnlGlobalFreePtr(text.text);
+  // The old text goes in as the text's template; with the value-changed
+  // byte clear the plain value text replaces it.
   char made[kRkValueTextSize] = {};
-  const uint8_t format[5] = {6, 0, 0, 0, 0};
+  if (text.text) std::strncpy(made, text.text, kRkValueTextSize - 1);
+  sysKrnlGlobalFreePtr(text.text);
+  // Six decimals, no zero omission, no grouping: as the labels are drawn.
+  const uint8_t format[kRkDimnFormatBytes] = {6, 0, 0, 0, 0};
   DimnBreakAttr none{};
   uint8_t valueKind = e->kind == kEntParaml ? 0 : 10;
   if (sysCalcDimnDataToText(db, valueKind, made, measured(e), format, &none, 1.0) == 0) return false;

@@ -55,6 +55,8 @@ TEST_F(ParamEffect, ValueTextsOfUnnumberedParametricDimensions) {
   sysDbGetEntInt(r, 1)->value = 0;
   ASSERT_EQ(sysParamResetPrmData(db), 1);
   EXPECT_EQ(dimtest::textOf(l).rfind("12.5", 0), 0u) << dimtest::textOf(l);
+  EXPECT_EQ(dimtest::textOf(l), "12.500000") << "six decimals, trailing zeros kept";
+  EXPECT_EQ(dimtest::textOf(r), "R7.000000");
   EXPECT_EQ(dimtest::textOf(r).rfind("R7", 0), 0u) << "a radius text begins with R: " << dimtest::textOf(r);
   EXPECT_EQ(dimtest::textOf(numbered), "1") << "a numbered one keeps its label";
 }
