@@ -1,6 +1,8 @@
 // Effect items of parametric dimensions: the services on them, the area
 // searches that record and remove items, and the moves by a parameter
 // value (lines, circles, dimensions and chains), each undone in one step.
+#include <algorithm>
+
 #include "param_fixture.h"
 
 namespace {
@@ -725,6 +727,99 @@ TEST_F(ParamEffect, WholeEntitiesWithoutAnAreaTestAndPartsLists) {
   ASSERT_EQ(search(list, r, area), 1);
   ASSERT_EQ(items(list).size(), 1u);
   EXPECT_EQ(items(list)[0].second, 607) << "the parts list's base, its point 2";
+}
+
+// ---------------------------------------------------------------- symbols and paints
+// A symbol one of whose members moved is renewed with all its members in
+// the move's step; a symbol whose members stayed is left alone; one undo
+// gives back the old symbol and members.
+TEST_F(ParamEffect, ASymbolWhoseMemberMovedIsRenewed) {
+  EntRecord* p = paraml(0, 10);
+  auto symbol = [&](double x) {
+    static LineParam edge{{0, 0}, {1, 0}};
+    edge = {{x, 0}, {x + 1, 0}};
+    BoundaryElement members[1] = {{kEntLine, &edge}};
+    char name[] = "S";
+    SymbParam q{2, name, {x, 0}, 0, 1, 1, members};
+    EntRecord* e = put(sysDbPutSymb, q);
+    if (e) e->symbol = 3;
+    return e;
+  };
+  auto member = [&](Vector a, Vector b) {
+    EntRecord* e = line(a, b);
+    if (e) e->symbol = 1;
+    return e;
+  };
+  EntRecord* s1 = symbol(20);
+  EntRecord* m1 = member({20, 10}, {30, 10});
+  EntRecord* m2 = member({20, 15}, {30, 15});
+  EntRecord* s2 = symbol(50);
+  EntRecord* m3 = member({50, 10}, {60, 10});
+  EntRecord* free = line({0, 30}, {10, 30});
+  ASSERT_TRUE(s1 && m1 && m2 && s2 && m3 && free);
+  add(m1, p, 608);
+  ASSERT_EQ(sysDbUndoStart(id), 1);
+  ASSERT_EQ(sysParamMovePntAll(id, p, 15.0, 1, 0), 1);
+  EntRecord* renewed = liveOfKind(kEntSymb, 0);
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_NE(renewed, s1) << "the symbol of the moved member is renewed";
+  EXPECT_EQ(renewed->symbol, s1->symbol);
+  EXPECT_EQ(liveOfKind(kEntSymb, 1), s2) << "the other symbol stays";
+  std::vector<EntRecord*> lines;
+  for (EntRecord* e : live())
+    if (e->kind == kEntLine) lines.push_back(e);
+  ASSERT_EQ(lines.size(), 4u);
+  expectPoint(pointOf(lines[0], 1), {35, 10}, "the moved member");
+  EXPECT_NE(lines[1], m2) << "an unmoved member of the renewed symbol is renewed too";
+  expectPoint(pointOf(lines[1], 1), {30, 15}, "in its place");
+  EXPECT_EQ(lines[1]->symbol, 1);
+  EXPECT_EQ(lines[2], m3);
+  EXPECT_EQ(lines[3], free);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+  undoOnce();
+  std::vector<EntRecord*> back;
+  for (EntRecord* e : live())
+    if (e->kind != kEntParaml) back.push_back(e);
+  EXPECT_EQ(back, (std::vector<EntRecord*>{s1, m1, m2, s2, m3, free}));
+  expectPoint(pointOf(m1, 1), {30, 10}, "restored");
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// The parts of a paint are searched and moved as members k + 1: a round
+// part by its centre and radius, the straight ones point by point.
+TEST_F(ParamEffect, APaintsPartsAreSearchedAndMovedAsMembers) {
+  EntRecord* r = paramr({0, 0}, {10, 0});
+  CircParam c{{3, 4}, 1};
+  LineParam l[3] = {{{5, 0}, {6, 0}}, {{6, 0}, {6, 1}}, {{6, 1}, {5, 0}}};
+  BoundaryElement boundary[4] = {{kEntCirc, &c}, {kEntLine, &l[0]}, {kEntLine, &l[1]}, {kEntLine, &l[2]}};
+  PaintParam pp{4, boundary};
+  EntRecord* paint = put(sysDbPutPaint, pp);
+  ASSERT_NE(paint, nullptr);
+  ASSERT_EQ(search(paint, r, rect({-10, -10}, {10, 10})), 1);
+  std::vector<std::pair<int, int>> got;
+  for (const ParamDistItem& it : items(paint)) got.push_back({it.first, it.second});
+  std::vector<std::pair<int, int>> want = {{1, 509}, {1, 607}, {2, 607}, {2, 608},
+                                           {3, 607}, {3, 608}, {4, 607}, {4, 608}};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  ASSERT_EQ(sysDbUndoStart(id), 1);
+  ASSERT_EQ(sysParamMovePntAll(id, r, 20.0, 1, 0), 1);
+  EntRecord* now = liveOfKind(kEntPaint);
+  ASSERT_NE(now, nullptr);
+  EntityHndl h = handle(now);
+  Vector centre{}, a{}, b{};
+  double radius = 0;
+  ASSERT_EQ(tvsEnthGetSubVector(&h, 1, 607, &centre), 1);
+  ASSERT_EQ(tvsEnthGetSubReal(&h, 1, 509, &radius), 1);
+  ASSERT_EQ(tvsEnthGetSubVector(&h, 2, 607, &a), 1);
+  ASSERT_EQ(tvsEnthGetSubVector(&h, 2, 608, &b), 1);
+  expectPoint(centre, {6, 8}, "the round part's centre");
+  EXPECT_NEAR(radius, 2, 1e-9);
+  expectPoint(a, {10, 0}, "the straight part's start");
+  expectPoint(b, {12, 0}, "and end");
+  undoOnce();
+  EXPECT_EQ(liveOfKind(kEntPaint), paint);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 
 }  // namespace
