@@ -4,45 +4,20 @@
 // deletions and re-placements of points. The store must hold after every
 // call. One drawing serves every input: what an input made is released.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "RkDB32.h"
 #include "RkKinds.h"
 #include "RkPlatform.h"
-#include "store_check.h"
+#include "drawing_input.h"
 
 namespace {
 
+using namespace rkfuzz;
+
 constexpr size_t kMaxDimensions = 12;
 constexpr size_t kMaxCalls = 16;
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool more() const { return at < size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  double value() { return (static_cast<int>(byte()) - 128) * 0.5; }
-  Vector point() {
-    double x = value();
-    return {x, value()};
-  }
-};
-
-StrAttr valueText() {
-  static char text[] = "0";
-  StrAttr s{};
-  s.direction = {1, 0};
-  s.height = 3.5;
-  s.width = 3;
-  s.textLength = 2;
-  s.text = text;
-  return s;
-}
 
 template <class Param>
 void fill(Param& p, Reader& in, int points) {
@@ -55,10 +30,7 @@ void fill(Param& p, Reader& in, int points) {
 
 // One dimension of a chosen kind, with its chain code and level.
 void putDimension(DrawingId id, Reader& in) {
-  Attr a{};
-  a.color1 = a.color2 = 1;
-  a.layer = 1;
-  a.lineType = a.pen1 = a.pen2 = a.realVirtual = 1;
+  Attr a = plainAttr();
   DbCtrl* db = nullptr;
   EntRecord* e = nullptr;
   uint8_t kind = in.byte() % 3;
@@ -85,15 +57,6 @@ void putDimension(DrawingId id, Reader& in) {
   if (in.byte() & 1) tvsEnthResetDimnData(&h);
 }
 
-std::vector<EntRecord*> liveEntities(DbCtrl* db) {
-  std::vector<EntRecord*> out;
-  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e;
-       e = e == db->entities.lastUsed ? nullptr : e->next) {
-    if (e->kind && !(e->flags & kEntFlagErased)) out.push_back(e);
-  }
-  return out;
-}
-
 void call(DrawingId id, DbCtrl* db, Reader& in) {
   std::vector<EntRecord*> live = liveEntities(db);
   if (live.empty()) return;
@@ -112,19 +75,6 @@ void call(DrawingId id, DbCtrl* db, Reader& in) {
       break;
     }
     default: sysDbUndoStart(id); break;
-  }
-}
-
-void requireStore(DrawingId id) {
-  std::string problems = rktest::checkStore(sysDbGetCtrlPtr(id), sysDbGetSelCtrlPtr(id));
-  if (problems.empty()) return;
-  std::fprintf(stderr, "the store breaks a rule:\n%s", problems.c_str());
-  std::abort();
-}
-
-void releaseAll(DbCtrl* db) {
-  while (EntRecord* e = db->entities.lastUsed) {
-    if (!sysDbGarbageEnt(db, e)) std::abort();
   }
 }
 

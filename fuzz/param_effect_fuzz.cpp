@@ -1,63 +1,32 @@
 // Fuzzes the effect searches and the moves by a parameter value with what
-// native files bring: a drawing of chosen lines, circles, fills and linear
-// dimensions, effect items of any member and code, a parametric dimension
-// of any kind, type and stored areas, then area searches and a move. The
-// store must hold after every call. What an input made is released.
+// native files bring: a drawing of chosen lines, circles, linear (also
+// oblique), one-sided and chamfer dimensions and length parameters, effect
+// items of any member and code, a parametric dimension of any kind, type
+// and stored areas, then area searches and a move. The store must hold
+// after every call. What an input made is released.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "RkDB32.h"
 #include "RkEnti32/param.h"
 #include "RkKinds.h"
 #include "RkPlatform.h"
-#include "store_check.h"
+#include "drawing_input.h"
 
 namespace {
+
+using namespace rkfuzz;
 
 constexpr size_t kMaxEntities = 10;
 constexpr size_t kMaxItems = 24;
 constexpr size_t kMaxCalls = 8;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool more() const { return at < size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  double value() { return (static_cast<int>(byte()) - 128) * 0.5; }
-  Vector point() {
-    double x = value();
-    return {x, value()};
-  }
-};
-
-StrAttr text() {
-  static char t[] = "0";
-  StrAttr s{};
-  s.direction = {1, 0};
-  s.height = 3.5;
-  s.width = 3;
-  s.textLength = 2;
-  s.text = t;
-  return s;
-}
-
-Attr attr() {
-  Attr a{};
-  a.color1 = a.color2 = 1;
-  a.layer = 1;
-  a.lineType = a.pen1 = a.pen2 = a.realVirtual = 1;
-  return a;
-}
-
 void putEntity(DrawingId id, Reader& in) {
-  Attr a = attr();
+  Attr a = plainAttr();
   DbCtrl* db = nullptr;
   EntRecord* e = nullptr;
-  switch (in.byte() % 4) {
+  switch (in.byte() % 6) {
     case 0: {
       LineParam p{in.point(), in.point()};
       sysDbPutLine(id, &p, &a, &db, &e);
@@ -75,12 +44,32 @@ void putEntity(DrawingId id, Reader& in) {
       p.figureDistance = 2;
       p.dimInterval = 10;
       p.overshoot = 2;
-      p.text = text();
+      p.obliqueAngle = in.value() * 0.02;
+      p.text = valueText();
       sysDbPutDiml(id, &p, &a, &db, &e);
       if (e) {
         EntityHndl h = rkEntityHandle(db, e);
         tvsEnthSetByte(&h, 124, in.byte() % 4);
       }
+      break;
+    }
+    case 3: {
+      DimsParam p{};
+      for (Vector& v : p.points) v = in.point();
+      p.valueKind = 5;
+      p.figureDistance = 2;
+      p.dimInterval = 10;
+      p.overshoot = 2;
+      p.text = valueText();
+      sysDbPutDims(id, &p, &a, &db, &e);
+      break;
+    }
+    case 4: {
+      DimcParam p{};
+      for (Vector& v : p.points) v = in.point();
+      p.valueKind = 14;
+      p.text = valueText();
+      sysDbPutDimc(id, &p, &a, &db, &e);
       break;
     }
     default: {
@@ -92,31 +81,16 @@ void putEntity(DrawingId id, Reader& in) {
       for (Vector& v : area) v = in.point();
       ParamPointGroup g{static_cast<uint16_t>(area.size()), area.data()};
       if (!area.empty()) p.groupCount = 1, p.groups = &g;
-      p.text = text();
+      p.text = valueText();
       sysDbPutParaml(id, &p, &a, &db, &e);
       break;
     }
   }
 }
 
-std::vector<EntRecord*> live(DbCtrl* db) {
-  std::vector<EntRecord*> out;
-  for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e;
-       e = e == db->entities.lastUsed ? nullptr : e->next)
-    if (e->kind && !(e->flags & kEntFlagErased)) out.push_back(e);
-  return out;
-}
-
 EntRecord* pick(DbCtrl* db, Reader& in) {
-  std::vector<EntRecord*> all = live(db);
+  std::vector<EntRecord*> all = liveEntities(db);
   return all.empty() ? nullptr : all[in.byte() % all.size()];
-}
-
-void requireStore(DrawingId id) {
-  std::string problems = rktest::checkStore(sysDbGetCtrlPtr(id), sysDbGetSelCtrlPtr(id));
-  if (problems.empty()) return;
-  std::fprintf(stderr, "the store breaks a rule:\n%s", problems.c_str());
-  std::abort();
 }
 
 void call(DrawingId id, DbCtrl* db, EntRecord* param, Reader& in) {
@@ -152,21 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   size_t count = in.byte() % (kMaxEntities + 1);
   for (size_t i = 0; i < count && in.more(); ++i) putEntity(id, in);
-  Attr a = attr();
+  Attr a = plainAttr();
   DbCtrl* pdb = nullptr;
   EntRecord* param = nullptr;
   if (in.byte() & 1) {
     ParamrParam p{};
     for (Vector& v : p.points) v = in.point();
     p.paramWord = in.byte() % 6;
-    p.text = text();
+    p.text = valueText();
     sysDbPutParamr(id, &p, &a, &pdb, &param);
   } else {
     ParamlParam p{};
     for (Vector& v : p.points) v = in.point();
     p.paramWord = in.byte() % 6;
     p.key = in.byte() % 4;
-    p.text = text();
+    p.text = valueText();
     sysDbPutParaml(id, &p, &a, &pdb, &param);
   }
   if (param) {
@@ -183,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       requireStore(id);
     }
   }
-  while (EntRecord* e = db->entities.lastUsed)
-    if (!sysDbGarbageEnt(db, e)) std::abort();
+  releaseAll(db);
   rk::clearShownBoxes();
   return 0;
 }
