@@ -2,7 +2,8 @@
 // as a drawing that a fresh drawing's referenced picture names, checked for
 // a name through the references, placed as a symbol under several load
 // flags, and its properties put on the last entity. Every call answers one
-// of its results and leaves a sound drawing behind.
+// of its results. The drawing is made once (making one costs far more than
+// the reads) and each input's entities are released again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,16 @@ DrawingId drawingReferencing(const std::string& path) {
   return id;
 }
 
+// Releases every entity behind the drawing's first two.
+void releaseAdded(DrawingId id) {
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  if (!db || !db->entities.lastUsed) std::abort();
+  EntRecord* keep = db->entities.first->next;
+  while (db->entities.lastUsed != keep) {
+    if (!sysDbGarbageEnt(db, db->entities.lastUsed)) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string symbol = tempFile("fuzzref.SYW");
   rkSinkSetEcho(0);
   if (!writeInput(picture, data, size) || !writeInput(symbol, data, size)) return 0;
-  DrawingId id = drawingReferencing(picture);
+  static const DrawingId id = drawingReferencing(picture);
   int r = sysFileChkRpictName(id, "fuzzref-other.PIW");
   if (r < 0 || r > 3) std::abort();
   if (sysFileChkRpictName(id, picture.c_str()) != 2) std::abort();
@@ -65,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int props = sysFileSetPropLastEnt(id, symbol.c_str(), 1);
   if (props != 0 && props != 1) std::abort();
-  tvsDbDelete(id);
+  releaseAdded(id);
   rk::clearShownBoxes();
   return 0;
 }

@@ -181,6 +181,11 @@ TEST_F(SymbolPlacement, WhatIsReadAndWhatFails) {
   Bytes cut(b.begin(), b.begin() + static_cast<long>(ref.offset + 20));
   writeAll(path("cut.syw"), cut);
   EXPECT_EQ(sysFileLoadSymbol(target, path("cut.syw").c_str(), &io), 1);
+  // Reference data shorter than its six reals: the file is damaged.
+  Bytes shortRef = b;
+  shortRef[ref.offset - 4] = 20;
+  writeAll(path("short.syw"), shortRef);
+  EXPECT_EQ(sysFileLoadSymbol(target, path("short.syw").c_str(), &io), 0);
   EXPECT_TRUE(placed().empty());
   // Without a placement: scale 1 at the origin.
   EXPECT_EQ(sysFileLoadSymbol(target, file.c_str(), nullptr), 1);
