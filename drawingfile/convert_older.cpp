@@ -15,6 +15,7 @@
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 #include "convert_internal.h"
+#include "older_records.h"
 
 namespace cnv {
 
@@ -24,28 +25,13 @@ constexpr uint16_t kOldSpecLoadFlags = 0xC007;
 constexpr uint16_t kSaveFlagsFinal = 12;
 constexpr uint32_t kZeroed = 66;
 constexpr size_t kEmptyPropTable = 255;
-constexpr int kInfoTextCount = 4;  // project, drawing name, comment, password
+constexpr int kInfoTextCount = nf::kPi3InfoTextCount;
+using nf::Pi3FileInfo;
+using nf::Pi3PropList;
 
 struct Pi3DrawInfo {
   double baseX = 0;
   double baseY = 0;
-};
-
-struct Pi3FileInfo {
-  uint32_t created = 0;
-  uint32_t updated = 0;
-  const char* texts[kInfoTextCount] = {};
-  uint16_t lengths[kInfoTextCount] = {};
-};
-
-struct Pi3Property {
-  char name[kRkPropNameSize];
-  char value[kRkPropValueSize];
-};
-
-struct Pi3PropList {
-  uint16_t count = 0;
-  const Pi3Property* records = nullptr;
 };
 
 void copyInfoText(char* to, const char* from, uint16_t length) {

@@ -47,6 +47,10 @@ namespace nf {
 // Moves, scales and turns the entity from one base point to another.
 bool moveEntity(EntityHndl* h, const Vector* from, const Vector* to, double scale, double angle);
 
+// The two revisions of this generation that the reference and symbol
+// readers take.
+bool nativeRevision(const char* text);
+
 // Helpers of the entity-section readers, the file positioned after a
 // record's kind byte (buffered reader):
 // the file's annotation offset (item 9), 1.0 when absent;

@@ -22,6 +22,14 @@
 
 namespace nf {
 
+bool nativeRevision(const char* text) {
+  static constexpr const char* kRevisions[] = {"T-Vorn Larchet V4.0/W", "T-Vorn Larchet V3.0/W"};
+  for (const char* r : kRevisions) {
+    if (std::strcmp(text, r) == 0) return true;
+  }
+  return false;
+}
+
 namespace {
 
 constexpr uint16_t kLoadKeepBase = 0x0010;
@@ -31,7 +39,6 @@ constexpr uint16_t kLoadErased = 0x0080;
 constexpr uint16_t kLoadNoParams = 0x0400;
 constexpr size_t kRevisionRoom = 300;
 constexpr double kExtentStart = 1e200;
-constexpr const char* kRevisions[] = {"T-Vorn Larchet V4.0/W", "T-Vorn Larchet V3.0/W"};
 
 enum class Reader { kPicture, kRefSymbol, kExtent };
 
@@ -51,19 +58,13 @@ struct RefRead {
   Vector max{-kExtentStart, -kExtentStart};
 };
 
-bool knownRevision(const char* text) {
-  for (const char* r : kRevisions) {
-    if (std::strcmp(text, r) == 0) return true;
-  }
-  return false;
-}
 
 // The steps every reader takes before the records: 1 go on, 0 fail, 2
 // nothing to read (a file without reference data or entity section).
 int begin(int32_t file, RefRead& r) {
   bool anyRevision = r.reader != Reader::kPicture;
   if (!sysReadRevision(file, r.revision)) return r.reader == Reader::kExtent ? 2 : 0;
-  if (!anyRevision && !knownRevision(r.revision)) return 0;
+  if (!anyRevision && !nativeRevision(r.revision)) return 0;
   int ref = sysReadReference(file, &r.ref);
   if (ref == -1) return 0;  // reference data cut short: the file is damaged
   if (ref == 0) return 2;

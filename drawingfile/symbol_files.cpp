@@ -238,8 +238,15 @@ RK_API int tvsFileLoadSymbol(DrawingId id, const char* path, HWND window, void* 
   }
   EntRecord* last = db->entities.lastUsed;
   int ok = 0;
-  if (sysFilebCheckFileExt(path) == kFileKindSy3) ok = sysPi3SymbolLoad(id, path, window, placement);
-  if (!ok) {  // the native symbol reader is not part of this library yet; .SY2 has none
+  switch (sysFilebCheckFileExt(path)) {
+    case kFileKindSyw:
+      ok = sysFileLoadSymbol(id, path, static_cast<DocIoInfo*>(placement));
+      if (ok) sysDbSetStatus(id, kDbStatusModified, 1);
+      break;
+    case kFileKindSy3: ok = sysPi3SymbolLoad(id, path, window, placement); break;
+    default: break;  // .SY2 has no loader: nothing placed is no success
+  }
+  if (!ok) {
     nf::resetAppendMode();
     return 0;
   }

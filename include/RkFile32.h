@@ -7,3 +7,4 @@
 #include "RkFile32/picture_files.h"
 #include "RkFile32/native_file.h"
 #include "RkFile32/reference_load.h"
+#include "RkFile32/file_checks.h"

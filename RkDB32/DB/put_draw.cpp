@@ -1,13 +1,18 @@
 // The public creation calls: create the entity, then draw it in every view
 // window it crosses. A drawing without views has nothing to draw, which is
-// no failure. An arc whose ends coincide is created as its circle.
+// no failure. An arc whose ends coincide is created as its circle; the two
+// reference kinds take their file's properties before they are drawn, and
+// a symbol is placed from its symbol file.
 #include <cmath>
 
 #include "DB/drawing_list.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDB32/settings.h"
+#include "RkDocIo.h"
 #include "RkEnti32/vector.h"
+#include "RkFile32/drawing_files.h"
+#include "RkFile32/file_checks.h"
 #include "RkLimits.h"
 #include "render/view_lists.h"
 
@@ -71,4 +76,32 @@ RK_API int tvsDbPutArc(DrawingId id, const ArcParam* p, const Attr* a) {
     return tvsDbPutCirc(id, &circle, a);
   }
   return putAndDraw(id, p, a, sysDbPutArc);
+}
+
+namespace {
+
+// Creates a reference entity, puts its file's properties on it and draws it.
+int putReference(DrawingId id, const RsymParam* p, const Attr* a,
+                 int (*put)(DrawingId, const RsymParam*, const Attr*, DbCtrl**, EntRecord**)) {
+  if (!p) return 0;
+  DbCtrl* db = nullptr;
+  EntRecord* ent = nullptr;
+  int r = put(id, p, a, &db, &ent);
+  if (r != 1) return r;
+  if (!sysFileSetPropLastEnt(id, p->fileName, 0)) return 0;
+  return dbDrawInViews(db, ent) ? id : 0;
+}
+
+}  // namespace
+
+RK_API int tvsDbPutRsym(DrawingId id, const RsymParam* p, const Attr* a) { return putReference(id, p, a, sysDbPutRsym); }
+RK_API int tvsDbPutRpict(DrawingId id, const RsymParam* p, const Attr* a) {
+  return putReference(id, p, a, sysDbPutRpict);
+}
+
+RK_API int tvsDbPutSymb(DrawingId id, const SymbParam* p, const Attr*, uint16_t loadOptions) {
+  if (!p || !p->name) return 0;
+  DocIoInfo placement{p->scale, p->angle, p->refPoint.x, p->refPoint.y, 0, 0, 0, 0, loadOptions, 0, -1};
+  if (!tvsFileLoadSymbol(id, p->name, nullptr, &placement)) return 0;
+  return sysFileSetPropLastEnt(id, p->name, 1) ? id : 0;
 }

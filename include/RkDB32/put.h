@@ -113,6 +113,13 @@ RK_API int tvsDbPutParaml(DrawingId id, const ParamlParam* p, const Attr* a);
 RK_API int tvsDbPutParamr(DrawingId id, const ParamrParam* p, const Attr* a);
 RK_API int tvsDbPutPlst(DrawingId id, const PlstParam* p, const Attr* a);
 RK_API int tvsDbPutWinObj(DrawingId id, const WinObjParam* p, const Attr* a);
+// The reference kinds also take their file's properties (0 when that fails).
+RK_API int tvsDbPutRsym(DrawingId id, const RsymParam* p, const Attr* a);
+RK_API int tvsDbPutRpict(DrawingId id, const RsymParam* p, const Attr* a);
+// Places the symbol file the parameters name (the attributes are not used)
+// with their scale, angle and reference point and the load options, and
+// gives it the file's properties: the drawing id, 0 on failure.
+RK_API int tvsDbPutSymb(DrawingId id, const SymbParam* p, const Attr* a, uint16_t loadOptions);
 // One text per non-blank line of a text (its lines at the paper-scaled pitch,
 // the last on the reference point); the drawing id, 0, or the first failing
 // tvsDbPutAtex result.

@@ -20,3 +20,10 @@ RK_API int sysFileGetRefSymbExt(DrawingId id, const char* path, DocIoInfo* info,
 // referenced symbol; 1 read (also when there is nothing to read), 0 failed.
 RK_API int sysReadRefEntity(int32_t file, DbCtrl* db, HWND window, DocIoInfo* info);
 RK_API int sysReadRefSymbolEnt(int32_t file, DbCtrl* db, HWND window, DocIoInfo* info);
+
+// Places a symbol from a native symbol file (.SYW) by the placement (scale
+// 1.0 and all else 0 when none is given); the symbol's name is the path's
+// base name. 1 placed (also when the file has nothing to place), 0 failed.
+RK_API int sysFileLoadSymbol(DrawingId id, const char* path, DocIoInfo* placement);
+// The records of an open symbol file placed into the drawing.
+RK_API int sysReadSymbolEntity(int32_t file, DbCtrl* db, DocIoInfo* placement, const char* name);
