@@ -9,6 +9,7 @@
 #include "RkKinds.h"
 #include "dimension_writers.h"
 #include "export_internal.h"
+#include "symbols.h"
 
 namespace rk::dxfexport {
 
@@ -167,6 +168,9 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
       if (r13()) return writeLeaderText(db, e, prm, a, b);
       st.entityCount--;
       return 1;
+    case kEntSymb: return dxfWriteSymbol(e, prm, a, b);
+    case kEntRsym: return dxfWriteRefSymbol(db, e, prm, a, b);
+    case kEntRpict: return dxfWriteRefPicture(e, prm, a, b);
     default: st.entityCount--; return 1;
   }
 }
@@ -177,6 +181,7 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   st.entityCount = 0;
   st.holeNumber = 0;
   resetDimensionState();
+  resetSymbolNumbers();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
       !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
