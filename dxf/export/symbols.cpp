@@ -119,10 +119,10 @@ bool readExact(int32_t file, void* buffer, uint32_t n) { return _lread32(file, b
 uint16_t u16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
 uint32_t u32(const uint8_t* b) { return u16(b) | (static_cast<uint32_t>(u16(b + 2)) << 16); }
 
-// The entity section of the file's directory: 1 found (the file positioned
-// at its start, its end in *end), 0 absent, -1 a directory or section that
-// does not lie within the file.
-int findEntitySection(int32_t file, int64_t* end) {
+// The entity section of the file's directory: 1 found (its start and end
+// in *start and *end), 0 absent, -1 a directory or section that does not
+// lie within the file.
+int findEntitySection(int32_t file, int32_t* start, int64_t* end) {
   int32_t size = _llseek32(file, 0, 2);
   uint8_t b[kDirectoryEntryBytes];
   if (size < 2 || _llseek32(file, 0, 0) != 0 || !readExact(file, b, 2)) return -1;
@@ -133,7 +133,7 @@ int findEntitySection(int32_t file, int64_t* end) {
     if (u16(b) != kEntitySection) continue;
     uint32_t offset = u32(b + 2), length = u32(b + 6);
     if (offset > static_cast<uint32_t>(size) || length > static_cast<uint32_t>(size) - offset) return -1;
-    if (_llseek32(file, static_cast<int32_t>(offset), 0) != static_cast<int32_t>(offset)) return -1;
+    *start = static_cast<int32_t>(offset);
     *end = static_cast<int64_t>(offset) + length;
     return 1;
   }
@@ -158,11 +158,12 @@ bool hiddenSkipped(const EntRecord* e, const DxfCvPrm* prm) {
 }
 
 int writeRefEntities(int32_t file, DbCtrl* db, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+  int32_t start = 0;
   int64_t end = 0;
-  int found = findEntitySection(file, &end);
+  int found = findEntitySection(file, &start, &end);
   if (found <= 0) return found == 0 ? 1 : 0;
   xReadInit(file);
-  if (xSeek(file, 4) < 0) return 0;
+  if (xxSeek(file, start, 0) != 0 || xSeek(file, 4) < 0) return 0;
   for (;;) {
     int32_t at = xSeek(file, 0);
     if (at < 0) return 0;

@@ -45,13 +45,28 @@ class Symbols : public dxfexporttest::ExportTest {
       return kind == kEntRsym ? sysDbPutRsym(id, &p, &attr, db, e) : sysDbPutRpict(id, &p, &attr, db, e);
     });
   }
-  // A symbol file of one line (10, 0)-(20, 0) with the base point (10, 0).
-  std::string symbolFile(const std::string& name) {
+  // A symbol file of one line (10, 0)-(20, 0) with the base point (10, 0),
+  // and a text with a machining mark when asked.
+  std::string symbolFile(const std::string& name, bool markedText = false) {
     DrawingId symbolId = tvsDbNewCreate();
     LineParam p{{10, 0}, {20, 0}};
     DbCtrl* db = nullptr;
     EntRecord* e = nullptr;
     EXPECT_EQ(sysDbPutLine(symbolId, &p, &attr, &db, &e), 1);
+    if (markedText) {
+      std::string bytes = "A\x85\x63";
+      AtexParam t{};
+      t.refPoint = {10, 5};
+      t.text.direction = {1, 0};
+      t.text.height = t.text.width = 5;
+      t.text.charSpacing = 0.5;
+      t.text.slant = M_PI / 2;
+      t.text.refPosition = 1;
+      t.text.bold = t.text.italic = t.text.clip = 1;
+      t.text.text = bytes.data();
+      t.text.textLength = static_cast<uint16_t>(bytes.size() + 1);
+      EXPECT_EQ(sysDbPutAtex(symbolId, &t, &attr, &db, &e), 1);
+    }
     FilebFileInfo fi{};
     DocIoInfo io = nftest::saveInfo(0x04);
     io.baseX = 10;
@@ -139,6 +154,17 @@ TEST_F(Symbols, AReferencedSymbolInABlockOrPlacedDirectly) {
   EXPECT_NE(text.find(end), std::string::npos) << "scaled by 2 and turned by 30 degrees in place";
   checked("direct.dxf");
   EXPECT_EQ(cnvtest::entityCount(id, kEntLine), 0u) << "the file's entities left the drawing again";
+}
+
+// The pieces of a marked text in a referenced symbol's block stay in the
+// block, under the INSERT's scale and angle.
+TEST_F(Symbols, AMarkedTextOfAReferencedSymbolStaysInItsBlock) {
+  std::string file = symbolFile("marked.syw", true);
+  reference(kEntRsym, file, {100, 50}, M_PI / 6, 2.0);
+  prm.outBlockSwitch = 1;
+  std::string out = checked("marked.dxf");
+  EXPECT_NE(out.find("\"RSYM0\": [\"LINE\", \"TEXT\", \"LINE\", \"LINE\", \"LINE\"]"), std::string::npos) << out;
+  EXPECT_EQ(countOf(out, "\"type\": "), 1u) << "only the INSERT outside the block";
 }
 
 TEST_F(Symbols, OtherGenerationsGoThroughTheDataMixer) {
