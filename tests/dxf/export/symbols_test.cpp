@@ -182,7 +182,11 @@ TEST_F(Symbols, OtherGenerationsGoThroughTheDataMixer) {
     freshDocument();
     line({0, 0}, {1, 1});
     reference(kEntRsym, path(name), {0, 0}, 0, 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(memory(1), "") << "the mixer's stand-in converts none: the write error";
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TVornRk: "), std::string::npos) << "asked of the mixer: " << err;
+    EXPECT_NE(err.find("WORK.SYW"), std::string::npos) << err;
   }
 }
 
