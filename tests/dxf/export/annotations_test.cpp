@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "RkDB32/font_type.h"
+#include "RkDB32/put.h"
 #include "RkDB32/settings.h"
+#include "RkDB32/stroke_fonts.h"
 #include "export_fixture.h"
 
 namespace {
@@ -156,6 +159,36 @@ TEST_F(Annotations, AMarkOfAnUpperPartIsRaisedAndScaledByTheRatio) {
   std::vector<Entity> texts = only(all, "TEXT");
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_NEAR(texts[2].y, 0, 1e-9) << "back on the baseline after the part";
+}
+
+// A Windows font has no upper and lower parts: the pairs end the runs and
+// the triangle keeps its full size on the baseline.
+TEST_F(Annotations, AWindowsFontIgnoresThePartPairs) {
+  int font = sysFontGetIndex("Rk Export Windows Face");
+  ASSERT_NE(font, 255);
+  uint8_t type = 0;
+  char name[MAX_PATH] = {};
+  sysFontGetType(static_cast<uint8_t>(font), name, &type);
+  ASSERT_EQ(type, kRkFontWindows);
+  for (const char* pair : {"\x1Cu", "\x1C" "d", "\x1Cl", "\x1C" "c"}) {
+    SCOPED_TRACE(pair + 1);
+    freshDocument();
+    paperOne();
+    EntRecord* e = text({0, 0}, std::string("1") + pair + "2" + kTriangle);
+    StrAttr a{};
+    ASSERT_EQ(sysDbGetStrAttr(e, &a), 1);
+    a.font = static_cast<uint8_t>(font);
+    ASSERT_EQ(sysDbSetStrAttr(e, &a), 1);
+    EntParam holder{};
+    holder.kind = kEntAtex;
+    holder.atex.text = a;
+    sysDbFreeStrData(&holder);
+    std::vector<Entity> lines = only(entitiesOf(memory(1)), "LINE");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0].x2 - lines[0].x, 5, 1e-9) << "the full width";
+    EXPECT_NEAR(lines[0].y, 4, 1e-9) << "on the baseline";
+    EXPECT_NEAR(lines[1].y2, 0, 1e-9);
+  }
 }
 
 TEST_F(Annotations, AMarkedTextInASymbolStaysInItsBlock) {
