@@ -11,7 +11,6 @@
 
 #include "RkDB32.h"
 #include "RkDXF32.h"
-#include "RkDXF32/import_steps.h"
 #include "RkFile32.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkSys32.h"
@@ -19,23 +18,11 @@
 
 namespace {
 
-using dxffuzz::require;
+using dxffuzz::tokenizeToEnd;
 
 std::string tempFile(const char* name) {
   const char* tmp = std::getenv("TMPDIR");
   return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
-}
-
-void tokenizeToEnd(const char* text, size_t length) {
-  dxffuzz::InputFile file(reinterpret_cast<const uint8_t*>(text), length);
-  if (file.handle() == HFILE_ERROR) return;
-  dxfBeginRead(file.handle());
-  DxfGroup g{};
-  bool eof = false;
-  for (size_t i = 0; i <= length && dxfReadGroup(file.handle(), &g) == 1; i++) {
-    if (g.code == 0 && std::strcmp(g.value, "EOF") == 0) eof = true;
-  }
-  require(eof, "every export ends with EOF");
 }
 
 }  // namespace

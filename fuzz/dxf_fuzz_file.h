@@ -1,12 +1,15 @@
-// Shared by the DXF import's fuzz targets: the input written to one file of
-// the temporary folder and opened as the import opens its work file.
+// Shared by the DXF fuzz targets: the input written to one file of the
+// temporary folder and opened as the import opens its work file, and the
+// check that an export's text reads as groups up to its closing EOF.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "RkDXF32/import_steps.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "RkWin.h"
@@ -46,6 +49,20 @@ inline void require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "broken rule: %s\n", what);
   std::abort();
+}
+
+// The import's tokenizer reads an exported text to its end: its groups run
+// up to the closing EOF.
+inline void tokenizeToEnd(const char* text, size_t length) {
+  InputFile file(reinterpret_cast<const uint8_t*>(text), length);
+  if (file.handle() == HFILE_ERROR) return;
+  dxfBeginRead(file.handle());
+  DxfGroup g{};
+  bool eof = false;
+  for (size_t i = 0; i <= length && dxfReadGroup(file.handle(), &g) == 1; i++) {
+    if (g.code == 0 && std::strcmp(g.value, "EOF") == 0) eof = true;
+  }
+  require(eof, "every export ends with EOF");
 }
 
 }  // namespace dxffuzz

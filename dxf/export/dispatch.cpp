@@ -9,6 +9,8 @@
 #include "RkKinds.h"
 #include "dimension_writers.h"
 #include "export_internal.h"
+#include "annotations.h"
+#include "symbols.h"
 
 namespace rk::dxfexport {
 
@@ -145,11 +147,7 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
     case kEntEarc:
     case kEntHole:
     case kEntSpln: return writeFigure(db, e, prm, a, b);
-    case kEntAtex: {
-      int r = writeTextEntity(db, e, prm, a, b);
-      if (r < 0) st.entityCount--;  // a text with machining marks has no writer yet
-      return r != 0;
-    }
+    case kEntAtex: return writeTextEntity(db, e, prm, a, b);
     case kEntDiml:
     case kEntDima:
     case kEntDimo:
@@ -159,14 +157,13 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
     case kEntDimc:
     case kEntDimk:
     case kEntDims: return dxfWriteDimension(db, e, prm, a, b);
-    case kEntLlin:
-      if (r13()) return writeLeaderLine(db, e, prm, a, b);
-      st.entityCount--;
-      return 1;
-    case kEntLtex:
-      if (r13()) return writeLeaderText(db, e, prm, a, b);
-      st.entityCount--;
-      return 1;
+    case kEntLlin: return r13() ? writeLeaderLine(db, e, prm, a, b) : dxfWriteLeaderLine(db, e, prm, a, b);
+    case kEntLtex: return r13() ? writeLeaderText(db, e, prm, a, b) : dxfWriteLeaderText(db, e, prm, a, b);
+    case kEntBaln: return dxfWriteBalloon(db, e, prm, a, b);
+    case kEntMakr: return dxfWriteMark(db, e, prm, a, b);
+    case kEntSymb: return dxfWriteSymbol(e, prm, a, b);
+    case kEntRsym: return dxfWriteRefSymbol(db, e, prm, a, b);
+    case kEntRpict: return dxfWriteRefPicture(e, prm, a, b);
     default: st.entityCount--; return 1;
   }
 }
@@ -177,6 +174,8 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   st.entityCount = 0;
   st.holeNumber = 0;
   resetDimensionState();
+  resetSymbolNumbers();
+  resetAnnotationNumbers();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
       !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {

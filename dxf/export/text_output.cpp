@@ -7,6 +7,7 @@
 #include "RkDB32/access.h"
 #include "RkPlatform.h"
 #include "RkWin.h"
+#include "annotations.h"
 #include "text_pieces.h"
 
 namespace rk::dxfexport {
@@ -26,12 +27,43 @@ double obliqueOf(double slant) {
   return std::fabs(v) > 45 ? 0 : v;
 }
 
-bool hasMark(const char* text, size_t length) {
-  for (size_t i = 0; i + 1 < length && text[i]; i++) {
-    uint8_t a = static_cast<uint8_t>(text[i]), b = static_cast<uint8_t>(text[i + 1]);
-    if ((a == 0x85 && (b == 0x63 || b == 0x64)) || (a == 0x81 && b == 0xA0)) return true;
+// The width factor of a piece from its counted characters; a piece without
+// counted characters keeps its natural width.
+double widthFactor(const TextPiece& p) {
+  double count = 1.17 * p.doubles + 0.67 * p.singles - 0.17;
+  return p.doubles + p.singles > 0 && count > 0 && p.height > 0 ? p.length / count / p.height : 1.0;
+}
+
+// The groups of one TEXT entity.
+int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm* prm, Vector start, Vector end,
+                    double height, const std::string& line, double factor, double angle, double oblique) {
+  if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
+           style.colour2) ||
+      !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height, line.c_str()) ||
+      !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
+    return 0;
   }
-  return false;
+  bool fit = prm->outStrWidthSwitch == 0;
+  if (fit && (!putText(target, " 72\r\n   5\r\n") ||
+              ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
+              !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
+    return 0;
+  }
+  return putText(target, " 7\r\nSTANDARD\r\n");
+}
+
+// A leader text of ASCII blanks and full-width blanks only.
+bool blanksOnly(const char* text, size_t length) {
+  for (size_t i = 0; i < length && text[i]; i++) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == ' ') continue;
+    if (c == 0x81 && i + 1 < length && static_cast<uint8_t>(text[i + 1]) == 0x40) {
+      i++;
+      continue;
+    }
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,15 +108,12 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
                     const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset) {
   TextPieces& table = textPieces();
   double oblique = obliqueOf(attr.slant);
-  bool fit = prm->outStrWidthSwitch == 0;
   Vector dir{std::cos(angle), std::sin(angle)};
   for (size_t i = 0; i < table.pieces.size(); i++) {
     TextPiece& p = table.pieces[i];
     std::string line;
     if (!takeFirstLine(line, p.text)) continue;
-    double count = 1.17 * p.doubles + 0.67 * p.singles - 0.17;
-    // A piece without counted characters keeps its natural width.
-    double factor = p.doubles + p.singles > 0 && count > 0 && p.height > 0 ? p.length / count / p.height : 1.0;
+    double factor = widthFactor(p);
     Vector start{p.x, p.y};
     if (kind == 22) start.y -= table.pieces[0].y - origin.y - leaderOffset;
     Vector end{start.x + dir.x * p.length, start.y + dir.y * p.length};
@@ -101,18 +130,39 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
       }
       firstBaseline = {{start.x + move.x, start.y + move.y}, {end.x + move.x, end.y + move.y}};
     }
-    if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
-             style.colour2) ||
-        !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, p.height, line.c_str()) ||
-        !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
-      return 0;
+    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique)) return 0;
+  }
+  return 1;
+}
+
+int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
+                         double angle, double ruleOffset, uint8_t target) {
+  TextPieces& table = textPieces();
+  double oblique = obliqueOf(attr.slant);
+  Vector dir{std::cos(angle), std::sin(angle)};
+  bool written = false;
+  for (size_t i = 0; i < table.pieces.size(); i++) {
+    TextPiece& p = table.pieces[i];
+    std::string line;
+    if (!takeFirstLine(line, p.text)) continue;
+    double factor = widthFactor(p);
+    Vector start{p.x, p.y};
+    if (std::fabs(angle) < 1e-6) {
+      start.y -= table.pieces[0].y - origin.y;
+    } else {
+      start.x -= table.pieces[0].x - origin.x;
     }
-    if (fit && (!putText(target, " 72\r\n   5\r\n") ||
-                ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
-                !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
-      return 0;
+    Vector end{start.x + dir.x * p.length, start.y + dir.y * p.length};
+    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique)) return 0;
+    if (written) {
+      Vector move = std::fabs(start.x - end.x) < 1e-6 ? Vector{ruleOffset, 0} : Vector{0, -ruleOffset};
+      if (!put(target, "  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", style.layerName, style.colour) ||
+          !put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", start.x + move.x,
+               start.y + move.y, end.x + move.x, end.y + move.y)) {
+        return 0;
+      }
     }
-    if (!putText(target, " 7\r\nSTANDARD\r\n")) return 0;
+    written = true;
   }
   return 1;
 }
@@ -124,18 +174,26 @@ double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEnt
   double angle;
   switch (kind) {
     case 10: angle = addRotation(std::atan2(attr->direction.y, attr->direction.x)); break;
+    case 22:
+      angle = addRotation(std::atan2(attr->direction.y, attr->direction.x));
+      if (angle > kPi) angle -= kPi;
+      break;
+    case 23:
+    case 24: angle = 0; break;
     default: return 1;
   }
   TextPieces& table = textPieces();
   table.pieces.clear();
   double width = layoutText(db->id, attr, origin, angle, true, true, lineCounter, table);
-  int ok = writeTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
+  int ok = 1;
+  if (!(kind == 22 && blanksOnly(attr->text ? attr->text : "", attr->textLength))) {
+    ok = writeTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
+  }
   table.pieces.clear();
   return ok ? width : -1;
 }
 
-// A text entity: 1 written, 0 a write failure, -1 a text with machining
-// marks (not written here).
+// A text entity, plain or with machining marks: 1 written, 0 a write failure.
 int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   EntRecord copy = *e;
   copy.lineType = 1;
@@ -153,10 +211,10 @@ int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
       sysDbFreeStrData(&holder);
     }
   } release{attr};
-  if (hasMark(attr.text, attr.textLength)) return -1;
   double paper = db->environment.pScale.factor;
   attr.height *= paper, attr.width *= paper, attr.lineSpacing *= paper, attr.charSpacing *= paper;
   attr.vOffset *= paper, attr.hOffset *= paper;
+  if (dxfFindMark(attr.text, attr.textLength)) return dxfWriteMarkedText(db, e, 10, attr, prm, style, a, b) >= 0 ? 1 : 0;
   PointNode* p = sysDbGetEntVect(e, 1);
   if (!p) return 0;
   clearLineModes();

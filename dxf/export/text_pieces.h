@@ -45,6 +45,10 @@ void firstPieceBaseline(Vector* start, Vector* end);
 // One TEXT per piece; 1, or 0 on a short write.
 int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
                     const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset);
+// The same TEXT entities placed from the origin, with a rule line under
+// every written piece after the first (the leader text's underlines).
+int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
+                         double angle, double ruleOffset, uint8_t target);
 // The bytes before the first line break (at most 255, on a character
 // boundary) moved out of `text`; false when none.
 bool takeFirstLine(std::string& out, std::string& text);

@@ -182,7 +182,7 @@ TEST_F(ExportBlocks, ArrowBlocksAndTheR13Leader) {
   std::string r12 = memory(1);
   EXPECT_NE(r12.find("  2\r\n_SMALL\r\n"), std::string::npos);
   EXPECT_EQ(r12.find("_OPEN30"), std::string::npos);
-  EXPECT_EQ(r12.find("LEADER"), std::string::npos) << "before R13 a leader line has no writer here";
+  EXPECT_EQ(r12.find("LEADER"), std::string::npos) << "before R13 a leader line is written as LINEs";
   prm.outBlockSwitch = 0;
   EXPECT_EQ(memory(2).find("_SMALL"), std::string::npos) << "no arrow blocks with the block switch off";
   std::string file = path("leader.dxf");
@@ -225,7 +225,7 @@ TEST_F(ExportLeaderText, R13WritesALeaderAndAnMtextBesideTheKnee) {
     EXPECT_NE(text.find(r.attach), std::string::npos) << text;
     EXPECT_NE(text.find(" 1\r\nAB\\PCD\r\n 7\r\nSTANDARD\r\n"), std::string::npos) << "breaks as \\P, other pairs dropped";
     EXPECT_NE(text.find(" 10\r\n" + std::to_string(r.insertX).substr(0, 4)), std::string::npos);
-    EXPECT_EQ(memory(1).find("LEADER"), std::string::npos) << "before R13 it has no writer here";
+    EXPECT_EQ(memory(1).find("LEADER"), std::string::npos) << "before R13 no LEADER: LINEs and TEXT";
     std::string file = path("ltex.dxf");
     ASSERT_EQ(save(file, 2), 1);
     dxfexporttest::Run run = checker(file);

@@ -80,7 +80,7 @@ TEST_F(TextWriter, LayoutTable) {
     ASSERT_FALSE(out.empty());
     std::vector<Text> texts = textsOf(out);
     if (r.text.rfind("\x85", 0) == 0) {
-      EXPECT_TRUE(texts.empty()) << "a text with machining marks has no writer here";
+      EXPECT_TRUE(texts.empty()) << "the marks are drawn as LINEs, not as TEXT";
       continue;
     }
     ASSERT_EQ(texts.size(), r.values.size()) << out;
