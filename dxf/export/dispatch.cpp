@@ -9,6 +9,8 @@
 #include "RkKinds.h"
 #include "dimension_writers.h"
 #include "export_internal.h"
+#include "hatch_writer.h"
+#include "parts_list_writer.h"
 
 namespace rk::dxfexport {
 
@@ -137,6 +139,10 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
   ExportState& st = state();
   st.entityCount++;
   switch (e->kind) {
+    case kEntFill:
+    case kEntFileFill: return dxfWriteHatch(db, e, prm, a, b);
+    case kEntPaint: return dxfIsTrianglePaint(e) ? dxfWriteSolid(db, e, prm, a, b) : dxfWriteHatch(db, e, prm, a, b);
+    case kEntPlst: return dxfWritePlst(db, e, prm, a, b);
     case kEntLine:
     case kEntPont:
     case kEntCirc:
@@ -177,6 +183,8 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   st.entityCount = 0;
   st.holeNumber = 0;
   resetDimensionState();
+  dxfResetHatchBlocks();
+  dxfResetPlstBlocks();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
       !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
