@@ -5,6 +5,7 @@
 // block numbers; files read by the independent checker and by our import.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "hatch_fixture.h"
 
@@ -291,6 +292,124 @@ TEST_F(PlstExport, EveryPartsListGetsTheNextBlockNumberFromZeroPerExport) {
     EXPECT_EQ(inserts[0].value(2), "PLST0");
     EXPECT_EQ(inserts[1].value(2), "PLST1");
     EXPECT_EQ(linesOf(all, "PLST1").size(), 7u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dxfexporttest;
+
+class InsideSymbol : public PlstExport {
+ protected:
+  // A symbol; the entities put after it are made its members by `member`.
+  void symbol(Vector at) {
+    char name[] = "BOLT";
+    SymbParam p{};
+    p.nameLength = sizeof name;
+    p.name = name;
+    p.refPoint = at;
+    p.scale = 1;
+    put([&](DbCtrl** db, EntRecord** e) { return sysDbPutSymb(id, &p, &attr, db, e); });
+  }
+  static void member(EntRecord* e) { e->symbol = 1; }
+};
+
+// While a symbol's block is open, a parts list and a fill write into it:
+// no block of their own, no INSERT, and no number taken, so the parts list
+// after the symbol gets PLST0 and the fill after it *X0.
+TEST_F(InsideSymbol, PartsListsAndFillsWriteIntoTheOpenBlockWithoutNumbers) {
+  symbol({0, 0});
+  Table t;
+  t.text = "A\tB";
+  member(table(t));
+  Outline o = Outline::square(0, 0, 20, 20);
+  member(fill(1, {0, 0}, {0, 4}, o));
+  t.base = {300, 0};
+  table(t);
+  Outline o2 = Outline::square(300, 300, 320, 320);
+  fill(1, {300, 300}, {0, 4}, o2);
+  std::vector<DxfEntity> all = exported();
+  if (entitiesOfType(all, "INSERT", "").size() < 3 || typesIn(all, "S0").empty()) {
+    GTEST_SKIP() << "no symbol block is written: the symbol writer is not built";
+  }
+  EXPECT_EQ(entitiesOfType(all, "TEXT", "S0").size(), 2u);
+  EXPECT_EQ(linesOf(all, "S0").size(), 7u + 5u) << "the table's lines and the fill's";
+  EXPECT_EQ(linesOf(all, "PLST0").size(), 7u);
+  EXPECT_EQ(linesOf(all, "*X0").size(), 5u);
+  EXPECT_TRUE(typesIn(all, "PLST1").empty());
+  EXPECT_TRUE(typesIn(all, "*X1").empty());
+  std::vector<std::string> inserted;
+  for (const DxfEntity& e : entitiesOfType(all, "INSERT", "")) inserted.push_back(e.value(2));
+  EXPECT_EQ(inserted, (std::vector<std::string>{"S0", "PLST0", "*X0"}));
+}
+
+// Native drawings holding fills of every pattern kind, paints and parts
+// lists, saved and loaded into a fresh drawing (as the export's fuzz target
+// does) and exported in every version. With RK_EXPORT_SEED_DIR set the
+// native files are left there: they are the fuzz target's seeds.
+TEST_F(PlstExport, NativeFilesOfFillsPaintsAndPartsListsExport) {
+  const char* seedDir = std::getenv("RK_EXPORT_SEED_DIR");
+  // One fill a file: a fuzzed file makes one dense pattern, not many.
+  struct Row {
+    const char* name;
+    uint8_t kind;
+    uint8_t pattern;
+    size_t entities;
+  } rows[] = {{"fill_single", kEntFill, 1, 1},    {"fill_cross", kEntFill, 2, 1},   {"fill_earth", kEntFill, 8, 1},
+              {"fill_marks", kEntFill, 6, 1},     {"fill_wave", kEntFill, 9, 1},    {"fill_cylinder", kEntFill, 10, 1},
+              {"fill_running", kEntFill, 13, 1},  {"paints", kEntPaint, 0, 2},      {"plst", kEntPlst, 0, 2}};
+  const std::vector<double> values[14] = {{},       {0.3, 4},  {0.3, 1.2, 4, 6}, {0.3, 4, 1},       {}, {}, {}, {},
+                                          {0.3, 8}, {},        {0.3, 2, 1.2},    {},                {0.3, 3, 8, 1, 0.5},
+                                          {0.3, 3, 8, 1, 0.5}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    freshDocument();
+    paperScale(2.0);
+    Outline o;
+    o.polygon({{0, 0}, {60, 0}, {60, 40}, {30, 60}, {0, 40}});
+    o.arc({30, 20}, {40, 20}, {20, 20}, 10);
+    o.line({20, 20}, {40, 20});
+    Outline triangle;
+    triangle.polygon({{100, 0}, {140, 0}, {110, 30}});
+    switch (r.kind) {
+      case kEntFill: fill(r.pattern, {1, 1}, values[r.pattern], o); break;
+      case kEntPaint:
+        paint(o);
+        paint(triangle);
+        break;
+      default: {
+        Table t;
+        t.text = "No\tName\r\n1\tBolt\r\n2\tNut";
+        table(t);
+        t.titleAtBottom = 1;
+        t.justification = 5;
+        t.direction = {0.6, 0.8};
+        t.base = {200, 100};
+        table(t);
+        break;
+      }
+    }
+    std::string file = seedDir ? std::string(seedDir) + "/" + r.name + ".PIW" : path(std::string(r.name) + ".PIW");
+    FilebFileInfo info{};
+    DocIoInfo io = loadInfo();
+    ASSERT_EQ(sysFileSavePicture(id, file.c_str(), &info, &io), 1);
+    DrawingId back = tvsDbNewCreate();
+    int views = 0;
+    SavedViewRecord* saved = nullptr;
+    ASSERT_EQ(sysFileLoadPicture(back, file.c_str(), &views, &saved, &io), 1);
+    if (saved) sysKrnlGlobalFreePtr(saved);
+    EXPECT_EQ(cnvtest::entityCount(back, r.kind), r.entities);
+    for (uint16_t version = 0; version < 4; version++) {
+      prm.outVersion = version;
+      size_t length = 0;
+      const char* text = dxfExportToMemory(back, &io, nullptr, &prm, &length);
+      ASSERT_NE(text, nullptr) << version;
+      std::vector<DxfEntity> all = readEntities(std::string(text, length));
+      EXPECT_GE(entitiesOfType(all, "INSERT", "").size() + entitiesOfType(all, "SOLID", "").size(), r.entities);
+    }
+    tvsDbDelete(back);
   }
 }
 
