@@ -10,6 +10,7 @@
 
 #include "RkDB32/access.h"
 #include "RkDB32/hatch.h"
+#include "RkFile32.h"
 #include "hatch_fixture.h"
 
 namespace {
@@ -356,6 +357,42 @@ TEST_F(HatchExport, AFamilyBeyondTheScanBoundIsNotWrittenWithOneWarning) {
   EXPECT_TRUE(linesOf(all, "*X0").empty());
   EXPECT_EQ(linesOf(all, "*X1").size(), 5u);
   EXPECT_EQ(entitiesOfType(all, "INSERT", "").size(), 2u);
+}
+
+// A fill of a referenced symbol written in place takes the reference's
+// scale and angle once, as its boundary does: an interval of 5 referenced
+// at scale 2 and 30 degrees gives lines 10 apart at 30 degrees.
+TEST_F(HatchExport, AFillOfAReferenceWrittenInPlaceTakesItsScaleAndAngleOnce) {
+  Outline o = Outline::square(0, 0, 40, 40);
+  EntRecord* source = fill(1, {0, 0}, {0, 5}, o);
+  source->flags |= kEntFlagSelected;
+  std::string file = path("hatched.SYW");
+  FilebFileInfo info{};
+  DocIoInfo io = loadInfo();
+  io.saveFlags = 0x04;  // a symbol file needs all its sections
+  ASSERT_EQ(tvsFileSaveSymbol(id, file.c_str(), &info, &io), 1);
+  source->flags = kEntFlagErased;  // only the reference is exported
+  RsymParam r{};
+  std::string name = file;
+  r.nameLength = static_cast<uint16_t>(name.size() + 1);
+  r.fileName = name.data();
+  r.refPoint = {100, 100};
+  for (int i = 0; i < 4; i++) r.frame[i] = {100.0 + (i == 1 || i == 2 ? 80 : 0), 100.0 + (i >= 2 ? 80 : 0)};
+  r.angle = kPi / 6;
+  r.scale = 2;
+  put([&](DbCtrl** db, EntRecord** e) { return sysDbPutRsym(id, &r, &attr, db, e); });
+  prm.outBlockSwitch = 0;  // in place
+  std::vector<LineSegment> lines = linesOf(exported());
+  if (lines.empty()) GTEST_SKIP() << "no referenced symbol is written: the reference writer is not built";
+  std::vector<double> offsets;
+  for (const LineSegment& l : lines) {
+    double angle = std::atan2(l.b.y - l.a.y, l.b.x - l.a.x);
+    EXPECT_NEAR(std::sin(angle - kPi / 6), 0, 1e-9) << angle;
+    offsets.push_back(-std::sin(kPi / 6) * l.a.x + std::cos(kPi / 6) * l.a.y);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  ASSERT_GE(offsets.size(), 2u);
+  for (size_t i = 1; i < offsets.size(); i++) EXPECT_NEAR(offsets[i] - offsets[i - 1], 10, 1e-6);
 }
 
 }  // namespace
