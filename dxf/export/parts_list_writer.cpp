@@ -48,23 +48,24 @@ enum Format : uint8_t {
 
 // One parts list being written: its record, columns and paper scale.
 struct Table {
+  Table(DbCtrl* d, const PlstParam& param, const std::vector<PlstColInfo>& c, double scale, double a)
+      : db(d), p(param), columns(c), s(scale), angle(a), lefts(c.size() + 1, 0.0) {
+    for (size_t i = 0; i < c.size(); i++) lefts[i + 1] = lefts[i] + c[i].width;
+  }
   DbCtrl* db;
   const PlstParam& p;
   const std::vector<PlstColInfo>& columns;
-  double s;      // the drawing's paper scale factor
-  double angle;  // the table's native angle, radians
+  double s;                    // the drawing's paper scale factor
+  double angle;                // the table's native angle, radians
+  std::vector<double> lefts;   // the sum of the widths before each column, paper units
 
   uint8_t format(Format f) const { return p.lineFormats[f]; }
   bool titleOnTop() const { return format(kTitlePlace) == 0; }
   uint16_t rows() const { return p.tableWord; }
   // Ht + (R - 1) Hr and the sum of the widths, paper units.
   double height() const { return p.tableValue1 + (rows() > 0 ? rows() - 1 : 0) * p.tableValue2; }
-  double widthBefore(uint16_t k) const {
-    double x = 0;
-    for (uint16_t i = 0; i < k && i < columns.size(); i++) x += columns[i].width;
-    return x;
-  }
-  double width() const { return widthBefore(static_cast<uint16_t>(columns.size())); }
+  double widthBefore(uint16_t k) const { return lefts[std::min<size_t>(k, columns.size())]; }
+  double width() const { return lefts.back(); }
   // The rectangle's corners about the justification point: BL, BR, TR, TL.
   void corners(Vector c[4]) const {
     sysCalcTextBox(c, height() * s, width() * s, 0.0, format(kJustification));
@@ -254,7 +255,7 @@ int dxfWritePlst(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
     g_plstNumber++;
   }
   Vector direction = p.firstStyle.direction;
-  Table t{db, p, columns, db->environment.pScale.factor, sysVclcCalcAtan(&direction)};
+  Table t(db, p, columns, db->environment.pScale.factor, sysVclcCalcAtan(&direction));
   if (status == 1) status = writeCells(t, e, prm, style, target) && writeLines(t, e, prm, style, target);
   if (ownBlock && status == 1) status = writeBlockEnd(a, "0");
   return status;
