@@ -56,27 +56,25 @@ Vector firstPoint(const SubEntNode* sub) {
   return sub && sub->points ? Vector{sub->points->x, sub->points->y} : Vector{0, 0};
 }
 
-// The region of a paint: single lines at angle 0 one unit apart, the
-// lattice through the first point of its boundary, whatever the scale.
-void paintRegion(EntRecord* e, HatchRegion* r) {
-  r->kind = 1;
+// The region of a fill (kinds 25 and 49) or paint; false when a fill's
+// chains lack its base point or pattern kind. A paint is single lines at
+// angle 0 one unit apart, the lattice through the first point of its
+// boundary, whatever the scale.
+bool dxfHatchRegion(DbCtrl* db, EntRecord* e, HatchRegion* r) {
   r->first = e->subs;
   r->count = e->subCount;
-  r->base = firstPoint(e->subs);
-  r->values = {0.0, 1.0};
-}
-
-// The region of a fill (kinds 25 and 49); false when its chains lack the
-// base point or the pattern kind.
-bool fillRegion(DbCtrl* db, EntRecord* e, HatchRegion* r) {
+  if (e->kind == kEntPaint) {
+    r->kind = 1;
+    r->base = firstPoint(e->subs);
+    r->values = {0.0, 1.0};
+    return true;
+  }
   PointNode* base = sysDbGetEntVect(e, 0);
   IntNode* kind = sysDbGetEntInt(e, 0);
   if (!base || !kind) return false;
   double paper = db->environment.pScale.factor;
   r->kind = rkIntByte(kind, 0);
   r->base = {base->x, base->y};
-  r->first = e->subs;
-  r->count = e->subCount;
   ValueLayout v = layoutOf(r->kind);
   r->values.assign(v.count, 0.0);
   if (r->kind == 1 && e->realCount == 0) {
@@ -140,11 +138,7 @@ int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint
   DxfEntityStyle s;
   if (!entityStyle(e, prm, &s)) return 0;
   HatchRegion region;
-  if (e->kind == kEntPaint) {
-    paintRegion(e, &region);
-  } else if (!fillRegion(db, e, &region)) {
-    return 0;
-  }
+  if (!dxfHatchRegion(db, e, &region)) return 0;
   ExportState& st = state();
   bool direct = prm->outBlockSwitch == 0 || (prm->outBlockSwitch == 3 && prm->outFillMode == 1);
   uint8_t target = b;

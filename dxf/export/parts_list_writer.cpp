@@ -79,7 +79,7 @@ struct Table {
 
 // The corner of cell (r, k) from which its text is placed, in drawing
 // coordinates (not yet through the export transform).
-Vector cellOrigin(const Table& t, uint16_t r, uint16_t k) {
+Vector dxfPlstCellOrigin(const Table& t, uint16_t r, uint16_t k) {
   Vector c[4];
   t.corners(c);
   Vector start = t.titleOnTop() ? c[3] : c[0];
@@ -98,7 +98,7 @@ int charactersOf(const char* text, size_t n) {
 
 // Fits and aligns the text of cell (r, k) in the style and gives its
 // exported origin; the style's sizes become exported lengths.
-Vector cellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style) {
+Vector dxfPlstCellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style) {
   const PlstColInfo& col = t.columns[k];
   double cw = col.width, ch = r == 0 ? t.p.tableValue1 : t.p.tableValue2;
   double m = 0.25 * style->height;
@@ -123,7 +123,7 @@ Vector cellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style) {
     }
     default: x = hm, style->refPosition = 2; break;
   }
-  Vector corner = cellOrigin(t, r, k);
+  Vector corner = dxfPlstCellOrigin(t, r, k);
   Vector offset{x * t.s, ch / 2 * t.s};
   Vector turned = tvsVclcRotVec(t.angle, &offset);
   for (double* v : {&style->width, &style->height, &style->charSpacing, &style->lineSpacing, &style->hOffset,
@@ -139,7 +139,7 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
   StrAttr attr = r == 0 ? t.p.firstStyle : t.p.secondStyle;
   attr.text = run.data();
   attr.textLength = static_cast<uint16_t>(run.size() + 1);
-  Vector origin = cellText(t, r, k, &attr);
+  Vector origin = dxfPlstCellText(t, r, k, &attr);
   DxfEntityStyle s = style;
   if (r != 0) s.colour2 = dxfColorOf(t.format(kValueColour), e->pen2, prm);
   clearLineModes();
@@ -154,7 +154,7 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
 
 // The cell texts, row by row and left to right. A cell beyond the table's
 // columns or rows has no cell to stand in and is passed over.
-int writeCells(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& style, uint8_t target) {
+int dxfWritePlstCells(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& style, uint8_t target) {
   uint8_t d = t.format(kFlags);
   if (!e->text || e->textLength == 0 || !(d & (kShowTitles | kShowValues))) return 1;
   double angle = addRotation(t.angle);
@@ -183,7 +183,7 @@ int writeCells(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntit
 }
 
 // Frame, title separator and grid; 1, or 0 on the first short write.
-int writeLines(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& style, uint8_t target) {
+int dxfWritePlstLines(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& style, uint8_t target) {
   Vector c[4];
   t.corners(c);
   const Vector &bl = c[0], &br = c[1], &tr = c[2], &tl = c[3];
@@ -256,7 +256,7 @@ int dxfWritePlst(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
   }
   Vector direction = p.firstStyle.direction;
   Table t(db, p, columns, db->environment.pScale.factor, sysVclcCalcAtan(&direction));
-  if (status == 1) status = writeCells(t, e, prm, style, target) && writeLines(t, e, prm, style, target);
+  if (status == 1) status = dxfWritePlstCells(t, e, prm, style, target) && dxfWritePlstLines(t, e, prm, style, target);
   if (ownBlock && status == 1) status = writeBlockEnd(a, "0");
   return status;
 }

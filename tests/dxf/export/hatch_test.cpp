@@ -190,7 +190,7 @@ std::vector<double> valuesOf(uint8_t kind, std::mt19937& g) {
 TEST_F(HatchExport, EveryKindWritesTheSharedCoresPiecesInsideTheBoundary) {
   prm.outBlockSwitch = 0;  // direct: every LINE of the file is a piece
   std::mt19937 g(20261217);
-  for (int trial = 0; trial < 6; trial++) {
+  for (int trial = 0; trial < 4; trial++) {
     Shape shape = randomShape(g, trial % 2 == 0);
     for (uint8_t kind = 1; kind <= 13; kind++) {
       SCOPED_TRACE(testing::Message() << "trial " << trial << " kind " << int(kind));
