@@ -227,6 +227,36 @@ TEST_F(HatchExport, EveryKindWritesTheSharedCoresPiecesInsideTheBoundary) {
   }
 }
 
+// Every pattern kind, a paint and a triangular paint in one drawing, in
+// their blocks and directly, are read by the checker without an audit
+// error and by our import in every version.
+TEST_F(HatchExport, EveryKindIsReadByTheCheckerAndByOurImport) {
+  std::mt19937 g(5);
+  Shape shape = randomShape(g, false);
+  for (uint8_t kind = 1; kind <= 13; kind++) fill(kind, {1, 2}, valuesOf(kind, g), shape.outline);
+  Outline square = Outline::square(200, 0, 240, 30), triangle;
+  triangle.polygon({{300, 0}, {340, 0}, {310, 30}});
+  paint(square);
+  paint(triangle);
+  const std::pair<uint16_t, uint16_t> runs[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 1}};  // block switch, version
+  for (auto [blockSwitch, version] : runs) {
+    prm.outBlockSwitch = blockSwitch;
+    {
+      SCOPED_TRACE(testing::Message() << "block switch " << blockSwitch << " version " << version);
+      std::string file = path("kinds.dxf");
+      ASSERT_EQ(save(file, version), 1);
+      dxfexporttest::Run run = checker(file);
+      ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+      EXPECT_EQ(countOf(run.out, "\"type\": \"INSERT\""), blockSwitch ? 14u : 0u);
+      EXPECT_EQ(countOf(run.out, "\"type\": \"SOLID\""), 1u);
+      DrawingId back = sysDbWorkNewCreate();
+      ASSERT_EQ(sysAppendDxfFile(back, file.c_str(), 0, 0, &prm), 1);
+      EXPECT_GT(cnvtest::entityCount(back, kEntLine), 1000u);
+      tvsDbDelete(back);
+    }
+  }
+}
+
 TEST_F(HatchExport, AFileFillIsWrittenAsAFill) {
   Outline o = Outline::square(0, 0, 30, 20);
   EntRecord* e = fill(3, {1, 1}, {0.5, 4, 1}, o);
