@@ -36,7 +36,8 @@ inline std::vector<DxfEntity> readEntities(const std::string& dxf) {
     if (codeEnd == std::string::npos) break;
     size_t valueEnd = dxf.find("\r\n", codeEnd + 2);
     if (valueEnd == std::string::npos) valueEnd = dxf.size();
-    groups.emplace_back(std::atoi(dxf.substr(at, codeEnd - at).c_str()), dxf.substr(codeEnd + 2, valueEnd - codeEnd - 2));
+    int code = std::atoi(dxf.substr(at, codeEnd - at).c_str());
+    groups.emplace_back(code, dxf.substr(codeEnd + 2, valueEnd - codeEnd - 2));
     at = valueEnd + 2;
   }
   std::vector<DxfEntity> out;
