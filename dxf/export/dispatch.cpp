@@ -11,6 +11,8 @@
 #include "export_internal.h"
 #include "annotations.h"
 #include "symbols.h"
+#include "hatch_writer.h"
+#include "parts_list_writer.h"
 
 namespace rk::dxfexport {
 
@@ -139,6 +141,10 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
   ExportState& st = state();
   st.entityCount++;
   switch (e->kind) {
+    case kEntFill:
+    case kEntFileFill: return dxfWriteHatch(db, e, prm, a, b);
+    case kEntPaint: return dxfIsTrianglePaint(e) ? dxfWriteSolid(db, e, prm, a, b) : dxfWriteHatch(db, e, prm, a, b);
+    case kEntPlst: return dxfWritePlst(db, e, prm, a, b);
     case kEntLine:
     case kEntPont:
     case kEntCirc:
@@ -176,6 +182,8 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   resetDimensionState();
   resetSymbolNumbers();
   resetAnnotationNumbers();
+  dxfResetHatchBlocks();
+  dxfResetPlstBlocks();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
       !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
