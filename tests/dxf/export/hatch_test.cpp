@@ -413,7 +413,7 @@ TEST_F(HatchExport, AFillOfAReferenceWrittenInPlaceTakesItsScaleAndAngleOnce) {
   put([&](DbCtrl** db, EntRecord** e) { return sysDbPutRsym(id, &r, &attr, db, e); });
   prm.outBlockSwitch = 0;  // in place
   std::vector<LineSegment> lines = linesOf(exported());
-  if (lines.empty()) GTEST_SKIP() << "no referenced symbol is written: the reference writer is not built";
+  ASSERT_FALSE(lines.empty()) << "the referenced symbol's fill";
   std::vector<double> offsets;
   for (const LineSegment& l : lines) {
     double angle = std::atan2(l.b.y - l.a.y, l.b.x - l.a.x);

@@ -331,9 +331,8 @@ TEST_F(InsideSymbol, PartsListsAndFillsWriteIntoTheOpenBlockWithoutNumbers) {
   Outline o2 = Outline::square(300, 300, 320, 320);
   fill(1, {300, 300}, {0, 4}, o2);
   std::vector<DxfEntity> all = exported();
-  if (entitiesOfType(all, "INSERT", "").size() < 3 || typesIn(all, "S0").empty()) {
-    GTEST_SKIP() << "no symbol block is written: the symbol writer is not built";
-  }
+  ASSERT_GE(entitiesOfType(all, "INSERT", "").size(), 3u);
+  ASSERT_FALSE(typesIn(all, "S0").empty()) << "the symbol's block";
   EXPECT_EQ(entitiesOfType(all, "TEXT", "S0").size(), 2u);
   EXPECT_EQ(linesOf(all, "S0").size(), 7u + 5u) << "the table's lines and the fill's";
   EXPECT_EQ(linesOf(all, "PLST0").size(), 7u);
