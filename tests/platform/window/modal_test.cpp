@@ -306,4 +306,48 @@ TEST_F(ControlModelTest, ScrollBarPositionRangeAndUserActions) {
   EXPECT_FALSE(rk::wintest::scrollAction(parent, SB_LINEUP));
 }
 
+// A multi-line edit without horizontal scrolling wraps at its width (8
+// pixels a character: 10 a line) where its word-break procedure says.
+int g_breakAsked = 0;
+int breakEverywhere(char*, int current, int, int code) {
+  ++g_breakAsked;
+  return code == WB_LEFT ? current : 0;
+}
+
+TEST_F(ControlModelTest, MultiLineEditsWrapWhereTheWordBreakProcedureSays) {
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 80, 60, parent,
+                              reinterpret_cast<HMENU>(40), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  RECT client;
+  GetClientRect(edit, &client);
+  ASSERT_EQ(client.right, 80);
+  struct Case {
+    std::string text;
+    bool ownBreaks;
+    std::vector<int> starts;
+  };
+  std::string kanji = rkSjis("漢");
+  const Case cases[] = {
+      {"abc defghij klm", false, {0, 4, 12}},               // after the last blank that fits
+      {"abcdefghijklmnopqrstu", false, {0, 10, 20}},        // no blank: at the width
+      {"abc defghij klm", true, {0, 10}},                   // the procedure breaks anywhere
+      {"abcdefghi" + kanji + "z", true, {0, 9}},            // never inside a double-byte character
+      {"ab\r\ncdefghijklmn", false, {0, 4, 14}},          // hard breaks first
+  };
+  for (const Case& c : cases) {
+    g_breakAsked = 0;
+    SendMessageA(edit, EM_SETWORDBREAKPROC, 0, c.ownBreaks ? reinterpret_cast<LPARAM>(&breakEverywhere) : 0);
+    SetWindowTextA(edit, c.text.c_str());
+    std::vector<int> starts;
+    int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    for (int i = 0; i < lines; ++i) starts.push_back(static_cast<int>(SendMessageA(edit, EM_LINEINDEX, i, 0)));
+    EXPECT_EQ(starts, c.starts) << c.text;
+    EXPECT_EQ(g_breakAsked > 0, c.ownBreaks) << c.text;
+  }
+  SendMessageA(edit, EM_SETWORDBREAKPROC, 0, 0);
+  SetWindowTextA(edit, "abc defghij klm");
+  EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, 5, 0), 8) << "the second line without its break";
+  EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, 13, 0), 2);
+}
+
 }  // namespace
