@@ -22,6 +22,17 @@ std::vector<uint8_t> abortTemplate() {
   return t.bytes();
 }
 
+// The text-entry box: a frameless popup without controls (its edit is made
+// when it starts); the macro dialog: an empty captioned dialog.
+std::vector<uint8_t> textEntryTemplate() {
+  return rk::res::DialogTemplate(WS_POPUP | DS_MODALFRAME, 0, 0, 248, 20, "").bytes();
+}
+std::vector<uint8_t> macroTemplate() {
+  return rk::res::DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 80,
+                                 rkSjis("マクロコマンド"))
+      .bytes();
+}
+
 // A menu text with its mnemonic group: letter and half-width katakana.
 std::string withGroup(const char* utf8, char letter, uint8_t katakana) {
   std::string text = rkSjis(utf8);
@@ -100,6 +111,8 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_ICON, MAKEINTRESOURCEA(kIconDrawingWindow),
                rk::res::solidDib(kIconSide, kIconSide, RGB(0, 128, 128)));
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogAbort), abortTemplate());
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogTextEntry), textEntryTemplate());
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogMacro), macroTemplate());
   for (const KernelString& k : kStrings) rk::res::addString(module, k.id, rkSjis(k.utf8));
   rk::res::addString(module, kStringCancelButton, withGroup("中止", 'R', 0xD8));
   rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));

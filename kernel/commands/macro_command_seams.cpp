@@ -16,7 +16,5 @@ RK_API uint32_t tvsCmdMacroCmdProc(CommandRecord* command, uint32_t message, Dra
                                    LPARAM lParam) {
   return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
 }
-// There is no macro dialog until the script dialogs are built.
-int sysKrnlRunMacroDialog(CommandRecord*) { return 0; }
 
 void sysCmdUnregisterKernelCommands() { sysCmdUnregisterLibrary(nullptr); }

@@ -67,39 +67,72 @@ DialogRecord* topDialogRecord() {
   return s.count > 0 ? s.records[s.count - 1] : nullptr;
 }
 
-}  // namespace krnl
-
-using namespace krnl;
-
-RK_API int sysDlgPushWindowHandle(HWND window) {
+DialogRecord* dialogRecordFromTop(int index) {
   Stack& s = stack();
-  if (!window || !s.heap) return 0;
-  auto* record = static_cast<DialogRecord*>(HeapAlloc(s.heap, HEAP_ZERO_MEMORY, sizeof(DialogRecord)));
-  if (!record) return 0;
-  if (s.count >= kDialogStackSize) {
-    HeapFree(s.heap, 0, record);
-    return 0;
+  return index >= 0 && index < s.count ? s.records[s.count - 1 - index] : nullptr;
+}
+
+DialogRecord* findDialogRecord(HWND window) {
+  if (!window) return nullptr;
+  Stack& s = stack();
+  for (int i = s.count - 1; i >= 0; --i) {
+    if (s.records[i]->window == window) return s.records[i];
   }
-  record->window = window;
-  record->result = -1;
+  return nullptr;
+}
+
+DialogRecord* newDialogRecord() {
+  Stack& s = stack();
+  if (!s.heap) return nullptr;
+  auto* record = static_cast<DialogRecord*>(HeapAlloc(s.heap, HEAP_ZERO_MEMORY, sizeof(DialogRecord)));
+  if (record) record->result = -1;
+  return record;
+}
+
+void freeDialogRecord(DialogRecord* record) {
+  if (record && stack().heap) HeapFree(stack().heap, 0, record);
+}
+
+bool pushDialogRecord(DialogRecord* record) {
+  Stack& s = stack();
+  if (!record || s.count >= kDialogStackSize) return false;
   if (s.count == 0) {
     sysWndUpdateVisibleWindows();
     enableToolWindows(0);
   }
   s.records[s.count++] = record;
-  return 1;
+  return true;
 }
 
-RK_API void sysDlgPopWindowHandle(void) {
+DialogRecord* popDialogRecord() {
   Stack& s = stack();
-  if (s.count == 0) return;
-  HeapFree(s.heap, 0, s.records[--s.count]);
+  if (s.count == 0) return nullptr;
+  DialogRecord* record = s.records[--s.count];
   s.records[s.count] = nullptr;
   if (s.count == 0) {
     enableToolWindows(1);
     sysCmdResetCommandLine(1);
   }
+  return record;
 }
+
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API int sysDlgPushWindowHandle(HWND window) {
+  if (!window) return 0;
+  DialogRecord* record = newDialogRecord();
+  if (!record) return 0;
+  record->window = window;
+  if (!pushDialogRecord(record)) {
+    freeDialogRecord(record);
+    return 0;
+  }
+  return 1;
+}
+
+RK_API void sysDlgPopWindowHandle(void) { freeDialogRecord(popDialogRecord()); }
 
 RK_API HWND sysDlgGetParentWindow(void) {
   if (DialogRecord* top = topDialogRecord()) return top->window;

@@ -5,29 +5,8 @@
 
 #include <cstdint>
 
+#include "RkSys32/dialogs.h"
 #include "RkWin.h"
-
-struct DialogEditEntry;    // a registered edit control of a kernel dialog
-struct DialogScrollEntry;  // a registered scroll bar of a kernel dialog
-
-// One open kernel dialog; its address is the dialog handle of the dialog API.
-struct DialogRecord {
-  HWND window;                // the dialog window
-  int32_t result;             // -1 for pushed windows and dialog-API dialogs
-  uint32_t validating;        // 1 while the edits are validated
-  uint32_t editCapacity;
-  uint32_t editCount;
-  DialogEditEntry* edits;
-  uint32_t staticCapacity;    // colour and line-type samples among the statics
-  uint32_t staticCount;
-  HWND* statics;
-  uint32_t buttonCapacity;    // colour and line-type check and radio buttons
-  uint32_t buttonCount;
-  HWND* buttons;
-  uint32_t scrollCapacity;
-  uint32_t scrollCount;
-  DialogScrollEntry* scrolls;
-};
 
 namespace krnl {
 
@@ -37,5 +16,16 @@ bool createDialogStack();  // the dialog heap (64 KB) and an empty stack
 void destroyDialogStack();
 int dialogStackDepth();
 DialogRecord* topDialogRecord();  // null when the stack is empty
+// The record of a window, searched from the top of the stack down.
+DialogRecord* findDialogRecord(HWND window);
+// A zeroed record from the dialog heap (result -1), and its release.
+DialogRecord* newDialogRecord();
+void freeDialogRecord(DialogRecord* record);
+// Push and pop with the first-push and last-pop effects; the record stays
+// the caller's (false when the stack is full or the record null).
+bool pushDialogRecord(DialogRecord* record);
+DialogRecord* popDialogRecord();
+// The record at depth `index` from the top (0 the top), null past the bottom.
+DialogRecord* dialogRecordFromTop(int index);
 
 }  // namespace krnl

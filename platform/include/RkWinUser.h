@@ -888,6 +888,19 @@ RK_PLAT_API LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM
 // dispatches every other message of the dialog and its controls.
 RK_PLAT_API BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 RK_PLAT_API BOOL EndDialog(HWND dialog, INT_PTR result);
+// Modal dialogs: the owner is disabled while the dialog's own message loop
+// runs (keyboard navigation through IsDialogMessageA; WM_ENTERIDLE with
+// MSGF_DIALOGBOX to the owner whenever the queue is empty, unless
+// DS_NOIDLEMSG); EndDialog ends the loop, the owner is enabled again and
+// the dialog destroyed. The result given to EndDialog, -1 when the dialog
+// could not be made. Headless: when the queue stays empty the test
+// driver's modal responder acts as the user (RkWinTestModal.h); without
+// one, or when it gives up, the loop presses Cancel and, should the dialog
+// stay, ends it with IDCANCEL, so nothing ever blocks.
+RK_PLAT_API INT_PTR DialogBoxParamA(HINSTANCE module, const char* templateName, HWND parent, DLGPROC proc,
+                                    LPARAM param);
+RK_PLAT_API INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND parent,
+                                            DLGPROC proc, LPARAM param);
 RK_PLAT_API BOOL MapDialogRect(HWND dialog, RECT* rect);
 RK_PLAT_API HWND GetDlgItem(HWND dialog, int id);
 RK_PLAT_API LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
@@ -1092,6 +1105,93 @@ typedef struct tagMEASUREITEMSTRUCT {
 #define CBN_CLOSEUP 8
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
+
+// ListBox (items are texts, or item data for owner-drawn boxes without
+// strings; LBS_NOTIFY sends LBN_SELCHANGE and LBN_DBLCLK; a box with
+// LBS_WANTKEYBOARDINPUT asks its parent with WM_VKEYTOITEM first)
+#define LBS_NOTIFY 0x0001
+#define LBS_SORT 0x0002
+#define LBS_NOREDRAW 0x0004
+#define LBS_MULTIPLESEL 0x0008
+#define LBS_OWNERDRAWFIXED 0x0010
+#define LBS_OWNERDRAWVARIABLE 0x0020
+#define LBS_HASSTRINGS 0x0040
+#define LBS_USETABSTOPS 0x0080
+#define LBS_NOINTEGRALHEIGHT 0x0100
+#define LBS_WANTKEYBOARDINPUT 0x0400
+#define LBS_EXTENDEDSEL 0x0800
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETSEL 0x0185
+#define LB_SETCURSEL 0x0186
+#define LB_GETSEL 0x0187
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_GETTOPINDEX 0x018E
+#define LB_FINDSTRING 0x018F
+#define LB_GETSELCOUNT 0x0190
+#define LB_GETSELITEMS 0x0191
+#define LB_SETTABSTOPS 0x0192
+#define LB_GETHORIZONTALEXTENT 0x0193
+#define LB_SETHORIZONTALEXTENT 0x0194
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_SETCARETINDEX 0x019E
+#define LB_GETCARETINDEX 0x019F
+#define LB_GETITEMHEIGHT 0x01A1
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+#define WM_VKEYTOITEM 0x002E
+#define WM_CHARTOITEM 0x002F
+
+// ScrollBar (a control of its own, SB_CTL; default range 0..100). A user's
+// arrow, page and thumb actions reach the parent as WM_HSCROLL (SBS_HORZ)
+// or WM_VSCROLL (SBS_VERT) with the code in the low word, the thumb
+// position in the high word and the bar as lParam; the parent moves the bar.
+#define SBS_HORZ 0x0000
+#define SBS_VERT 0x0001
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_SETRANGEREDRAW 0x00E6
+// Only SB_CTL bars (the bar window itself); the standard bars of a window
+// answer 0.
+RK_PLAT_API int SetScrollPos(HWND window, int bar, int position, BOOL redraw);  // the previous position
+RK_PLAT_API int GetScrollPos(HWND window, int bar);
+RK_PLAT_API BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+RK_PLAT_API BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 
 // ---------------------------------------------------------------- menus
 #define MF_INSERT 0x0000

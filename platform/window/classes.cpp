@@ -89,6 +89,8 @@ void registerSystemClasses() {
   addSystemClass("Button", 0x8080, CS_DBLCLKS | CS_PARENTDC, buttonProc, 0, nullptr, IDC_ARROW);
   addSystemClass("Edit", 0x8081, CS_DBLCLKS | CS_PARENTDC, editProc, 0, nullptr, IDC_IBEAM);
   addSystemClass("Static", 0x8082, CS_DBLCLKS | CS_PARENTDC, staticProc, 0, nullptr, IDC_ARROW);
+  addSystemClass("ListBox", 0x8083, CS_DBLCLKS | CS_PARENTDC, listBoxProc, 0, nullptr, IDC_ARROW);
+  addSystemClass("ScrollBar", 0x8084, CS_DBLCLKS | CS_PARENTDC, scrollBarProc, 0, nullptr, IDC_ARROW);
   addSystemClass("ComboBox", 0x8085, CS_DBLCLKS | CS_PARENTDC, comboProc, 0, nullptr, IDC_ARROW);
   addSystemClass("MDIClient", 0x8090, 0, mdiClientProc, 0, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1),
                  IDC_ARROW);

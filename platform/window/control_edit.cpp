@@ -2,7 +2,8 @@
 // splits a double-byte character, the text limit, the modified flag, one
 // level of undo, typing (double-byte characters arrive as two WM_CHARs),
 // caret keys, and the EN_ notifications. Lines of multi-line edits end in
-// CR LF; lines are not wrapped.
+// CR LF; without ES_AUTOHSCROLL they also wrap at the client width where
+// the word-break procedure (or, without one, the last blank) says.
 #include <algorithm>
 #include <cstring>
 
@@ -219,36 +220,82 @@ LRESULT onButtonDown(HWND hwnd, EditData& d, LPARAM lParam) {
   return 0;
 }
 
-// Line starts of the text (multi-line edits).
-std::vector<size_t> lineStarts(const std::string& text) {
+// Where a line that does not fit is broken: the word-break procedure's
+// left break of the first byte that does not fit, else after the last
+// blank before it; never inside a double-byte character and never empty.
+size_t wrapBreak(std::string& text, const EditData& d, size_t from, size_t cut) {
+  size_t at = cut;
+  if (d.wordBreak) {
+    int b = d.wordBreak(text.data(), static_cast<int>(cut), static_cast<int>(text.size()), WB_LEFT);
+    if (b > static_cast<int>(from) && static_cast<size_t>(b) <= cut) at = static_cast<size_t>(b);
+  } else {
+    for (size_t i = cut; i > from; --i) {
+      if (text[i - 1] == ' ') {
+        at = i;
+        break;
+      }
+    }
+  }
+  at = snap(text, at);
+  if (at <= from) at = nextChar(text, from);  // at least one character a line
+  return at;
+}
+
+// Line starts of the text: after each CR LF and, in a multi-line edit
+// without automatic horizontal scrolling, where a line outgrows the width.
+std::vector<size_t> lineStarts(HWND hwnd) {
+  std::string& text = textOf(hwnd);
   std::vector<size_t> starts{0};
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '\r' && text[i + 1] == '\n') starts.push_back(i + 2);
+  std::shared_ptr<Window> w = find(hwnd);
+  EditData* d = data(hwnd);
+  bool wrap = w && d && (w->style & ES_MULTILINE) && !(w->style & ES_AUTOHSCROLL);
+  size_t perLine = 0;
+  if (wrap) {
+    int width = clientWidth(*w);
+    int average = std::max<int>(gdi::fontMetrics(d->font).tmAveCharWidth, 1);
+    if (width > 0) perLine = static_cast<size_t>(std::max(width / average, 1));
+  }
+  size_t lineStart = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    bool hardEnd = i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n';
+    if (!hardEnd && i < text.size()) continue;
+    size_t end = i;
+    while (perLine && end - lineStart > perLine) {
+      lineStart = wrapBreak(text, *d, lineStart, lineStart + perLine);
+      starts.push_back(lineStart);
+    }
+    if (hardEnd) {
+      lineStart = i + 2;
+      starts.push_back(lineStart);
+      ++i;
+    }
   }
   return starts;
 }
 
-size_t lineOf(const std::string& text, size_t pos) {
-  std::vector<size_t> starts = lineStarts(text);
+size_t lineOf(HWND hwnd, size_t pos) {
+  std::vector<size_t> starts = lineStarts(hwnd);
   size_t line = 0;
   while (line + 1 < starts.size() && starts[line + 1] <= pos) ++line;
   return line;
 }
 
-size_t lineLength(const std::string& text, size_t line) {
-  std::vector<size_t> starts = lineStarts(text);
+size_t lineLength(HWND hwnd, size_t line) {
+  const std::string& text = textOf(hwnd);
+  std::vector<size_t> starts = lineStarts(hwnd);
   if (line >= starts.size()) return 0;
-  size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();
+  size_t end = line + 1 < starts.size() ? starts[line + 1] : text.size();
+  if (end >= starts[line] + 2 && text[end - 2] == '\r' && text[end - 1] == '\n' && line + 1 < starts.size()) end -= 2;
   return end - starts[line];
 }
 
 LRESULT getLine(HWND hwnd, WPARAM line, char* buffer) {
   if (!buffer) return 0;
   const std::string& text = textOf(hwnd);
-  std::vector<size_t> starts = lineStarts(text);
+  std::vector<size_t> starts = lineStarts(hwnd);
   WORD size = static_cast<WORD>(static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8));
   if (line >= starts.size()) return 0;
-  size_t length = std::min<size_t>(lineLength(text, line), size);
+  size_t length = std::min<size_t>(lineLength(hwnd, line), size);
   std::memcpy(buffer, text.data() + starts[line], length);
   return static_cast<LRESULT>(length);
 }
@@ -342,19 +389,19 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_SETWORDBREAKPROC: d->wordBreak = reinterpret_cast<EDITWORDBREAKPROCA>(lParam); return 0;
     case EM_GETWORDBREAKPROC: return reinterpret_cast<LRESULT>(d->wordBreak);
-    case EM_GETLINECOUNT: return multiLine(hwnd) ? static_cast<LRESULT>(lineStarts(textOf(hwnd)).size()) : 1;
+    case EM_GETLINECOUNT: return multiLine(hwnd) ? static_cast<LRESULT>(lineStarts(hwnd).size()) : 1;
     case EM_LINEINDEX: {
-      std::vector<size_t> starts = lineStarts(textOf(hwnd));
-      size_t line = static_cast<int>(wParam) < 0 ? lineOf(textOf(hwnd), d->caret) : wParam;
+      std::vector<size_t> starts = lineStarts(hwnd);
+      size_t line = static_cast<int>(wParam) < 0 ? lineOf(hwnd, d->caret) : wParam;
       return line < starts.size() ? static_cast<LRESULT>(starts[line]) : -1;
     }
     case EM_LINEFROMCHAR: {
       size_t pos = static_cast<int>(wParam) < 0 ? d->caret : wParam;
-      return static_cast<LRESULT>(lineOf(textOf(hwnd), pos));
+      return static_cast<LRESULT>(lineOf(hwnd, pos));
     }
     case EM_LINELENGTH: {
       size_t pos = static_cast<int>(wParam) < 0 ? d->caret : wParam;
-      return static_cast<LRESULT>(lineLength(textOf(hwnd), lineOf(textOf(hwnd), pos)));
+      return static_cast<LRESULT>(lineLength(hwnd, lineOf(hwnd, pos)));
     }
     case EM_GETLINE: return getLine(hwnd, wParam, reinterpret_cast<char*>(lParam));
     case EM_CANUNDO: return d->canUndo ? TRUE : FALSE;

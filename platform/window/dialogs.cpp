@@ -277,6 +277,13 @@ HWND dialogFocusTarget(HWND dialog) {
   return nullptr;
 }
 
+bool dialogEnded(HWND dialog, INT_PTR* result) {
+  DialogData* data = isDialog(dialog) ? dialogData(dialog) : nullptr;
+  if (!data || !data->ended) return false;
+  if (result) *result = data->result;
+  return true;
+}
+
 LRESULT dialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcA(dialog, message, wParam, lParam);
 }

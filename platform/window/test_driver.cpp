@@ -252,6 +252,7 @@ void reset() {
   s.drops.clear();
   resetMetrics();
   resetRecorders();
+  resetModal();
   rk::gdi::resetObjects();
 }
 

@@ -211,6 +211,9 @@ LRESULT staticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT buttonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT editProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
+bool listPickItem(HWND list, int index, bool doubleClick);
 LRESULT mdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT dialogClassProc(HWND, UINT, WPARAM, LPARAM);
 void registerSystemClasses();
@@ -268,6 +271,9 @@ void destroyMenuTree(HMENU menu);
 // ---------------------------------------------------------------- dialogs
 bool isDialog(HWND window);
 HWND dialogFocusTarget(HWND dialog);
+// True once EndDialog was called for the dialog (its result to `result`).
+bool dialogEnded(HWND dialog, INT_PTR* result);
+void resetModal();  // forgets the test driver's modal responder
 
 // ---------------------------------------------------------------- metrics
 void resetMetrics();
