@@ -68,15 +68,43 @@ constexpr KernelString kStrings[] = {
     {156, "ダイアログボックスの表示"},
     {157, "サブコマンドメニューの選択"},
     {158, "サブコマンドボタンの選択"},
+    {124, "自由点"},
+    {125, "自動認識"},
+    {126, "既存点"},
+    {127, "ｸﾞﾘｯﾄﾞ点"},
+    {128, "要素上点"},
+    {129, "要素交点"},
+    {130, "要素中点"},
+    {131, "仮想線認識"},
+    {139, "最終指示点"},
+    {140, "実"},
+    {141, "仮"},
+    {159, "mm"},
+    {160, "m"},
+    {161, "km"},
+    {162, "in"},
+    {163, "DEG"},
+    {164, "DMS"},
+    {172, "座標点入力"},
+    {173, "色"},
+    {174, "線種"},
+    {175, "ペン番号"},
+    {176, "寸法線間隔"},
+    {177, "実・仮想モード"},
+    {178, "レイヤ番号"},
     {179, "長さ単位"},
     {180, "角度単位"},
     {181, "仮想尺度"},
     {183, "メッセージ"},
+    {182, "ポイントモード"},
     {184, "座標"},
     {185, "サブコマンドメニュー"},
     {186, "コマンドライン"},
     {188, "コマンドヒストリーの一覧"},
     {190, "コマンド同グループの一覧"},
+    {196, "ｸﾞﾘｯﾄﾞ表示"},
+    {197, "最終表示"},
+    {198, "矩形指定で開く"},
 };
 
 // The two bitmap buttons' pictures: a cross for Cancel, a small window
@@ -102,6 +130,30 @@ std::vector<uint8_t> buttonPicture(bool dialog, int side) {
                                         {'w', RGB(255, 255, 255)}});
 }
 
+// The ribbon's button pictures: cells of one strip, each a light-grey
+// square with a dark frame and its own pattern of dots (the cell's index
+// in binary), so that every picture differs from the others.
+std::vector<uint8_t> ribbonStrip(int cellWidth, int cellHeight) {
+  constexpr int kColumns = 11, kRows = 4;
+  std::vector<std::string> rows(static_cast<size_t>(cellHeight * kRows),
+                                std::string(static_cast<size_t>(cellWidth * kColumns), '.'));
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    const int x0 = (cell % kColumns) * cellWidth, y0 = (cell / kColumns) * cellHeight;
+    for (int y = 2; y < cellHeight - 2; ++y) {
+      for (int x = 2; x < cellWidth - 2; ++x) {
+        const bool edge = y == 2 || y == cellHeight - 3 || x == 2 || x == cellWidth - 3;
+        const int bit = (x - 3) / 2 + ((y - 3) / 2) * 4;
+        const bool dot = !edge && bit >= 0 && bit < 6 && ((cell + 1) >> bit & 1);
+        rows[static_cast<size_t>(y0 + y)][static_cast<size_t>(x0 + x)] = edge ? 'k' : dot ? 'b' : 'w';
+      }
+    }
+  }
+  return rk::res::dibFromPicture(rows, {{'.', RGB(192, 192, 192)},
+                                        {'k', RGB(0, 0, 0)},
+                                        {'b', RGB(0, 0, 128)},
+                                        {'w', RGB(255, 255, 255)}});
+}
+
 }  // namespace
 
 void registerKernelResources(HMODULE module) {
@@ -123,6 +175,11 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelLarge), buttonPicture(false, kLargeSide));
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogSmall), buttonPicture(true, kSmallSide));
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogLarge), buttonPicture(true, kLargeSide));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonSmall), ribbonStrip(14, 12));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonLarge), ribbonStrip(20, 16));
+  // The ribbon's default layout: one byte per place (gap 0xA5).
+  rk::res::addString(module, kStringRibbonLayout,
+                     "\xAE\xA5\xAB\xA5\xAD\xA5\xAC\xA5\xB1\xA5\xC5\xC6\xA5\xB6\xA5\xB0\xB5\xA5\xC9\xCA\xA5\xCD\xCE\xCF\xD0");
 }
 
 }  // namespace krnl

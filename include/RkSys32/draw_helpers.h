@@ -45,6 +45,11 @@ RK_API void sysKrnlDrawTextBox(HDC dc, const RECT* rect, const char* text, COLOR
                                UINT format, int barFont);
 // pair[0] the image, pair[1] its mask (bits set where transparent) or null.
 RK_API void sysKrnlDrawIconImage(HDC dc, int x, int y, const HBITMAP* pair, uint32_t flags);
+// Entries of owner-drawn lists and combo boxes: a colour (item data 1-24,
+// 0 undefined) or a line type (1-16, 0 undefined); barFont measures the
+// margins with the bar font, else the system font.
+RK_API void sysKrnlDrawColorItem(const DRAWITEMSTRUCT* item, int barFont);
+RK_API void sysKrnlDrawLineTypeItem(const DRAWITEMSTRUCT* item, int barFont);
 RK_API int sysKrnlOpenImageStrip(ImageStrip* strip);
 RK_API void sysKrnlCloseImageStrip(ImageStrip* strip);
 // A new bitmap of cell `index` (row by row), owned by the caller; 0 when

@@ -80,9 +80,12 @@ int moveRibbonBar(const RECT& area, bool repaint);  // the bar's height
 void closeRibbonPopups();
 void setRibbonCommandTexts();
 void updateRibbonState();
-void sysKrnlEnableRibbonBarCtrl(int enable);
-void ribbonMarkPointCommand(CommandRecord* command);  // a start by message 40
-void ribbonCommandEnded();
+// The shared paper-scale list changed: the ribbon's box shows it again.
+void ribbonPaperScaleChanged();
+// The pointer's drawing point (null: none) for the coordinate box, and the
+// coordinate mode the box selects.
+void ribbonShowPointer(const Vector* point);
+void ribbonSelectCoordMode(int mode);
 
 // Status bar.
 bool registerStatusBarClass();
@@ -101,6 +104,9 @@ int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second
 // The status bar's message text (at most 240 characters).
 int sysKrnlGetStatusMessageText(char* buffer, int size);
 void sysKrnlSetStatusMessageText(const char* text);
+// The ribbon's selected length unit (0), angle unit (1) or paper scale (2)
+// in the status bar's fields 1-3; texts of 17 characters or more are not shown.
+void statusShowRibbonField(int which, const char* text);
 
 // Icon bar and icon menu.
 bool registerIconBarClasses();
@@ -120,6 +126,8 @@ void sysKrnlEnableAllToolBoxes(int enable);
 void sysKrnlUpdateToolBoxState();
 void sysKrnlRepaintToolButtons(CommandRecord* command);
 void sysKrnlCloseToolHelp();
+// A mouse move over a tool window (client coordinates of that window).
+void sysKrnlTrackToolHelp(HWND window, int x, int y);
 
 // Zoom window and credit window.
 bool registerCreditClass();

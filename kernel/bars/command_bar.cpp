@@ -12,6 +12,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "bar_font.h"
+#include "bar_metrics.h"
 #include "bar_window.h"
 #include "bars.h"
 #include "commands/command_seams.h"
@@ -521,7 +522,7 @@ void readMetrics(HWND window) {
   // The controls' height follows the bar font (six pixels above its
   // characters); the drop-down arrow is a scroll bar wide.
   b.H = b.ch + 6;
-  b.D = GetSystemMetrics(SM_CXVSCROLL);
+  b.D = barBoxMargin();
   b.T = std::max(3, (b.ch + 5) / 6);
 }
 

@@ -4,6 +4,12 @@
 // start-up and the bar font.
 #include "RkSys32/draw_helpers.h"
 
+#include <algorithm>
+
+#include "RkDB32/colours.h"
+#include "RkDB32/line_types.h"
+#include "kernel_resources.h"
+
 #include "bar_font.h"
 #include "kernel_state.h"
 #include "system_objects.h"
@@ -54,9 +60,126 @@ void releaseStrip(ImageStrip* s) {
   s->open = 0;
 }
 
+constexpr ULONG_PTR kColourItems = 25;    // colour numbers below this are drawn
+constexpr ULONG_PTR kLineTypeItems = 17;  // line-type numbers below this
+
+// What an owner-drawn entry looks like: its margin (a character width in
+// the list, a third of it less one in a combo box's selection field), its
+// colours and whether it is the selection field.
+struct ItemLook {
+  int margin = 0;
+  bool field = false;
+  COLORREF text = 0;
+  COLORREF back = 0;
+};
+
+ItemLook lookOf(const DRAWITEMSTRUCT& item, int barFont) {
+  const krnl::SystemObjects& s = krnl::systemObjects();
+  ItemLook look;
+  HGDIOBJ old = barFont && krnl::barFont() ? SelectObject(item.hDC, krnl::barFont()) : nullptr;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(item.hDC, &tm);
+  if (old) SelectObject(item.hDC, old);
+  const int w = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+  look.field = item.rcItem.left != 0;
+  look.margin = look.field ? w / 3 - 1 : w;
+  const bool marked = item.itemState & (ODS_SELECTED | ODS_FOCUS);
+  look.text = marked ? s.colours[COLOR_HIGHLIGHTTEXT] : s.colours[COLOR_WINDOWTEXT];
+  look.back = marked ? s.colours[COLOR_HIGHLIGHT] : (barFont && look.field) ? s.lightGrey : s.colours[COLOR_WINDOW];
+  return look;
+}
+
+void undefinedText(const DRAWITEMSTRUCT& item, const ItemLook& look, const RECT& r, UINT stringId, int barFont) {
+  char text[64] = {};
+  LoadStringA(krnl::kernel().instance, stringId, text, sizeof text);
+  sysKrnlDrawTextBox(item.hDC, &r, text, look.text, look.back, DT_CENTER | DT_VCENTER | DT_SINGLELINE, barFont);
+}
+
+void colourMargins(const DRAWITEMSTRUCT& item, const ItemLook& look, int barFont) {
+  const RECT& r = item.rcItem;
+  HBRUSH back = CreateSolidBrush(look.back);
+  if (!back) return;
+  const int w = look.margin;
+  fill(item.hDC, r.left, r.top, r.left + w, r.bottom, back);
+  fill(item.hDC, r.right - w, r.top, r.right, r.bottom, back);
+  DeleteObject(back);
+  if (item.itemData == 0) {
+    RECT inner{r.left + w, r.top, r.right - w, r.bottom};
+    undefinedText(item, look, inner, krnl::kStringUndefinedColour, barFont);
+  } else if (HPEN pen = CreatePen(PS_SOLID, 0, look.back)) {
+    HGDIOBJ old = SelectObject(item.hDC, pen);
+    sysKrnlDrawRectOutline(item.hDC, r.left + w, r.top, r.right - w - 1, r.bottom - 1);
+    SelectObject(item.hDC, old);
+    DeleteObject(pen);
+  }
+}
+
+void colourSample(const DRAWITEMSTRUCT& item, const ItemLook& look, int barFont) {
+  const RECT& r = item.rcItem;
+  const int w = look.margin, inset = look.field ? 0 : 1;
+  RECT inner{r.left + w, r.top + inset, r.right - w, r.bottom - inset};
+  if (item.itemData == 0) {
+    undefinedText(item, look, inner, krnl::kStringUndefinedColour, barFont);
+    return;
+  }
+  HBRUSH brush = CreateSolidBrush(sysGdiGetRGB(static_cast<BYTE>(item.itemData)));
+  if (!brush) return;
+  FillRect(item.hDC, &inner, brush);
+  DeleteObject(brush);
+  HGDIOBJ old = SelectObject(item.hDC, krnl::systemObjects().blackPen);
+  sysKrnlDrawRectOutline(item.hDC, inner.left, inner.top, inner.right - 1, inner.bottom - 1);
+  SelectObject(item.hDC, old);
+}
+
+void lineTypeItem(const DRAWITEMSTRUCT& item, const ItemLook& look, int barFont) {
+  const RECT& r = item.rcItem;
+  if (HBRUSH back = CreateSolidBrush(look.back)) {
+    FillRect(item.hDC, &r, back);
+    DeleteObject(back);
+  }
+  if (item.itemData == 0) {
+    undefinedText(item, look, r, krnl::kStringUndefinedLineType, barFont);
+    return;
+  }
+  const int middle = (r.top + r.bottom) / 2;
+  const int line[4] = {r.left + look.margin, middle, r.right - look.margin, middle};
+  sysGdiShowLineType(item.hDC, line, static_cast<BYTE>(item.itemData), look.text);
+}
+
+void focusFrame(const DRAWITEMSTRUCT& item) { DrawFocusRect(item.hDC, &item.rcItem); }
+
 }  // namespace
 
 using krnl::systemObjects;
+
+RK_API void sysKrnlDrawColorItem(const DRAWITEMSTRUCT* item, int barFont) {
+  if (!item || !item->hDC || item->itemData >= kColourItems) return;
+  const ItemLook look = lookOf(*item, barFont);
+  const bool selected = item->itemState & ODS_SELECTED, focused = item->itemState & ODS_FOCUS;
+  sysGdiSelectPalette(item->hDC);
+  if (item->itemAction & ODA_DRAWENTIRE) {
+    if (selected && !look.field) colourMargins(*item, look, barFont);
+    colourSample(*item, look, barFont);
+    if (focused) focusFrame(*item);
+  } else if (item->itemAction & ODA_SELECT) {
+    if (!look.field) colourMargins(*item, look, barFont);
+  } else if (item->itemAction & ODA_FOCUS) {
+    focusFrame(*item);
+  }
+  sysGdiRestorePalette(item->hDC);
+}
+
+RK_API void sysKrnlDrawLineTypeItem(const DRAWITEMSTRUCT* item, int barFont) {
+  if (!item || !item->hDC || item->itemData >= kLineTypeItems) return;
+  const ItemLook look = lookOf(*item, barFont);
+  if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    // The selection margins of a line type are the whole entry with its sample.
+    lineTypeItem(*item, look, barFont);
+    if ((item->itemAction & ODA_DRAWENTIRE) && (item->itemState & ODS_FOCUS)) focusFrame(*item);
+  } else if (item->itemAction & ODA_FOCUS) {
+    focusFrame(*item);
+  }
+}
 
 RK_API void sysKrnlDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y, DWORD rop) {
   BITMAP b;

@@ -9,6 +9,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "RkSys32/paper_scale.h"
+#include "bars.h"
 #include "paper_scale_box.h"
 
 namespace {
@@ -42,6 +43,7 @@ void fillPaperScaleBox(std::vector<std::string> entries) {
   b.entries = std::move(entries);
   b.selected = 0;
   b.present = true;
+  krnl::ribbonPaperScaleChanged();
 }
 
 }  // namespace rkkrnl
@@ -71,7 +73,11 @@ RK_API int sysKrnlSetRibbonPScale(int index) {
   if (!b.present) return 0;
   int previous = b.selected;
   int wanted = index & 0xFF;
-  if (wanted != b.selected && wanted < static_cast<int>(b.entries.size())) b.selected = wanted;
+  if (wanted != b.selected && wanted < static_cast<int>(b.entries.size())) {
+    b.selected = wanted;
+    krnl::ribbonPaperScaleChanged();
+  }
+  if (b.selected < static_cast<int>(b.entries.size())) krnl::statusShowRibbonField(2, b.entries[static_cast<size_t>(b.selected)].c_str());
   return previous;
 }
 
@@ -80,6 +86,7 @@ RK_API int sysKrnlSetRibbonPScaleOption(const char* text) {
   if (!b.present || b.entries.empty() || !text) return 0;
   try {
     b.entries.back() = kEntryMark + rkkrnl::paperScaleText(text, std::strlen(text));
+    krnl::ribbonPaperScaleChanged();
     return 1;
   } catch (...) {
     return 0;

@@ -444,6 +444,15 @@ void sysKrnlStatusPointer(DrawWindowRecord* window, const Vector* point) {
   if (s.fields[5].text) rkSjisCopy(s.fields[5].text, 17, second);
   repaintField(4);
   repaintField(5);
+  ribbonShowPointer(point);
+}
+
+void statusShowRibbonField(int which, const char* text) {
+  if (which < 0 || which > 2 || !text || std::strlen(text) >= 17) return;
+  Field& f = status().fields[which + 1];
+  if (!f.text) return;
+  rkSjisCopy(f.text, static_cast<size_t>(f.chars) + 1, text);
+  repaintField(which + 1);
 }
 
 int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second) {
@@ -497,6 +506,7 @@ RK_API int sysKrnlSetMouseCoordMode(int mode) {
   const int previous = s.coordMode;
   if (mode < 0 || mode > 2 || mode == previous) return previous;
   s.coordMode = mode;
+  ribbonSelectCoordMode(mode);
   char first[17], second[17];
   if (haveBar() && sysKrnlGetCoordText(mode, nullptr, first, second)) {
     rkSjisCopy(s.fields[4].text, 17, first);

@@ -38,7 +38,9 @@ void sysKrnlShowAllToolBoxes(int) {}
 void sysKrnlEnableAllToolBoxes(int) {}
 void sysKrnlUpdateToolBoxState() {}
 void sysKrnlRepaintToolButtons(CommandRecord*) {}
-// There is no tip until the tool help is built.
+// There is no tip until the tool help is built: moves over tool windows
+// and the close of a tip change nothing.
+void sysKrnlTrackToolHelp(HWND, int, int) {}
 void sysKrnlCloseToolHelp() {}
 
 }  // namespace krnl

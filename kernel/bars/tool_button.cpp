@@ -201,7 +201,11 @@ LRESULT ToolButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return onButtonDown(window, *b);
     case WM_MOUSEMOVE:
-      if (kernel().dragMode == kDragToolButton && GetCapture() == window) press(window, *b, inside(window, lParam));
+      if (kernel().dragMode == kDragToolButton && GetCapture() == window) {
+        press(window, *b, inside(window, lParam));
+      } else if (b->style & kToolShowsHelp) {
+        sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      }
       return 0;
     case WM_LBUTTONUP: return onButtonUp(window, *b, lParam);
     case WM_CANCELMODE:

@@ -90,7 +90,7 @@ void enterFrame(CommandRecord* c, uint32_t message, uint32_t level) {
   sysKrnlRepaintIconButton(c);
   sysKrnlRepaintToolButtons(c);
   if (message == kMsgExecute) f.history = 1;
-  if (message == kMsgRibbonPoint) ribbonMarkPointCommand(c);
+  if (message == kMsgRibbonPoint) sysKrnlCheckRibbonCommand(c, 1);
 }
 
 Step follow(CommandRecord* command, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0) {

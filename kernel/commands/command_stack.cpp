@@ -144,7 +144,7 @@ void sysCmdEndFrame() {
   sysKrnlEnableRibbonBarCtrl(1);
   repaintButtons(command);
   frame().refreshEnableState = true;
-  ribbonCommandEnded();
+  sysKrnlCheckRibbonCommand(command, 0);
 }
 
 uint32_t sysCmdPopFrame() {

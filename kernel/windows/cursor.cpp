@@ -15,6 +15,7 @@
 #include "RkEnti32/feet.h"
 #include "RkEnti32/vector.h"
 #include "RkSys32.h"
+#include "RkSys32/commands.h"
 #include "draw_windows.h"
 #include "window_seams.h"
 
@@ -228,7 +229,22 @@ int onLineAwayFromNormal(Vector* p) {
   return 1;
 }
 
+constexpr uint32_t kNoPickBoxType = 82;
+
+// The half-size in pixels of the pick box around the cursor while the
+// running command picks entities: the drawing's cursor size when its
+// extension flag is on, else none.
+int pickBoxSize(DrawWindowRecord* window, uint32_t type) {
+  if (!window || type == kNoPickBoxType || !sysKrnlIsSearchCursor()) return 0;
+  DrawingId id = sysWndGetDrawingId(window);
+  EnvCursorType setting{};
+  if (!id || !tvsDbGetEnvCursorType(id, &setting) || !setting.extension) return 0;
+  return setting.type;
+}
+
 }  // namespace
+
+int sysCurPickBoxSize() { return cursor().drawn ? cursor().pickBox : 0; }
 
 RK_API int tvsCurCalcCursorPoint(DrawWindowRecord* window, uint32_t type, Vector* point) {
   if (!window || !point) return 0;
@@ -268,7 +284,7 @@ void sysCurDrawCursor(int flag) {
   const bool draw = flag != 0;
   if (draw == c.drawn) return;
   c.drawn = draw;
-  if (draw) c.pickBox = 0;
+  if (draw) c.pickBox = pickBoxSize(c.window, type);
   if (type < kOwnCursor || !c.window) return;
   const int opened = sysVgdiStartGdiCall(kVgdiView, c.window, nullptr, nullptr, nullptr);
   if ((opened & 0xFFFF) == kVgdiFailed) return;
@@ -280,6 +296,7 @@ void sysCurDrawCursor(int flag) {
   int previous = sysVgdiSetArcDivideOff(1);
   sysKrnlSendMessage(nullptr, kMsgDrawCursor, c.window, type, reinterpret_cast<LPARAM>(&c.point));
   sysVgdiSetArcDivideOff(previous);
+  // The pick box is kept for the entity search; no outline is drawn for it.
   if ((opened & 0xFFFF) == kVgdiOpened) sysVgdiEndGdiCall();
 }
 

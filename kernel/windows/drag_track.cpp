@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "RkDB32/drawings.h"
+#include "RkSys32/cursor.h"
 #include "RkSrvc32.h"
 #include "RkSys32.h"
 #include "commands/command_seams.h"
@@ -136,17 +137,17 @@ void dragTrackWindowGone(HWND window) {
   if (track().window == window) stopTracking();
 }
 
-void drawWindowDoubleClick(HWND window, int x, int y) {
-  DrawWindowRecord* record = recordOfWindow(window);
-  if (!record || !sysOleGetObjectMenuCount() || !sysCmdIsInputWindow(record)) return;
+void drawWindowDoubleClick(HWND window, int x, int y) { sysCmdDoubleClick(recordOfWindow(window), x, y, 0); }
+
+}  // namespace krnl
+
+RK_API uint32_t sysCmdDoubleClick(DrawWindowRecord* record, int x, int y, uint32_t) {
+  if (!record || !sysOleGetObjectMenuCount() || !sysCmdIsInputWindow(record)) return 0;
   DrawingId id = sysWndGetDrawingId(record);
   DbCtrl* db = id ? sysDbGetCtrlPtr(id) : nullptr;
   Vector point;
-  if (!db || !tvsWndConvDevToLog(record, POINT{x, y}, &point)) return;
-  if (!sysOleCheckVerbFromDblClick(db, &point)) return;
-  if (CommandRecord* verb = sysCmdFindCommandById(kDoVerbObjectId)) {
-    sysKrnlDispatchCommand(verb, 4, record, kFirstVerb, 0);
-  }
+  if (!db || !tvsWndConvDevToLog(record, POINT{x, y}, &point)) return 0;
+  if (!sysOleCheckVerbFromDblClick(db, &point)) return 0;
+  CommandRecord* verb = sysCmdFindCommandById(krnl::kDoVerbObjectId);
+  return verb ? sysKrnlDispatchCommand(verb, 4, record, krnl::kFirstVerb, 0) : 0;
 }
-
-}  // namespace krnl

@@ -60,6 +60,9 @@ RK_API DrawingId sysWndGetDrawingId(DrawWindowRecord* window);
 RK_API HWND sysWndGetActiveWindowHandle();  // the active drawing window's system window, null for none
 RK_API void sysWndUpdateVisibleWindows();
 RK_API void sysWndRedrawDBWindows(DrawingId id);
+// In the grid point mode: switches the drawing's grid display on and draws
+// the grid in each of its windows (nothing when it was shown already).
+RK_API void sysWndShowGrid(DrawingId id);
 RK_API void sysWndResetWindowTitles();
 RK_API int sysWndSaveBackground(HWND popup);  // the token (level 1 or 2), 0 refused
 RK_API int sysWndRestoreBackground(int token);

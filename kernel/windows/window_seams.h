@@ -27,5 +27,7 @@ int sysKrnlSystemKeyCommand(UINT id);
 // The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
 void sysCurDrawCursor(int flag);
 bool sysCurIsCursorShown();
+// The pick box's half-size in pixels while the cursor is drawn, 0 for none.
+int sysCurPickBoxSize();
 // Erases the cursor, moves it to the window and point, draws it again.
 void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point);

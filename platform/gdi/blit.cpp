@@ -86,6 +86,32 @@ RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) 
   return TRUE;
 }
 
+RK_PLAT_API BOOL DrawFocusRect(HDC dc, const RECT* rect) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || !rect) return FALSE;
+  const RECT& l = *rect;
+  if (l.right <= l.left || l.bottom <= l.top) return TRUE;
+  if (d->record) {
+    recordBlit(*d, GdiOp::Kind::kPatBlt, {{l.left, l.top}, {l.right - l.left, l.bottom - l.top}}, DSTINVERT, nullptr);
+    return TRUE;
+  }
+  if (!d->target) return FALSE;
+  POINT a = toDevice(*d, l.left, l.top), b = toDevice(*d, l.right, l.bottom);
+  Raster& r = *d->target;
+  auto invert = [&](int x, int y) {
+    if (((x + y) & 1) == 0 && writable(*d, x, y)) r.set(x, y, applyRop3(DSTINVERT, 0, 0, r.get(x, y)));
+  };
+  for (int x = a.x; x < b.x; ++x) {
+    invert(x, a.y);
+    if (b.y - 1 != a.y) invert(x, b.y - 1);
+  }
+  for (int y = a.y + 1; y < b.y - 1; ++y) {
+    invert(a.x, y);
+    if (b.x - 1 != a.x) invert(b.x - 1, y);
+  }
+  return TRUE;
+}
+
 RK_PLAT_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
   if (!rop3UsesSource(rop)) return PatBlt(dest, x, y, width, height, rop);
   std::shared_ptr<Dc> d = dcOf(dest);

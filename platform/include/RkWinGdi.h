@@ -411,6 +411,9 @@ RK_PLAT_API COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the
 // destination takes the destination DC's text (0) and background (1) colours.
 RK_PLAT_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// The focus frame: every other pixel of the rectangle's one-pixel border
+// inverted (XOR), so a second call removes it.
+RK_PLAT_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
 // Positive sizes only; each destination pixel takes the source pixel under
 // its centre (nearest pixel).
 RK_PLAT_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,

@@ -61,6 +61,11 @@ RK_PLAT_API_CPP void setAppActive(bool active, HWND window = nullptr);
 // (CBN_DROPDOWN), selects the item (CBN_SELCHANGE), closes it (CBN_SELENDOK,
 // CBN_CLOSEUP). False for a bad index or no combo box.
 RK_PLAT_API_CPP bool comboPick(HWND combo, int index);
+// Paints the entries of a dropped owner-drawn combo box's list into `dc`
+// as the list shows them: one WM_DRAWITEM to the owner per entry, entry i
+// at (0, i x item height) as wide as the box, the selection marked. The
+// number of entries drawn; 0 when the box is not dropped or not owner-drawn.
+RK_PLAT_API_CPP int comboDrawDroppedList(HWND combo, HDC dc);
 
 // ---------------------------------------------------------------- reading
 // One line per window below `root` (all top-level windows for null),

@@ -369,6 +369,28 @@ bool comboPickItem(HWND hwnd, int index) {
   return true;
 }
 
+int comboDrawDroppedItems(HWND hwnd, HDC dc) {
+  std::shared_ptr<Window> w = find(hwnd);
+  ComboData* d = w && equalFold(w->cls->name, "ComboBox") ? data(hwnd) : nullptr;
+  if (!d || !d->dropped || !dc || !w->parent || !(w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) return 0;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const int count = static_cast<int>(d->items.size());
+  const int selection = d->selection;
+  const int height = d->itemHeight;
+  const UINT id = static_cast<UINT>(w->id);
+  HWND parent = w->parent;
+  for (int i = 0; i < count; ++i) {
+    ComboData* now = data(hwnd);
+    if (!now || i >= static_cast<int>(now->items.size())) return i;
+    UINT state = i == selection ? ODS_SELECTED | ODS_FOCUS : 0;
+    DRAWITEMSTRUCT item{ODT_COMBOBOX, id, static_cast<UINT>(i), ODA_DRAWENTIRE, state, hwnd, dc,
+                        RECT{0, i * height, r.right, (i + 1) * height}, static_cast<ULONG_PTR>(now->items[static_cast<size_t>(i)].data)};
+    send(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item));
+  }
+  return count;
+}
+
 LRESULT comboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ComboData* d = data(hwnd);
   if (!d) return 0;

@@ -151,6 +151,8 @@ void setAppActive(bool active, HWND window) {
 
 bool comboPick(HWND combo, int index) { return comboPickItem(combo, index); }
 
+int comboDrawDroppedList(HWND combo, HDC dc) { return comboDrawDroppedItems(combo, dc); }
+
 std::string windowTree(HWND root) {
   std::string out;
   if (root) {

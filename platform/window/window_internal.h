@@ -218,6 +218,7 @@ LRESULT mdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT dialogClassProc(HWND, UINT, WPARAM, LPARAM);
 void registerSystemClasses();
 bool comboPickItem(HWND combo, int index);  // a user's pick in the dropped list
+int comboDrawDroppedItems(HWND combo, HDC dc);  // the dropped list's owner-drawn entries
 std::shared_ptr<WindowClass> findClass(const char* name);
 
 // A window's extension data of type T, made on first use; null for no

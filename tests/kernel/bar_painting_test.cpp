@@ -123,6 +123,57 @@ TEST_F(PaintTest, AMaskedIconIsTransparentAndItsDisabledFormIsASilhouette) {
   DeleteObject(mask);
 }
 
+TEST_F(PaintTest, ColourAndLineTypeEntriesDrawTheirSampleOrTheUndefinedText) {
+  auto item = [](HDC dc, RECT r, ULONG_PTR data, UINT state = 0) {
+    return DRAWITEMSTRUCT{ODT_COMBOBOX, 5, 0, ODA_DRAWENTIRE, state, nullptr, dc, r, data};
+  };
+  auto count = [](const Canvas& c, int w, int h, COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) n += c.at(x, y) == colour;
+    }
+    return n;
+  };
+  {
+    Canvas c(60, 20);
+    DRAWITEMSTRUCT d = item(c.dc, {0, 0, 60, 20}, 24);
+    sysKrnlDrawColorItem(&d, 1);
+    EXPECT_EQ(c.at(30, 10), sysGdiGetRGB(24)) << "the last colour has a swatch";
+    EXPECT_EQ(c.at(30, 1), RGB(0, 0, 0)) << "outlined";
+    EXPECT_EQ(c.at(1, 10), RGB(255, 255, 255)) << "an unselected entry draws no margins";
+  }
+  {
+    Canvas c(60, 20);
+    DRAWITEMSTRUCT d = item(c.dc, {0, 0, 60, 20}, 25, ODS_SELECTED);
+    sysKrnlDrawColorItem(&d, 1);
+    EXPECT_EQ(count(c, 60, 20, RGB(255, 255, 255)), 60 * 20) << "colour 25 draws nothing";
+  }
+  {
+    Canvas c(60, 20);
+    DRAWITEMSTRUCT d = item(c.dc, {0, 0, 60, 20}, 4, ODS_SELECTED);
+    sysKrnlDrawColorItem(&d, 1);
+    EXPECT_EQ(c.at(1, 10), GetSysColor(COLOR_HIGHLIGHT)) << "a selected entry's margins";
+    EXPECT_EQ(c.at(30, 10), sysGdiGetRGB(4));
+  }
+  for (int left : {0, 3}) {
+    Canvas c(80, 20);
+    DRAWITEMSTRUCT d = item(c.dc, {left, 0, 80, 20}, 0);
+    sysKrnlDrawLineTypeItem(&d, 0);
+    EXPECT_EQ(count(c, 80, 20, GetSysColor(COLOR_WINDOW)), 80 * 20) << left << ": background and text, no sample line";
+    Canvas blank(80, 20);
+    DRAWITEMSTRUCT none = item(blank.dc, {left, 0, 80, 20}, 17);
+    sysKrnlDrawLineTypeItem(&none, 0);
+    EXPECT_EQ(count(blank, 80, 20, RGB(255, 255, 255)), 80 * 20) << "line type 17 draws nothing";
+  }
+  {
+    Canvas c(80, 20);
+    DRAWITEMSTRUCT d = item(c.dc, {0, 0, 80, 20}, 1);
+    sysKrnlDrawLineTypeItem(&d, 0);
+    EXPECT_EQ(c.at(40, 10), GetSysColor(COLOR_WINDOWTEXT)) << "a solid sample across the middle";
+    EXPECT_EQ(c.at(40, 2), GetSysColor(COLOR_WINDOW));
+  }
+}
+
 TEST_F(PaintTest, AnImageStripCutsCellsRowByRowAndRefusesTheCountAsIndex) {
   ImageStrip strip{};
   strip.owner = frame;

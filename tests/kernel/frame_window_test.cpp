@@ -48,6 +48,7 @@ TEST_F(KernelTest, TheSavedPositionPlacesTheFrameAndTwoNumbersKeepItsSize) {
 
 TEST_F(KernelTest, TheLayoutGivesTheMdiClientWhatTheShownBarsLeave) {
   setting("CommandBar", "Position", "0");
+  setting("RibbonBar", "Position", "0");
   setting("StatusBar", "Position", "0");
   HWND frame = start();
   HWND client = GetDlgItem(frame, 1000);
@@ -62,7 +63,8 @@ TEST_F(KernelTest, TheLayoutGivesTheMdiClientWhatTheShownBarsLeave) {
   RECT c = clientRect();
   EXPECT_EQ(c.top, 0);
   EXPECT_EQ(c.bottom, area.bottom) << "hidden bars take no room";
-  int bar = sysKrnlGetBarHeight(1, 0);
+  RECT ribbonBar = rectOf(GetDlgItem(frame, 1110));
+  const int bar = ribbonBar.bottom - ribbonBar.top;
   RECT commandBar = rectOf(GetDlgItem(frame, 1100));
   const int commandHeight = commandBar.bottom - commandBar.top;
   EXPECT_EQ(sysKrnlShowCommandBar(1), 0);

@@ -33,9 +33,9 @@ TEST_F(KernelTest, StartUpMakesAHiddenFrameWithItsClientAndBars) {
     const char* cls;
     bool visible;
   };
-  // The command and status bars show themselves by their Position settings (1 when absent).
+  // The bars show themselves by their Position settings (1 when absent).
   const Child children[] = {{1000, "MDIClient", false}, {1100, "TVornCommandBar", true},
-                            {1110, "TVornRibbonBar", false}, {1120, "TVornStatusBar", true}};
+                            {1110, "TVornRibbonBar", true}, {1120, "TVornStatusBar", true}};
   for (const Child& c : children) {
     SCOPED_TRACE(c.cls);
     HWND child = GetDlgItem(frame, c.id);

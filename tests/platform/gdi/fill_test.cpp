@@ -148,4 +148,16 @@ TEST_F(FillTest, StretchBlitsTakeTheNearestSourcePixel) {
   DeleteDC(source);
 }
 
+TEST_F(FillTest, AFocusFrameInvertsEveryOtherBorderPixelAndASecondRemovesIt) {
+  RECT r{1, 1, 6, 5};
+  ASSERT_TRUE(DrawFocusRect(dc, &r));
+  const std::vector<std::string> framed = rows(7, 6);
+  EXPECT_EQ(framed, (std::vector<std::string>{".......", ".#.#.#.", ".......", ".#...#.", "..#.#..", "......."}));
+  ASSERT_TRUE(DrawFocusRect(dc, &r));
+  EXPECT_EQ(rows(7, 6), std::vector<std::string>(6, ".......")) << "XOR: drawn twice, gone";
+  RECT empty{3, 3, 3, 6};
+  EXPECT_TRUE(DrawFocusRect(dc, &empty));
+  EXPECT_FALSE(DrawFocusRect(dc, nullptr));
+}
+
 }  // namespace
