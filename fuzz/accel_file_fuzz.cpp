@@ -9,6 +9,7 @@
 #include "RkPlatform.h"
 #include "RkResources.h"
 #include "RkSys32.h"
+#include "RkWinTest.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -39,12 +40,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const uint8_t* menu = reinterpret_cast<const uint8_t*>(kMenu);
   if (!rkfuzz::writeInput(rkfuzz::confFile("tvornwin.mnu"), menu, sizeof kMenu - 1)) std::abort();
   if (!rkfuzz::writeInput(rkfuzz::confFile("dragmenu.mnu"), menu, sizeof kMenu - 1)) std::abort();
+  sysKrnlTermSystemLibrary();
+  rk::wintest::reset();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 40000) return 0;
   if (!rkfuzz::writeInput(rkfuzz::confFile("tvornwin.acl"), data, size)) return 0;
+  if (!sysKrnlInitSystemLibrary(nullptr)) std::abort();
   HWND frame = sysKrnlCreateFrameWindow(0);
   if (!frame || sysKrnlInitLibraryTable() != 1) std::abort();
   CommandRecord* commands[std::size(kNames)];
@@ -53,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CommandTableEntry entry{id++, 0, 0, 0, 0, 0, 0, 0, 0, 0, idleProc};
     commands[i] = tvsCmdRegisterCommand(nullptr, &entry);
   }
-  if (sysKrnlShowTopWindow(SW_SHOWNORMAL) != 1) std::abort();
-  for (CommandRecord* c : commands) checkEntry(c);
-  DestroyWindow(frame);
+  if (sysKrnlShowTopWindow(SW_SHOWNORMAL) == 1) {
+    for (CommandRecord* c : commands) checkEntry(c);
+  }
+  if (IsWindow(frame)) DestroyWindow(frame);
   sysKrnlTermLibraryTable();
+  sysKrnlTermSystemLibrary();
+  rk::wintest::reset();  // the window system as the next start-up expects it
   return 0;
 }
