@@ -77,7 +77,15 @@ bool copyLine(DefinitionFile* f) {
       break;
     }
     size_t step = lead(p) ? 2 : 1;
-    if (used + step > room) break;  // the rest is read as the next line
+    if (used + step > room) {
+      // A double-byte character wider than the whole line buffer can never
+      // be kept: it is dropped rather than offered again forever.
+      if (used == 0) {
+        f->pos += static_cast<uint32_t>(step);
+        continue;
+      }
+      break;  // the rest is read as the next line
+    }
     std::memcpy(f->line + used, p, step);
     used += step;
     f->pos += static_cast<uint32_t>(step);

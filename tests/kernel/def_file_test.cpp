@@ -61,6 +61,7 @@ TEST_F(KernelTest, TheReaderSplitsLinesIntoTokens) {
       {"at most n tokens", "A B C D\n", 2, 60, 0, {{"A", "B"}, {}}},
       {"a line over n*m bytes goes on as the next line", "ABCDEFGH\n", 2, 3, 0, {{"ABC"}, {"GH"}, {}}},
       {"with the hash flag only # lines", "#a b\nc\n #d\n#e", 5, 60, 1, {{"#a", "b"}, {"#e"}}},
+      {"a character wider than the line is dropped", "\x95\x5C" "A\n", 1, 1, 0, {{"A"}, {}}},
       {"blanks and tabs only", " \t \n", 5, 60, 0, {{}, {}}},
   };
   for (const Case& c : cases) {
