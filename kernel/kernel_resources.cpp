@@ -105,7 +105,35 @@ constexpr KernelString kStrings[] = {
     {196, "ｸﾞﾘｯﾄﾞ表示"},
     {197, "最終表示"},
     {198, "矩形指定で開く"},
+    {113, "ｳｨﾝﾄﾞｳ"},
+    {114, "編集"},
+    {121, "ﾌｧｲﾙ"},
+    {194, "オブジェクトの編集"},
 };
+
+// The definition files of the configuration folder.
+constexpr KernelString kFileNames[] = {
+    {105, "tvornwin.mnu"}, {106, "tvornwin.acl"}, {107, "iconfull.mic"}, {108, "toolbox.mnu"}, {109, "dragmenu.mnu"},
+};
+
+// The kernel keys: help, cancel, dialog, the popups at the mouse, full
+// screen, sub-command slots (Ctrl+0 the tenth) and their lists, and the
+// F10 combinations consumed.
+std::vector<uint8_t> kernelKeys() {
+  constexpr BYTE kKey = FVIRTKEY | FNOINVERT;
+  std::vector<ACCEL> keys;
+  for (WORD i = 0; i <= 9; ++i) keys.push_back({kKey | FCONTROL, static_cast<WORD>('0' + i), static_cast<WORD>(0xE408 + i)});
+  for (WORD i = 0; i <= 9; ++i) {
+    keys.push_back({kKey | FCONTROL | FSHIFT, static_cast<WORD>('0' + i), static_cast<WORD>(0xE412 + i)});
+  }
+  keys.push_back({kKey, VK_F1, 0xE400});
+  keys.push_back({kKey, VK_F2, 0xE401});
+  for (WORD i = 0; i < 6; ++i) keys.push_back({kKey, static_cast<WORD>(VK_F4 + i), static_cast<WORD>(0xE402 + i)});
+  keys.push_back({kKey | FSHIFT, VK_F10, 0xE41C});
+  keys.push_back({kKey | FCONTROL, VK_F10, 0xE41D});
+  keys.push_back({kKey | FCONTROL | FSHIFT, VK_F10, 0xE41E});
+  return rk::res::acceleratorTable(keys);
+}
 
 // The two bitmap buttons' pictures: a cross for Cancel, a small window
 // with a title bar for Dialog, on the button face's light grey.
@@ -170,6 +198,9 @@ void registerKernelResources(HMODULE module) {
   rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));
   rk::res::addString(module, kStringHistoryMenu, withGroup("ヒストリー", 'H', 0xCB));
   rk::res::addString(module, kStringGroupMenu, withGroup("同グループ", 'G', 0xB8));
+  for (const KernelString& k : kFileNames) rk::res::addString(module, k.id, k.utf8);
+  rk::res::addString(module, 193, withGroup("オブジェクト", 'O', 0xB5));
+  rk::res::add(module, RT_ACCELERATOR, MAKEINTRESOURCEA(kAcceleratorKernelKeys), kernelKeys());
   constexpr int kSmallSide = 12, kLargeSide = 16;
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelSmall), buttonPicture(false, kSmallSide));
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelLarge), buttonPicture(false, kLargeSide));

@@ -1,22 +1,27 @@
 // What the frame asks of the menus, the file history, the accelerators, the
-// kernel keys and the command cursor. Until those are built: there are no
-// menus to load or refresh, the history is empty, only the kernel's own
-// accelerator resource translates keys and the kernel keys do nothing. The
-// command cursor is cursor.cpp; the drawing windows are draw_windows.h.
+// kernel keys and the command cursor (cursor.cpp); the drawing windows are
+// draw_windows.h, the exported menu calls RkSys32/menus.h.
 #pragma once
 
+#include "RkSys32/menus.h"
 #include "RkWin.h"
 #include "draw_windows.h"
 
-// Menus and the file history (first showing and destruction of the frame).
+// Menus, accelerators and the file history (first showing and destruction
+// of the frame), in the order the first showing needs them.
 bool sysKrnlLoadDefMenus();
 void sysKrnlFreeDefMenus();
-void sysKrnlUpdateMenuState(HMENU popup);
-HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId);
-// Entry i (0..4) of the file history; its length, 0 for none.
-int sysKrnlGetHistoryFileName(int index, char* buffer, int size);
-// Rebuilds the history entries of the frame's menu.
-void sysKrnlUpdateHistoryMenu();
+// The file history: read from the settings, written back.
+bool sysKrnlReadHistory();
+void sysKrnlWriteHistory();
+// The accelerator file's entries and table.
+bool sysKrnlLoadAccelFile();
+void sysKrnlFreeAccelFile();
+// The drag menus and the popups shown at the mouse: direction 0 the command
+// bar's popup, 1 DOWN, 2 LEFT, 3 RIGHT.
+bool sysKrnlInitDragMenu();
+void sysKrnlFreeDragMenu();
+void sysKrnlTrackCommandPopup(int direction, int x, int y);
 
 // Accelerators: the kernel's resource table and the accelerator file's.
 int sysKrnlTranslateAccel(MSG* message);

@@ -15,6 +15,22 @@
 
 namespace rk::wintest {
 
+// ---------------------------------------------------------------- menus
+// The menu's items, one a line, a popup's items indented by two blanks
+// below it: the text, " #id" for a command item, then " grayed",
+// " checked", " break" as set; a separator is "-".
+RK_PLAT_API_CPP std::string menuSnapshot(HMENU menu);
+// The items the next popups shown by TrackPopupMenu choose, one each (0:
+// closed without a choice); the popups shown since the last reset.
+struct TrackedPopup {
+  int x, y;
+  UINT flags;
+  std::string items;  // menuSnapshot of the popup as it was shown
+};
+RK_PLAT_API_CPP void choosePopupItems(const std::vector<UINT>& ids);
+RK_PLAT_API_CPP std::vector<TrackedPopup> trackedPopups();
+RK_PLAT_API_CPP void clearTrackedPopups();
+
 // ---------------------------------------------------------------- queue and clock
 // Retrieves, translates and dispatches messages until none is left (WM_QUIT
 // stays pending). The number dispatched, or -1 when `limit` was reached (a

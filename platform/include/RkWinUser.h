@@ -651,6 +651,26 @@ RK_PLAT_API BOOL CallMsgFilterA(MSG* msg, int code);
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+#define VK_CLEAR 0x0C
+#define VK_SELECT 0x29
+#define VK_PRINT 0x2A
+#define VK_EXECUTE 0x2B
+#define VK_SNAPSHOT 0x2C
+#define VK_SEPARATOR 0x6C
+#define VK_F13 0x7C
+#define VK_F14 0x7D
+#define VK_F15 0x7E
+#define VK_F16 0x7F
+#define VK_F17 0x80
+#define VK_F18 0x81
+#define VK_F19 0x82
+#define VK_F20 0x83
+#define VK_F21 0x84
+#define VK_F22 0x85
+#define VK_F23 0x86
+#define VK_F24 0x87
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
 // Key state as of the last retrieved input message (bit 0x8000 down, bit 1
 // toggled); GetAsyncKeyState as of the last injected event (bit 1: pressed
 // since the previous GetAsyncKeyState call).
@@ -1241,6 +1261,19 @@ RK_PLAT_API BOOL DrawMenuBar(HWND window);
 // Restore, move, size, minimise, maximise, a separator and close, made on
 // the first request; revert destroys it (null result).
 RK_PLAT_API HMENU GetSystemMenu(HWND window, BOOL revert);
+// A popup at a screen point, in a modal menu loop (WM_ENTERMENULOOP,
+// WM_INITMENUPOPUP, WM_MENUSELECT, WM_ENTERIDLE after the message filter
+// with MSGF_MENU, WM_EXITMENULOOP). The headless loop picks the item the
+// tests scripted (rk::wintest::choosePopupItems), nothing without one: the
+// chosen id with TPM_RETURNCMD, else WM_COMMAND posted to the owner and TRUE.
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+RK_PLAT_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // ---------------------------------------------------------------- MDI
 typedef struct tagCLIENTCREATESTRUCT {

@@ -224,6 +224,7 @@ size_t liveMenus() { return sys().menus.size(); }
 size_t liveGdiObjects() { return rk::gdi::liveObjects(); }
 
 void reset() {
+  clearTrackedPopups();
   System& s = sys();
   std::vector<HWND> tops = s.topLevel;
   for (HWND top : tops) {

@@ -23,6 +23,7 @@ class KernelTest : public ::testing::Test {
     rkClockSetVirtual(kClockStart);
     clearSettings();
     rk::clearShownBoxes();
+    installDefinitionFiles();
   }
   void TearDown() override {
     stop();
@@ -32,6 +33,19 @@ class KernelTest : public ::testing::Test {
   static void clearSettings() {
     char path[4096];
     if (rkGetSettingsFile(path, sizeof path)) std::filesystem::remove(rk::nativePath(path));
+  }
+  // The shipped menu and accelerator files in the configuration folder.
+  static void installDefinitionFiles() {
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(RK_SOURCE_DIR) / "data")) {
+      if (!f.is_regular_file()) continue;
+      std::filesystem::copy_file(f.path(), confFolder() / f.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  static std::filesystem::path confFolder() {
+    char folder[4096] = "";
+    rkGetConfFolder(folder, sizeof folder);
+    return rk::nativePath(folder);
   }
   static void setting(const char* section, const char* key, const char* value) {
     ASSERT_TRUE(sysKrnlWriteProfileString(section, key, value));

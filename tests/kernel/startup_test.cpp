@@ -227,7 +227,8 @@ TEST_F(KernelTest, TheMessageFilterTakesTheMdiKeysOnlyWithAFrame) {
   g_closeRequests = 0;
   g_childProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(closeCountingProc)));
-  EXPECT_EQ(sysKrnlTranslateMessage(&key), 0) << "F4 without Ctrl";
+  EXPECT_EQ(sysKrnlTranslateMessage(&key), 1) << "F4 alone is the kernel's dialog key";
+  EXPECT_EQ(g_closeRequests, 0) << "F4 without Ctrl closes nothing";
   SetActiveWindow(frame);
   rk::wintest::keyDown(VK_CONTROL);
   rk::wintest::pumpUntilIdle();
