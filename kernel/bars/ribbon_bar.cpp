@@ -600,7 +600,7 @@ HWND makeBox(HWND bar, int n) {
     for (int i = 0; i < entries; ++i) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kernelString(d.text + i).c_str()));
   } else if (n == kPenSlot || n == kLayerSlot) {
     for (int i = 1; i <= entries; ++i) {
-      char text[8];
+      char text[16];
       std::snprintf(text, sizeof text, "%c%d", n == kPenSlot ? 'P' : 'L', i);
       SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
