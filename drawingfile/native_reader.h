@@ -61,3 +61,12 @@ bool skipRecord(int32_t file, uint8_t kind);
 // leaves room for one; the reader goes on at the record's end.
 bool readObjectBehind(int32_t file, DbCtrl* db, EntRecord* e, int64_t recordEnd);
 }  // namespace nf
+
+struct ParamCopyBlock;
+namespace nf {
+// Records a parametric dimension's stored ID against its new one in the
+// copy table, made on first use; when renumbering, a numbered dimension takes
+// the drawing's next number (an unnumbered one stays unnumbered). False when
+// the table cannot be made or grow.
+bool enterParamCopy(ParamCopyBlock** table, DbCtrl* db, EntRecord* e, uint32_t storedId, bool renumber);
+}  // namespace nf

@@ -116,22 +116,6 @@ bool moveIntoPlace(LoadState& s, EntRecord* e) {
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
 
-// Records the dimension's stored ID against its new one; in add mode a
-// numbered dimension takes the drawing's next number (its integer 1; an
-// unnumbered one stays unnumbered). False when the table cannot grow.
-bool enterParam(LoadState& s, EntRecord* e, uint32_t storedId) {
-  if (s.io.loadFlags & (kLoadAdd | kLoadAddKeepLayers)) {
-    IntNode* number = sysDbGetEntInt(e, kParamNumberInt);
-    if (number && number->value != 0) number->value = ++s.db->paramDimCount;
-  }
-  if (!s.table) {
-    s.table = static_cast<ParamCopyBlock*>(sysKrnlGlobalAllocPtr(0, sizeof(ParamCopyBlock)));
-    if (!s.table) return false;
-    std::memset(s.table, 0, sizeof(ParamCopyBlock));
-  }
-  return sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0) == 1;
-}
-
 // The kinds the conversion after reading changes: file kind codes and fills.
 bool mayConvert(uint8_t kind) { return kind == kEntFileSytx || kind == kEntFill || kind == kEntFileFill; }
 
@@ -161,7 +145,9 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   if (e->kind == kEntLtex) sysDbSetLtexRefPoint(db->id, e);
   bool stored = s.io.loadFlags & kLoadStored;
   if (!stored && !moveIntoPlace(s, e)) return false;
-  if (isParam(e->kind) && !enterParam(s, e, storedId)) return false;
+  if (isParam(e->kind) &&
+      !enterParamCopy(&s.table, s.db, e, storedId, (s.io.loadFlags & (kLoadAdd | kLoadAddKeepLayers)) != 0))
+    return false;
   if (stored) {
     e->boxValid = 0;
   } else {
@@ -231,6 +217,19 @@ void renumberParams(LoadState& s, EntRecord* lastBefore) {
 }
 
 }  // namespace
+
+bool enterParamCopy(ParamCopyBlock** table, DbCtrl* db, EntRecord* e, uint32_t storedId, bool renumber) {
+  if (renumber) {
+    IntNode* number = sysDbGetEntInt(e, kParamNumberInt);
+    if (number && number->value != 0) number->value = ++db->paramDimCount;
+  }
+  if (!*table) {
+    *table = static_cast<ParamCopyBlock*>(sysKrnlGlobalAllocPtr(0, sizeof(ParamCopyBlock)));
+    if (!*table) return false;
+    std::memset(*table, 0, sizeof(ParamCopyBlock));
+  }
+  return sysParamSetCopyTableIdNum(*table, storedId, e->id, 0) == 1;
+}
 
 }  // namespace nf
 

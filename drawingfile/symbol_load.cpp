@@ -38,7 +38,6 @@ constexpr uint16_t kPlaceVirtual = 0x0800;
 constexpr uint16_t kCodeSymbolPosition = 603;
 constexpr uint16_t kCodeSymbolScale = 532;
 constexpr uint16_t kCodeSymbolAngle = 512;
-constexpr uint16_t kParamNumberInt = 1;  // a parametric dimension's number
 constexpr uint16_t kFlagMemberMarked = 0x8000;
 constexpr int kNameRoom = 260;
 
@@ -94,21 +93,6 @@ bool transform(SymbolRead& s, EntityHndl* h) {
   return moveEntity(h, &o, &p, 1.0, 0.0);
 }
 
-// Numbers a parametric dimension on and records its stored ID for the
-// re-keying of the distances that name it.
-bool enterParam(SymbolRead& s, EntRecord* e, uint32_t storedId) {
-  if (s.mode & (kRkReadNewId | kRkReadMakeVirtual)) {
-    IntNode* number = sysDbGetEntInt(e, kParamNumberInt);
-    if (number && number->value != 0) number->value = ++s.db->paramDimCount;
-  }
-  if (!s.table) {
-    s.table = static_cast<ParamCopyBlock*>(sysKrnlGlobalAllocPtr(0, sizeof(ParamCopyBlock)));
-    if (!s.table) return false;
-    std::memset(s.table, 0, sizeof(ParamCopyBlock));
-  }
-  return sysParamSetCopyTableIdNum(s.table, storedId, e->id, 0) == 1;
-}
-
 void drawPlaced(SymbolRead& s, EntRecord* e) {
   DbCtrl* db = s.db;
   sysDbAddToDisplayList(db, e);
@@ -138,7 +122,9 @@ bool settle(SymbolRead& s, EntRecord* e, uint32_t storedId) {
   bool noParams = flags & kPlaceNoParams;
   if (!noParams) {
     if (!s.firstWithDists && e->paramDistCount) s.firstWithDists = e;
-    if (isParam(e->kind) && !enterParam(s, e, storedId)) return false;
+    if (isParam(e->kind) &&
+        !nf::enterParamCopy(&s.table, s.db, e, storedId, (s.mode & (kRkReadNewId | kRkReadMakeVirtual)) != 0))
+      return false;
   }
   e->boxValid &= static_cast<uint8_t>(~1u);
   if (tvsEnthGetExtBox(&h, nullptr) != 1 || (noParams && isParam(e->kind))) {
