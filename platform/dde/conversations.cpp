@@ -53,7 +53,7 @@ HCONV confirm(uint32_t id, DWORD client, const rk::dde::Instance& server) {
 bool firstPair(HDDEDATA answer, HSZPAIR* out) {
   rk::dde::DataHandle* d = rk::dde::dataOf(answer);
   if (!d) return false;
-  bool found = d->bytes.size() >= sizeof(HSZPAIR);
+  bool found = d->size >= sizeof(HSZPAIR);
   if (found) std::memcpy(out, d->bytes.data(), sizeof(HSZPAIR));
   if (!d->appOwned) rk::dde::freeData(answer);
   return found && out->hszSvc && out->hszTopic;

@@ -28,7 +28,8 @@ HDDEDATA newData(DWORD owner, const BYTE* bytes, size_t size, HSZ item, UINT for
   State& s = state();
   auto made = std::make_unique<DataHandle>();
   made->owner = owner;
-  made->bytes.assign(size, 0);
+  made->bytes.assign(size + 1, 0);  // a zero past the data, never part of it
+  made->size = size;
   if (bytes && size) std::memcpy(made->bytes.data(), bytes, size);
   made->item = item && keepString(0, item) ? item : nullptr;
   made->format = format;
@@ -48,7 +49,7 @@ void freeData(HDDEDATA handle) {
 HDDEDATA handOver(HDDEDATA handle, DWORD instance) {
   DataHandle* d = dataOf(handle);
   if (!d) return nullptr;
-  if (d->appOwned) return newData(instance, d->bytes.data(), d->bytes.size(), d->item, d->format, false);
+  if (d->appOwned) return newData(instance, d->bytes.data(), d->size, d->item, d->format, false);
   d->owner = instance;
   return handle;
 }
@@ -83,9 +84,8 @@ RK_PLAT_API BYTE* DdeAccessData(HDDEDATA handle, DWORD* size) {
   DataHandle* d = dataOf(handle);
   if (!d) return nullptr;
   ++d->access;
-  if (size) *size = static_cast<DWORD>(d->bytes.size());
-  static BYTE empty = 0;
-  return d->bytes.empty() ? &empty : d->bytes.data();
+  if (size) *size = static_cast<DWORD>(d->size);
+  return d->bytes.data();
 }
 
 RK_PLAT_API BOOL DdeUnaccessData(HDDEDATA handle) {
@@ -98,9 +98,9 @@ RK_PLAT_API BOOL DdeUnaccessData(HDDEDATA handle) {
 RK_PLAT_API DWORD DdeGetData(HDDEDATA handle, BYTE* target, DWORD max, DWORD offset) {
   DataHandle* d = dataOf(handle);
   if (!d) return 0;
-  if (!target) return static_cast<DWORD>(d->bytes.size());
-  if (offset >= d->bytes.size()) return 0;
-  size_t n = std::min<size_t>(max, d->bytes.size() - offset);
+  if (!target) return static_cast<DWORD>(d->size);
+  if (offset >= d->size) return 0;
+  size_t n = std::min<size_t>(max, d->size - offset);
   std::memcpy(target, d->bytes.data() + offset, n);
   return static_cast<DWORD>(n);
 }

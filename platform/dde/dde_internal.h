@@ -45,7 +45,8 @@ struct Conversation {
 
 struct DataHandle {
   DWORD owner = 0;  // 0: the system's, freed after the callback that gets it
-  std::vector<BYTE> bytes;
+  std::vector<BYTE> bytes;  // the data and one zero byte past it
+  size_t size = 0;          // the data's bytes
   HSZ item = nullptr;
   UINT format = 0;
   bool appOwned = false;

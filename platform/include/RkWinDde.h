@@ -167,7 +167,8 @@ RK_PLAT_API BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item);
 // after it is handed on.
 RK_PLAT_API HDDEDATA DdeCreateDataHandle(DWORD instance, const BYTE* source, DWORD size, DWORD offset, HSZ item,
                                          UINT format, UINT commands);
-// The bytes and their count; DdeUnaccessData ends the access.
+// The bytes and their count (a zero byte follows them, so a text without
+// its own zero still ends there); DdeUnaccessData ends the access.
 RK_PLAT_API BYTE* DdeAccessData(HDDEDATA data, DWORD* size);
 RK_PLAT_API BOOL DdeUnaccessData(HDDEDATA data);
 // Copies at most `max` bytes from `offset` on; with a null target, the

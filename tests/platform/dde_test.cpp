@@ -213,6 +213,29 @@ TEST_F(Dde, ARequestGivesTheClientTheServersData) {
   EXPECT_EQ(DdeGetLastError(g_client.instance), static_cast<UINT>(DMLERR_NOTPROCESSED));
 }
 
+TEST_F(Dde, AccessedDataEndsInAZeroTheDataDoesNotCount) {
+  const char noZero[] = {'1', '\t', '2'};
+  HDDEDATA data = DdeCreateDataHandle(g_client.instance, reinterpret_cast<const BYTE*>(noZero), sizeof noZero, 0,
+                                      nullptr, CF_TEXT, 0);
+  ASSERT_NE(data, nullptr);
+  DWORD size = 99;
+  const BYTE* bytes = DdeAccessData(data, &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(bytes[3], 0);
+  EXPECT_EQ(DdeGetData(data, nullptr, 0, 0), 3u);
+  DdeUnaccessData(data);
+  DdeFreeDataHandle(data);
+  HDDEDATA empty = DdeCreateDataHandle(g_client.instance, nullptr, 0, 0, nullptr, CF_TEXT, 0);
+  ASSERT_NE(empty, nullptr);
+  bytes = DdeAccessData(empty, &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(bytes[0], 0);
+  DdeUnaccessData(empty);
+  DdeFreeDataHandle(empty);
+}
+
 TEST_F(Dde, AnUnansweredTransactionTimesOutOnTheVirtualClock) {
   HCONV conv = connect();
   g_server.answer = [](UINT, HSZ, HSZ, HDDEDATA) { return CBR_BLOCK; };
