@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "RkEnti32/property.h"
 #include "dde_partner.h"
 #include "rk_test_support.h"
 
@@ -17,6 +16,8 @@ namespace {
 
 using ddetest::DdeTest;
 using ddetest::Partner;
+using ddetest::form;
+using ddetest::formsFile;
 using Strings = std::vector<std::string>;
 
 std::filesystem::path classesFile() {
@@ -65,29 +66,6 @@ std::string caption(uint16_t id) {
   return text;
 }
 
-// The forms file of this test program, named in the profile before the
-// first use (the path is taken once per process).
-std::filesystem::path formsFile() {
-  static std::filesystem::path path;
-  if (path.empty()) {
-    std::filesystem::path mine = rktest::privateRoot() / "dde_forms.pft";
-    sysKrnlWriteProfileString("System Generation", "PftFileName", rk::enginePath(mine.string()).c_str());
-    char buffer[kRkPathSize] = "";
-    sysPropGetPropFormFile(buffer, sizeof buffer);
-    path = rk::nativePath(buffer);
-  }
-  return path;
-}
-
-FormRec form(const char* utf8Name, const char* names, const char* utf8Titles, uint16_t columns) {
-  FormRec r{};
-  std::snprintf(r.name, sizeof r.name, "%s", rkSjis(utf8Name));
-  std::snprintf(r.ValueProp, sizeof r.ValueProp, "%s", names);
-  std::snprintf(r.TitleName, sizeof r.TitleName, "%s", rkSjis(utf8Titles));
-  r.NumCols = columns;
-  return r;
-}
-
 class DdeDialogs : public DdeTest {
  protected:
   void SetUp() override {
@@ -105,10 +83,7 @@ class DdeDialogs : public DdeTest {
     ASSERT_EQ(tvsDdeInitialize(), 1);
   }
   void writeForms() {
-    std::filesystem::path file = formsFile();
-    ASSERT_EQ(file.parent_path(), rktest::privateRoot()) << "another test took the forms file first";
-    const FormRec forms[] = {form("部品", "NAME,QTY,_REFPT", "名前,数量,基準", 3), form("Other", "A,B", "a,b", 1)};
-    ASSERT_EQ(sysPropSaveEnumFormRecs(forms, 2, rk::enginePath(file.string()).c_str()), 2);
+    ddetest::writeForms({form("部品", "NAME,QTY,_REFPT", "名前,数量,基準", 3), form("Other", "A,B", "a,b", 1)});
   }
   // Runs the steps in the dialog with that caption, one in each idle round
   // (what a step clicked has been handled before the next), then presses

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "../kernel/command_fixture.h"
+#include "RkEnti32/property.h"
 #include "RkPlatform.h"
 #include "RkSrvc32.h"
 #include "RkWinDde.h"
 #include "RkWinTest.h"
 #include "RkWinTestModal.h"
+#include "rk_test_support.h"
 #include "services_fixture.h"
 
 namespace ddetest {
@@ -86,6 +90,38 @@ inline bool parseRange(const std::string& item, Range* out) {
   return true;
 }
 
+// The forms file of this test program, named in the profile before the
+// first use (the path is taken once per process).
+inline std::filesystem::path formsFile() {
+  static std::filesystem::path path;
+  if (path.empty()) {
+    std::filesystem::path mine = rktest::privateRoot() / "dde_forms.pft";
+    sysKrnlWriteProfileString("System Generation", "PftFileName", rk::enginePath(mine.string()).c_str());
+    char buffer[kRkPathSize] = "";
+    sysPropGetPropFormFile(buffer, sizeof buffer);
+    path = rk::nativePath(buffer);
+  }
+  return path;
+}
+
+inline FormRec form(const char* utf8Name, const char* names, const char* utf8Titles, uint16_t columns) {
+  FormRec r{};
+  std::snprintf(r.name, sizeof r.name, "%s", rkSjis(utf8Name));
+  std::snprintf(r.ValueProp, sizeof r.ValueProp, "%s", names);
+  std::snprintf(r.TitleName, sizeof r.TitleName, "%s", rkSjis(utf8Titles));
+  r.NumCols = columns;
+  return r;
+}
+
+// The forms file holding exactly these forms.
+inline void writeForms(const std::vector<FormRec>& forms) {
+  std::filesystem::path file = formsFile();
+  ASSERT_EQ(file.parent_path(), rktest::privateRoot()) << "another test took the forms file first";
+  ASSERT_EQ(sysPropSaveEnumFormRecs(forms.data(), static_cast<uint16_t>(forms.size()),
+                                    rk::enginePath(file.string()).c_str()),
+            static_cast<int>(forms.size()));
+}
+
 class Partner {
  public:
   // How the partner answers pokes, executes and advise requests.
@@ -114,6 +150,12 @@ class Partner {
   }
 
   // ---------------------------------------------------------------- the grid
+  // An empty worksheet, nothing heard.
+  void clear() {
+    cells_.clear();
+    requests.clear();
+    pokes.clear();
+  }
   void set(int row, int column, const std::string& text) { cells_[{row, column}] = text; }
   std::string cell(int row, int column) const {
     auto it = cells_.find({row, column});
@@ -343,6 +385,7 @@ class DdeTest : public srvctest::ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
+    formsFile();  // before anything takes the path of the forms file
     commandtest::scripts().clear();
     commandtest::events().clear();
     ASSERT_EQ(tvsDdeInitialize(), 1);
