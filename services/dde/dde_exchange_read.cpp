@@ -24,7 +24,6 @@ constexpr uint16_t kTextReading = 2012;
 constexpr uint16_t kTextChanged = 2013;
 constexpr uint16_t kTextComparing = 2014;
 constexpr uint16_t kTextUpdated = 2015;
-constexpr size_t kPropValueChars = kRkPropValueSize - 1;
 
 struct Run {
   DdeConversation* c = nullptr;

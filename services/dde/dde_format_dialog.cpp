@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint16_t kCaption = 10001;
 constexpr uint16_t kWarnStyle = MB_ICONEXCLAMATION;  // 0x30
-constexpr int kFormChars = kFormNameSize - 1;
 
 constexpr int kContentBoxes[] = {kIdNames, kIdCommon, kIdKind, kIdProperties};  // content bits 0 to 3
 constexpr int kParameterControls[] = {kIdNames, kIdCommon, kIdKind, kIdProperties};
