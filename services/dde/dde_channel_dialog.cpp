@@ -62,7 +62,8 @@ void applicationChosen(HWND dialog) {
   SetDlgItemTextA(dialog, kIdCommandLine, state().apps[row].startCommand);
 }
 
-void storeDefaults(HWND dialog, UINT id) {
+void storeDefaults(HWND dialog) {
+  UINT id = static_cast<UINT>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
   DdeDefaults& d = state().defaults;
   GetDlgItemTextA(dialog, kIdApplication, d.application, kApplicationChars + 1);
   GetDlgItemTextA(dialog, kIdWorksheet, d.topic, kTextChars + 1);
@@ -81,18 +82,8 @@ INT_PTR channelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case kIdApplication:
           if (HIWORD(wParam) == CBN_SELCHANGE) applicationChosen(dialog);
           return TRUE;
-        case IDOK:
-          storeDefaults(dialog, static_cast<UINT>(GetWindowLongPtrA(dialog, GWLP_USERDATA)));
-          EndDialog(dialog, IDOK);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        case kIdHelp:
-          tvsHelpCallCommand(nullptr);
-          return TRUE;
         default:
-          return FALSE;
+          return sharedButton(dialog, LOWORD(wParam), storeDefaults) ? TRUE : FALSE;
       }
     case WM_DESTROY:
       sysDlgPopWindowHandle();

@@ -36,6 +36,10 @@ constexpr int kIdHelp = 99;
 
 void registerDialogTemplates(HMODULE module);
 
+// The buttons the client's dialogs share: OK ends the dialog after `store`,
+// Cancel ends it, Help calls the kernel's help. True when `id` was one.
+bool sharedButton(HWND dialog, int id, void (*store)(HWND dialog));
+
 // One field of a property form: the property it lists and its title.
 struct DdeFormField {
   char name[17];

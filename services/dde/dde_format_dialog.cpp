@@ -159,7 +159,8 @@ void showForm(HWND dialog) {
                   reinterpret_cast<LPARAM>(&fields));
 }
 
-void storeFormat(HWND dialog, DdeFormat* format) {
+void storeFormat(HWND dialog) {
+  DdeFormat* format = edited(dialog);
   format->kind = propertyFormChosen(dialog) ? kFormatPropertyForm : kFormatParameters;
   uint16_t content = 0;
   for (int bit = 0; bit < 4; ++bit) {
@@ -192,18 +193,8 @@ INT_PTR formatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case kIdShowForm:
           showForm(dialog);
           return TRUE;
-        case IDOK:
-          storeFormat(dialog, edited(dialog));
-          EndDialog(dialog, IDOK);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        case kIdHelp:
-          tvsHelpCallCommand(nullptr);
-          return TRUE;
         default:
-          return FALSE;
+          return sharedButton(dialog, LOWORD(wParam), storeFormat) ? TRUE : FALSE;
       }
     case WM_DESTROY:
       sysDlgPopWindowHandle();

@@ -3,6 +3,7 @@
 // box), the output-format dialog and the form view.
 #include "RkPlatform.h"
 #include "RkResources.h"
+#include "RkSys32.h"
 #include "dde_dialogs.h"
 
 namespace dde {
@@ -90,5 +91,22 @@ __attribute__((constructor)) void registerAtLoad() {
 }  // namespace
 
 HINSTANCE moduleInstance() { return instanceSlot(); }
+
+bool sharedButton(HWND dialog, int id, void (*store)(HWND dialog)) {
+  switch (id) {
+    case IDOK:
+      store(dialog);
+      EndDialog(dialog, IDOK);
+      return true;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return true;
+    case kIdHelp:
+      tvsHelpCallCommand(nullptr);
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace dde

@@ -17,14 +17,7 @@
 
 namespace {
 
-using ddetest::DdeTest;
 using ddetest::Partner;
-
-std::filesystem::path classesFile() {
-  char path[4096] = "";
-  rkGetClassesFile(path, sizeof path);
-  return rk::nativePath(path);
-}
 
 struct Defaults {
   std::string application, topic, command;
@@ -54,22 +47,8 @@ std::string rangeItem(int row, int column, int rows, int columns) {
   return buffer;
 }
 
-class DdeClient : public DdeTest {
+class DdeClient : public ddetest::DdeClassesTest {
  protected:
-  void SetUp() override {
-    std::filesystem::remove(classesFile());
-    DdeTest::SetUp();
-  }
-  void TearDown() override {
-    DdeTest::TearDown();
-    std::filesystem::remove(classesFile());
-  }
-  // The services started again over a classes file of these lines.
-  void restartWithClasses(const std::string& text) {
-    tvsDdeUninitialize();
-    std::ofstream(classesFile()) << text;
-    ASSERT_EQ(tvsDdeInitialize(), 1);
-  }
   uint16_t open(const char* topic = "Book1") { return tvsDdeInitiate("Excel", topic); }
 };
 

@@ -14,17 +14,10 @@
 
 namespace {
 
-using ddetest::DdeTest;
 using ddetest::Partner;
 using ddetest::form;
 using ddetest::formsFile;
 using Strings = std::vector<std::string>;
-
-std::filesystem::path classesFile() {
-  char path[4096] = "";
-  rkGetClassesFile(path, sizeof path);
-  return rk::nativePath(path);
-}
 
 std::string text(HWND dialog, int id) { return rk::wintest::windowText(GetDlgItem(dialog, id)); }
 bool shown(HWND dialog, int id) { return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -32,16 +25,19 @@ bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST
 bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 void click(HWND dialog, int id) { rk::wintest::clickCentre(GetDlgItem(dialog, id)); }
 
-Strings comboItems(HWND dialog, int id) {
+// The items of a list (its count and text messages).
+Strings itemsOf(HWND dialog, int id, UINT countMessage, UINT textMessage) {
   Strings items;
-  LRESULT n = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+  LRESULT n = SendDlgItemMessageA(dialog, id, countMessage, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
     char item[256] = "";
-    SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+    SendDlgItemMessageA(dialog, id, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
     items.push_back(item);
   }
   return items;
 }
+
+Strings comboItems(HWND dialog, int id) { return itemsOf(dialog, id, CB_GETCOUNT, CB_GETLBTEXT); }
 
 std::string comboSelection(HWND dialog, int id) {
   LRESULT at = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
@@ -49,16 +45,7 @@ std::string comboSelection(HWND dialog, int id) {
   return comboItems(dialog, id)[static_cast<size_t>(at)];
 }
 
-Strings listItems(HWND dialog, int id) {
-  Strings items;
-  LRESULT n = SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    char item[256] = "";
-    SendDlgItemMessageA(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-    items.push_back(item);
-  }
-  return items;
-}
+Strings listItems(HWND dialog, int id) { return itemsOf(dialog, id, LB_GETCOUNT, LB_GETTEXT); }
 
 std::string caption(uint16_t id) {
   char text[256] = "";
@@ -66,21 +53,12 @@ std::string caption(uint16_t id) {
   return text;
 }
 
-class DdeDialogs : public DdeTest {
+class DdeDialogs : public ddetest::DdeClassesTest {
  protected:
-  void SetUp() override {
-    std::filesystem::remove(classesFile());
-    DdeTest::SetUp();
-  }
-  void TearDown() override {
-    DdeTest::TearDown();
-    std::filesystem::remove(classesFile());
-  }
   void bothApplicationsRegistered() {
-    tvsDdeUninitialize();
-    std::ofstream(classesFile()) << "[ExcelWorksheet\\shell\\open\\command]\n@=C:\\prog\\sheet.exe\n"
-                                    "[123Worksheet\\shell\\open\\command]\n@=C:\\lotus\\123w.exe\n";
-    ASSERT_EQ(tvsDdeInitialize(), 1);
+    restartWithClasses(
+        "[ExcelWorksheet\\shell\\open\\command]\n@=C:\\prog\\sheet.exe\n"
+        "[123Worksheet\\shell\\open\\command]\n@=C:\\lotus\\123w.exe\n");
   }
   void writeForms() {
     ddetest::writeForms({form("部品", "NAME,QTY,_REFPT", "名前,数量,基準", 3), form("Other", "A,B", "a,b", 1)});

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <map>
 #include <string>
@@ -418,6 +419,32 @@ class DdeTest : public srvctest::ServicesTest {
     return out;
   }
   Partner partner;
+};
+
+// The classes file of the configuration folder.
+inline std::filesystem::path classesFile() {
+  char path[4096] = "";
+  rkGetClassesFile(path, sizeof path);
+  return rk::nativePath(path);
+}
+
+// The DDE services over a classes file of the test's own, none at first.
+class DdeClassesTest : public DdeTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(classesFile());
+    DdeTest::SetUp();
+  }
+  void TearDown() override {
+    DdeTest::TearDown();
+    std::filesystem::remove(classesFile());
+  }
+  // The services started again over a classes file of these lines.
+  void restartWithClasses(const std::string& text) {
+    tvsDdeUninitialize();
+    std::ofstream(classesFile()) << text;
+    ASSERT_EQ(tvsDdeInitialize(), 1);
+  }
 };
 
 }  // namespace ddetest
