@@ -168,12 +168,7 @@ void GroupReader::finishAt(const Group& group) {
 // block of 64 bytes are found at once and then taken one by one (feeds_
 // holds those of the block at blockStart_ not yet taken, all at or after
 // pos_). The first feed at or after pos_ in the window, or size_.
-size_t GroupReader::nextFeed() {
-  if (feeds_) {
-    size_t feed = blockStart_ + static_cast<size_t>(__builtin_ctzll(feeds_));
-    feeds_ &= feeds_ - 1;
-    return feed;
-  }
+size_t GroupReader::nextFeedInBlocks() {
   for (size_t from = pos_;;) {
     size_t block = from & ~(kBlockBytes - 1);
     if (block >= size_) return size_;
