@@ -268,11 +268,15 @@ TEST_F(MenusTest, TheKernelKeysShowTheDragMenusAtTheMouse) {
   ASSERT_EQ(shown.size(), 3u);
   const char* wanted[] = {"Undo", "ViewZoomIn", "PointModeFree"};  // LEFT, DOWN, RIGHT
   const int base = HIWORD(GetDialogBaseUnits());
+  const int item = 5 * base / 4, separator = 2 * base / 3;
+  // LEFT and DOWN hold one item each; RIGHT one, a separator and the four
+  // point extractions the kernel registers itself.
+  const int halves[] = {item / 2, item / 2, (5 * item + separator) / 2};
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(wanted[i]);
     EXPECT_NE(shown[i].items.find(wanted[i]), std::string::npos) << shown[i].items;
     EXPECT_EQ(shown[i].x, 300);
-    EXPECT_EQ(shown[i].y, 200 - (5 * base / 4) / 2) << "one item: its middle at the mouse";
+    EXPECT_EQ(shown[i].y, 200 - halves[i]) << "its middle at the mouse";
     EXPECT_EQ(shown[i].flags, static_cast<UINT>(TPM_CENTERALIGN | TPM_RIGHTBUTTON));
   }
   rk::wintest::choosePopupItems({tvsCmdGetCommandHandle("Undo")->id});
