@@ -109,6 +109,9 @@ constexpr KernelString kStrings[] = {
     {114, "編集"},
     {121, "ﾌｧｲﾙ"},
     {194, "オブジェクトの編集"},
+    // The direct macro's menu title and explanation.
+    {119, "ダイレクトマクロ"},
+    {120, "マクロスクリプトのダイレクト入力実行"},
     // The point-extraction commands: menu texts and explanations, prompts.
     {1002, "円、円弧の中心点"},
     {1003, "円、円弧の中心点"},
@@ -130,8 +133,8 @@ constexpr KernelString kStrings[] = {
 // kernel's own commands.
 constexpr KernelString kAsciiStrings[] = {
     {105, "tvornwin.mnu"},   {106, "tvornwin.acl"},   {107, "iconfull.mic"},   {108, "toolbox.mnu"},
-    {109, "dragmenu.mnu"},   {1000, "_ExtPntArcCpt"}, {1010, "_ExtPntLinCrs"}, {1020, "_ExtPntRadEnt"},
-    {1030, "_ExtPntLinPer"},
+    {109, "dragmenu.mnu"},   {111, "maw"},            {118, "_DirectMacro"},   {1000, "_ExtPntArcCpt"},
+    {1010, "_ExtPntLinCrs"}, {1020, "_ExtPntRadEnt"}, {1030, "_ExtPntLinPer"},
 };
 
 // The kernel keys: help, cancel, dialog, the popups at the mouse, full
