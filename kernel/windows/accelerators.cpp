@@ -242,7 +242,7 @@ int sysKrnlSystemKeyCommand(UINT id) {
   constexpr UINT kSelectTenth = 0xE408, kSelectLast = 0xE411, kListTenth = 0xE412, kListLast = 0xE41B;
   constexpr int kPopupDirections[] = {0, 2, 1, 3};
   if (id == kHelp) {
-    tvsHelpCallCommand(nullptr);
+    tvsHelpCallCommand(krnl::statusPointedCommand());  // the running command when none
   } else if (id == kCancel) {
     if (running() && idle()) sysKrnlResetCurCommand();
   } else if (id == kDialog) {
