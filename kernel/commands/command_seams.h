@@ -27,6 +27,9 @@ void sysKrnlFormatMenuText(const char* text, uint8_t byte1, uint8_t byte2, char*
 // Control held), and a text entered for the running command as if typed
 // (parse 0: the stored value); 1 when a message was delivered.
 uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys);
+// The orthogonal constraint of Control: the point level with the last
+// point when it lies nearer the horizontal, else plumb with it.
+void sysCmdOrthogonalPoint(Vector* point, const Vector& last);
 int sysCmdEnterText(const char* text, int parse);
 // Enter in the command line (force 1) or a click while a value is asked
 // for (force 0: nothing once the user has typed).
