@@ -227,6 +227,20 @@ void footPick(DrawWindowRecord* window, LPARAM lParam) {
   setStep(2);
 }
 
+// A pick goes to the command's own handling, every message that moves
+// the steps on asks for the next step, the rest goes to the default
+// procedure.
+uint32_t pickThenStep(void (*pick)(DrawWindowRecord*, LPARAM), uint32_t (*next)(DrawWindowRecord*),
+                      CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                      LPARAM lParam) {
+  if (message == kMsgPick) {
+    pick(window, lParam);
+  } else if (!stepMessage(message)) {
+    return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
+  }
+  return next(window);
+}
+
 }  // namespace
 
 }  // namespace krnl
@@ -235,22 +249,12 @@ using namespace krnl;
 
 RK_API uint32_t cmdExtPntArcCpt(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
                                 LPARAM lParam) {
-  if (message == kMsgPick) {
-    arcCentrePick(window, lParam);
-  } else if (!stepMessage(message)) {
-    return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
-  }
-  return arcCentreStep(window);
+  return pickThenStep(arcCentrePick, arcCentreStep, command, message, window, wParam, lParam);
 }
 
 RK_API uint32_t cmdExtPntLinCrs(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
                                 LPARAM lParam) {
-  if (message == kMsgPick) {
-    lineCrossPick(window, lParam);
-  } else if (!stepMessage(message)) {
-    return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
-  }
-  return lineCrossStep(window);
+  return pickThenStep(lineCrossPick, lineCrossStep, command, message, window, wParam, lParam);
 }
 
 RK_API uint32_t cmdExtPntRadEnt(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
@@ -259,24 +263,16 @@ RK_API uint32_t cmdExtPntRadEnt(CommandRecord* command, uint32_t message, DrawWi
     extraction().angle = kDefaultAngle;
     return kAnsFinished;
   }
-  if (message == kMsgPick) {
-    angleRayPick(window, lParam);
-  } else if (message == kMsgReal) {
+  if (message == kMsgReal) {
     angleRayValue(lParam);
-  } else if (!stepMessage(message)) {
-    return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
+    return angleRayStep(window);
   }
-  return angleRayStep(window);
+  return pickThenStep(angleRayPick, angleRayStep, command, message, window, wParam, lParam);
 }
 
 RK_API uint32_t cmdExtPntLinPer(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
                                 LPARAM lParam) {
-  if (message == kMsgPick) {
-    footPick(window, lParam);
-  } else if (!stepMessage(message)) {
-    return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
-  }
-  return footStep(window);
+  return pickThenStep(footPick, footStep, command, message, window, wParam, lParam);
 }
 
 // The kernel's own table, closed by an entry without a name.
