@@ -1,5 +1,5 @@
-// The process-wide table of opaque HANDLE values: files, directory searches
-// and whatever else CloseHandle ends. Values are small multiples of 4 from
+// The process-wide table of opaque HANDLE values: files, directory searches,
+// memory blocks and whatever else CloseHandle ends. Values are small multiples of 4 from
 // 0x100, so one fits the 32-bit result of OpenFile32. Shared by the files of
 // platform/ (not part of the engine's interface).
 #pragma once
@@ -15,6 +15,7 @@ namespace rk {
 enum class HandleKind : uint8_t {
   kFile = 1,  // a file opened through OpenFile32
   kFind = 2,  // a directory search (FindFirstFileA, _dos_findfirst)
+  kMapping = 3,  // a named or unnamed memory block (CreateFileMappingA)
 };
 
 // What a handle names. The object is released once, when its handle is
