@@ -1,0 +1,15 @@
+// The application object's printer settings: the paper size and
+// orientation of the application's device mode and the printer named in
+// its device names.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// Each answers true when the setting was written.
+bool setPrintPaperSize(int16_t size);
+bool setPrintPaperOrient(int16_t orientation);
+bool setPrintDeviceName(const char* printer);
+
+}  // namespace shell
