@@ -15,7 +15,8 @@ namespace rk {
 enum class HandleKind : uint8_t {
   kFile = 1,  // a file opened through OpenFile32
   kFind = 2,  // a directory search (FindFirstFileA, _dos_findfirst)
-  kMapping = 3,  // a named or unnamed memory block (CreateFileMappingA)
+  kRegKey = 3,  // an opened key of the classes root (RegOpenKeyExA)
+  kMapping = 4,  // a named or unnamed memory block (CreateFileMappingA)
 };
 
 // What a handle names. The object is released once, when its handle is
