@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
@@ -11,5 +12,8 @@ namespace shell {
 bool setPrintPaperSize(int16_t size);
 bool setPrintPaperOrient(int16_t orientation);
 bool setPrintDeviceName(const char* printer);
+// The printer's own name and its port, read from the printer opened by
+// name; false when it cannot be opened or read.
+bool printerNameAndPort(const char* printer, std::string* name, std::string* port);
 
 }  // namespace shell

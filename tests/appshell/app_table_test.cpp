@@ -191,6 +191,13 @@ TEST_F(AppTable, OpeningRefusesEmptyAndMissingFiles) {
   EXPECT_FALSE(_CKMVar::smx_bOnActiveX);
 }
 
+TEST_F(AppTable, PrinterSettingsFailWithoutAPrinter) {
+  Texts t;
+  EXPECT_EQ(call(appObject(), "SetPrintDeviceName", {t("No Such Printer")}).boolVal, VARIANT_FALSE);
+  EXPECT_EQ(call(appObject(), "SetPrintPaperSize", {i2(9)}).boolVal, VARIANT_FALSE);
+  EXPECT_EQ(call(appObject(), "SetPrintPaperOrient", {i2(2)}).boolVal, VARIANT_FALSE);
+}
+
 TEST_F(AppTable, PropertyListsOfFiles) {
   Texts t;
   int16_t loaded = 7;
