@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RkAutomation.h"
 #include "RkPlatform.h"
 #include "RkWin.h"
 #include "TvFont.h"

@@ -88,6 +88,8 @@ DrawingId selectionCopy(DrawingId id) {
 
 }  // namespace
 
+CVokDocBase::~CVokDocBase() = default;
+
 void CVokDocBase::ckOnChxVkBaseOrgVt(double, double) { ckReDrawViews(); }
 
 CVokDoc::CVokDoc() = default;

@@ -89,6 +89,9 @@ class VOK_API CVokView {
 // ---------------------------------------------------------------- documents
 class VOK_API CVokDocBase : public RkDispatch {
  public:
+  // Defined in the library, so that the class's type data lives there and
+  // not in every program that derives from it.
+  ~CVokDocBase() override;
   // The views learn that the drawing's origin moved by the vector.
   void ckOnChxVkBaseOrgVt(double dx, double dy);
   virtual CVkBase* ckGetVkBase() = 0;
