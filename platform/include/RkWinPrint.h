@@ -8,7 +8,8 @@
 // driver,port); "windows"/"device" names the default one as
 // "name,driver,port". A printer's own section holds its settings:
 //   paper=A4        one of the paper list (A3 A4 A5 B4 B5 Letter Legal), or a
-//                   user size in millimetres such as 297x420
+//                   user size in millimetres such as 297x420 (it stands
+//                   upright, the shorter side across; landscape turns it)
 //   orientation=portrait|landscape
 //   dpi=300         72 to 1200
 //   margin=0        the printable area's inset on every side, millimetres

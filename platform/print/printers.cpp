@@ -74,6 +74,8 @@ std::optional<PrinterSettings> settingsFromDevMode(const DEVMODEA* block) {
   if (const Paper* p = paperByCode(s.paperCode)) {
     s.widthTenths = p->widthTenths;
     s.lengthTenths = p->lengthTenths;
+  } else if (s.widthTenths > s.lengthTenths) {
+    std::swap(s.widthTenths, s.lengthTenths);  // a user size stands upright; a block may hold it turned
   }
   s.dpi = block->dmYResolution;
   DriverPart part{};

@@ -2,6 +2,7 @@
 // private profile calls, the printers its "devices" section lists, and
 // each printer's settings in its own section, read and written field by
 // field. An unusable field makes the printer's settings unreadable.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,8 @@ bool parsePaper(const std::string& text, PrinterSettings* s) {
   int w = 0, l = 0;
   if (!parseTenths(text.substr(0, x), &w) || !parseTenths(text.substr(x + 1), &l) || w < 10 || l < 10) return false;
   s->paperCode = DMPAPER_USER;
-  s->widthTenths = w;
-  s->lengthTenths = l;
+  s->widthTenths = std::min(w, l);  // upright: the orientation turns it
+  s->lengthTenths = std::max(w, l);
   return true;
 }
 
