@@ -137,11 +137,13 @@ TEST_F(Colours, OutputDevicesSubstituteOrChooseByPenNumber) {
   HDC dc = outputJob(id, setup);
 
   // A monochrome printer prints every entity colour in the first black colour.
-  ScriptedJob::numColors = 1;
+  rk::wintest::DeviceSetup mono = setup;
+  mono.numColors = 1;
+  dc = TestPrinterJob::install(mono);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
   for (BYTE c : {2, 3, 9, 27}) EXPECT_EQ(lineIn(dc, c), RGB(0, 0, 0)) << int(c);
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
-  ScriptedJob::numColors = 256;
+  dc = TestPrinterJob::install(setup);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
   EXPECT_EQ(lineIn(dc, 2), RGB(255, 0, 0));
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
