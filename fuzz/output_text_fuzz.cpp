@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "RkDB32.h"
 #include "RkPlatform.h"
 #include "RkSrvc32.h"
 #include "RkSys32.h"

@@ -2,6 +2,8 @@
 // devices kept or replaced by the default printer, the shipped printer,
 // sizes and landscape, and the conversions of drawing points onto an A4
 // page of 4,961 x 7,016 pixels with their rounding, clamping and frames.
+#include <numbers>
+
 #include "output_fixture.h"
 
 #include "RkMsgId.h"
@@ -174,7 +176,7 @@ TEST_F(PlotConversions, PixelsRoundHalfUpAndCutTowardZero) {
 
 TEST_F(PlotConversions, TheOriginScaleAndAngleMoveTheDrawing) {
   Vector origin{100, 50};
-  ASSERT_EQ(tvsOutPlotSetParam(&origin, 2.0, M_PI / 2), 1);
+  ASSERT_EQ(tvsOutPlotSetParam(&origin, 2.0, std::numbers::pi / 2), 1);
   POINT p = conv(tvsOutPlotWobjConvCoord, {100, 60});  // 10 units up, turned to the left: u = -20 mm
   EXPECT_EQ(p.x, -471);
   EXPECT_EQ(p.y, 7016);
@@ -185,7 +187,7 @@ TEST_F(PlotConversions, TheOriginScaleAndAngleMoveTheDrawing) {
   ASSERT_EQ(tvsOutPlotGetParam(&o, &scale, &angle), 1);
   EXPECT_EQ(o.x, 100);
   EXPECT_EQ(scale, 2.0);
-  EXPECT_EQ(angle, M_PI / 2);
+  EXPECT_EQ(angle, std::numbers::pi / 2);
 }
 
 TEST_F(PlotConversions, AScaleOfZeroOrLessIsRefusedAndTheParametersStay) {

@@ -4,6 +4,7 @@
 // confirmation that winds back the device chosen behind "印刷設定...".
 #include <functional>
 
+#include "RkWinTestModal.h"
 #include "output_fixture.h"
 
 namespace {
@@ -193,7 +194,9 @@ TEST_F(OutputDialogs, OutputShowsOnlyForThePlotDeviceInPlotModeOneAndWantsASheet
     twoPrinters();
     DrawingId id = 0;
     drawingWindow(&id);
-    if (c.sheet) ASSERT_EQ(putSheet(id, 100, 100, 1), 1);
+    if (c.sheet) {
+      ASSERT_EQ(putSheet(id, 100, 100, 1), 1);
+    }
     sysOutSetPlotMode(c.plotMode);
     bool shown = false, usable = false;
     EXPECT_EQ(settings(c.kind,
@@ -204,7 +207,9 @@ TEST_F(OutputDialogs, OutputShowsOnlyForThePlotDeviceInPlotModeOneAndWantsASheet
                        }),
               IDOK);
     EXPECT_EQ(shown, c.shown);
-    if (c.shown) EXPECT_EQ(usable, c.usable);
+    if (c.shown) {
+      EXPECT_EQ(usable, c.usable);
+    }
     sysOutTerminate();
     sysWndDestroyDBWindows(id);
     tvsDbDelete(id);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RkFile32.h"
+#include "RkKinds.h"
 #include "output_fixture.h"
 
 namespace {
