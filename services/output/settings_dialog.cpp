@@ -25,8 +25,6 @@ namespace out {
 
 namespace {
 
-constexpr size_t kComboTextBytes = 400;
-
 struct SettingsDialog {
   int kind = 0;
   OutDeviceRecord copy{};
