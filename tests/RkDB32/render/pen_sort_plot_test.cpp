@@ -74,7 +74,7 @@ class PenSortPlot : public RenderTest {
   }
   // The runs drawn of the line at height y (millimetres, 10 pixels each).
   size_t lineAt(double y) {
-    LONG dy = static_cast<LONG>(299 - std::lround(y * 10));
+    LONG dy = static_cast<LONG>(300 - std::lround(y * 10));  // the page's height less y, rounded half up
     size_t n = 0;
     for (const GdiOp& op : ops) {
       n += op.kind == GdiOp::Kind::kPolyline && !op.points.empty() && op.points.front().y == dy &&
