@@ -125,7 +125,7 @@ TEST_F(PenSortPlot, PaintsComeBeforeTheLinesOfTheirPass) {
   size_t paint = ops.size(), firstLine = ops.size();
   for (size_t i = 0; i < ops.size(); ++i) {
     if (ops[i].kind == GdiOp::Kind::kPolygon && paint == ops.size()) paint = i;
-    if (ops[i].kind == GdiOp::Kind::kPolyline && !ops[i].points.empty() && ops[i].points[0].y == 249 &&
+    if (ops[i].kind == GdiOp::Kind::kPolyline && !ops[i].points.empty() && ops[i].points[0].y == 250 &&
         firstLine == ops.size()) {
       firstLine = i;
     }
@@ -204,7 +204,7 @@ TEST_F(PenSortPlot, EmbeddedObjectsOpenThePlotOrCloseItByTheirPass) {
   line(1, 3, 5);
   object(25, 1);  // the first pass
   EXPECT_EQ(plot(), 1);
-  int first = polygonAt(ops, 250), line5 = polylineAtRow(ops, 249), last = polygonAt(ops, 320);
+  int first = polygonAt(ops, 250), line5 = polylineAtRow(ops, 250), last = polygonAt(ops, 320);
   ASSERT_GE(first, 0);
   ASSERT_GE(line5, 0);
   ASSERT_GE(last, 0);

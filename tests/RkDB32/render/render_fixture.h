@@ -95,6 +95,9 @@ struct TestPrinterJob {
   // The printer of the setup (paper in whole millimetres: perMm pixels each
   // when given) as the plot and the print device; its reading DC.
   static HDC install(rk::wintest::DeviceSetup setup, double perMm = 0.0) {
+    // A colour printer unless the test says otherwise: one that reports no
+    // colour count (-1) counts as having one colour.
+    if (setup.numColors < 0) setup.numColors = 256;
     if (perMm > 0.0) {
       setup.widthMm = static_cast<int>(std::lround(setup.width / perMm));
       setup.heightMm = static_cast<int>(std::lround(setup.height / perMm));
@@ -108,6 +111,9 @@ struct TestPrinterJob {
     if (servicesStarted) {
       sysOutWinIniChange("devices");
     } else {
+      // Every test starts from the default output flags, not from those a
+      // test before it left stored.
+      for (const char* flag : {"PENNO", "White", "Mono"}) sysKrnlWriteProfileInt("Out", flag, 0);
       servicesStarted = sysOutInitialize() == 1;
     }
     return dc;
