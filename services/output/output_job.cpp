@@ -120,6 +120,7 @@ void windBack(HDC dc) {
 bool startJob(HWND parent, HDC dc, int kind) {
   OutputState& s = state();
   OutputJobState& job = s.job;
+  if (job.running) return false;  // one job at a time
   char name[kPathBytes] = "";
   if (kind == kPlot) {
     plotDocumentName(job.documentName);

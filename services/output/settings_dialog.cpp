@@ -135,6 +135,10 @@ HDC selectDevice(HWND dialog, int index, OutDeviceRecord* r) {
   std::string configured = std::string(n) + "," + value;
   copyText(r->configuredDevice, sizeof r->configuredDevice, configured.c_str());
   HDC dc = createDeviceDc(dialog, r, false);
+  // The copy takes the new printer's sizes too: OK hands the copy over, and
+  // a record with one printer's names and another's paper would convert
+  // and check sheets against the wrong paper.
+  if (dc) readDeviceCaps(dc, r);
   showDcPaper(dialog, dc);
   return dc;
 }
@@ -175,6 +179,7 @@ void initDialog(HWND dialog, int kind) {
 void takeOver(HWND dialog, SettingsDialog& d, bool withFlags) {
   tvsOutSetIniFile(d.copy.configuredDevice, d.kind);
   copyRecord(recordOf(d.kind), d.copy);
+  if (d.kind == kPlot) resetPlotParam();  // a printer change resets the plot parameters
   if (withFlags && d.kind == kPlot) {
     sysVgdiSetPenColorFlag(checked(dialog, kPenNumbers));
     sysVgdiSetWhiteColorFlag(checked(dialog, kWhiteOutput));

@@ -29,7 +29,8 @@ bool isConfirmation(HWND dialog) { return GetDlgItem(dialog, kPrinterField) != n
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 bool visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != 0; }
-void press(HWND dialog, int id) { rk::wintest::clickCentre(GetDlgItem(dialog, id)); }
+// A click carried out at once, so that the dialog's answer can be read next.
+void press(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 std::string text(HWND dialog, int id) { return rk::wintest::windowText(GetDlgItem(dialog, id)); }
 
 class OutputDialogs : public OutputTest {
@@ -47,8 +48,10 @@ class OutputDialogs : public OutputTest {
       set(0);
     OutputTest::TearDown();
   }
-  // Printers "P" on A4 (the default) and "Q" on A3, both PDF.
+  // Printers "P" on A4 (the default) and "Q" on A3, both PDF, with neither
+  // kind configured yet (a case before may have chosen one).
   void twoPrinters() {
+    for (const char* key : {"出図デバイス", "印字デバイス"}) setting(rkSjis("印刷"), rkSjis(key), rkSjis("未設定"));
     std::string port = port_.string();
     writeWinIni("[windows]\ndevice=P,pdf," + port + "\n[devices]\nP=pdf," + port + "\nQ=pdf," + port +
                 "\n[P]\npaper=A4\n[Q]\npaper=A3\n");

@@ -134,10 +134,12 @@ class OutputTest : public srvctest::ServicesTest {
     for (const rk::ShownBox& b : rk::shownBoxes()) texts.push_back(b.text);
     return texts;
   }
+  // The catalogue text of a message as a box shows it, with the line end
+  // the box puts after it.
   static std::string message(uint16_t id) {
     char buffer[512] = "";
     sysMsgLoadStringResource(id, buffer, sizeof buffer);
-    return buffer;
+    return std::string(buffer) + "\n";
   }
   fs::path port_;
   fs::path program_;

@@ -21,9 +21,9 @@ TEST_F(OutputJobs, DocumentNamesCarryThePaperWhenTheyFit) {
     const char* document;  // null: none set
     const char* file;      // UTF-8
   } cases[] = {
-      {"portrait", "paper=A4\n", "C:\\drawings\\plan.piw", "plan.piw A4 縦.pdf"},
-      {"landscape", "paper=A3\norientation=landscape\n", "plan.piw", "plan.piw A3 横.pdf"},
-      {"a new drawing", "paper=A4\n", nullptr, "新規 A4 縦.pdf"},
+      {"portrait", "paper=A4\n", "C:\\drawings\\plan.piw", "plan.piw A4縦.pdf"},
+      {"landscape", "paper=A3\norientation=landscape\n", "plan.piw", "plan.piw A3横.pdf"},
+      {"a new drawing", "paper=A4\n", nullptr, "新規 A4縦.pdf"},
       {"too long for the paper", "paper=A4\n", "a-rather-long-drawing-name.piw", "a-rather-long-drawing-name.piw.pdf"},
       {"a user size, no orientation", "paper=297x420\n", "plan.piw", "plan.piw 297x420.pdf"},
   };

@@ -37,6 +37,15 @@ class TextPrinting : public OutputTest {
     for (const rk::wintest::GdiOp& op : texts()) lines.push_back(op.data);
     return lines;
   }
+  // The texts drawn with the band each stands in (1 is the first line's,
+  // which stands one line height down).
+  std::vector<std::pair<int, std::string>> banded() const {
+    std::vector<rk::wintest::GdiOp> ops = texts();
+    std::vector<std::pair<int, std::string>> out;
+    int height = ops.empty() ? 1 : ops[0].points[0].y;
+    for (const rk::wintest::GdiOp& op : ops) out.push_back({height > 0 ? op.points[0].y / height : -1, op.data});
+    return out;
+  }
   std::string file(const std::string& bytes) const {
     std::filesystem::path p = rktest::makeTempDir("text") / "t.txt";
     std::ofstream(p, std::ios::binary) << bytes;
@@ -74,22 +83,24 @@ TEST_F(TextPrinting, EveryLineOfAFileIsPrintedLongOnesInPieces) {
   struct Case {
     const char* why;
     std::string bytes;
-    std::vector<std::string> lines;
+    std::vector<std::pair<int, std::string>> lines;  // band, text
   } cases[] = {
-      {"lines ending in CR LF", "one\r\ntwo\r\n", {"one", "two"}},
-      {"a last line without CR LF", "one\r\ntwo", {"one", "two"}},
-      {"no CR LF at all", "only", {"only"}},
+      {"lines ending in CR LF", "one\r\ntwo\r\n", {{1, "one"}, {2, "two"}}},
+      {"a last line without CR LF", "one\r\ntwo", {{1, "one"}, {2, "two"}}},
+      {"no CR LF at all", "only", {{1, "only"}}},
       {"a 200-byte line as 128 and 72", longLine + "z\r\nlast\r\n",
-       {std::string(128, 'a'), std::string(71, 'a') + "z", "last"}},
-      {"a piece never splits a character", cut + "\r\n", {std::string(127, 'b'), kanji + "c"}},
-      {"an empty line", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-      {"a lone CR stays in its line", "a\rb\r\n", {"a\rb"}},
+       {{1, std::string(128, 'a')}, {2, std::string(71, 'a') + "z"}, {3, "last"}}},
+      {"a piece never splits a character", cut + "\r\n", {{1, std::string(127, 'b')}, {2, kanji + "c"}}},
+      {"an empty line keeps its band", "a\r\n\r\nb\r\n", {{1, "a"}, {3, "b"}}},
+      // A lone CR ends no print line, so "c" takes the second band; the
+      // device breaks the text at the CR, below the band that cuts it.
+      {"a lone CR stays in its line", "a\rb\r\nc", {{1, "a"}, {2, "b"}, {2, "c"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     rk::wintest::clearRecordedOps(reader_);
     EXPECT_EQ(tvsOutPrintFile(file(c.bytes).c_str()), 1);
-    EXPECT_EQ(printed(), c.lines);
+    EXPECT_EQ(banded(), c.lines);
   }
 }
 
@@ -129,24 +140,24 @@ TEST_F(TextPrinting, APrinterWithoutTrueTypePrintsNothing) {
   DeleteDC(reader);
 }
 
-TEST_F(TextPrinting, CancelStopsTheFileAtTheNextPage) {
-  std::string many;
-  for (int i = 0; i < 300; ++i) many += "line\r\n";
-  HWND abort = nullptr;
-  // The user presses Cancel as soon as the first page goes out.
-  rk::wintest::DeviceSetup setup;
-  (void)setup;
+TEST_F(TextPrinting, CancelStopsTheJobAtTheNextPage) {
   HDC job = tvsOutPrintStart();
   ASSERT_NE(job, nullptr);
-  abort = rk::wintest::findWindow(nullptr, "", "T-Vorn Larchet");
+  HWND abort = rk::wintest::findWindow(nullptr, "", "T-Vorn Larchet");
   ASSERT_NE(abort, nullptr);
   SendMessageA(abort, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(tvsOutPrintText(job, "line"), 1) << "the Cancel waits for the page change";
   EXPECT_EQ(tvsOutPrintPaperFeed(job), 0);
+  EXPECT_FALSE(IsWindow(abort));
+  EXPECT_TRUE(IsWindowEnabled(frame_));
   EXPECT_EQ(tvsOutPrintEnd(job), 1);
   rk::wintest::TestPrinterDocs docs = rk::wintest::testPrinterDocs("T");
   EXPECT_EQ(docs.aborted, 1);
-  EXPECT_EQ(docs.ended, 0);
-  EXPECT_TRUE(IsWindowEnabled(frame_));
+  EXPECT_EQ(docs.ended, 0) << "the end neither ends the page nor the document";
+  EXPECT_EQ(docs.pages, 1);
+  job = tvsOutPrintStart();
+  EXPECT_NE(job, nullptr) << "the job is over";
+  EXPECT_EQ(tvsOutPrintEnd(job), 1);
 }
 
 }  // namespace
