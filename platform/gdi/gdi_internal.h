@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RkWin.h"
+#include "RkWinPrint.h"
 #include "RkWinTest.h"
 #include "raster.h"
 

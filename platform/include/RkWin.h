@@ -278,7 +278,6 @@ RK_PLAT_API int WideCharToMultiByte(UINT codePage, DWORD flags, const uint16_t* 
 // ---------------------------------------------------------------- graphics and windows
 #include "RkWinGdi.h"
 #include "RkWinUser.h"
-#include "RkWinPrint.h"
 
 // ---------------------------------------------------------------- atoms
 // The process's local atom table: a name (1 to RK_ATOM_NAME_MAX bytes of

@@ -260,8 +260,7 @@ RK_PLAT_API HDC CreateMetaFileA(const char* file);  // null only: a memory metaf
 RK_PLAT_API HMETAFILE CloseMetaFile(HDC dc);
 RK_PLAT_API BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
 RK_PLAT_API BOOL DeleteMetaFile(HMETAFILE metafile);
-// MFCOMMENT on a metafile DC records the bytes (> 0); printer DCs answer
-// their own escapes (RkWinPrint.h); elsewhere 0.
+// MFCOMMENT on a metafile DC records the bytes (> 0); elsewhere 0.
 RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void* out);
 
 // Stock objects are never deleted (DeleteObject answers TRUE and keeps

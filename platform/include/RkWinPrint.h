@@ -2,7 +2,8 @@
 // profile (win.ini in the configuration folder) with its printer list,
 // printers opened by name, their settings blocks, capabilities, printer
 // device contexts with their escapes and documents, and the font choice
-// dialog. Included from RkWin.h.
+// dialog. Only the files that print include it; Escape (RkWinGdi.h) on a
+// printer DC answers the escapes below.
 //
 // The printers are those of the section "devices" of win.ini (name =
 // driver,port); "windows"/"device" names the default one as
@@ -15,11 +16,14 @@
 //   margin=0        the printable area's inset on every side, millimetres
 //   truetype=1      0: the printer draws no TrueType text of its own
 // The one driver is "pdf": a document becomes one PDF file of a page per
-// page, each page the raster drawn on it as one image. A printer whose
-// driver is another, or whose settings cannot be read, makes no DC.
+// page, each page the raster drawn on it as one image (tests add printers
+// of the driver "test", RkWinTest.h). A printer whose driver is another, or
+// whose settings cannot be read, makes no DC.
 #pragma once
 
 #include <cstdint>
+
+#include "RkWin.h"
 
 // ---------------------------------------------------------------- the Windows profile
 // win.ini of the configuration folder, read and written as a private profile.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RkWin.h"
+#include "RkWinPrint.h"
 
 namespace rk::gdi {
 class Raster;

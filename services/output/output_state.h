@@ -9,6 +9,7 @@
 
 #include "RkRecords.h"
 #include "RkWin.h"
+#include "RkWinPrint.h"
 
 namespace out {
 

@@ -4,6 +4,7 @@
 // print font's "FONTSELECT".
 #include "RkPlatform.h"
 #include "RkResources.h"
+#include "RkWinPrint.h"
 #include "output_dialogs.h"
 
 namespace out {

@@ -2,7 +2,9 @@
 // point turned about the origin, scaled to paper millimetres and rounded
 // to a pixel, with the clamping each caller needs; lengths; and the frame,
 // physical page, offset and paper sizes of the plot device.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "RkMsgId.h"
 #include "RkSrvc32/output.h"
@@ -16,6 +18,15 @@ constexpr double kFrameTolerance = 1e-6;
 
 const OutDeviceRecord& plotRecord() { return *recordOf(kPlot); }
 
+// A pixel coordinate cut toward zero, held within the 32 bits a device
+// coordinate has: a point far off the page (or none at all, NaN) must not
+// wrap round onto it.
+long pixel(double v) {
+  double t = std::trunc(v);
+  if (std::isnan(t)) return 0;
+  return static_cast<long>(std::clamp(t, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 // Steps 1 to 3 of every conversion: the pixel, rounded half up and cut
 // toward zero.
 void convert(const Vector& p, long* px, long* py) {
@@ -24,8 +35,8 @@ void convert(const Vector& p, long* px, long* py) {
   double c = std::cos(m.angle), s = std::sin(m.angle);
   double u = (dx * c - dy * s) * m.scale;
   double v = (dy * c + dx * s) * m.scale;
-  *px = static_cast<long>(std::trunc(m.pixelsPerMmX * u + 0.5));
-  *py = static_cast<long>(std::trunc(m.flipHeight - m.pixelsPerMmY * v + 0.5));
+  *px = pixel(m.pixelsPerMmX * u + 0.5);
+  *py = pixel(m.flipHeight - m.pixelsPerMmY * v + 0.5);
 }
 
 bool physicalKnown() { return plotRecord().physPageWidth != 0 && plotRecord().physPageHeight != 0; }
@@ -114,7 +125,7 @@ RK_API int32_t tvsOutPlotConvDevLength(const void*, double length, uint8_t horiz
   if (!plotSetUp()) return -1;
   const PlotParameters& m = state().plot;
   double w = m.scale * length;
-  return static_cast<int32_t>(std::trunc((horizontal ? m.pixelsPerMmX : m.pixelsPerMmY) * w + 0.5));
+  return static_cast<int32_t>(pixel((horizontal ? m.pixelsPerMmX : m.pixelsPerMmY) * w + 0.5));
 }
 
 RK_API int tvsOutPlotGetFrame(double out[4]) {

@@ -2,6 +2,8 @@
 // devices kept or replaced by the default printer, the shipped printer,
 // sizes and landscape, and the conversions of drawing points onto an A4
 // page of 4,961 x 7,016 pixels with their rounding, clamping and frames.
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "output_fixture.h"
@@ -172,6 +174,29 @@ TEST_F(PlotConversions, PixelsRoundHalfUpAndCutTowardZero) {
     SCOPED_TRACE(c.pixel);
     EXPECT_EQ(conv(tvsOutPlotWobjConvCoord, {c.pixel / perMm, 0}).x, c.x);
   }
+}
+
+TEST_F(PlotConversions, APointFarOffThePageStaysOnItsSide) {
+  Vector origin{0, 0};
+  ASSERT_EQ(tvsOutPlotSetParam(&origin, 1.0, 0.0), 1);
+  struct Case {
+    const char* why;
+    Vector at;
+    POINT clamped, free;
+  } cases[] = {
+      {"far right and up", {1e300, 1e300}, {4960, 0}, {INT32_MAX, INT32_MIN}},
+      {"far left and down", {-1e300, -1e300}, {0, 7015}, {INT32_MIN, INT32_MAX}},
+      {"no number", {std::nan(""), std::nan("")}, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    POINT a = conv(tvsOutPlotConvCoord, c.at), w = conv(tvsOutPlotWobjConvCoord, c.at);
+    EXPECT_EQ(a.x, c.clamped.x);
+    EXPECT_EQ(a.y, c.clamped.y);
+    EXPECT_EQ(w.x, c.free.x);
+    EXPECT_EQ(w.y, c.free.y);
+  }
+  EXPECT_EQ(tvsOutPlotConvDevLength(nullptr, 1e300, 1), INT32_MAX);
 }
 
 TEST_F(PlotConversions, TheOriginScaleAndAngleMoveTheDrawing) {

@@ -19,6 +19,7 @@
 #include "RkSrvc32.h"
 #include "RkSys32.h"
 #include "RkWinTest.h"
+#include "pdf_read.h"
 #include "rk_test_support.h"
 #include "services_fixture.h"
 
@@ -26,28 +27,8 @@ namespace outtest {
 
 namespace fs = std::filesystem;
 
-inline std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-// A field of pdfinfo's answer ("Pages:", "Page size:"); empty when none.
-inline std::string pdfInfo(const fs::path& pdf, const char* field) {
-  std::istringstream lines(run("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(field, 0) == 0) {
-      size_t at = line.find_first_not_of(' ', std::string(field).size());
-      return at == std::string::npos ? std::string() : line.substr(at);
-    }
-  }
-  return {};
-}
+using rktest::pdfImage;
+using rktest::pdfInfo;
 
 class OutputTest : public srvctest::ServicesTest {
  protected:

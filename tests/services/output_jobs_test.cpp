@@ -10,6 +10,7 @@
 namespace {
 
 using outtest::OutputTest;
+using outtest::pdfImage;
 using outtest::pdfInfo;
 
 class OutputJobs : public OutputTest {};
@@ -128,6 +129,26 @@ TEST_F(SheetPlots, AnA4SheetPlotsOnePageAndKeepsThePrintScale) {
   std::filesystem::path pdf = firstPrinted();
   EXPECT_EQ(pdfInfo(pdf, "Pages:"), "1");
   EXPECT_EQ(pdfInfo(pdf, "Page size:").substr(0, 16), "595.276 x 841.89");
+  // The page is the sheet: its diagonal runs from the page's lower left
+  // corner to its upper right one (595 x 842 pixels at 72 dpi).
+  int w = 0, h = 0;
+  std::vector<uint8_t> image = pdfImage(pdf, 0, &w, &h);
+  ASSERT_EQ(w, 595);
+  ASSERT_EQ(h, 842);
+  auto inkNear = [&](int x, int y) {
+    for (int j = std::max(0, y - 2); j <= std::min(h - 1, y + 2); ++j) {
+      for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i) {
+        size_t at = (static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)) * 3;
+        if (image[at] != 255 || image[at + 1] != 255 || image[at + 2] != 255) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inkNear(0, 841));
+  EXPECT_TRUE(inkNear(297, 421)) << "the middle of the diagonal";
+  EXPECT_TRUE(inkNear(594, 0));
+  EXPECT_FALSE(inkNear(100, 100)) << "away from the diagonal";
+  EXPECT_FALSE(inkNear(500, 700));
 }
 
 TEST_F(SheetPlots, AFailingRedrawIsTheResult) {
@@ -154,15 +175,18 @@ TEST_F(SheetPlots, TiledPlotsMakeAPagePerTileWithTheirLines) {
   g.corners[2] = {210, 297};
   g.corners[3] = {0, 297};
   g.scale = 1.0;
+  // The tile lines are dashed (pen 7): pieces along a row or down a column.
   struct Case {
     const char* why;
     int rows, columns;
     uint8_t lines;
     int pages;
-    bool drawn;
-  } cases[] = {{"2 x 3 with lines", 2, 3, 1, 6, true},
-               {"2 x 3 without", 2, 3, 0, 6, false},
-               {"1 x 1 draws no lines", 1, 1, 1, 1, false}};
+    bool across, down;  // pieces of lines between rows, between columns
+  } cases[] = {{"2 x 3 with lines", 2, 3, 1, 6, true, true},
+               {"2 x 3 without", 2, 3, 0, 6, false, false},
+               {"1 x 1 draws no lines", 1, 1, 1, 1, false, false},
+               {"1 x 3: lines between columns only", 1, 3, 1, 3, false, true},
+               {"3 x 1: lines between rows only", 3, 1, 1, 3, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     rk::wintest::clearRecordedOps(reader);
@@ -173,7 +197,15 @@ TEST_F(SheetPlots, TiledPlotsMakeAPagePerTileWithTheirLines) {
     rk::wintest::TestPrinterDocs after = rk::wintest::testPrinterDocs("T");
     EXPECT_EQ(after.pages - before.pages, c.pages);
     EXPECT_EQ(after.ended - before.ended, 1);
-    EXPECT_EQ(!rk::wintest::recordedOps(reader).empty(), c.drawn);
+    bool across = false, down = false;
+    for (const rk::wintest::GdiOp& op : rk::wintest::recordedOps(reader)) {
+      if (op.kind != rk::wintest::GdiOp::Kind::kPolyline || op.points.size() != 2) continue;
+      const POINT &a = op.points[0], &b = op.points[1];
+      across |= a.y == b.y && a.x != b.x;
+      down |= a.x == b.x && a.y != b.y;
+    }
+    EXPECT_EQ(across, c.across);
+    EXPECT_EQ(down, c.down);
   }
   DeleteDC(reader);
 }

@@ -16,8 +16,10 @@
 
 #include "RkPlatform.h"
 #include "RkWin.h"
+#include "RkWinPrint.h"
 #include "RkWinTest.h"
 #include "RkWinTestModal.h"
+#include "pdf_read.h"
 #include "rk_test_support.h"
 
 namespace {
@@ -35,49 +37,8 @@ std::string readWinIni() {
   return s.str();
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-std::string pdfInfo(const fs::path& pdf, const char* field) {
-  std::istringstream lines(run("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(field, 0) == 0) {
-      size_t at = line.find_first_not_of(' ', std::strlen(field));
-      return at == std::string::npos ? std::string() : line.substr(at);
-    }
-  }
-  return {};
-}
-
-// The pixels of the n-th image of a PDF as RGB bytes (gray images widened).
-std::vector<uint8_t> pdfImage(const fs::path& pdf, int n, int* width, int* height) {
-  fs::path folder = rktest::makeTempDir("images");
-  run("pdfimages -f 1 -l 99 '" + pdf.string() + "' '" + (folder / "i").string() + "' 2>/dev/null");
-  std::vector<fs::path> files;
-  for (const auto& f : fs::directory_iterator(folder)) files.push_back(f.path());
-  std::sort(files.begin(), files.end());
-  if (n >= static_cast<int>(files.size())) return {};
-  std::ifstream in(files[static_cast<size_t>(n)], std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> *width >> *height >> maxValue;
-  in.get();
-  size_t pixels = static_cast<size_t>(*width) * static_cast<size_t>(*height);
-  std::vector<uint8_t> bytes(pixels * (magic == "P6" ? 3 : 1));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (magic == "P6") return bytes;
-  std::vector<uint8_t> rgb;
-  for (uint8_t g : bytes) rgb.insert(rgb.end(), {g, g, g});
-  return rgb;
-}
+using rktest::pdfImage;
+using rktest::pdfInfo;
 
 std::vector<uint8_t> dcRgb(HDC dc, int width, int height) {
   std::vector<uint8_t> rgb;
