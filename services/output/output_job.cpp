@@ -168,6 +168,15 @@ void endJob() {
   job.jobDc = nullptr;
 }
 
+void endDocument(HDC dc) {
+  if (state().job.aborted) return;
+  EndPage(dc);
+  EndDoc(dc);
+  // A Cancel that came while the last page went out still aborts it and
+  // closes the dialog itself.
+  if (sysOutUserAbort()) closeAbortDialog();
+}
+
 void closeAbortDialog() {
   OutputJobState& job = state().job;
   if (!job.abortDialog) return;

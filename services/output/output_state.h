@@ -124,6 +124,8 @@ bool plotSetUp();
 bool startJob(HWND parent, HDC dc, int kind);
 void endJob();
 void closeAbortDialog();  // pop the dialog stack, enable the frame, destroy the dialog
+// The job's last page and document ended, unless the job was aborted.
+void endDocument(HDC dc);
 void resetPrintFont();
 
 // Messages of the catalogue with caption 10001.

@@ -63,11 +63,7 @@ RK_API HDC tvsOutPlotStartDraw(void) {
 RK_API int tvsOutPlotEndDraw(HDC dc) {
   OutputJobState& job = state().job;
   if (!job.running) return 0;
-  if (!job.aborted) {
-    EndPage(dc);
-    EndDoc(dc);
-    if (sysOutUserAbort()) closeAbortDialog();
-  }
+  endDocument(dc);
   releaseDeviceDc(dc, recordOf(kPlot));
   endJob();
   return 1;

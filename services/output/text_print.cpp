@@ -149,11 +149,7 @@ RK_API int tvsOutPrintPaperFeed(HDC dc) {
 RK_API int tvsOutPrintEnd(HDC dc) {
   OutputJobState& job = state().job;
   if (!job.running) return 0;
-  if (!job.aborted) {
-    EndPage(dc);
-    EndDoc(dc);
-    if (sysOutUserAbort()) closeAbortDialog();
-  }
+  endDocument(dc);
   releasePrintDc(dc);
   return 1;
 }
