@@ -1,11 +1,14 @@
 // Output jobs and plots end to end: the document names the spooler gets
 // (seen as the PDF files' names), one job at a time, the user's Cancel in
-// the abort dialog, sheet plots of one page and tiled plots of many, their
-// print scale, and a redraw that fails.
+// the abort dialog, a job wound back when its abort dialog cannot be made,
+// sheet plots of one page and tiled plots of many, their print scale, and
+// a redraw that fails.
 #include "output_fixture.h"
 
 #include "RkDB32/environment.h"
 #include "RkMsgId.h"
+#include "RkSys32/dialogs.h"
+#include "RkSys32/utilities.h"
 
 namespace {
 
@@ -77,6 +80,28 @@ TEST_F(OutputJobs, CancelInTheAbortDialogAbortsTheDocument) {
   EXPECT_EQ(tvsOutPlotEndDraw(dc), 1);
   EXPECT_TRUE(printedFiles().empty()) << "an aborted document leaves no file";
   EXPECT_NE(tvsOutPlotStartDraw(), nullptr) << "the job ended";
+}
+
+TEST_F(OutputJobs, AJobWhoseAbortDialogCannotBeMadeIsWoundBack) {
+  pdfPrinter("dpi=72\n");
+  // The owner of what comes next is a window gone: no dialog can be made for it.
+  HWND gone = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(gone, nullptr);
+  sysDlgPushWindowHandle(gone);
+  DestroyWindow(gone);
+  int redraw = sysWndGetRedrawFlag();
+  rk::clearShownBoxes();
+  EXPECT_EQ(tvsOutPlotStartDraw(), nullptr);
+  sysDlgPopWindowHandle();
+  // The "not ready" box that follows has the same gone owner and cannot be made either.
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{rkSjis("印刷中止ダイアログ ボックスを作成できません。")});
+  EXPECT_TRUE(printedFiles().empty()) << "the started document was dropped";
+  EXPECT_TRUE(IsWindowEnabled(frame_));
+  EXPECT_EQ(sysWndGetRedrawFlag(), redraw);
+  HDC dc = tvsOutPlotStartDraw();
+  ASSERT_NE(dc, nullptr) << "no job was left running";
+  EXPECT_EQ(tvsOutPlotEndDraw(dc), 1);
+  EXPECT_EQ(printedFiles().size(), 1u);
 }
 
 TEST_F(OutputJobs, PrintToFileGoesUnderTheProgramFolderOnce) {
