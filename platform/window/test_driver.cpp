@@ -256,6 +256,7 @@ void reset() {
   resetMetrics();
   resetRecorders();
   resetModal();
+  removeTestPrinters();
   rk::gdi::resetObjects();
 }
 
