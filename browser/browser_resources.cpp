@@ -18,8 +18,21 @@ void addDialog(HMODULE module, const char* name, std::vector<uint8_t> bytes) {
 const char* sjis(const char* utf8) { return rkSjis(utf8); }
 
 void registerBrowserResources(HMODULE module) {
-  (void)addDialog;
-  (void)module;
+  addDialog(module, kPasswordDialog, passwordTemplate(false));
+  addDialog(module, kCurrentPasswordDialog, passwordTemplate(true));
+  addDialog(module, kFileAttrDialog, fileAttrTemplate());
+  addDialog(module, kChangeDirDialog, changeDirTemplate());
+  addDialog(module, MAKEINTRESOURCEA(kSaveFormatNoFile), saveFormatTemplate(false));
+  addDialog(module, MAKEINTRESOURCEA(kSaveFormatWithFile), saveFormatTemplate(true));
+  addDialog(module, kSearchDialog, searchTemplate());
+  addDialog(module, kSearchResultDialog, searchResultTemplate());
+  addDialog(module, kImageViewDialog, imageViewTemplate());
+  addDialog(module, kImageListDialog, imageListTemplate());
+  addDialog(module, kPropertyListDialog, propertyListTemplate());
+  addDialog(module, kPropertyEditDialog, propertyEditTemplate());
+  addDialog(module, kSetupFileDialog, setupFileTemplate());
+  addDialog(module, kSelectFileDialog, selectFileTemplate());
+  rk::res::addString(module, kStringFileFormat, rkSjis("%s は %s の形式です。"));
 }
 
 }  // namespace fileb
