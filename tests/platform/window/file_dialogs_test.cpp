@@ -299,3 +299,88 @@ TEST_F(FileDialogTest, ACallersTemplateGetsTheControlsItLacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hook that replaces the procedures of the file list, the folder label
+// and the name field: the list keeps only ".piw" names whenever its
+// redrawing is switched back on; the label and the field record the texts
+// they are given.
+struct Replaced {
+  WNDPROC list = nullptr, label = nullptr, field = nullptr;
+  std::vector<std::string> labels, fields;
+  int redraws = 0;
+};
+Replaced g_replaced;
+
+LRESULT replacedList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = CallWindowProcA(g_replaced.list, list, message, wParam, lParam);
+  if (message == WM_SETREDRAW && wParam) {
+    ++g_replaced.redraws;
+    for (int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) - 1; i >= 0; --i) {
+      char t[512] = "";
+      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(t));
+      if (!std::strstr(t, ".piw")) SendMessageA(list, LB_DELETESTRING, i, 0);
+    }
+  }
+  return r;
+}
+
+LRESULT replacedLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) g_replaced.labels.push_back(reinterpret_cast<const char*>(lParam));
+  return CallWindowProcA(g_replaced.label, label, message, wParam, lParam);
+}
+
+LRESULT replacedField(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) g_replaced.fields.push_back(reinterpret_cast<const char*>(lParam));
+  return CallWindowProcA(g_replaced.field, field, message, wParam, lParam);
+}
+
+WNDPROC replace(HWND dialog, int id, WNDPROC proc) {
+  return reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(GetDlgItem(dialog, id), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+UINT_PTR replacingHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    g_replaced.list = replace(dialog, lst1, replacedList);
+    g_replaced.label = replace(dialog, stc1, replacedLabel);
+    g_replaced.field = replace(dialog, edt1, replacedField);
+  }
+  if (message == WM_DESTROY) {
+    replace(dialog, lst1, g_replaced.list);
+    replace(dialog, stc1, g_replaced.label);
+    replace(dialog, edt1, g_replaced.field);
+  }
+  return 0;
+}
+
+TEST_F(FileDialogTest, AHookReplacesTheProceduresOfItsControls) {
+  g_replaced = Replaced{};
+  std::ofstream(dir_ / "sub" / "d.piw") << "x";
+  std::ofstream(dir_ / "sub" / "e.syw") << "x";
+  std::vector<std::string> both, inSub;
+  rk::wintest::setModalResponder([&](HWND dialog, int round) {
+    if (round > 0) return false;
+    rk::wintest::comboPick(GetDlgItem(dialog, cmb1), 2);  // "*.piw;*.syw": the list keeps its own rule
+    both = items(dialog, lst1);
+    SetDlgItemTextA(dialog, edt1, "sub\\");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    inSub = items(dialog, lst1);
+    return false;
+  });
+  OPENFILENAMEA o = record(kDrawings, OFN_ENABLEHOOK);
+  o.lpfnHook = replacingHook;
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  EXPECT_EQ(both, (std::vector<std::string>{"a.piw", "b.piw"}));
+  EXPECT_EQ(inSub, std::vector<std::string>{"d.piw"});
+  EXPECT_EQ(g_replaced.redraws, 2) << "one listing per change";
+  // One text for the move (a long folder is shown shortened, its last name kept).
+  ASSERT_EQ(g_replaced.labels.size(), 1u);
+  EXPECT_TRUE(g_replaced.labels[0].ends_with("sub")) << g_replaced.labels[0];
+  ASSERT_FALSE(g_replaced.fields.empty());
+  EXPECT_EQ(g_replaced.fields.front(), "*.piw;*.syw") << "the pattern of the type chosen";
+  EXPECT_EQ(g_replaced.fields.back(), "*.piw;*.syw") << "after a move the field shows the pattern again";
+}
+
+}  // namespace
