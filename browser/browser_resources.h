@@ -49,4 +49,7 @@ constexpr const char* kSelectFileDialog = "FILE_SELECT";
 // Strings of the library's string table.
 constexpr UINT kStringFileFormat = 2326;  // "%s は %s の形式です。"
 
+// The templates of the DXF conversion-parameter dialogs (all levels).
+void registerParameterDialogs(HMODULE module);
+
 }  // namespace fileb

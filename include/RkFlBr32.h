@@ -54,5 +54,6 @@ RK_API FileKind sysFilebCheckFileExt(const char* path);
 #include "RkFlBr32/browser_dialogs.h"
 #include "RkFlBr32/browser_records.h"
 #include "RkFlBr32/browser_services.h"
+#include "RkFlBr32/dxf_dialogs.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkFlBr32/file_params.h"
