@@ -32,6 +32,8 @@ void registerBrowserResources(HMODULE module) {
   addDialog(module, kPropertyEditDialog, propertyEditTemplate());
   addDialog(module, kSetupFileDialog, setupFileTemplate());
   addDialog(module, kSelectFileDialog, selectFileTemplate());
+  addDialog(module, "FileList", fileListTemplate());
+  addDialog(module, "FileAttr_Chg", fileAttrChangeTemplate());
   rk::res::addString(module, kStringFileFormat, rkSjis("%s は %s の形式です。"));
   rk::res::addString(module, 2327, rkSjis("不正な文字が入力されました。"));
   rk::res::addString(module, 2328,

@@ -29,6 +29,8 @@ std::vector<uint8_t> propertyListTemplate();
 std::vector<uint8_t> propertyEditTemplate();
 std::vector<uint8_t> setupFileTemplate();
 std::vector<uint8_t> selectFileTemplate();
+std::vector<uint8_t> fileListTemplate();
+std::vector<uint8_t> fileAttrChangeTemplate();
 
 // The template names and numbers.
 constexpr const char* kPasswordDialog = "PASSWORD_DLG";

@@ -113,3 +113,36 @@ RK_API void filebTouchFileDialog(const char* folder);
 // 1 with the full path in result, 0, or 0xFFFF when the folder dialog failed.
 RK_API int tvsFilebGetSelectFile(const char* title, const char* folder, const char* extension, char* result,
                                  uint16_t resultSize);
+
+// ---------------------------------------------------------------- the drawing-file dialog
+// FileListMode bits: open, save, attribute change, and the family.
+constexpr uint16_t kFileListOpen = 0x0001;
+constexpr uint16_t kFileListSave = 0x0002;
+constexpr uint16_t kFileListAttrChange = 0x0004;
+constexpr uint16_t kFileListFamily1 = 0x0100;
+constexpr uint16_t kFileListFamily2 = 0x0200;
+// FileListOption bits.
+constexpr uint16_t kFileListNoList = 0x01;        // the file list box disabled
+constexpr uint16_t kFileListNoAttributes = 0x02;  // attributes neither read, checked nor copied back
+constexpr uint16_t kFileListSearch = 0x04;        // the search button enabled
+constexpr uint16_t kFileListImages = 0x10;        // the image and image-list buttons enabled
+constexpr uint16_t kFileListAskProtected = 0x20;  // questions for write-protected and locked files
+
+// The drawing-file dialog for opening, saving or changing the attributes
+// of drawing files. 1 with the chosen file's folder in path and its name
+// (and attributes) in result; 0 when cancelled or it cannot be prepared
+// (or the folder does not fit path); -1 when the image list's folder
+// dialog was aborted.
+RK_API int tvsFilebGetFileList(const char* title, const char* helpKeyword, const FilterEntry* filters,
+                               uint16_t filterCount, uint32_t unused1, uint32_t unused2, uint16_t options, char* path,
+                               uint16_t pathSize, FileListResult* result, uint16_t mode);
+// The dialog's hook: set-up on WM_INITDIALOG, the controls on WM_COMMAND.
+RK_API UINT_PTR sysFilebFileListHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The attribute limits of the older file generations; 1, or 0 after the
+// message of the first one broken.
+RK_API int sysFilebCheckOldAttr(const FilebFileInfo* info);
+// A name typed in the dialog as a full path (out of size bytes) from the
+// dialog's folder ("\x" on its drive, "C:\x" as it stands, "C:x" in that
+// drive's folder, anything else inside the folder); 0 when it would be 260
+// bytes or more.
+RK_API int filebResolveTypedName(const char* text, const char* dialogFolder, char* out, size_t size);

@@ -76,3 +76,16 @@ struct SearchCriteria {
   SearchDates dates;
   FilebFileInfo texts;
 };
+
+// ---------------------------------------------------------------- FileListResult
+// The caller's record of the drawing-file dialog: in, a proposed name (save
+// mode); out, the chosen file's name without folder and, unless the call
+// asked for no attributes, its information in the caller's FilebFileInfo,
+// whose property table the caller allocated (propCount entries, at most
+// kFileListPropMax).
+constexpr size_t kFileListNameSize = 260;
+constexpr uint16_t kFileListPropMax = 600;
+struct FileListResult {
+  char fileName[kFileListNameSize];
+  FilebFileInfo* info;
+};
