@@ -34,6 +34,8 @@ void registerBrowserResources(HMODULE module) {
   addDialog(module, kSelectFileDialog, selectFileTemplate());
   addDialog(module, "FileList", fileListTemplate());
   addDialog(module, "FileAttr_Chg", fileAttrChangeTemplate());
+  addDialog(module, "DXFFILELST", dxfFileListTemplate());
+  addDialog(module, "DXF", dxfParamFileTemplate());
   rk::res::addString(module, kStringFileFormat, rkSjis("%s は %s の形式です。"));
   rk::res::addString(module, 2327, rkSjis("不正な文字が入力されました。"));
   rk::res::addString(module, 2328,
@@ -41,6 +43,7 @@ void registerBrowserResources(HMODULE module) {
   rk::res::addString(module, 2329,
                      rkSjis("不正な数値が入力されました。\n1e-005 ≦ 任意尺度   < 1e+009\n1e-006 ≦ 文字高さ   < "
                             "1e+015\n0      ≦ 寸法項目値 < 1e+015"));
+  rk::res::addString(module, kStringInvalidFileName, rkSjis("%s\n上記のファイル名は無効です。"));
   rk::res::addString(module, 2331, rkSjis("線種名が設定されていません。"));
   rk::res::addString(module, 2332, rkSjis("不正な数値が入力されました。\n%d ≦ %s ≦ %d"));
   registerParameterDialogs(module);

@@ -31,6 +31,8 @@ std::vector<uint8_t> setupFileTemplate();
 std::vector<uint8_t> selectFileTemplate();
 std::vector<uint8_t> fileListTemplate();
 std::vector<uint8_t> fileAttrChangeTemplate();
+std::vector<uint8_t> dxfFileListTemplate();
+std::vector<uint8_t> dxfParamFileTemplate();
 
 // The template names and numbers.
 constexpr const char* kPasswordDialog = "PASSWORD_DLG";
@@ -50,6 +52,7 @@ constexpr const char* kSelectFileDialog = "FILE_SELECT";
 
 // Strings of the library's string table.
 constexpr UINT kStringFileFormat = 2326;  // "%s は %s の形式です。"
+constexpr UINT kStringInvalidFileName = 2330;  // "%s\n上記のファイル名は無効です。"
 
 // The templates of the DXF conversion-parameter dialogs (all levels).
 void registerParameterDialogs(HMODULE module);
