@@ -348,6 +348,15 @@ TEST_F(FileListTest, ProtectedAndLockedFilesAskWithTheOption) {
   std::snprintf(result_.fileName, sizeof result_.fileName, "ro.piw");
   EXPECT_EQ(run(kFileListOpen, kFileListAskProtected, {typeAndOk("ro.piw")}), 1);
   EXPECT_TRUE(shown().empty());
+  // A writable file typed while the protected one is shown is not protected.
+  drawing("free.piw");
+  rk::clearShownBoxes();
+  result_.fileName[0] = '\0';
+  info_.fileFlags = 0;
+  EXPECT_EQ(run(kFileListOpen, kFileListAskProtected, {pickFile("ro.piw"), typeAndOk("free.piw")}), 1);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_STREQ(result_.fileName, "free.piw");
+  EXPECT_EQ(info_.fileFlags & 0x01, 0);
   CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(holder)));
   SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
