@@ -1,7 +1,8 @@
 // The kernel's resources as its sources give them: the frame's caption,
 // the icons of the frame and of drawing windows, the abort dialog's
-// template (a caption, a static text and one Cancel button), the bars'
-// texts and the command bar's button pictures.
+// template (a caption, a static text and one Cancel button), the
+// coordinate input dialog's template, the bars' texts and the command
+// bar's button pictures.
 #include "kernel_resources.h"
 
 #include "RkPlatform.h"
@@ -31,6 +32,24 @@ std::vector<uint8_t> macroTemplate() {
   return rk::res::DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 80,
                                  rkSjis("マクロコマンド"))
       .bytes();
+}
+
+// The coordinate input dialog: the three modes, a label and an edit per
+// value (the labels are set by mode), OK and Cancel.
+std::vector<uint8_t> coordInputTemplate() {
+  constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 178, 80, rkSjis("座標値入力"));
+  t.control("Button", rkSjis("絶対座標(&A)"), 101, kRadio | WS_GROUP, 8, 6, 54, 10)
+      .control("Button", rkSjis("相対座標(&R)"), 102, kRadio, 64, 6, 54, 10)
+      .control("Button", rkSjis("極座標(&P)"), 103, kRadio, 120, 6, 54, 10)
+      .control("Static", "", 106, SS_RIGHT, 8, 24, 30, 10)
+      .control("Edit", "", 108, kEdit | WS_GROUP, 42, 22, 128, 12)
+      .control("Static", "", 107, SS_RIGHT, 8, 42, 30, 10)
+      .control("Edit", "", 109, kEdit, 42, 40, 128, 12)
+      .control("Button", rkSjis("了解"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 40, 60, 44, 14)
+      .control("Button", rkSjis("取消"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 94, 60, 44, 14);
+  return t.bytes();
 }
 
 // A menu text with its mnemonic group: letter and half-width katakana.
@@ -193,6 +212,7 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogAbort), abortTemplate());
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogTextEntry), textEntryTemplate());
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogMacro), macroTemplate());
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogCoordInput), coordInputTemplate());
   for (const KernelString& k : kStrings) rk::res::addString(module, k.id, rkSjis(k.utf8));
   rk::res::addString(module, kStringCancelButton, withGroup("中止", 'R', 0xD8));
   rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));

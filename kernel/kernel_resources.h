@@ -13,6 +13,7 @@ constexpr UINT kIconDrawingWindow = 102;
 constexpr UINT kDialogAbort = 103;
 constexpr UINT kDialogTextEntry = 102;  // a frameless one-line box, no controls
 constexpr UINT kDialogMacro = 104;      // empty: the command adds its controls
+constexpr UINT kDialogCoordInput = 105;  // three modes, two labelled edits, OK, Cancel
 constexpr UINT kAcceleratorKernelKeys = 101;
 constexpr int kAbortTextId = 105;
 constexpr int kAbortButtonId = 101;

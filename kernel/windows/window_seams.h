@@ -3,6 +3,7 @@
 // draw_windows.h, the exported menu calls RkSys32/menus.h.
 #pragma once
 
+#include "RkSys32/cursor.h"
 #include "RkSys32/menus.h"
 #include "RkWin.h"
 #include "draw_windows.h"
@@ -29,10 +30,8 @@ void sysKrnlFreeAccelTables();
 // The kernel keys (frame command ids 0xE400..0xE5FF); always 0.
 int sysKrnlSystemKeyCommand(UINT id);
 
-// The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
-void sysCurDrawCursor(int flag);
+// The running command's cursor (drawn and moved by RkSys32/cursor.h):
+// whether it is drawn.
 bool sysCurIsCursorShown();
 // The pick box's half-size in pixels while the cursor is drawn, 0 for none.
 int sysCurPickBoxSize();
-// Erases the cursor, moves it to the window and point, draws it again.
-void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point);

@@ -5,6 +5,7 @@
 // controls and their slots, and the menu texts with their mnemonic group.
 #include "RkDB32.h"
 #include "RkWinTestInput.h"
+#include "RkWinTestModal.h"
 #include "RkSys32/sub_commands.h"
 #include "command_fixture.h"
 
@@ -263,6 +264,52 @@ TEST_F(CommandBarTest, F3SavesTheCommandLineAndEscEndsTheDirectMacroMode) {
   rk::wintest::keyUp(VK_CONTROL);
   rk::wintest::pumpUntilIdle();
   EXPECT_EQ(GetFocus(), line);
+}
+
+// A text that outgrows the command line is typed on in the text-entry box
+// laid over it: confirmed, it is entered; cancelled, the line is empty.
+TEST_F(CommandBarTest, ATextOutgrowingTheCommandLineIsTypedOnInTheEntryBox) {
+  const std::string longText(300, 'w');
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    std::vector<std::string> got;
+    CommandRecord* cmd = add(confirm ? "Say" : "Mute", 0, 0, [&](uint32_t m, WPARAM, LPARAM l) -> uint32_t {
+      if (m == 18) got.push_back(reinterpret_cast<const char*>(l));
+      return m == 3 || m == 18 ? 0x10u : kDefault;
+    });
+    ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+    std::string handed;
+    int boxLeft = -1, boxes = 0;
+    rk::wintest::setModalResponder([&](HWND box, int) {
+      ++boxes;
+      HWND inner = GetDlgItem(box, 110);
+      handed = rk::wintest::windowText(inner);
+      RECT r;
+      GetWindowRect(inner, &r);
+      boxLeft = r.left;
+      SetWindowTextA(inner, "short");
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
+      return true;
+    });
+    SetFocus(line);
+    SetWindowTextA(line, "");
+    rk::wintest::typeText(longText);
+    rk::wintest::pumpUntilIdle();
+    rk::wintest::setModalResponder(nullptr);
+    EXPECT_EQ(boxes, 1) << "once, after the last typed key";
+    EXPECT_EQ(handed, longText);
+    RECT lineRect;
+    GetWindowRect(line, &lineRect);
+    EXPECT_EQ(boxLeft, lineRect.left) << "the box's edit starts where the command line starts";
+    if (confirm) {
+      EXPECT_EQ(got, (std::vector<std::string>{"short"})) << "entered as by Enter";
+    } else {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(lineText(), "");
+      EXPECT_TRUE(SendMessageA(line, EM_GETMODIFY, 0, 0));
+    }
+    sysKrnlResetAllCommand();
+  }
 }
 
 TEST_F(CommandBarTest, ThePromptShowsTheCommandNameWhenAskedAndIsCut) {
