@@ -10,6 +10,7 @@
 
 #include "RkDB32/colours.h"
 #include "RkDB32/line_types.h"
+#include "RkSys32/draw_helpers.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "commands/command_seams.h"
@@ -521,6 +522,21 @@ int runScriptDialog(HMODULE module, uint32_t id, int32_t startResult, int32_t* r
   return static_cast<int>(end);
 }
 
+// Owner-drawn list and combo entries of ids 200..299 show colours, of
+// 300..399 line types, measured in the dialog's base units; an empty list
+// shows its focus rectangle.
+INT_PTR onDrawItem(const DRAWITEMSTRUCT* item) {
+  if (!item || item->CtlID < 200 || item->CtlID >= 400) return FALSE;
+  if (static_cast<int>(item->itemID) == -1) {
+    DrawFocusRect(item->hDC, &item->rcItem);
+  } else if (item->CtlID < 300) {
+    sysKrnlDrawColorItem(item, 0);
+  } else {
+    sysKrnlDrawLineTypeItem(item, 0);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 void subclassEdit(HWND edit) { subclass(edit, editSubclassProc, &engine().editProc); }
@@ -538,6 +554,7 @@ INT_PTR ScriptDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ENTERIDLE: onEnterIdle(dialog); return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: onScroll(dialog, wParam, reinterpret_cast<HWND>(lParam)); return TRUE;
+    case WM_DRAWITEM: return onDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_VKEYTOITEM:
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, onVKeyToItem(reinterpret_cast<HWND>(lParam), LOWORD(wParam)));
       return TRUE;
