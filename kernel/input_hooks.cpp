@@ -1,9 +1,11 @@
 // The kernel's input hooks on the frame's thread: the mouse hook and the
 // message-filter hook with the drag lengths read at installation. The
-// gestures and the help key are not handled yet: both hooks pass every
-// message on to the next hook.
+// mouse hook tells the tool help of every mouse message and lets the zoom
+// window's crosshair follow the mouse; the gestures and the help key are
+// not handled yet: both hooks pass every message on to the next hook.
 #include "RkSys32.h"
 #include "RkSys32/hooks.h"
+#include "bars/bars.h"
 
 namespace krnl {
 
@@ -36,6 +38,11 @@ HHOOK install(int kind, HOOKPROC proc) {
 using namespace krnl;
 
 RK_API LRESULT MouseHookProc(int code, WPARAM message, LPARAM hookData) {
+  if (code == HC_ACTION && hookData) {
+    const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(hookData);
+    sysKrnlToolHelpMouseHook(static_cast<UINT>(message), info->pt);
+    if (message == WM_MOUSEMOVE && sysKrnlIsIdle(nullptr)) sysKrnlZoomWindowMouseMove(info->pt);
+  }
   return CallNextHookEx(hooks().mouse, code, message, hookData);
 }
 

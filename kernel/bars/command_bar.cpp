@@ -367,6 +367,7 @@ LRESULT CommandLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kToolHelpText: return copyString(kStringCommandLineHelp, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     case kToolHelpCommand: return 0;
+    case WM_MOUSEMOVE: sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
     default: break;
   }
   return CallWindowProcA(original, window, message, wParam, lParam);
@@ -421,6 +422,7 @@ LRESULT SubCommandListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return static_cast<LRESULT>(std::strlen(out));
     }
     case kToolHelpCommand: return 0;
+    case WM_MOUSEMOVE: sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
     default: break;
   }
   return CallWindowProcA(original, window, message, wParam, lParam);

@@ -1001,6 +1001,11 @@ void ribbonShowPointer(const Vector* point) {
 
 void ribbonSelectCoordMode(int mode) { selectEntry(kCoordModeSlot, mode); }
 
+void ribbonCheckZoomButton(int on) {
+  constexpr int kZoomSlot = 51;
+  if (haveRibbon()) sendSlot(kZoomSlot, BM_SETCHECK, on ? 1 : 0);
+}
+
 }  // namespace krnl
 
 using namespace krnl;

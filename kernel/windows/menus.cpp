@@ -11,6 +11,7 @@
 #include "RkRtl32.h"
 #include "RkSys32.h"
 #include "RkSys32/sub_commands.h"
+#include "bars/bars.h"
 #include "frame_window.h"
 #include "kernel_state.h"
 #include "menu_tree.h"
@@ -430,16 +431,23 @@ RK_API int sysKrnlGetPopupExplain(HMENU menu, char* buffer, int size) {
 // A failed step frees what the earlier ones made; the frame is then destroyed
 // without ever having been shown, so nothing else would free it.
 bool sysKrnlLoadDefMenus() {
-  if (sysKrnlReadHistory() && sysKrnlLoadAccelFile() && initMainMenu() && sysKrnlInitDragMenu()) return true;
+  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && initMainMenu() &&
+      sysKrnlInitDragMenu() && sysKrnlInitIconMenu()) {
+    return true;
+  }
+  sysKrnlTermIconMenu();
   sysKrnlFreeDragMenu();
   termMainMenu();
   sysKrnlFreeAccelFile();
+  sysKrnlTermToolBoxes();
   return false;
 }
 
 void sysKrnlFreeDefMenus() {
   sysKrnlFreeDragMenu();
+  sysKrnlTermIconMenu();
   termMainMenu();
   sysKrnlFreeAccelFile();
+  sysKrnlTermToolBoxes();
   sysKrnlWriteHistory();
 }
