@@ -355,10 +355,12 @@ std::string helpText(int source, HMENU menu, UINT item, HMENU submenu, UINT flag
     if (UINT s = systemCommandString(item)) return kernelString(s);
   }
   if (popup) {
-    if (source == 2) {
-      char text[kHelpSize] = "";
-      if (sysCmdGetCommandBarPopupHelpText(submenu, text, sizeof text)) return text;
+    char text[kHelpSize] = "";
+    if (source == 0 && (sysKrnlGetObjectMenuHelpText(submenu, text, sizeof text) ||
+                        sysKrnlGetPopupExplain(submenu, text, sizeof text))) {
+      return text;
     }
+    if (source == 2 && sysCmdGetCommandBarPopupHelpText(submenu, text, sizeof text)) return text;
     return kernelString(kStringSystemMenu);
   }
   if (source == 0) {

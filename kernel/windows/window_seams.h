@@ -7,6 +7,7 @@
 #include "RkSys32/menus.h"
 #include "RkWin.h"
 #include "draw_windows.h"
+#include "menu_tree.h"
 
 // Menus, accelerators and the file history (first showing and destruction
 // of the frame), in the order the first showing needs them.
@@ -27,7 +28,7 @@ void sysKrnlTrackCommandPopup(int direction, int x, int y);
 // Accelerators: the kernel's resource table and the accelerator file's.
 int sysKrnlTranslateAccel(MSG* message);
 void sysKrnlFreeAccelTables();
-// The kernel keys (frame command ids 0xE400..0xE5FF); always 0.
+// The kernel keys (frame command ids 0xE400..0xE5FF).
 int sysKrnlSystemKeyCommand(UINT id);
 
 // The running command's cursor (drawn and moved by RkSys32/cursor.h):

@@ -602,6 +602,10 @@ TEST_F(RibbonTest, ButtonsShowTheirCommandsMenuTextsAndTheExtractionsChain) {
   EXPECT_EQ(rk::wintest::windowText(slot(25)), ownText) << "the last-point button has no command";
   EXPECT_EQ(ownText, rkSjis("最終指示点"));
 
+  // Without the kernel's third extraction command the chain stops there.
+  CommandRecord* radial = sysCmdFindCommandById(57);
+  ASSERT_NE(radial, nullptr);
+  ASSERT_TRUE(tvsCmdUnregisterCommand(radial));
   openDrawing();
   sysKrnlEnableRibbonBarCtrl(1);
   PostMessageA(frame, WM_NULL, 0, 0);
