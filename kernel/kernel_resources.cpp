@@ -1,12 +1,14 @@
 // The kernel's resources as its sources give them: the frame's caption,
 // the icons of the frame and of drawing windows, the abort dialog's
-// template (a caption, a static text and one Cancel button), the bars'
-// texts and the command bar's button pictures.
+// template (a caption, a static text and one Cancel button), the
+// coordinate input dialog's and the credit window's templates, the bars'
+// texts and the pictures of the bars' and tool windows' buttons.
 #include "kernel_resources.h"
 
 #include "RkPlatform.h"
 #include "RkResources.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace krnl {
@@ -31,6 +33,29 @@ std::vector<uint8_t> macroTemplate() {
   return rk::res::DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 80,
                                  rkSjis("マクロコマンド"))
       .bytes();
+}
+
+// The credit window's template: a bordered popup of its own class.
+std::vector<uint8_t> creditTemplate() {
+  return rk::res::DialogTemplate(WS_POPUP | WS_BORDER, 0, 0, 160, 100, "").windowClass("TVornCredit").bytes();
+}
+
+// The coordinate input dialog: the three modes, a label and an edit per
+// value (the labels are set by mode), OK and Cancel.
+std::vector<uint8_t> coordInputTemplate() {
+  constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 178, 80, rkSjis("座標値入力"));
+  t.control("Button", rkSjis("絶対座標(&A)"), 101, kRadio | WS_GROUP, 8, 6, 54, 10)
+      .control("Button", rkSjis("相対座標(&R)"), 102, kRadio, 64, 6, 54, 10)
+      .control("Button", rkSjis("極座標(&P)"), 103, kRadio, 120, 6, 54, 10)
+      .control("Static", "", 106, SS_RIGHT, 8, 24, 30, 10)
+      .control("Edit", "", 108, kEdit | WS_GROUP, 42, 22, 128, 12)
+      .control("Static", "", 107, SS_RIGHT, 8, 42, 30, 10)
+      .control("Edit", "", 109, kEdit, 42, 40, 128, 12)
+      .control("Button", rkSjis("了解"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 40, 60, 44, 14)
+      .control("Button", rkSjis("取消"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 94, 60, 44, 14);
+  return t.bytes();
 }
 
 // A menu text with its mnemonic group: letter and half-width katakana.
@@ -109,6 +134,12 @@ constexpr KernelString kStrings[] = {
     {114, "編集"},
     {121, "ﾌｧｲﾙ"},
     {194, "オブジェクトの編集"},
+    {195, "ｽﾞｰﾑｳｨﾝﾄﾞｳ"},
+    {200, "再表示"},
+    {201, "全体表示"},
+    {202, "拡大表示"},
+    {203, "縮小表示"},
+    {204, "視点変更"},
     // The direct macro's menu title and explanation.
     {119, "ダイレクトマクロ"},
     {120, "マクロスクリプトのダイレクト入力実行"},
@@ -179,11 +210,11 @@ std::vector<uint8_t> buttonPicture(bool dialog, int side) {
                                         {'w', RGB(255, 255, 255)}});
 }
 
-// The ribbon's button pictures: cells of one strip, each a light-grey
-// square with a dark frame and its own pattern of dots (the cell's index
-// in binary), so that every picture differs from the others.
-std::vector<uint8_t> ribbonStrip(int cellWidth, int cellHeight) {
-  constexpr int kColumns = 11, kRows = 4;
+// The button pictures of the ribbon and the zoom window: cells of one
+// strip, each a light-grey square with a dark frame and its own pattern of
+// dots (the cell's index in binary), so that every picture differs from
+// the others.
+std::vector<uint8_t> buttonStrip(int cellWidth, int cellHeight, int kColumns, int kRows) {
   std::vector<std::string> rows(static_cast<size_t>(cellHeight * kRows),
                                 std::string(static_cast<size_t>(cellWidth * kColumns), '.'));
   for (int cell = 0; cell < kColumns * kRows; ++cell) {
@@ -203,6 +234,31 @@ std::vector<uint8_t> ribbonStrip(int cellWidth, int cellHeight) {
                                         {'w', RGB(255, 255, 255)}});
 }
 
+// The icon bar's drop marks, 8 by 9: a small black triangle pointing to
+// where the popup opens with a white edge below it. The image is laid on
+// with OR (white where it shows), the mask with AND (black where it shows).
+std::vector<uint8_t> dropMark(bool right, bool mask) {
+  // The image is black (no change under OR) but for the white edge; the
+  // mask white (no change under AND) but for the black triangle.
+  std::vector<std::string> rows(9, std::string(8, mask ? 'w' : 'k'));
+  if (mask) {
+    for (int y = 1; y <= 7; ++y) {
+      const int reach = 4 - std::abs(y - 4);
+      for (int i = 0; i < reach; ++i) rows[static_cast<size_t>(y)][static_cast<size_t>(right ? 2 + i : 5 - i)] = 'k';
+    }
+  } else {
+    for (int x = 1; x < 7; ++x) rows[8][static_cast<size_t>(x)] = 'w';
+  }
+  return rk::res::dibFromPicture(rows, {{'k', RGB(0, 0, 0)}, {'w', RGB(255, 255, 255)}});
+}
+
+// The tool boxes' sizing frame: an 8 by 8 half-tone of dark grey and white.
+std::vector<uint8_t> halfTone() {
+  std::vector<std::string> rows;
+  for (int y = 0; y < 8; ++y) rows.push_back(y % 2 ? "w.w.w.w." : ".w.w.w.w");
+  return rk::res::dibFromPicture(rows, {{'.', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}});
+}
+
 }  // namespace
 
 void registerKernelResources(HMODULE module) {
@@ -214,6 +270,8 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogAbort), abortTemplate());
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogTextEntry), textEntryTemplate());
   rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogMacro), macroTemplate());
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogCoordInput), coordInputTemplate());
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialogCredit), creditTemplate());
   for (const KernelString& k : kStrings) rk::res::addString(module, k.id, rkSjis(k.utf8));
   rk::res::addString(module, kStringCancelButton, withGroup("中止", 'R', 0xD8));
   rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));
@@ -227,8 +285,14 @@ void registerKernelResources(HMODULE module) {
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapCancelLarge), buttonPicture(false, kLargeSide));
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogSmall), buttonPicture(true, kSmallSide));
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDialogLarge), buttonPicture(true, kLargeSide));
-  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonSmall), ribbonStrip(14, 12));
-  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonLarge), ribbonStrip(20, 16));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonSmall), buttonStrip(14, 12, 11, 4));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapRibbonLarge), buttonStrip(20, 16, 11, 4));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapSizingFrame), halfTone());
+  for (int i = 0; i < 4; ++i) {
+    rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapDropMarks + i), dropMark(i < 2, i % 2 == 1));
+  }
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapZoomSmall), buttonStrip(14, 12, 5, 1));
+  rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmapZoomLarge), buttonStrip(20, 16, 5, 1));
   // The ribbon's default layout: one byte per place (gap 0xA5).
   rk::res::addString(module, kStringRibbonLayout,
                      "\xAE\xA5\xAB\xA5\xAD\xA5\xAC\xA5\xB1\xA5\xC5\xC6\xA5\xB6\xA5\xB0\xB5\xA5\xC9\xCA\xA5\xCD\xCE\xCF\xD0");

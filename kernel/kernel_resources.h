@@ -13,6 +13,8 @@ constexpr UINT kIconDrawingWindow = 102;
 constexpr UINT kDialogAbort = 103;
 constexpr UINT kDialogTextEntry = 102;  // a frameless one-line box, no controls
 constexpr UINT kDialogMacro = 104;      // empty: the command adds its controls
+constexpr UINT kDialogCoordInput = 105;  // three modes, two labelled edits, OK, Cancel
+constexpr UINT kDialogCredit = 101;      // the credit window's class, no controls
 constexpr UINT kAcceleratorKernelKeys = 101;
 constexpr int kAbortTextId = 105;
 constexpr int kAbortButtonId = 101;
@@ -25,6 +27,13 @@ constexpr UINT kBitmapDialogLarge = 105;
 constexpr UINT kBitmapRibbonSmall = 120;  // 14 x 12 cells
 constexpr UINT kBitmapRibbonLarge = 122;  // 20 x 16 cells
 constexpr UINT kStringRibbonLayout = 191;
+// The tool windows' bitmaps: the tool boxes' sizing frame, the icon bar's
+// drop marks (image and mask for the right, then for the left), the zoom
+// window's buttons.
+constexpr UINT kBitmapSizingFrame = 106;
+constexpr UINT kBitmapDropMarks = 108;  // 108..111
+constexpr UINT kBitmapZoomSmall = 130;  // 14 x 12 cells
+constexpr UINT kBitmapZoomLarge = 132;  // 20 x 16 cells
 constexpr UINT kStringCancelButton = 153;
 constexpr UINT kStringDialogButton = 154;
 constexpr UINT kStringCancelHelp = 155;

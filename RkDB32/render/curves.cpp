@@ -3,7 +3,7 @@
 // paper), the drawing's arc division for circles and arcs that are
 // clipped, 10 degrees under the coarse flag; points from the half-degree
 // tables or computed.
-#include "vgdi_arc_option.h"
+#include "vgdi_caller_options.h"
 #include "render/curves.h"
 
 #include <cmath>

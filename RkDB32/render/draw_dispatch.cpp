@@ -11,6 +11,7 @@
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct DrawerTable {
   }
 };
 
-bool wantsParamMarks(const EntRecord* ent) { return sysDbGetParamDispNo() != 0 && ent->paramDistCount != 0; }
+bool wantsParamMarks(const EntRecord* ent) { return dbShownParamDispNo() != 0 && ent->paramDistCount != 0; }
 
 void snapPoints(HWND window, DbCtrl* db, EntRecord* ent, bool erase) {
   if (!dbDrawSwitches().snapPoints) return;

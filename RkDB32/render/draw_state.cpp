@@ -10,6 +10,7 @@
 #include "RkDB32/vgdi.h"
 #include "RkEnti32/vector.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ DrawSwitches& dbDrawSwitches() {
 int dbTakeDrawSwitches(DbCtrl* db) {
   EnvDisplay display{};
   if (!db || !tvsDbGetEnvDisplay(db->id, &display)) return 0;
+  dbApplyDisplayOverrides(&display);
   dbDrawSwitches() = {display.snapPoints, display.dmep, display.params};
   return 1;
 }

@@ -5,6 +5,7 @@
 #include "RkDB32/colours.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr uint8_t kLineTypeSolid = 1;
 constexpr uint8_t kLineTypePopin = 17;
 constexpr uint16_t kFlagMarked = 0x0200;
 constexpr uint16_t kFlagMarked2 = 0x0400;
-constexpr uint8_t kDrawForOutput = 0x10;
 
 bool isParam(uint8_t kind) { return kind == kEntParaml || kind == kEntParamr; }
 
@@ -29,7 +29,7 @@ bool penless(uint8_t kind) {
 }
 
 bool selectedColour(const DbCtrl* db, const EntRecord* ent) {
-  return (ent->flags & kEntFlagSelected) && !(db->status & kDrawForOutput);
+  return (ent->flags & kEntFlagSelected) && !dbDrawnForOutput(db);
 }
 
 // The colour a pen 1 to 8 has in the drawing's pen table; other pens keep the colour.

@@ -12,6 +12,7 @@
 #include "RkKinds.h"
 #include "RkSrvc32/client_objects.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr double kHoleLineReach = 1.1;  // centre lines reach past the circle by
 constexpr uint8_t kHoleLineType = 4;
 constexpr uint16_t kFirstPart = 1;
 constexpr uint16_t kSecondPart = 2;
-constexpr uint8_t kDrawForOutput = 0x10;
 constexpr int kWinObjPaint = 1;
 constexpr int kWinObjFrame = 2;
 
@@ -234,7 +234,7 @@ int dbDrawWinObj(HWND, DbCtrl* db, EntRecord* ent) {
     sysVgdiSetPen(static_cast<BYTE>(colour), static_cast<BYTE>(lineType));
   }
   if (erased) return 1;
-  bool selected = (ent->flags & kEntFlagSelected) && !(db->status & kDrawForOutput);
+  bool selected = (ent->flags & kEntFlagSelected) && !dbDrawnForOutput(db);
   int flags = (dbDragOn() ? 0 : kWinObjPaint) | ((ent->flags & kEntFlagVirtual) || selected ? kWinObjFrame : 0);
   sysVgdiDrawWinObj(sysOleGetClientObjectFromEnt(ent), &origin, &width, &height, flags);
   return 1;

@@ -6,6 +6,7 @@
 #include "RkEnti32/feet.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int dbDrawParamMarks(HWND window, DbCtrl* db, EntRecord* ent) {
   bool parametric = ent->kind == kEntParaml || ent->kind == kEntParamr;
   if (!parametric && !dbIsEntityVisible(db, ent, 0)) return 1;
   EntityHndl h{kHndlOne, db, sysDbGetSelCtrlPtr(db->id), ent, nullptr};
-  uint32_t shown = sysDbGetParamDispNo();
+  uint32_t shown = dbShownParamDispNo();
   uint16_t n = 0;
   for (ParamDistNode* d = ent->paramDists; d && n < ent->paramDistCount; d = d->next, ++n) {
     if (static_cast<uint32_t>(d->entityId) != shown) continue;

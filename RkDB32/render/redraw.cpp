@@ -30,6 +30,7 @@
 #include "RkWin.h"
 #include "render/entity_draw.h"
 #include "render/masking_lists.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -416,7 +417,9 @@ RK_API int sysDbRedraw(DrawWindowRecord* window, int deviceType, const ExtBox* a
       last.y >= min.y && last.y <= max.y) {
     if (!sysDbDrawMark(window, 0, &last)) return 0;
   }
-  if (db->environment.display.illust && !sysDbDrawTillustPoints(window)) return 0;
+  EnvDisplay shown = db->environment.display;
+  dbApplyDisplayOverrides(&shown);
+  if (shown.illust && !sysDbDrawTillustPoints(window)) return 0;
   return 1;
 }
 

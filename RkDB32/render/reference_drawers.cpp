@@ -23,6 +23,7 @@
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 #include "render/entity_draw.h"
+#include "render/vgdi_caller_options.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ constexpr uint8_t kColorSelected = 25;
 constexpr uint8_t kColorMarked = 26;
 constexpr uint8_t kColorPlain = 1;
 constexpr uint8_t kLineTypeSolid = 1;
-constexpr uint8_t kDrawForOutput = 0x10;
 constexpr int kTagDialogUnits = 5;
 constexpr char kPropertyFormat[] = "%-18s : %s";
 
@@ -67,7 +67,7 @@ std::string entityText(const EntRecord* ent) {
   return std::string(t, strnlen(t, ent->textLength));
 }
 
-bool drawingForOutput(const DbCtrl* db) { return (db->status & kDrawForOutput) != 0; }
+bool drawingForOutput(const DbCtrl* db) { return dbDrawnForOutput(db); }
 bool isSelected(const DbCtrl* db, const EntRecord* ent) {
   return (ent->flags & kEntFlagSelected) && !drawingForOutput(db);
 }
@@ -232,7 +232,7 @@ int drawTagOnce(HWND window, DbCtrl* db, EntRecord* ent, const TagPlace& at, con
   sysVgdiDrawLine(&at.origin, &at.corner);
   sysVgdiDrawLine(&at.corner, &at.text);
   if (!dbDrawRefTagText(window, db, &at.text, name.c_str())) return 0;
-  if (!db->environment.systemProp) return 1;
+  if (!dbSystemPropShown(db)) return 1;
   DrawWindowRecord* view = dbViewOf(window);
   POINT line;
   if (!tvsWndConvLogToDev(view, &at.text, &line)) return 1;

@@ -3,7 +3,7 @@
 // device with its sheet frame, a new memory bitmap and a memory metafile
 // with the own mapping; nesting, the plot frame and the DC swap.
 #include "RkDB32/vgdi_options.h"
-#include "vgdi_arc_option.h"
+#include "vgdi_caller_options.h"
 #include <cmath>
 
 #include "RkDB32/bitmaps.h"
@@ -12,6 +12,8 @@
 #include "RkDB32/handles.h"
 #include "RkDB32/truetype.h"
 #include "RkDB32/access.h"
+#include "RkDB32/drawings.h"
+#include "RkStore.h"
 #include "RkKinds.h"
 #include "RkSys32/frame.h"
 #include "RkSys32/windows.h"
@@ -27,7 +29,18 @@ bool& arcDivideOff() {
   return off;
 }
 
+VgdiDrawOverrides& drawOverrides() {
+  static VgdiDrawOverrides overrides{};
+  return overrides;
+}
+
 namespace {
+
+// What a caller set for its own drawing goes with each opening and closing.
+void clearCallerOptions() {
+  arcDivideOff() = false;
+  drawOverrides() = VgdiDrawOverrides{};
+}
 
 constexpr char kMetafileComment[] = "Metafile by T-Vorn";  // written without its zero
 constexpr uint16_t kLastKind = kVgdiMetafile;
@@ -36,7 +49,7 @@ constexpr uint16_t kLastKind = kVgdiMetafile;
 // switch cleared when it cannot be read.
 void readDrawingSettings(Context& c) {
   c.drawing = drawingOf(c.window);
-  arcDivideOff() = false;
+  clearCallerOptions();
   if (!c.drawing || !tvsDbGetEnvPenDispWidth(c.drawing, &c.dispWidth)) c.dispWidth.on = 0;
   if (!c.drawing || !tvsDbGetEnvArcDivide(c.drawing, &c.arcDivide)) c.arcDivide.on = 0;
 }
@@ -44,7 +57,7 @@ void readDrawingSettings(Context& c) {
 void clearDrawingSettings(Context& c) {
   c.dispWidth.on = 0;
   c.arcDivide.on = 0;
-  arcDivideOff() = false;
+  clearCallerOptions();
 }
 
 // Transparent background, the current pen, the text colour, the palette and
@@ -257,6 +270,7 @@ void beginCall(Context& c, uint16_t kind, DrawWindowRecord* window) {
   c.bitmap = nullptr;
   c.oldBitmap = nullptr;
   c.platformWindow = nullptr;
+  clearCallerOptions();
 }
 
 uintptr_t closeView(Context& c) {
@@ -332,7 +346,7 @@ RK_API uintptr_t sysVgdiEndGdiCall(void) {
   c.open = 0;
   c.dc = nullptr;
   c.ownDc = nullptr;
-  arcDivideOff() = false;
+  clearCallerOptions();
   return result;
 }
 
@@ -375,3 +389,25 @@ RK_API int sysVgdiSetArcDivideOff(int off) {
   if (c.open) arcDivideOff() = off != 0;
   return previous;
 }
+
+RK_API int sysVgdiSetDrawOverrides(const VgdiDrawOverrides* overrides) {
+  if (!vgdi().open) return 0;
+  drawOverrides() = overrides ? *overrides : VgdiDrawOverrides{};
+  return 1;
+}
+
+bool dbDrawnForOutput(const DbCtrl* db) {
+  constexpr uint8_t kDrawForOutput = 0x10;
+  return (db && (db->status & kDrawForOutput)) || drawOverrides().forOutput;
+}
+
+void dbApplyDisplayOverrides(EnvDisplay* display) {
+  const VgdiDrawOverrides& o = drawOverrides();
+  if (o.noSnapPoints) display->snapPoints = 0;
+  if (o.noIllustration) display->illust = 0;
+  if (o.noDimensionEnds) display->dmep = 0;
+}
+
+bool dbSystemPropShown(const DbCtrl* db) { return db && db->environment.systemProp && !drawOverrides().noSystemProp; }
+
+uint32_t dbShownParamDispNo() { return drawOverrides().noParamDisplay ? 0 : sysDbGetParamDispNo(); }

@@ -4,6 +4,7 @@
 // dialogs and the refreshes of the idle update.
 #pragma once
 
+#include "RkExport.h"
 #include "RkRecords.h"
 #include "RkWin.h"
 
@@ -12,6 +13,8 @@ struct DrawWindowRecord;
 struct CommandRecord;
 
 namespace krnl {
+
+struct MenuPopupNode;
 
 // The images of a tool button: its picture and its mask (none for a
 // bitmap button), also the creation data of the button.
@@ -115,19 +118,27 @@ void statusShowRibbonField(int which, const char* text);
 bool registerIconBarClasses();
 void setIconBarButtonMetrics(int barType, int buttonWidth, int buttonHeight, int marginX, int marginY);
 int iconBarMode();  // 0 floating, 1 docked left, 2 docked right
+// The bar window of the stored bar type, made once after the icon menu.
+bool createIconBarAtFirstShow();
 int sysKrnlLayoutIconBar(const RECT& area, bool repaint);  // the width taken, 0 when floating
 void sysKrnlShowIconBarWithFrame(int show);
 void sysKrnlEnableIconBar(int enable);
 void sysKrnlUpdateIconBarState();
-void sysKrnlRepaintIconButton(CommandRecord* command);  // the command's button and mark
+// A command started or ended: the buttons showing it are repainted.
+void sysKrnlRepaintIconButton(CommandRecord* command);
 
 // Tool boxes, tool buttons and tool help.
+constexpr UINT kToolBoxSysItem = 0xE000;  // + n: the system-menu item of tool box n
+constexpr int kMaxToolBoxes = 20;
 bool registerToolBoxClasses();
-void sysKrnlInitToolHelp();
+bool registerToolHelpClass();
+HWND createToolBoxWindow(int n);   // the box's window (made when it has none), null
+const char* toolBoxExplanation(int n);
 void sysKrnlShowAllToolBoxes(int show);
 void sysKrnlEnableAllToolBoxes(int enable);
 void sysKrnlUpdateToolBoxState();
 void sysKrnlRepaintToolButtons(CommandRecord* command);
+void sysKrnlInitToolHelp();
 void sysKrnlCloseToolHelp();
 // A mouse move over a tool window (client coordinates of that window).
 void sysKrnlTrackToolHelp(HWND window, int x, int y);
@@ -140,5 +151,30 @@ void showZoomWindowWithFrame(int show);
 void enableZoomButtons(int enable);
 void updateZoomWindow();
 void closeCreditWindow();
+// The ribbon's zoom-window button shows the zoom window's shown flag.
+void ribbonCheckZoomButton(int on);
+
+// The tool help's tip names the command help on F1 is about (0: none).
+void statusSetPointedCommand(uint32_t id);
 
 }  // namespace krnl
+
+// The tool windows as the definition menus and the mouse hook use them:
+// the tool-box file read and the boxes stored as visible made, and the
+// icon menu file read into the bar's buttons, at the first showing (false
+// when the file cannot be read); both released at the frame's destruction
+// (the bar type written back). The popup node of tool box `index` (null
+// past the last); every mouse message of the thread (screen point) for the
+// tool help; a mouse move over the zoom image moves its crosshair (true:
+// the move is its own, nothing else follows it).
+bool sysKrnlInitToolBoxes();
+void sysKrnlTermToolBoxes();
+bool sysKrnlInitIconMenu();
+void sysKrnlTermIconMenu();
+krnl::MenuPopupNode* sysKrnlGetToolBoxNode(int index);
+void sysKrnlToolHelpMouseHook(UINT message, POINT screen);
+bool sysKrnlZoomWindowMouseMove(POINT screen);
+
+// The system menu of a tool window (the icon bar 29, a tool box 30, the
+// zoom window 51): the menus trim it and add the command's own items.
+RK_API void sysKrnlSetToolSysMenu(HWND window, uint32_t commandId);

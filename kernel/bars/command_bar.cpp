@@ -17,6 +17,7 @@
 #include "bars.h"
 #include "commands/command_seams.h"
 #include "commands/command_stack.h"
+#include "dialogs/text_entry.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "system_objects.h"
@@ -366,6 +367,7 @@ LRESULT CommandLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kToolHelpText: return copyString(kStringCommandLineHelp, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     case kToolHelpCommand: return 0;
+    case WM_MOUSEMOVE: sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
     default: break;
   }
   return CallWindowProcA(original, window, message, wParam, lParam);
@@ -420,9 +422,23 @@ LRESULT SubCommandListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return static_cast<LRESULT>(std::strlen(out));
     }
     case kToolHelpCommand: return 0;
+    case WM_MOUSEMOVE: sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
     default: break;
   }
   return CallWindowProcA(original, window, message, wParam, lParam);
+}
+
+// The extended entry: a text that outgrew the command line is typed on in
+// the text-entry box; confirmed, it is entered as if Enter was pressed,
+// cancelled, the command line is left empty.
+void onCommandLineUpdate() {
+  CommandBar& b = bar();
+  if (b.extendedGuard || !textEntryWanted(b.edit)) return;
+  b.extendedGuard = true;
+  const uint32_t limit = static_cast<uint32_t>(SendMessageA(b.edit, EM_GETLIMITTEXT, 0, 0));
+  int confirmed = runTextEntryOverEdit(b.edit, b.cw, kLineSize, limit, true);
+  b.extendedGuard = false;
+  if (confirmed == 1 && IsWindow(b.edit)) SendMessageA(b.edit, WM_KEYDOWN, VK_RETURN, 1);
 }
 
 void pressDialog() {
@@ -436,6 +452,10 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   HWND control = reinterpret_cast<HWND>(lParam);
   if (id < kPromptId) {
     if (HWND frameWindow = GetParent(window)) return SendMessageA(frameWindow, WM_COMMAND, wParam, lParam);
+    return 0;
+  }
+  if (id == kCommandLineId) {
+    if (code == EN_UPDATE) onCommandLineUpdate();
     return 0;
   }
   if (id == kCancelId) {

@@ -24,6 +24,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "RkSys32/cursor.h"
+#include "RkSys32/menus.h"
 #include "RkSys32/draw_helpers.h"
 #include "RkSys32/paper_scale.h"
 #include "RkSys32/ribbon.h"
@@ -949,8 +950,17 @@ void closeRibbonPopups() {
   }
 }
 
-// The buttons keep their own texts until commands have menu texts to lend.
-void setRibbonCommandTexts() {}
+// Every button of a registered command shows that command's menu text (the
+// tool help shows it); a button of a command not registered keeps its own.
+void setRibbonCommandTexts() {
+  if (!haveRibbon()) return;
+  for (int n = 0; n < kSlots; ++n) {
+    const Kind kind = kSlotDefs[n].kind;
+    if ((kind != Kind::kButton && kind != Kind::kCheck) || !slot(n).command || !slot(n).window) continue;
+    char text[128] = "";  // a menu text holds up to 80 characters
+    if (sysKrnlGetCommandMenuText(slot(n).command, text, sizeof text) > 0) SetWindowTextA(slot(n).window, text);
+  }
+}
 
 void updateRibbonState() {
   Ribbon& r = ribbon();
@@ -990,6 +1000,11 @@ void ribbonShowPointer(const Vector* point) {
 }
 
 void ribbonSelectCoordMode(int mode) { selectEntry(kCoordModeSlot, mode); }
+
+void ribbonCheckZoomButton(int on) {
+  constexpr int kZoomSlot = 51;
+  if (haveRibbon()) sendSlot(kZoomSlot, BM_SETCHECK, on ? 1 : 0);
+}
 
 }  // namespace krnl
 

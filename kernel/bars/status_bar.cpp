@@ -283,6 +283,7 @@ LRESULT StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETFOCUS: sysCmdSetFocusCommandLine(); return 0;
+    case WM_MOUSEMOVE: sysKrnlTrackToolHelp(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONDBLCLK:
       if (CommandRecord* c = tvsCmdGetCommandHandle("StatusBar")) sysKrnlDispatchCommand(c, kMsgExecute, nullptr, 0, 0);
       return 0;
@@ -348,6 +349,9 @@ std::string helpText(int source, HMENU menu, UINT item, HMENU submenu, UINT flag
   const bool popup = (flags & MF_POPUP) != 0;
   if (flags & MF_SYSMENU) {
     if (popup) return kernelString(kStringSystemMenu);
+    if (source == 5 && item >= kToolBoxSysItem && item < kToolBoxSysItem + kMaxToolBoxes) {
+      return toolBoxExplanation(static_cast<int>(item - kToolBoxSysItem));
+    }
     if (UINT s = systemCommandString(item)) return kernelString(s);
   }
   if (popup) {
@@ -435,6 +439,8 @@ void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags
 CommandRecord* statusPointedCommand() {
   return pointedCommandId() ? sysCmdFindCommandById(pointedCommandId()) : nullptr;
 }
+
+void statusSetPointedCommand(uint32_t id) { pointedCommandId() = id; }
 
 void updateStatusBarState() {}
 

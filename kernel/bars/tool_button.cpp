@@ -169,12 +169,7 @@ LRESULT answer(HWND window, ToolButton& b, UINT message, WPARAM wParam, LPARAM l
       int size = static_cast<int>(wParam);
       if (!out || size < 1) return 0;
       if (b.style & kToolCommand) {
-        char text[kTextSize * 2] = "";
-        uint8_t letter = 0, katakana = 0;
-        CommandRecord* c = sysCmdFindCommandById(static_cast<uint32_t>(buttonId(window)));
-        if (!tvsCmdGetCommandMenuInfo(c, text, sizeof text, &letter, &katakana)) return 0;
-        sysKrnlMakeMenuItemText(text, letter, katakana, out, size);
-        return static_cast<LRESULT>(std::strlen(out));
+        return sysKrnlGetCommandMenuText(static_cast<uint32_t>(buttonId(window)), out, size);
       }
       rkSjisCopy(out, static_cast<size_t>(size), b.text);
       return static_cast<LRESULT>(std::strlen(out));

@@ -132,6 +132,32 @@ bool realInRange(const DialogEditEntry& entry, double value) {
   return entry.realMin <= value && value <= entry.realMax;
 }
 
+int readTypedEdit(DialogEditEntry* entry) {
+  char text[kEditTextMax + 1] = "";
+  if ((entry->type != kEditInt && entry->type != kEditReal) || GetWindowTextA(entry->window, text, sizeof text) <= 0)
+    return -1;
+  int32_t number = 0;
+  double real = 0.0;
+  const bool isInt = entry->type == kEditInt;
+  if (isInt ? !sysKrnlTextToInt(text, &number) : !sysKrnlTextToReal(text, &real, entry->flags)) {
+    sysKrnlBadValueMessage();
+    return 0;
+  }
+  if (isInt && (number < entry->intMin || number > entry->intMax)) {
+    sysKrnlIntRangeMessage(entry->intMin, entry->intMax);
+    return 0;
+  }
+  if (!isInt && !realInRange(*entry, real)) {
+    sysKrnlRealRangeMessage(entry->realMin, entry->realMax, entry->flags);
+    return 0;
+  }
+  if (isInt)
+    entry->intValue = number;
+  else
+    entry->realValue = real;
+  return 1;
+}
+
 }  // namespace krnl
 
 using namespace krnl;

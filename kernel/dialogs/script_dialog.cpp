@@ -10,6 +10,7 @@
 
 #include "RkDB32/colours.h"
 #include "RkDB32/line_types.h"
+#include "RkSys32/draw_helpers.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "commands/command_seams.h"
@@ -17,6 +18,7 @@
 #include "kernel_state.h"
 #include "script_dialog.h"
 #include "system_objects.h"
+#include "text_entry.h"
 #include "windows/draw_windows.h"
 
 namespace krnl {
@@ -270,46 +272,24 @@ INT_PTR onInitDialog(HWND dialog, HWND proposed, DialogRecord* record) {
 
 // ---------------------------------------------------------------- validation
 
-std::string editText(HWND edit) {
-  std::string text(static_cast<size_t>(kEditTextMax) + 1, '\0');
-  int n = GetWindowTextA(edit, text.data(), kEditTextMax + 1);
-  text.resize(static_cast<size_t>(std::max(n, 0)));
-  return text;
-}
-
-// Checks one edit; false when its text was refused.
+// Checks one edit; false when its text was refused. The message boxes of a
+// refusal run their own loop, so the entry is looked at again afterwards.
 bool validateEdit(DialogRecord* record, uint32_t index) {
   DialogEditEntry entry = record->edits[index];
-  bool accepted = true;
-  if (entry.type == kEditInt || entry.type == kEditReal) {
-    std::string text = editText(entry.window);
-    if (!text.empty()) {
-      int32_t number = 0;
-      double real = 0.0;
-      bool readable = entry.type == kEditInt ? sysKrnlTextToInt(text.c_str(), &number) != 0
-                                             : sysKrnlTextToReal(text.c_str(), &real, entry.flags) != 0;
-      if (!readable) {
-        sysKrnlBadValueMessage();
-        accepted = false;
-      } else if (entry.type == kEditInt && (number < entry.intMin || number > entry.intMax)) {
-        sysKrnlIntRangeMessage(entry.intMin, entry.intMax);
-        accepted = false;
-      } else if (entry.type == kEditReal && !realInRange(entry, real)) {
-        sysKrnlRealRangeMessage(entry.realMin, entry.realMax, entry.flags);
-        accepted = false;
-      } else if (index < record->editCount) {
-        if (entry.type == kEditInt) {
-          record->edits[index].intValue = number;
-        } else {
-          record->edits[index].realValue = real;
-        }
-      }
-    }
-    if (index < record->editCount && IsWindow(entry.window)) showEditValue(record->edits[index]);
-  } else if (IsWindow(entry.window)) {
-    SendMessageA(entry.window, EM_SETMODIFY, FALSE, 0);
+  if (entry.type != kEditInt && entry.type != kEditReal) {
+    if (IsWindow(entry.window)) SendMessageA(entry.window, EM_SETMODIFY, FALSE, 0);
+    return true;
   }
-  return accepted;
+  const int read = readTypedEdit(&entry);
+  if (index < record->editCount && record->edits[index].window == entry.window) {
+    DialogEditEntry& kept = record->edits[index];
+    if (read == 1) {
+      kept.intValue = entry.intValue;
+      kept.realValue = entry.realValue;
+    }
+    if (IsWindow(kept.window)) showEditValue(kept);
+  }
+  return read != 0;
 }
 
 void onEnterIdle(HWND dialog) {
@@ -332,26 +312,14 @@ void onEnterIdle(HWND dialog) {
 
 // ---------------------------------------------------------------- control events
 
+// The text-entry box over an edit whose text outgrew it: confirmed, the
+// focus moves to the next tab stop; cancelled, the emptied edit keeps it.
 void runAutomaticEntry(HWND dialog, HWND edit, const DialogEditEntry& entry) {
-  std::string text = editText(edit);
-  uint32_t extent = sysKrnlGetBarTextExtent(edit, text.c_str(), static_cast<int>(text.size()));
-  RECT client;
-  GetClientRect(edit, &client);
-  if (static_cast<int>(LOWORD(extent)) <= client.right - systemObjects().baseUnitX) return;
-  DWORD start = 0, end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  char buffer[kEditTextMax + 1] = "";
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
   Engine& e = engine();
   e.textEntryActive = true;
-  int confirmed = dlgRunTextEntry(edit, buffer, kEditTextMax, static_cast<int>(start), static_cast<int>(end),
-                                  entry.limit, 0);
-  if (IsWindow(edit)) {
-    SetWindowTextA(edit, confirmed ? buffer : "");
-    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
-  }
+  int confirmed = runTextEntryOverEdit(edit, systemObjects().baseUnitX, kEditTextMax + 1, entry.limit, false);
   e.textEntryActive = false;
-  if (!IsWindow(edit) || !IsWindow(dialog)) return;
+  if (confirmed < 0 || !IsWindow(edit) || !IsWindow(dialog)) return;
   e.focusMoving = true;
   if (confirmed) {
     HWND next = GetNextDlgTabItem(dialog, edit, FALSE);
@@ -361,11 +329,6 @@ void runAutomaticEntry(HWND dialog, HWND edit, const DialogEditEntry& entry) {
     SetFocus(edit);
   }
   e.focusMoving = false;
-}
-
-bool keyWaitingFor(HWND window) {
-  MSG msg;
-  return PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != 0;
 }
 
 // Handles an edit's notification; false when nothing further is to happen.
@@ -395,8 +358,7 @@ bool onEditEvent(HWND dialog, DialogRecord* record, HWND edit, int code, uint32_
       return true;
     }
     case EN_UPDATE: {
-      if (!kernel().settings.extentInput || e.textEntryActive || e.focusMoving) return false;
-      if ((styleOf(edit) & ES_MULTILINE) || !SendMessageA(edit, EM_GETMODIFY, 0, 0) || keyWaitingFor(edit)) return false;
+      if (e.textEntryActive || e.focusMoving || !textEntryWanted(edit)) return false;
       DialogEditEntry copy = *entry;
       runAutomaticEntry(dialog, edit, copy);
       return false;
@@ -560,6 +522,21 @@ int runScriptDialog(HMODULE module, uint32_t id, int32_t startResult, int32_t* r
   return static_cast<int>(end);
 }
 
+// Owner-drawn list and combo entries of ids 200..299 show colours, of
+// 300..399 line types, measured in the dialog's base units; an empty list
+// shows its focus rectangle.
+INT_PTR onDrawItem(const DRAWITEMSTRUCT* item) {
+  if (!item || item->CtlID < 200 || item->CtlID >= 400) return FALSE;
+  if (static_cast<int>(item->itemID) == -1) {
+    DrawFocusRect(item->hDC, &item->rcItem);
+  } else if (item->CtlID < 300) {
+    sysKrnlDrawColorItem(item, 0);
+  } else {
+    sysKrnlDrawLineTypeItem(item, 0);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 void subclassEdit(HWND edit) { subclass(edit, editSubclassProc, &engine().editProc); }
@@ -577,6 +554,7 @@ INT_PTR ScriptDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ENTERIDLE: onEnterIdle(dialog); return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: onScroll(dialog, wParam, reinterpret_cast<HWND>(lParam)); return TRUE;
+    case WM_DRAWITEM: return onDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_VKEYTOITEM:
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, onVKeyToItem(reinterpret_cast<HWND>(lParam), LOWORD(wParam)));
       return TRUE;

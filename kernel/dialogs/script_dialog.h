@@ -33,6 +33,10 @@ DialogEditEntry* findEditEntryFromTop(HWND edit);
 // edits) and clears its modified flag.
 void showEditValue(const DialogEditEntry& entry);
 bool realInRange(const DialogEditEntry& entry, double value);
+// Reads a typed edit's text against its entry's type, flags and range: 1
+// with the value stored in the entry, 0 when refused (its message shown),
+// -1 for an empty text or a text edit (nothing read).
+int readTypedEdit(DialogEditEntry* entry);
 int formatReal(double value, uint32_t flags, char* buffer, int size);
 
 // The engine's part.

@@ -12,6 +12,7 @@
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "system_objects.h"
+#include "text_entry.h"
 
 namespace krnl {
 
@@ -266,3 +267,37 @@ RK_API int dlgRunTextEntry(HWND edit, char* buffer, int size, int start, int end
   r.running = false;
   return result == 1 ? 1 : 0;
 }
+
+namespace krnl {
+
+bool textEntryWanted(HWND edit) {
+  if (!kernel().settings.extentInput || !IsWindow(edit)) return false;
+  if (GetWindowLongPtrA(edit, GWL_STYLE) & ES_MULTILINE) return false;
+  if (!SendMessageA(edit, EM_GETMODIFY, 0, 0)) return false;
+  MSG msg;
+  return PeekMessageA(&msg, edit, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) == 0;
+}
+
+int runTextEntryOverEdit(HWND edit, int margin, int size, uint32_t limit, bool useBarFont) {
+  if (size < 1) return -1;
+  std::string text(static_cast<size_t>(size), '\0');
+  int n = std::max(GetWindowTextA(edit, text.data(), size), 0);
+  text.resize(static_cast<size_t>(n));
+  RECT client;
+  GetClientRect(edit, &client);
+  uint32_t extent = sysKrnlGetBarTextExtent(edit, text.c_str(), n);
+  if (static_cast<int>(LOWORD(extent)) <= client.right - margin) return -1;
+  DWORD start = 0, end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::vector<char> buffer(static_cast<size_t>(size), '\0');
+  std::memcpy(buffer.data(), text.data(), text.size());
+  int confirmed = dlgRunTextEntry(edit, buffer.data(), size, static_cast<int>(start), static_cast<int>(end), limit,
+                                  useBarFont ? 1 : 0);
+  if (!IsWindow(edit)) return confirmed;
+  SetWindowTextA(edit, confirmed ? buffer.data() : "");
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
+  return confirmed;
+}
+
+}  // namespace krnl

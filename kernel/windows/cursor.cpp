@@ -274,7 +274,7 @@ RK_API int tvsCurCalcCursorPoint(DrawWindowRecord* window, uint32_t type, Vector
 
 // The cursor of built-in types is not drawn by the kernel; a command's own
 // cursor is drawn by the command into the open device with the XOR pen.
-void sysCurDrawCursor(int flag) {
+RK_API void sysCurDrawCursor(int flag) {
   CursorState& c = cursor();
   const uint32_t type = tvsCmdGetCursorType();
   if (type == 0) {
@@ -302,7 +302,7 @@ void sysCurDrawCursor(int flag) {
 
 bool sysCurIsCursorShown() { return cursor().drawn; }
 
-void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point) {
+RK_API void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point) {
   sysCurDrawCursor(0);
   cursor().window = window;
   if (point) cursor().point = *point;

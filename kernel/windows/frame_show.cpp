@@ -1,6 +1,6 @@
 // Showing the frame: the first showing loads the interactive user interface
-// (command libraries, macro commands, menus, the zoom window, the auto-save
-// timer) once; every showing shows the tool windows with the frame and lays
+// (command libraries, macro commands, menus, the zoom window, the icon bar,
+// the auto-save timer) once; every showing shows the tool windows with the frame and lays
 // it out. Also the frame's show state, full screen, the activation of the
 // top dialog and the idle refresh of the bars.
 #include "RkDB32/system_colours.h"
@@ -35,7 +35,7 @@ bool firstShowing(HWND window) {
     DestroyWindow(window);
     return false;
   }
-  if (!createZoomWindow(window)) return false;
+  if (!createZoomWindow(window) || !createIconBarAtFirstShow()) return false;
   if (f.autoSaveInterval != 0) startAutoSaveTimer();
   f.maximizeOnShow = sysKrnlGetProfileInt("Window", "Maximize", 0) != 0;
   f.fullScreenOnShow = sysKrnlGetProfileInt("Window", "FullScreen", 0) != 0;

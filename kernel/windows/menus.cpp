@@ -13,6 +13,7 @@
 #include "RkSys32/sub_commands.h"
 #include "frame_window.h"
 #include "kernel_state.h"
+#include "bars/bars.h"
 #include "menu_tree.h"
 #include "window_seams.h"
 

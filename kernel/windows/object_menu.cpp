@@ -8,6 +8,7 @@
 #include "RkSrvc32/document.h"
 #include "RkSys32.h"
 #include "RkSys32/sub_commands.h"
+#include "bars/bars.h"
 #include "menu_tree.h"
 #include "window_seams.h"
 

@@ -1,9 +1,9 @@
 // What the frame asks of the menus, the file history, the accelerators, the
-// kernel keys and the command cursor (cursor.cpp), and what the menus and
-// the mouse hook ask of the tool windows; the drawing windows are
+// kernel keys and the command cursor (cursor.cpp); the drawing windows are
 // draw_windows.h, the exported menu calls RkSys32/menus.h.
 #pragma once
 
+#include "RkSys32/cursor.h"
 #include "RkSys32/menus.h"
 #include "RkWin.h"
 #include "draw_windows.h"
@@ -28,26 +28,11 @@ void sysKrnlTrackCommandPopup(int direction, int x, int y);
 // Accelerators: the kernel's resource table and the accelerator file's.
 int sysKrnlTranslateAccel(MSG* message);
 void sysKrnlFreeAccelTables();
-// The kernel keys (frame command ids 0xE400..0xE5FF); always 0.
+// The kernel keys (frame command ids 0xE400..0xE5FF).
 int sysKrnlSystemKeyCommand(UINT id);
 
-// The running command's cursor: 1 draws, 0 erases it; whether it is drawn.
-void sysCurDrawCursor(int flag);
+// The running command's cursor (drawn and moved by RkSys32/cursor.h):
+// whether it is drawn.
 bool sysCurIsCursorShown();
 // The pick box's half-size in pixels while the cursor is drawn, 0 for none.
 int sysCurPickBoxSize();
-// Erases the cursor, moves it to the window and point, draws it again.
-void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point);
-
-// The tool windows as the definition menus and the mouse hook use them:
-// the tool boxes and the icon menu loaded at the first showing and freed at
-// the frame's destruction, the popup node of tool box `index` (null past
-// the last), and every mouse message of the thread (screen point) for the
-// tool help and for the zoom window's crosshair (true: the move is its own).
-bool sysKrnlInitToolBoxes();
-void sysKrnlTermToolBoxes();
-bool sysKrnlInitIconMenu();
-void sysKrnlTermIconMenu();
-krnl::MenuPopupNode* sysKrnlGetToolBoxNode(int index);
-void sysKrnlToolHelpMouseHook(UINT message, POINT screen);
-bool sysKrnlZoomWindowMouseMove(POINT screen);

@@ -24,6 +24,15 @@ COLORREF patternOf(const Dc& dc) {
   return dc.target && dc.target->mono() ? toMono(colour) : colour;
 }
 
+// A pattern brush's pixel at a device point, tiled from the origin, in the
+// destination's format (a monochrome tile in the DC's text and background).
+COLORREF tilePixel(const Raster& tile, const Dc& dc, int x, int y) {
+  const int w = tile.width(), h = tile.height();
+  COLORREF c = tile.get(((x % w) + w) % w, ((y % h) + h) % h);
+  if (tile.mono()) c = c == RGB(0, 0, 0) ? dc.state.textColor : dc.state.bkColor;
+  return dc.target && dc.target->mono() ? toMono(c) : c;
+}
+
 // The source area in device pixels, read before anything is written (source
 // and destination may be one raster); CLR_INVALID outside the source.
 struct SourceCopy {
@@ -76,11 +85,14 @@ RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) 
   if (!d->target) return FALSE;
   POINT origin = toDevice(*d, x, y);
   COLORREF pattern = patternOf(*d);
+  std::shared_ptr<Raster> tile = brushPattern(static_cast<HBRUSH>(d->state.brush));
   Raster& r = *d->target;
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
       int px = origin.x + i, py = origin.y + j;
-      if (writable(*d, px, py)) r.set(px, py, applyRop3(rop, pattern, 0, r.get(px, py)));
+      if (!writable(*d, px, py)) continue;
+      COLORREF p = tile ? tilePixel(*tile, *d, px, py) : pattern;
+      r.set(px, py, applyRop3(rop, p, 0, r.get(px, py)));
     }
   }
   return TRUE;

@@ -34,6 +34,7 @@ struct Brush : Object {
   Brush() : Object(Kind::kBrush) {}
   LOGBRUSH log{};
   int sysColor = -1;  // a system-colour brush follows that colour
+  std::shared_ptr<Raster> pattern;  // a pattern brush's tile
 };
 
 struct TrueTypeFont;  // an installed face at a size (truetype.h)
@@ -165,6 +166,8 @@ std::shared_ptr<const TrueTypeFont> fontTrueType(HFONT font);
 // The colour a brush paints (system-colour brushes and values COLOR_x + 1
 // included); false for a null brush or no brush.
 bool brushColour(HBRUSH brush, COLORREF* out);
+// The tile of a pattern brush, null for any other brush.
+std::shared_ptr<Raster> brushPattern(HBRUSH brush);
 
 // Fills a device rectangle (clipped to the raster) with a colour.
 void fillRaster(Raster& raster, RECT rect, COLORREF color);

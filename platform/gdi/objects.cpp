@@ -244,8 +244,17 @@ bool brushColour(HBRUSH brush, COLORREF* out) {
   }
   auto b = lookupAs<Brush>(brush, Kind::kBrush);
   if (!b || b->log.lbStyle == BS_NULL) return false;
+  if (b->pattern) {
+    *out = b->pattern->get(0, 0);
+    return true;
+  }
   *out = b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->log.lbColor;
   return true;
+}
+
+std::shared_ptr<Raster> brushPattern(HBRUSH brush) {
+  auto b = lookupAs<Brush>(brush, Kind::kBrush);
+  return b ? b->pattern : nullptr;
 }
 
 void fillRaster(Raster& raster, RECT rect, COLORREF color) {
@@ -348,6 +357,15 @@ RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* log) {
   auto brush = std::make_shared<Brush>();
   brush->log = *log;
   brush->log.lbColor &= 0x00FFFFFF;
+  return static_cast<HBRUSH>(insert(brush));
+}
+
+RK_PLAT_API HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  std::shared_ptr<Raster> source = bitmapRaster(bitmap);
+  if (!source || source->width() < 1 || source->height() < 1) return nullptr;
+  auto brush = std::make_shared<Brush>();
+  brush->log = {BS_PATTERN, 0, 0};
+  brush->pattern = std::make_shared<Raster>(*source);
   return static_cast<HBRUSH>(insert(brush));
 }
 

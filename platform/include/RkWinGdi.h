@@ -91,6 +91,7 @@ typedef struct tagRECT {
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
 
 typedef struct tagLOGPEN {
   UINT lopnStyle;
@@ -273,6 +274,11 @@ RK_PLAT_API HPEN CreatePen(int style, int width, COLORREF color);
 RK_PLAT_API HPEN CreatePenIndirect(const LOGPEN* pen);
 RK_PLAT_API HBRUSH CreateSolidBrush(COLORREF color);
 RK_PLAT_API HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// A brush tiling a copy of the bitmap from the device origin (the bitmap
+// stays the caller's); a monochrome pattern paints black in the DC's text
+// colour and white in its background colour. Pattern blits and fills use
+// the tile; other users take the colour of its top-left pixel.
+RK_PLAT_API HBRUSH CreatePatternBrush(HBITMAP bitmap);
 RK_PLAT_API HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                               DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                               DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);

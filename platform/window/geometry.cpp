@@ -41,16 +41,15 @@ void reorder(Window& w, HWND after) {
   std::vector<HWND>* list = siblingsOf(w);
   if (!list) return;
   list->erase(std::remove(list->begin(), list->end(), w.handle), list->end());
+  auto it = std::find(list->begin(), list->end(), after);
   if (after == HWND_BOTTOM) {
     list->push_back(w.handle);
-    return;
-  }
-  auto it = std::find(list->begin(), list->end(), after);
-  if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || it == list->end()) {
+  } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || it == list->end()) {
     list->insert(list->begin(), w.handle);
   } else {
     list->insert(it + 1, w.handle);
   }
+  if (!w.parent) keepOwnedInFront(w);
 }
 
 bool isTopOfZ(const Window& w) {

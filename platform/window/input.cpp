@@ -25,6 +25,7 @@ void raiseTopLevel(HWND top) {
   if (it == list.end() || it == list.begin()) return;
   list.erase(it);
   list.insert(list.begin(), top);
+  if (std::shared_ptr<Window> w = find(top)) keepOwnedInFront(*w);
 }
 
 void tellApplication(bool active) {

@@ -7,20 +7,6 @@
 
 using namespace rk::win;
 
-namespace {
-
-bool ownedBy(HWND window, HWND owner) {
-  for (int depth = 0; window && depth < 64; ++depth) {
-    std::shared_ptr<Window> w = find(window);
-    if (!w) return false;
-    if (w->owner == owner) return true;
-    window = w->owner;
-  }
-  return false;
-}
-
-}  // namespace
-
 RK_PLAT_API HWND GetLastActivePopup(HWND owner) {
   if (!find(owner)) return nullptr;
   HWND last = sys().lastActive;

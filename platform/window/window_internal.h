@@ -189,6 +189,8 @@ bool isChildWindow(const Window& w);
 // The list of siblings a window is kept in (its parent's children or the top level).
 std::vector<HWND>* siblingsOf(const Window& w);
 HWND topLevelOf(HWND window);  // the window itself when it is top-level
+bool ownedBy(HWND window, HWND owner);  // directly or through other owned windows
+void keepOwnedInFront(Window& w);       // after a top-level window moved in the z-order
 // Screen position of a window's client origin and of its top-left corner.
 POINT clientOrigin(const Window& w);
 POINT windowOrigin(const Window& w);

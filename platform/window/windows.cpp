@@ -63,6 +63,35 @@ std::vector<HWND>* siblingsOf(const Window& w) {
   return parent ? &parent->children : nullptr;
 }
 
+bool ownedBy(HWND window, HWND owner) {
+  for (int depth = 0; window && depth < 64; ++depth) {
+    std::shared_ptr<Window> w = find(window);
+    if (!w) return false;
+    if (w->owner == owner) return true;
+    window = w->owner;
+  }
+  return false;
+}
+
+// Owned windows stay in front of their owners: a top-level window put
+// behind its owner goes just in front of it, and the windows it owns that
+// now lie behind it come just in front of it, keeping their order.
+void keepOwnedInFront(Window& w) {
+  std::vector<HWND>& list = sys().topLevel;
+  auto at = [&list](HWND h) { return std::find(list.begin(), list.end(), h); };
+  if (w.owner && at(w.owner) != list.end() && at(w.owner) < at(w.handle)) {
+    list.erase(at(w.handle));
+    list.insert(at(w.owner), w.handle);
+  }
+  std::vector<HWND> lifted;
+  for (auto it = at(w.handle) + 1; it != list.end(); ++it) {
+    if (ownedBy(*it, w.handle)) lifted.push_back(*it);
+  }
+  if (lifted.empty()) return;
+  std::erase_if(list, [&lifted](HWND h) { return std::find(lifted.begin(), lifted.end(), h) != lifted.end(); });
+  list.insert(at(w.handle), lifted.begin(), lifted.end());
+}
+
 HWND topLevelOf(HWND window) {
   std::shared_ptr<Window> w = find(window);
   while (w && w->parent) {

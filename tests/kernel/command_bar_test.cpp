@@ -5,6 +5,7 @@
 // controls and their slots, and the menu texts with their mnemonic group.
 #include "RkDB32.h"
 #include "RkWinTestInput.h"
+#include "RkWinTestModal.h"
 #include "RkSys32/sub_commands.h"
 #include "command_fixture.h"
 
@@ -263,6 +264,128 @@ TEST_F(CommandBarTest, F3SavesTheCommandLineAndEscEndsTheDirectMacroMode) {
   rk::wintest::keyUp(VK_CONTROL);
   rk::wintest::pumpUntilIdle();
   EXPECT_EQ(GetFocus(), line);
+}
+
+// A text that outgrows the command line is typed on in the text-entry box
+// laid over it: confirmed, it is entered; cancelled, the line is empty.
+TEST_F(CommandBarTest, ATextOutgrowingTheCommandLineIsTypedOnInTheEntryBox) {
+  const std::string longText(300, 'w');
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    std::vector<std::string> got;
+    CommandRecord* cmd = add(confirm ? "Say" : "Mute", 0, 0, [&](uint32_t m, WPARAM, LPARAM l) -> uint32_t {
+      if (m == 18) got.push_back(reinterpret_cast<const char*>(l));
+      return m == 3 || m == 18 ? 0x10u : kDefault;
+    });
+    ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+    std::string handed;
+    int boxLeft = -1, boxes = 0;
+    rk::wintest::setModalResponder([&](HWND box, int) {
+      ++boxes;
+      HWND inner = GetDlgItem(box, 110);
+      handed = rk::wintest::windowText(inner);
+      RECT r;
+      GetWindowRect(inner, &r);
+      boxLeft = r.left;
+      SetWindowTextA(inner, "short");
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
+      return true;
+    });
+    SetFocus(line);
+    SetWindowTextA(line, "");
+    rk::wintest::typeText(longText);
+    rk::wintest::pumpUntilIdle();
+    rk::wintest::setModalResponder(nullptr);
+    EXPECT_EQ(boxes, 1) << "once, after the last typed key";
+    EXPECT_EQ(handed, longText);
+    RECT lineRect;
+    GetWindowRect(line, &lineRect);
+    EXPECT_EQ(boxLeft, lineRect.left) << "the box's edit starts where the command line starts";
+    if (confirm) {
+      EXPECT_EQ(got, (std::vector<std::string>{"short"})) << "entered as by Enter";
+    } else {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(lineText(), "");
+      EXPECT_TRUE(SendMessageA(line, EM_GETMODIFY, 0, 0));
+    }
+    sysKrnlResetAllCommand();
+  }
+}
+
+// The popup of the kernel key at the mouse while a command runs: Cancel,
+// Dialog, then the sub-commands numbered "&1 ".."&9 ", "&0 " for the tenth
+// and blanks beyond, a list as a submenu or, with CascadeSubMenu 0, as a run
+// of items with the list's own number.
+TEST_F(CommandBarTest, ThePopupAtTheMouseNumbersTheSubCommands) {
+  std::string list;
+  for (int k = 1; k <= 12; ++k) {
+    std::string number = k <= 9 ? "&" + std::to_string(k) + " " : k == 10 ? "&0 " : "   ";
+    list += "  " + number + "i" + std::to_string(k) + " #" + std::to_string(0xD036 + k - 1) + (k == 2 ? " checked" : "") + "\n";
+  }
+  std::string flat;
+  for (int k = 1; k <= 12; ++k)
+    flat += "&2 i" + std::to_string(k) + " #" + std::to_string(0xD036 + k - 1) + (k == 2 ? " checked" : "") + "\n";
+  const std::string head = std::string(rkSjis("同グループ")) + "(\x1EG\x1F\xB8)\n   #59\n-\n" + rkSjis("中止") +
+                           "(\x1ER\x1F\xD8) #53250\n-\n" + rkSjis("ダイアログボックス") +
+                           "(\x1E" "D\x1F\xC0) #53251\n-\n&1 one #53252\n";
+  const std::string tail = "-\n&3 two #53352\n&4 three #53402\n";
+  struct Case {
+    const char* cascade;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1", head + "&2 pick\n" + list + tail},
+      {"0", head + "-\n" + flat + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("CascadeSubMenu ") + c.cascade);
+    stop();
+    setting("System Generation", "CascadeSubMenu", c.cascade);
+    frame = start();
+    CommandRecord* cmd = add("Opts", 0, 0, [](uint32_t m, WPARAM, LPARAM) { return m == 3 ? 0x18u : kDefault; });
+    ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+    ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "one"), 0);
+    ASSERT_EQ(tvsCmdCreateSubCommandMenu(3, 4, "pick"), 1);
+    for (int k = 1; k <= 12; ++k) tvsCmdAddSubCommandMenuString(1, ("i" + std::to_string(k)).c_str());
+    tvsCmdSetSubCommandMenuCurrSel(1, 1);
+    ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "two"), 2);
+    ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "three"), 3);
+    rk::wintest::clearTrackedPopups();
+    SendMessageA(frame, WM_COMMAND, 0xE403, 0);
+    auto shown = rk::wintest::trackedPopups();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].items, c.expected) << rk::sjisToUtf8(shown[0].items);
+  }
+}
+
+// Without a running command the popup offers the recent commands (as many
+// as HistoryMenu says, newest first) and the selection commands.
+TEST_F(CommandBarTest, WithoutARunningCommandThePopupOffersHistoryAndSelection) {
+  stop();
+  setting("System Generation", "HistoryMenu", "2");
+  frame = start();
+  auto withMenuText = [](const char* name) {
+    CommandTableEntry e{commandtest::kernelString(name), 0, commandtest::kernelString(std::string(name) + " item"),
+                        0, 0, 0, 0, 0, 0, 0, commandtest::scriptedProc};
+    CommandRecord* c = tvsCmdRegisterCommand(nullptr, &e);
+    if (c) scripts()[c] = commandtest::Script{name, nullptr};
+    return c;
+  };
+  for (const char* name : {"Select", "SelectRelease", "ClipEnt"}) ASSERT_NE(withMenuText(name), nullptr);
+  CommandRecord* a = withMenuText("Alpha");
+  CommandRecord* b = withMenuText("Beta");
+  CommandRecord* g = withMenuText("Gamma");
+  for (CommandRecord* c : {a, b, g}) sysKrnlDispatchCommand(c, 3, nullptr, 0, 0);
+  ASSERT_EQ(sysCmdGetRunningCommand(0), nullptr);
+  rk::wintest::clearTrackedPopups();
+  SendMessageA(frame, WM_COMMAND, 0xE403, 0);
+  auto shown = rk::wintest::trackedPopups();
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string expected = std::string(rkSjis("ヒストリー")) + "(\x1EH\x1F\xCB)\n  Gamma item #" +
+                               std::to_string(sysCmdGetCommandId(g)) + "\n  Beta item #" +
+                               std::to_string(sysCmdGetCommandId(b)) +
+                               "\n-\nSelect item #5\nSelectRelease item #7\nClipEnt item #8\n";
+  EXPECT_EQ(shown[0].items, expected) << rk::sjisToUtf8(shown[0].items);
 }
 
 TEST_F(CommandBarTest, ThePromptShowsTheCommandNameWhenAskedAndIsCut) {

@@ -6,6 +6,7 @@
 // library is terminated and its commands are gone before it is unloaded.
 #include <filesystem>
 
+#include "RkWinTestModal.h"
 #include "command_fixture.h"
 #include "rk_test_support.h"
 
@@ -149,6 +150,30 @@ TEST_F(LibraryTest, WithoutLibrariesOnlyTheKernelsOwnCommandsAreThere) {
     EXPECT_EQ(c->owner, nullptr) << "registered by the kernel before any library";
   }
   EXPECT_TRUE(take().empty());
+}
+
+// A library's command runs a dialog of the library's own template: the
+// command gets the start, an event per control and the end, and the
+// dialog's end code comes back to it.
+TEST_F(LibraryTest, ACommandRunsADialogFromItsLibrarysOwnTemplate) {
+  useFolderWith({"dlg.tvc"});
+  ASSERT_EQ(sysKrnlLoadCommandLibraries(), 1);
+  CommandRecord* c = tvsCmdGetCommandHandle("Plugdlg");
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(sysKrnlDispatchCommand(c, 3, nullptr, 0, 0), 1u);
+  take();
+  std::string caption;
+  rk::wintest::setModalResponder([&](HWND dialog, int round) {
+    caption = rk::wintest::windowText(dialog);
+    rk::wintest::clickCentre(GetDlgItem(dialog, round == 0 ? 30 : IDOK));
+    return true;
+  });
+  sysKrnlDispatchCommand(nullptr, 28, nullptr, 0, 0);
+  rk::wintest::setModalResponder(nullptr);
+  EXPECT_EQ(caption, "Dialog dlg");
+  EXPECT_EQ(take(), (Events{"dlg:message 28", "dlg:message 29", "dlg:message 31", "dlg:control 10",
+                            "dlg:message 31", "dlg:control 30", "dlg:message 31", "dlg:control 1", "dlg:message 30",
+                            "dlg:dialog ended with 1"}));
 }
 
 }  // namespace

@@ -613,4 +613,99 @@ TEST_F(DialogTest, SampleStaticsShowTheirColour) {
   EXPECT_EQ(colour, sysGdiGetRGB(4));
 }
 
+// Sample controls and owner-drawn entries on pixels: a line type across a
+// static, a colour and a line type behind the mark of a check box and a
+// radio button (a button of another id shows none), colour and line-type
+// entries of owner-drawn lists.
+TEST_F(DialogTest, SamplesAndOwnerDrawnEntriesShowTheirColourOrLineType) {
+  constexpr UINT kSamples = 454;
+  const char* blank = "          ";  // the sample is as wide as the text; blanks draw nothing of their own
+  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION, 0, 0, 200, 100, "samples");
+  t.control("Static", blank, 716, SS_LEFT, 4, 4, 60, 10)
+      .control("Button", blank, 401, BS_AUTOCHECKBOX, 4, 18, 80, 12)
+      .control("Button", blank, 500, BS_AUTORADIOBUTTON, 4, 32, 80, 12)
+      .control("Button", blank, 31, BS_AUTOCHECKBOX, 4, 46, 80, 12)
+      .control("ListBox", "", 250, LBS_OWNERDRAWFIXED | WS_BORDER, 100, 4, 60, 40)
+      .control("ComboBox", "", 350, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 100, 50, 60, 40)
+      .control("Button", "OK", IDOK, BS_DEFPUSHBUTTON, 4, 80, 30, 14);
+  ASSERT_TRUE(rk::res::add(testModule(), RT_DIALOG, MAKEINTRESOURCEA(kSamples), t.bytes()));
+  // Where a colour shows in a control: the rows holding it and the leftmost
+  // and rightmost column it takes.
+  struct Spread {
+    std::vector<int> rows;
+    int left = -1, right = -1, height = 0;
+  };
+  std::map<int, Spread> colour2, colour3, text;
+  auto spread = [](HWND c, COLORREF colour) {
+    RECT r;
+    GetClientRect(c, &r);
+    Spread out;
+    out.height = r.bottom;
+    for (int y = 0; y < r.bottom; ++y) {
+      bool inRow = false;
+      for (int x = 0; x < r.right; ++x) {
+        if (rk::wintest::clientPixel(c, x, y) != colour) continue;
+        inRow = true;
+        out.left = out.left < 0 ? x : std::min(out.left, x);
+        out.right = std::max(out.right, x);
+      }
+      if (inRow) out.rows.push_back(y);
+    }
+    return out;
+  };
+  run(kSamples, [&](HWND dialog, int) {
+    HWND list = GetDlgItem(dialog, 250), combo = GetDlgItem(dialog, 350);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    SendMessageA(list, LB_SETITEMDATA, 0, 3);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("y"));
+    SendMessageA(combo, CB_SETITEMDATA, 0, 1);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    for (int id : {716, 401, 500, 31, 250, 350}) {
+      HWND c = GetDlgItem(dialog, id);
+      InvalidateRect(c, nullptr, TRUE);
+      UpdateWindow(c);
+      colour2[id] = spread(c, sysGdiGetRGB(2));
+      colour3[id] = spread(c, sysGdiGetRGB(3));
+      text[id] = spread(c, GetSysColor(COLOR_WINDOWTEXT));
+    }
+    EndDialog(dialog, IDOK);
+    return true;
+  });
+  const int checkCell = 13;
+  ASSERT_EQ(text[716].rows.size(), 1u) << "line type 1: one solid line";
+  EXPECT_LE(std::abs(text[716].rows[0] - text[716].height / 2), 1) << "across the middle";
+  EXPECT_EQ(text[716].left, 1) << "from one pixel inside the left edge";
+  EXPECT_FALSE(colour2[401].rows.empty()) << "check box 401 shows colour 2";
+  EXPECT_GT(colour2[401].left, checkCell) << "behind the check mark";
+  ASSERT_EQ(text[500].rows.size(), 1u) << "radio button 500 shows line type 1";
+  EXPECT_GT(text[500].left, checkCell);
+  EXPECT_TRUE(colour2[31].rows.empty() && text[31].rows.empty()) << "id 31 names no sample";
+  EXPECT_FALSE(colour3[250].rows.empty()) << "list entry 2xx with item data 3: colour 3";
+  EXPECT_LT(colour3[250].rows.back(), colour3[250].height / 2) << "only the one entry";
+  ASSERT_EQ(text[350].rows.size(), 1u) << "combo entry 3xx with item data 1: line type 1";
+  EXPECT_LE(std::abs(text[350].rows[0] - text[350].height / 2), 1);
+}
+
+// A text edit with the input-method flag opens the input method when it
+// gets the focus and closes it when it loses it; edits without it leave
+// the input method alone.
+TEST_F(DialogTest, TheInputMethodFlagOpensAndClosesTheInputMethodWithTheFocus) {
+  std::vector<std::pair<HWND, WPARAM>> calls;
+  HWND flagged = nullptr;
+  inside([&](DialogRecord* record, HWND dialog) {
+    flagged = GetDlgItem(dialog, kIntEdit);
+    ASSERT_EQ(tvsDlgGetEditType(record, kIntEdit), 0) << "a text edit";
+    tvsDlgSetEditFlag(record, kIntEdit, kValueOpenIme);
+    SetFocus(GetDlgItem(dialog, kPush));
+    rk::wintest::clearRecorders();
+    SetFocus(flagged);
+    SetFocus(GetDlgItem(dialog, kRealEdit));
+    SetFocus(GetDlgItem(dialog, kPush));
+    for (const rk::wintest::ImeCall& c : rk::wintest::imeCalls()) {
+      if (c.function == IME_SETOPEN) calls.emplace_back(c.window, c.wParam);
+    }
+  });
+  EXPECT_EQ(calls, (std::vector<std::pair<HWND, WPARAM>>{{flagged, 1}, {flagged, 0}}));
+}
+
 }  // namespace

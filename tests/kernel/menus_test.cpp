@@ -432,7 +432,7 @@ TEST_F(MenusTest, TheEditPopupEndsInTheObjectSubmenu) {
 
 // A floating tool window's system menu: no restore, minimise, maximise or
 // task list and no separators; the bars lose sizing and gain their own
-// command.
+// command, a tool box the boxes of the definition file.
 TEST_F(MenusTest, AToolWindowsSystemMenuKeepsWhatItCanDo) {
   add("IconBar");
   ASSERT_TRUE(show());
@@ -444,7 +444,7 @@ TEST_F(MenusTest, AToolWindowsSystemMenuKeepsWhatItCanDo) {
   const Case cases[] = {
       {"the zoom window", 51, {SC_MOVE, SC_SIZE, SC_CLOSE}},
       {"the icon bar", 29, {SC_MOVE, SC_CLOSE, 0, 29}},
-      {"a tool box without its command", 30, {SC_MOVE, SC_CLOSE}},
+      {"a tool box without its command: the boxes to swap to", 30, {SC_MOVE, SC_CLOSE, 0, 0xE000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -340,6 +340,87 @@ TEST_F(RibbonTest, AUnitChangeGoesToTheDrawingAndTheStatusBar) {
   EXPECT_EQ(sysKrnlGetRibbonAngleUnit(), 0);
 }
 
+// A length-unit change regenerates the drawing's dimensions: the value text
+// of a 100 mm linear dimension follows the new unit.
+TEST_F(RibbonTest, ALengthUnitChangeRegeneratesTheDimensionTexts) {
+  openDrawing();
+  StrAttr text{};
+  text.direction = {1, 0};
+  text.height = 3.5;
+  text.width = 3;
+  text.refPosition = 4;
+  text.textLength = 2;
+  text.text = const_cast<char*>("0");
+  DimlParam p{};
+  p.points[0] = {0, 20};
+  p.points[1] = {100, 20};
+  p.points[3] = {100, 0};
+  p.points[4] = {0, -10};
+  p.points[5] = {100, -10};
+  p.points[11] = {60, -10};
+  p.figureDistance = 2;
+  p.dimInterval = 10;
+  p.overshoot = 2;
+  p.termLength1 = p.termLength2 = 3;
+  p.termMark1 = p.termMark2 = 1;
+  p.level = 1;
+  p.extLine1 = p.extLine2 = 1;
+  p.decimals = 1;
+  p.text = text;
+  Attr a{};
+  a.color1 = 1;
+  a.lineType = 1;
+  a.layer = 1;
+  a.pen1 = 1;
+  DbCtrl* db = nullptr;
+  EntRecord* e = nullptr;
+  ASSERT_EQ(sysDbPutDiml(drawing, &p, &a, &db, &e), 1);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->text, nullptr);
+  const std::string inMillimetres = rkStrText(e->text);
+  ASSERT_TRUE(rk::wintest::comboPick(slot(12), 1));  // m
+  ASSERT_NE(e->text, nullptr);
+  EXPECT_NE(rkStrText(e->text), inMillimetres);
+  EXPECT_NE(std::string(rkStrText(e->text)).find("0.1"), std::string::npos) << rkStrText(e->text);
+  EXPECT_EQ(take38(), std::vector<int>{6});
+}
+
+// Changing the point mode clears the running command's free-point marks:
+// the next point given becomes the drawing's last point again.
+TEST_F(RibbonTest, AChangedPointModeClearsTheRunningCommandsFreePoint) {
+  openDrawing();
+  constexpr uint32_t kFreePoint = 1u << 24;
+  std::vector<Vector> got;
+  CommandRecord* cmd = add("Free", 0, 0, [&](uint32_t m, WPARAM, LPARAM l) -> uint32_t {
+    if (m == 21) got.push_back(*reinterpret_cast<const Vector*>(l));
+    return m == 3 || m == 21 ? 0x80u | kFreePoint : kDefault;
+  });
+  ASSERT_EQ(sysKrnlDispatchCommand(cmd, 3, nullptr, 0, 0), 1u);
+  const Vector start{1, 1};
+  ASSERT_TRUE(sysDbSetLastPoint(drawing, &start));
+  HWND line = GetDlgItem(GetDlgItem(frame, 1100), kCommandLine);
+  auto typePoint = [&](const char* text) {
+    SetFocus(line);
+    SetWindowTextA(line, "");
+    rk::wintest::typeText(text);
+    rk::wintest::keyPress(VK_RETURN);
+    rk::wintest::pumpUntilIdle();
+  };
+  auto last = [&] {
+    Vector v{};
+    EXPECT_TRUE(sysDbGetLastPoint(drawing, &v));
+    return v;
+  };
+  typePoint("5,5");
+  EXPECT_EQ(last().x, 1) << "a free point is not the last point";
+  EXPECT_EQ(sysKrnlSetRibbonPointMode(3), 1);
+  typePoint("7,7");
+  EXPECT_EQ(last().x, 7) << "the mark was cleared by the new point mode";
+  typePoint("9,9");
+  EXPECT_EQ(last().x, 7) << "the command's answer marks its points free again";
+  EXPECT_EQ(got.size(), 3u);
+}
+
 TEST_F(RibbonTest, APaperScaleIsSelectedTypedOrRefused) {
   openDrawing();
   EnvPScale p{};
@@ -419,6 +500,35 @@ TEST_F(RibbonSettingsTest, SpacingsAndTheLayoutComeFromTheSettings) {
   EXPECT_FALSE(GetWindowLongPtrA(GetDlgItem(ribbon, 5), GWL_STYLE) & WS_VISIBLE);
 }
 
+// Layout strings hold at most 165 bytes, from the settings and from the
+// setter: a slot named only beyond them is not placed.
+TEST_F(RibbonSettingsTest, ALayoutStringIsCutAt165Bytes) {
+  const char gap = static_cast<char>(0xA5);
+  std::string layout(170, gap);
+  layout[0] = byteOf(9);
+  layout[167] = byteOf(5);  // beyond the cut
+  setting("RibbonBar", "Control", layout.c_str());
+  setting("RibbonBar", "DefCtrl", layout.c_str());
+  HWND frame = start();
+  HWND ribbon = GetDlgItem(frame, kRibbonId);
+  ASSERT_NE(ribbon, nullptr);
+  char read[512] = "";
+  ASSERT_EQ(sysKrnlGetRibbonBarCtrl(read, sizeof read, 0), 1);
+  EXPECT_EQ(std::string(read), layout.substr(0, 165));
+  ASSERT_EQ(sysKrnlGetRibbonBarCtrl(read, sizeof read, 1), 1);
+  EXPECT_EQ(std::string(read), layout.substr(0, 165)) << "the default string too";
+  EXPECT_TRUE(GetWindowLongPtrA(GetDlgItem(ribbon, 9), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLongPtrA(GetDlgItem(ribbon, 5), GWL_STYLE) & WS_VISIBLE);
+  std::string longer(300, gap);
+  longer[200] = byteOf(9);
+  ASSERT_EQ(sysKrnlSetRibbonBarCtrl(longer.c_str()), 1);
+  ASSERT_EQ(sysKrnlGetRibbonBarCtrl(read, sizeof read, 0), 1);
+  EXPECT_EQ(std::strlen(read), 165u);
+  EXPECT_FALSE(GetWindowLongPtrA(GetDlgItem(ribbon, 9), GWL_STYLE) & WS_VISIBLE);
+  DestroyWindow(frame);
+  EXPECT_EQ(settingOf("RibbonBar", "Control"), longer.substr(0, 165)) << "written back cut";
+}
+
 TEST_F(RibbonTest, EnableRulesFollowTheDrawingAndTheCommands) {
   auto enabled = [&](int n) { return IsWindowEnabled(slot(n)) != 0; };
   auto refresh = [&] {
@@ -462,6 +572,48 @@ TEST_F(RibbonTest, AnExtractionStartedByMessage40IsCheckedWhileItRuns) {
   EXPECT_TRUE(checked(27));
   sysKrnlResetAllCommand();
   EXPECT_FALSE(checked(27));
+}
+
+// At the first showing the buttons take the menu texts of their commands
+// (without a trailing "..."); a button whose command is not registered
+// keeps its own text. The extraction buttons 27-30 are enabled in a chain
+// while the running command takes points: each when the one before is and
+// its own command (55-58) may start.
+TEST_F(RibbonTest, ButtonsShowTheirCommandsMenuTextsAndTheExtractionsChain) {
+  auto withMenuText = [](const char* name, const std::string& text) {
+    CommandTableEntry e{commandtest::kernelString(name), 0, commandtest::kernelString(text), 0, 0, 0, 0, 0, 0, 0,
+                        commandtest::scriptedProc};
+    CommandRecord* c = tvsCmdRegisterCommand(nullptr, &e);
+    if (c) commandtest::scripts()[c] = commandtest::Script{name, nullptr};
+    return c;
+  };
+  stop();
+  frame = start();
+  ribbon = GetDlgItem(frame, kRibbonId);
+  ASSERT_NE(withMenuText("Undo", rkSjis("元に戻す...")), nullptr);
+  for (const char* name : {"_ExtPntArcCpt", "_ExtPntLinCrs", "_ExtPntLinPer"}) {
+    ASSERT_NE(withMenuText(name, std::string(name) + " item"), nullptr);
+  }
+  const std::string ownText = rk::wintest::windowText(slot(25));
+  ASSERT_EQ(sysKrnlShowTopWindow(SW_SHOWNORMAL), 1);
+  EXPECT_EQ(rk::wintest::windowText(slot(31)), rkSjis("元に戻す"));
+  EXPECT_EQ(rk::wintest::windowText(slot(27)), "_ExtPntArcCpt item");
+  EXPECT_EQ(rk::wintest::windowText(slot(32)), "") << "Redo is not registered";
+  EXPECT_EQ(rk::wintest::windowText(slot(25)), ownText) << "the last-point button has no command";
+  EXPECT_EQ(ownText, rkSjis("最終指示点"));
+
+  // Without the kernel's third extraction command the chain stops there.
+  CommandRecord* radial = sysCmdFindCommandById(57);
+  ASSERT_NE(radial, nullptr);
+  ASSERT_TRUE(tvsCmdUnregisterCommand(radial));
+  openDrawing();
+  sysKrnlEnableRibbonBarCtrl(1);
+  PostMessageA(frame, WM_NULL, 0, 0);
+  rk::wintest::pumpUntilIdle();
+  ASSERT_TRUE(IsWindowEnabled(slot(26))) << "the running command takes points";
+  std::vector<bool> extractions;
+  for (int n = 27; n <= 30; ++n) extractions.push_back(IsWindowEnabled(slot(n)) != 0);
+  EXPECT_EQ(extractions, (std::vector<bool>{true, true, false, false})) << "57 not registered: 29 off, and 30 after it";
 }
 
 TEST_F(RibbonTest, DroppedColourAndLineTypeEntriesArePainted) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "RkDB32/vgdi_options.h"
 #include "RkFind32.h"
 #include "RkSys32/utilities.h"
 #include "render_fixture.h"
@@ -91,6 +92,34 @@ TEST_F(EntityDraw, ThePenFollowsTheEntitysState) {
     EXPECT_EQ(sysVgdiGetPenColor(), row.colour);
     EXPECT_EQ(sysVgdiGetPenLineType(), row.lineType);
     closeAndRead();
+  }
+}
+
+// A caller's overrides draw the call as for output while the drawing keeps
+// its status; they are taken only while a call is open and go with it.
+TEST_F(EntityDraw, ACallersOverridesDrawAsForOutputAndLeaveTheDrawingAlone) {
+  EntRecord* e = line();
+  e->flags = kEntFlagSelected;
+  db->status = 0;
+  VgdiDrawOverrides forOutput{};
+  forOutput.forOutput = 1;
+  EXPECT_EQ(sysVgdiSetDrawOverrides(&forOutput), 0) << "no call is open";
+  struct Row {
+    const char* name;
+    bool set;
+    int colour;
+  };
+  const Row rows[] = {{"overridden", true, 3}, {"the next call has none", false, 25}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    openMetafile();
+    if (row.set) {
+      EXPECT_EQ(sysVgdiSetDrawOverrides(&forOutput), 1);
+    }
+    sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
+    EXPECT_EQ(sysVgdiGetPenColor(), row.colour);
+    closeAndRead();
+    EXPECT_EQ(db->status, 0);
   }
 }
 

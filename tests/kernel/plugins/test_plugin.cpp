@@ -1,9 +1,10 @@
 // A command library the kernel tests load: built several times into a test
 // program folder (a.tvc, B.tvc, zero.tvc whose initialisation fails,
-// bare.tvc without initialisation). Its strings and bitmap are its own
-// resources; every call of the kernel is reported to the test program
-// through rkPluginEvent, and at unloading it reports whether its commands
-// were already gone from the registry.
+// bare.tvc without initialisation, dlg.tvc whose command runs a dialog of
+// its own). Its strings, bitmap and dialog template are its own resources;
+// every call of the kernel is reported to the test program through
+// rkPluginEvent, and at unloading it reports whether its commands were
+// already gone from the registry.
 #include <string>
 
 #include "RkResources.h"
@@ -20,6 +21,9 @@ constexpr UINT kShortString = 2;
 constexpr UINT kMenuString = 3;
 constexpr UINT kExplainString = 4;
 constexpr UINT kBitmap = 10;
+constexpr UINT kDialog = 20;  // an edit, a check box, OK and Cancel
+constexpr uint32_t kMsgStart = 3, kMsgDialogBox = 28, kMsgDialogEvent = 31;
+constexpr uint32_t kAnsDialog = 0x8;
 
 const std::string kPrefix = PLUGIN_NAME;
 
@@ -33,6 +37,16 @@ std::string commandName() { return "Plug" + kPrefix; }
 
 uint32_t pluginProc(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam, LPARAM lParam) {
   report("message " + std::to_string(message));
+#if PLUGIN_HAS_DIALOG
+  // The command waits for its dialog, which the Dialog button runs from
+  // this library's own template.
+  if (message == kMsgStart) return kAnsDialog;
+  if (message == kMsgDialogEvent) report("control " + std::to_string(wParam));
+  if (message == kMsgDialogBox) {
+    report("dialog ended with " + std::to_string(tvsDlgDialogBox(command->owner, kDialog)));
+    return 0;
+  }
+#endif
   return tvsCmdDefCmdProc(command, message, window, wParam, lParam);
 }
 
@@ -48,6 +62,12 @@ __attribute__((constructor)) void loaded() {
   rk::res::addString(module, kMenuString, "Menu " + kPrefix + "...");
   rk::res::addString(module, kExplainString, "Explains " + kPrefix);
   rk::res::add(module, RT_BITMAP, MAKEINTRESOURCEA(kBitmap), rk::res::solidDib(4, 3, RGB(0, 0, 255)));
+  rk::res::DialogTemplate dialog(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 120, 60, "Dialog " + kPrefix);
+  dialog.control("Edit", "", 10, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 60, 12)
+      .control("Button", "check", 30, BS_AUTOCHECKBOX | WS_TABSTOP, 4, 20, 60, 10)
+      .control("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 40, 30, 14)
+      .control("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 40, 40, 30, 14);
+  rk::res::add(module, RT_DIALOG, MAKEINTRESOURCEA(kDialog), dialog.bytes());
 }
 
 __attribute__((destructor)) void unloaded() {

@@ -135,6 +135,33 @@ TEST_F(DrawingTest, BlitsCombineSourcePatternAndDestination) {
   DeleteDC(source);
 }
 
+// A pattern brush tiles its bitmap from the device origin; inverting with
+// it twice gives the destination back; the bitmap may go at once.
+TEST_F(DrawingTest, APatternBrushTilesItsBitmapAndInvertsTwiceToNothing) {
+  HDC source = CreateCompatibleDC(dc);
+  HBITMAP tile = CreateBitmap(2, 2, 1, 24, nullptr);
+  HGDIOBJ keep = SelectObject(source, tile);
+  SetPixel(source, 0, 0, RGB(0, 0, 0));
+  SetPixel(source, 1, 0, RGB(255, 255, 255));
+  SetPixel(source, 0, 1, RGB(255, 255, 255));
+  SetPixel(source, 1, 1, RGB(0, 0, 0));
+  SelectObject(source, keep);
+  DeleteDC(source);
+  HBRUSH brush = CreatePatternBrush(tile);
+  ASSERT_NE(brush, nullptr);
+  DeleteObject(tile);
+  EXPECT_EQ(CreatePatternBrush(nullptr), nullptr);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  PatBlt(dc, 1, 1, 4, 3, PATCOPY);
+  EXPECT_EQ(picture(bitmap, 6, 5), (std::vector<std::string>{"......", ".#.#..", "..#.#.", ".#.#..", "......"}))
+      << "the tile stands on the device origin, not on the blit's corner";
+  PatBlt(dc, 0, 0, 6, 5, PATINVERT);
+  PatBlt(dc, 0, 0, 6, 5, PATINVERT);
+  EXPECT_EQ(picture(bitmap, 6, 5), (std::vector<std::string>{"......", ".#.#..", "..#.#.", ".#.#..", "......"}));
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+}
+
 TEST_F(DrawingTest, MonochromeAndColourConvertThroughTheBackgroundAndTextColours) {
   HDC mono = CreateCompatibleDC(dc);
   HBITMAP mask = CreateCompatibleBitmap(mono, 2, 1);  // a fresh memory DC makes monochrome bitmaps

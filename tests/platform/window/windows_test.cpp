@@ -296,4 +296,43 @@ TEST_F(WindowsTest, PointsMapBetweenWindowsAndTheScreen) {
   EXPECT_EQ(ChildWindowFromPoint(top, clientPoint), child);
 }
 
+TEST_F(WindowsTest, OwnedWindowsStayInFrontOfTheirOwners) {
+  HWND owner = makeTop("owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr, nullptr,
+                               nullptr);
+  HWND second = CreateWindowExA(0, "Recorder", "second", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owned, nullptr,
+                                nullptr, nullptr);
+  HWND other = makeTop("other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  auto order = [] {
+    std::vector<std::string> names;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) names.push_back(rk::wintest::windowText(h));
+    return names;
+  };
+  struct Move {
+    const char* name;
+    HWND window;
+    HWND after;
+    std::vector<std::string> order;
+  };
+  const Move moves[] = {
+      {"the owner to the top brings what it owns, in order", owner, HWND_TOP,
+       {"second", "owned", "owner", "other"}},
+      {"another window between", other, owned, {"second", "owned", "other", "owner"}},
+      {"the owner to the top again", owner, HWND_TOP, {"second", "owned", "owner", "other"}},
+      {"an owned window behind its owner stays in front of it", owned, HWND_BOTTOM,
+       {"second", "owned", "owner", "other"}},
+      {"the owner to the bottom", owner, HWND_BOTTOM, {"second", "owned", "other", "owner"}},
+      {"the other window to the top", other, HWND_TOP, {"other", "second", "owned", "owner"}},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    SetWindowPos(m.window, m.after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(order(), m.order);
+  }
+  POINT p{20, 20};
+  EXPECT_EQ(WindowFromPoint(p), other);
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(p), second) << "the owned window takes the mouse over its owner";
+}
+
 }  // namespace
