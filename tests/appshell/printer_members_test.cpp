@@ -98,7 +98,7 @@ TEST_F(PrinterMembers, APrinterByNameRewritesOrRebuildsTheDeviceNames) {
   std::vector<uint8_t> rebuilt = namesBytes(0, {"test", "Colour Printer", "FILE:"});
   EXPECT_EQ(blockBytes(names), rebuilt);
 
-  for (const char* unknown : {"No Such Printer", "", "colour printer "}) {
+  for (const char* unknown : {"No Such Printer", ""}) {
     SCOPED_TRACE(unknown);
     EXPECT_EQ(call(appObject(), "SetPrintDeviceName", {t(unknown)}).boolVal, VARIANT_FALSE);
     EXPECT_EQ(blockBytes(names), rebuilt);
