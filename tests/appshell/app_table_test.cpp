@@ -3,6 +3,7 @@
 // file switches and properties, and the geometry constructions with their
 // refusals of missing points and entities and radii out of range.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "RkKinds.h"
@@ -192,6 +193,7 @@ TEST_F(AppTable, OpeningRefusesEmptyAndMissingFiles) {
 }
 
 TEST_F(AppTable, PrinterSettingsFailWithoutAPrinter) {
+  std::filesystem::remove(confFolder() / "win.ini");
   Texts t;
   EXPECT_EQ(call(appObject(), "SetPrintDeviceName", {t("No Such Printer")}).boolVal, VARIANT_FALSE);
   EXPECT_EQ(call(appObject(), "SetPrintPaperSize", {i2(9)}).boolVal, VARIANT_FALSE);

@@ -84,6 +84,7 @@ void extendFrame(HWND frame) {
 CVokApp::CVokApp() { g_app = this; }
 
 CVokApp::~CVokApp() {
+  freePrinterBlocks();
   if (g_app == this) g_app = nullptr;
 }
 

@@ -199,6 +199,9 @@ class VOK_API CVokApp {
   void ckRemoveRecentFile(const char* path);
   const std::vector<std::string>& ckGetRecentFiles() const { return recent_; }
   void AddToRecentFileList(const char* path);
+  // The printer's settings block and device names (movable blocks the
+  // application owns), made from the default printer on first use; null
+  // when there is no usable default printer.
   HGLOBAL ckGetDevMode();
   HGLOBAL ckGetDevName();
   // The application's message box over the main frame; the button pressed.
@@ -212,6 +215,8 @@ class VOK_API CVokApp {
 
  private:
   void pruneDocuments();
+  bool makePrinterBlocks();
+  void freePrinterBlocks();
 
   std::unique_ptr<CVokDocTemplate> template_;
   std::vector<CVokDoc*> documents_;  // one reference each
