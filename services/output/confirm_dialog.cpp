@@ -4,6 +4,7 @@
 // "中止" restore the device as it was when the dialog opened.
 #include <string>
 
+#include "RkFlBr32/browser_dialogs.h"
 #include "RkPlatform.h"
 #include "RkSrvc32/output.h"
 #include "RkSys32.h"
@@ -46,6 +47,21 @@ void initDialog(HWND dialog, int kind) {
   const OutputState& s = state();
   SetDlgItemTextA(dialog, kFileNameField, s.documentNameSet ? s.documentName : rkSjis("新規"));
   sysDlgMoveToCenter(dialog, 1);
+}
+
+// The file print-to-file writes, named by the user in the browser's save
+// dialog over all files. Chosen: print-to-file is on with it; cancelled:
+// the print-to-file state stays as it was.
+bool askOutputFile() {
+  FilterEntry all{};
+  copyText(all.description, sizeof all.description, rkSjis("すべてのファイル"));
+  copyText(all.extension, sizeof all.extension, "*");
+  constexpr uint16_t kSaveDialog = 2;
+  char path[kPathBytes] = "";
+  if (tvsFilebCommonDlgGetFile(rkSjis("出力ファイル名"), nullptr, path, sizeof path, &all, 1, kSaveDialog) != 1) {
+    return false;
+  }
+  return tvsOutSetOutFileName(path) == 1;
 }
 
 void restore(HWND dialog, ConfirmDialog& d, int code) {

@@ -49,7 +49,5 @@ HINSTANCE outputModule();
 
 // The print font chosen for the context's device; nonzero when one was chosen.
 int choosePrintFont(HWND owner, HDC dc);
-// The output file asked of the user into the print-to-file state; 1/0.
-int askOutputFile();
 
 }  // namespace out

@@ -1,9 +1,11 @@
 // The output settings dialog and the output confirmation, run modally with
 // a scripted user: the device chosen in the list, what OK, Cancel and
 // "出力" take over, the pen-number switch, where "出力" shows, and the
-// confirmation that winds back the device chosen behind "印刷設定...".
+// confirmation that winds back the device chosen behind "印刷設定..." and
+// asks for the file of print-to-file.
 #include <functional>
 
+#include "RkCommDlg.h"
 #include "RkWinTestModal.h"
 #include "output_fixture.h"
 
@@ -26,6 +28,7 @@ constexpr int kPrinterField = 501;
 
 bool isSettings(HWND dialog) { return GetDlgItem(dialog, kDeviceList) != nullptr; }
 bool isConfirmation(HWND dialog) { return GetDlgItem(dialog, kPrinterField) != nullptr; }
+bool isFileDialog(HWND dialog) { return GetDlgItem(dialog, edt1) != nullptr && !isConfirmation(dialog); }
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 bool visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != 0; }
@@ -280,26 +283,83 @@ TEST_F(OutputDialogs, TheConfirmationWindsBackTheDeviceChosenBehindSetupOnCancel
   }
 }
 
-TEST_F(OutputDialogs, PrintToFileWithoutAFileNamedKeepsTheConfirmationOpen) {
+TEST_F(OutputDialogs, PrintToFileAsksForTheFileAndStaysOpenUntilOneIsNamed) {
   twoPrinters();
   drawingWindow();
-  int rounds = 0;
-  bool openAfterOk = false;
+  std::filesystem::path chosen = rktest::makeTempDir("chosen") / "plot-out";
+  struct Seen {
+    std::string title;
+    std::vector<std::string> types;
+    bool confirmationOpen = false;
+  };
+  std::vector<Seen> fileDialogs;
+  int confirmationRounds = 0;
+  rk::wintest::setModalResponder([&](HWND dialog, int) {
+    if (isFileDialog(dialog)) {
+      Seen seen{rk::wintest::windowText(dialog), {}, false};
+      for (int i = 0; i < static_cast<int>(SendDlgItemMessageA(dialog, cmb1, CB_GETCOUNT, 0, 0)); ++i) {
+        char type[64] = "";
+        SendDlgItemMessageA(dialog, cmb1, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(type));
+        seen.types.push_back(type);
+      }
+      seen.confirmationOpen = IsWindow(GetParent(dialog)) && isConfirmation(GetParent(dialog));
+      fileDialogs.push_back(seen);
+      if (fileDialogs.size() == 1) {
+        press(dialog, IDCANCEL);  // the first time the user backs out
+      } else {
+        SetDlgItemTextA(dialog, edt1, chosen.string().c_str());
+        press(dialog, IDOK);
+      }
+      return true;
+    }
+    if (!isConfirmation(dialog) || confirmationRounds++ > 1) return false;
+    if (confirmationRounds == 1) press(dialog, kToFile);
+    press(dialog, IDOK);
+    return true;
+  });
+  EXPECT_EQ(tvsOutConfirmDialog(2, 0, 0), IDOK);
+  EXPECT_EQ(confirmationRounds, 2) << "the confirmation stayed open after the cancelled file dialog";
+  ASSERT_EQ(fileDialogs.size(), 2u);
+  for (const Seen& seen : fileDialogs) {
+    EXPECT_EQ(seen.title, rkSjis("出力ファイル名"));
+    EXPECT_EQ(seen.types, std::vector<std::string>{rkSjis("すべてのファイル")});
+    EXPECT_TRUE(seen.confirmationOpen) << "the file dialog belongs to the confirmation";
+  }
+  EXPECT_TRUE(rk::shownBoxes().empty()) << "a name without an extension is taken as typed";
+
+  HDC job = tvsOutPrintStart();
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(tvsOutPrintText(job, "x"), 1);
+  EXPECT_EQ(tvsOutPrintEnd(job), 1);
+  EXPECT_EQ(rktest::pdfInfo(chosen, "Pages:"), "1") << "the job went to the file named";
+  EXPECT_TRUE(printedFiles().empty()) << "nothing on the printer's port";
+}
+
+TEST_F(OutputDialogs, PrintToFileCancelledLeavesThePrintToFileStateAsItWas) {
+  twoPrinters();
+  drawingWindow();
+  bool fileDialogShown = false;
   rk::wintest::setModalResponder([&](HWND dialog, int round) {
+    if (isFileDialog(dialog)) {
+      fileDialogShown = true;
+      return false;  // the loop presses Cancel
+    }
     if (!isConfirmation(dialog)) return false;
-    rounds = round + 1;
     if (round == 0) {
       press(dialog, kToFile);
       press(dialog, IDOK);
       return true;
     }
-    openAfterOk = IsWindow(dialog) != 0;
     press(dialog, IDCANCEL);
     return true;
   });
   EXPECT_EQ(tvsOutConfirmDialog(2, 0, 0), IDCANCEL);
-  EXPECT_GE(rounds, 2);
-  EXPECT_TRUE(openAfterOk);
+  EXPECT_TRUE(fileDialogShown);
+  HDC job = tvsOutPrintStart();
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(tvsOutPrintText(job, "x"), 1);
+  EXPECT_EQ(tvsOutPrintEnd(job), 1);
+  EXPECT_EQ(printedFiles().size(), 1u) << "print-to-file stayed off: the job went to the port";
 }
 
 TEST_F(OutputDialogs, TheConfirmationWithoutToFileTurnsPrintToFileOff) {
