@@ -194,8 +194,14 @@ bool numberKey(WPARAM c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e' || c == '?' || c == '\b';
 }
 
+bool ctrlTab(WPARAM key) { return key == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000); }
+
 LRESULT editSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN && wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) return 0;
+  // The dialog manager moves the focus on Tab before the edit sees the key;
+  // the edit claims Ctrl+Tab so that the key reaches it and is dropped here.
+  if (message == WM_GETDLGCODE && ctrlTab(wParam))
+    return CallWindowProcA(engine().editProc, edit, message, wParam, lParam) | DLGC_WANTTAB;
+  if (message == WM_KEYDOWN && ctrlTab(wParam)) return 0;
   if (message == WM_CHAR) {
     const DialogEditEntry* entry = findEditEntryFromTop(edit);
     if (entry && entry->type == kEditText && (entry->flags & kValueNumbersOnly) && !numberKey(wParam)) return 0;

@@ -1,6 +1,7 @@
 // The bars' painting helpers read back pixel by pixel from a memory
 // bitmap, the tool button driven by the mouse (its notifications, its
 // command, the beep of a refused one), and the status bar's fields.
+#include <cstdio>
 #include <map>
 
 #include "RkDB32.h"
@@ -8,6 +9,7 @@
 #include "RkSys32/draw_helpers.h"
 #include "RkSys32/status_bar.h"
 #include "command_fixture.h"
+#include "status_fields.h"
 
 namespace {
 
@@ -332,6 +334,87 @@ TEST_F(PaintTest, MenuHelpNamesSystemItemsAndCommandsWithTheirLevelMark) {
   EXPECT_NE(text.find(" : "), std::string::npos);
   EXPECT_EQ(select(0, 0xFFFF, nullptr), "T-Vorn Larchet") << "a closed menu gives the frame's title back";
   DestroyMenu(menu);
+}
+
+// The status bar's fields read back, with the hooks that report the
+// pointer over a drawing window.
+class StatusFieldTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ASSERT_EQ(sysKrnlShowTopWindow(SW_SHOWNORMAL), 1);
+    drawing = tvsDbNewCreate();
+    window = tvsWndCreateWindow(drawing, "d", nullptr);
+    ASSERT_NE(window, nullptr);
+    rk::wintest::setAppActive(true, frame);
+    rk::wintest::pumpUntilIdle();
+    ASSERT_EQ(sysKrnlInstallHookProc(), 1);
+    RECT r;
+    GetWindowRect(window->window, &r);
+    centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void TearDown() override {
+    sysKrnlUninstallHookProc();
+    tvsDbDelete(drawing);
+    CommandTest::TearDown();
+  }
+  DrawingId drawing = 0;
+  DrawWindowRecord* window = nullptr;
+  POINT centre{};
+};
+
+// The status bar's coordinate fields follow the pointer over the drawing in
+// the coordinate mode, in the drawing's length unit (the angle in degrees);
+// off the drawing only the labels are left.
+TEST_F(StatusFieldTest, TheCoordinateFieldsFollowThePointerInEachMode) {
+  RECT barRect;
+  GetWindowRect(statustest::statusBar(), &barRect);
+  const POINT offDrawing{barRect.left + 4, (barRect.top + barRect.bottom) / 2};
+  const int dx = 7, dy = -5;
+  POINT client{centre.x + dx, centre.y + dy};
+  ScreenToClient(window->window, &client);
+  Vector p{};
+  ASSERT_TRUE(tvsWndConvDevToLog(window, client, &p));
+  auto shown = [](const char* label, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%8.6g", label, v);
+    return std::string(text);
+  };
+  struct Case {
+    const char* why;
+    int mode;
+    uint8_t unit;  // 0 millimetre, 1 metre
+    Vector last;
+    std::string first, second;
+  };
+  const Case cases[] = {
+      {"absolute", 0, 0, {0, 0}, shown("X :", p.x), shown("Y :", p.y)},
+      {"absolute in metres", 0, 1, {0, 0}, shown("X :", p.x / 1000), shown("Y :", p.y / 1000)},
+      {"relative to the last point", 1, 0, {p.x - 3, p.y + 4}, "DX:       3", "DY:      -4"},
+      {"relative in metres", 1, 1, {p.x - 3000, p.y + 4000}, "DX:       3", "DY:      -4"},
+      {"polar from the last point", 2, 0, {p.x, p.y - 10}, "L :      10", "RO:      90"},
+      {"polar: the angle is not divided", 2, 1, {p.x + 5000, p.y}, "L :       5", "RO:     180"},
+  };
+  const char* const labels[3][2] = {{"X :", "Y :"}, {"DX:", "DY:"}, {"L :", "RO:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const EnvUnit unit{c.unit, 0};
+    ASSERT_TRUE(tvsDbSetEnvUnit(drawing, &unit));
+    ASSERT_TRUE(sysDbSetLastPoint(drawing, &c.last));
+    sysKrnlSetMouseCoordMode(c.mode);
+    rk::wintest::mouseMove(offDrawing.x, offDrawing.y);
+    rk::wintest::pumpUntilIdle();
+    std::vector<std::string> texts = statustest::fieldTexts();
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[4], labels[c.mode][0]);
+    EXPECT_EQ(texts[5], labels[c.mode][1]);
+    rk::wintest::mouseMove(centre.x + dx, centre.y + dy);
+    rk::wintest::pumpUntilIdle();
+    texts = statustest::fieldTexts();
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[4], c.first);
+    EXPECT_EQ(texts[5], c.second);
+  }
 }
 
 }  // namespace

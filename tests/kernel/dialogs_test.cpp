@@ -457,6 +457,41 @@ TEST_F(DialogTest, ValidationRefusesAndShowsTheLastAcceptedValue) {
   EXPECT_EQ(afterTyping, (std::vector<std::string>{"5", "0.5", "6"}));
 }
 
+// Ctrl+Tab in a dialog's edit is dropped: the focus stays and nothing is
+// typed; a plain Tab still moves on.
+TEST_F(DialogTest, CtrlTabInAnEditIsDropped) {
+  HWND focusAfterCtrlTab = nullptr, focusAfterTab = nullptr, edit = nullptr, next = nullptr;
+  std::string textAfterCtrlTab;
+  EXPECT_EQ(run(kMain,
+                [&](HWND dialog, int round) {
+                  edit = GetDlgItem(dialog, kIntEdit);
+                  switch (round) {
+                    case 0:
+                      SetFocus(edit);
+                      SetWindowTextA(edit, "12");
+                      rk::wintest::keyDown(VK_CONTROL);
+                      rk::wintest::keyPress(VK_TAB);
+                      rk::wintest::keyUp(VK_CONTROL);
+                      return true;
+                    case 1:
+                      focusAfterCtrlTab = GetFocus();
+                      textAfterCtrlTab = text(dialog, kIntEdit);
+                      next = GetNextDlgTabItem(dialog, edit, FALSE);
+                      rk::wintest::keyPress(VK_TAB);
+                      return true;
+                    default:
+                      focusAfterTab = GetFocus();
+                      EndDialog(dialog, IDOK);
+                      return true;
+                  }
+                }),
+            IDOK);
+  EXPECT_EQ(focusAfterCtrlTab, edit);
+  EXPECT_EQ(textAfterCtrlTab, "12");
+  ASSERT_NE(next, edit);
+  EXPECT_EQ(focusAfterTab, next);
+}
+
 TEST_F(DialogTest, NumberOnlyTextEditsAndTheKernelsWordBreaking) {
   inside([](DialogRecord* r, HWND dialog) {
     HWND edit = GetDlgItem(dialog, kIntEdit);

@@ -2,14 +2,29 @@
 // a drawing window (a click steps back, a drag opens the drag menu of its
 // direction, a press held past the double-click time reaches the window)
 // and F1 in menus and dialogs through the message filter.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "RkDB32.h"
+#include "RkSys32/cursor.h"
 #include "RkWinTestInput.h"
 #include "command_fixture.h"
+
+namespace {
+int g_objectMenus = -1;  // -1: the document manager's own answer
+}
+
+// The document manager's count of object menus, as a test sets it; else
+// the library's own answer.
+extern "C" __attribute__((visibility("default"))) int sysOleGetObjectMenuCount(void) {
+  if (g_objectMenus >= 0) return g_objectMenus;
+  using Count = int (*)();
+  static Count library = reinterpret_cast<Count>(dlsym(RTLD_NEXT, "sysOleGetObjectMenuCount"));
+  return library ? library() : 0;
+}
 
 namespace {
 
@@ -58,6 +73,7 @@ class InputHooks : public CommandTest {
     rk::wintest::clearTrackedPopups();
   }
   void TearDown() override {
+    g_objectMenus = -1;
     sysKrnlUninstallHookProc();
     tvsDbDelete(drawing);
     CommandTest::TearDown();
@@ -214,6 +230,48 @@ TEST_F(InputHooks, BothHooksComeAndGo) {
   EXPECT_EQ(sysKrnlUninstallHookProc(), 1);
   EXPECT_EQ(rk::wintest::liveHooks(), hooks - 2);
   EXPECT_EQ(sysKrnlUninstallHookProc(), 0) << "nothing left to remove";
+}
+
+// A double click in a drawing window gives the object under it its first
+// verb, but only while the document manager has object menus and the
+// window may give input.
+TEST_F(InputHooks, ADoubleClickStartsTheFirstVerbOnlyWithObjectMenus) {
+  std::vector<std::pair<WPARAM, LPARAM>> verbs;
+  CommandRecord* verb = add("DoVerbObject", 0, 0, [&](uint32_t m, WPARAM w, LPARAM l) -> uint32_t {
+    if (m == 4) verbs.emplace_back(w, l);
+    return m == 4 ? 1u : kDefault;
+  });
+  ASSERT_EQ(sysCmdGetCommandId(verb), 48u);
+  const LPARAM at = MAKELPARAM(20, 30);
+  struct Case {
+    const char* why;
+    int objectMenus;
+    bool active;
+    size_t verbs;
+  };
+  const Case cases[] = {
+      {"no object menus", 0, true, 0},
+      {"object menus", 2, true, 1},
+      {"the application is inactive", 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    verbs.clear();
+    g_objectMenus = c.objectMenus;
+    rk::wintest::setAppActive(c.active, frame);
+    rk::wintest::pumpUntilIdle();
+    SendMessageA(window->window, WM_LBUTTONDBLCLK, 0, at);
+    rk::wintest::pumpUntilIdle();
+    ASSERT_EQ(verbs.size(), c.verbs);
+    if (c.verbs) {
+      EXPECT_EQ(verbs[0].first, 0xE200u);
+      EXPECT_EQ(verbs[0].second, 0);
+    }
+  }
+  rk::wintest::setAppActive(true, frame);
+  rk::wintest::pumpUntilIdle();
+  EXPECT_EQ(sysCmdDoubleClick(window, 20, 30, 0), 1u) << "the verb's answer";
+  EXPECT_EQ(sysCmdDoubleClick(nullptr, 20, 30, 0), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "RkSys32/ribbon.h"
 #include "RkWinTestInput.h"
 #include "command_fixture.h"
+#include "status_fields.h"
 
 namespace {
 
@@ -338,6 +339,45 @@ TEST_F(RibbonTest, AUnitChangeGoesToTheDrawingAndTheStatusBar) {
   sysKrnlSetRibbonAttrDB(drawing);
   EXPECT_EQ(sysKrnlGetRibbonLengthUnit(), 0);
   EXPECT_EQ(sysKrnlGetRibbonAngleUnit(), 0);
+}
+
+// The status bar mirrors the ribbon's length unit, angle unit and paper
+// scale, picked in the ribbon or set by the calls, each cut to its field.
+TEST_F(RibbonTest, TheStatusBarMirrorsTheUnitsAndThePaperScale) {
+  openDrawing();
+  auto field = [](size_t n) {
+    std::vector<std::string> texts = statustest::fieldTexts();
+    return n < texts.size() ? texts[n] : std::string("(no field)");
+  };
+  auto entry = [&](int n, int i) {
+    char text[64] = "";
+    SendMessageA(slot(n), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  ASSERT_TRUE(rk::wintest::comboPick(slot(12), 2));
+  EXPECT_EQ(field(1), "km");
+  ASSERT_TRUE(rk::wintest::comboPick(slot(13), 1));
+  EXPECT_EQ(field(2), "DMS");
+  sysKrnlSetRibbonLengthUnit(0);
+  EXPECT_EQ(field(1), "mm");
+  sysKrnlSetRibbonAngleUnit(0);
+  EXPECT_EQ(field(2), "DEG");
+  sysKrnlSetRibbonLengthUnit(3);
+  EXPECT_EQ(field(1), "in");
+
+  const int previous = sysKrnlGetRibbonPScale();
+  ASSERT_NE(previous, 3);
+  EXPECT_EQ(sysKrnlSetRibbonPScale(3), previous);
+  EXPECT_EQ(field(3), entry(14, 3));
+  EXPECT_EQ(sysKrnlSetRibbonPScale(0x100 + 2), 3) << "the low byte";
+  EXPECT_EQ(field(3), entry(14, 2));
+  ASSERT_TRUE(rk::wintest::comboPick(slot(14), 4));
+  EXPECT_EQ(field(3), entry(14, 4));
+  // The longest scale text fills the field: "S" and eleven characters.
+  ASSERT_EQ(sysKrnlSetRibbonPScaleOption("1/123456789"), 1);
+  const int last = static_cast<int>(SendMessageA(slot(14), CB_GETCOUNT, 0, 0)) - 1;
+  sysKrnlSetRibbonPScale(last);
+  EXPECT_EQ(field(3), "S1/123456789");
 }
 
 // A length-unit change regenerates the drawing's dimensions: the value text
