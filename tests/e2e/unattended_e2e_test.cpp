@@ -198,8 +198,11 @@ class Unattended : public ConvertTest {
   }
 
   // Waits until the file holds `text`; false after ten seconds.
+  // A sanitized engine on a loaded machine may need well over ten seconds to
+  // reach a step, so the wait is long; the pauses are longer still and end at
+  // the signal, so a quiet machine loses no time.
   static bool waitForText(const fs::path& file, const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1800; ++i) {
       if (readText(file).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(50ms);
     }
@@ -340,7 +343,7 @@ TEST_F(Unattended, AConfigurationFolderOnAFullFileSystemIsSaid) {
 
 TEST_F(Unattended, ASecondRakfelOnTheSameConfigurationFolderIsRefusedAloud) {
   int err = open((dir_ / "first.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t first = start({sample("sample.dxf"), path("first.piw")}, err, {"RK_TEST_PAUSE=first pass:20000"});
+  pid_t first = start({sample("sample.dxf"), path("first.piw")}, err, {"RK_TEST_PAUSE=first pass:120000"});
   close(err);
   // The first one holds the configuration folder while its engine runs.
   ASSERT_TRUE(waitForText(dir_ / "first.txt", "paused at first pass"));
@@ -401,7 +404,7 @@ TEST_F(Unattended, ASignalCancelsAtEveryStepLeavingNothingBehind) {
     SCOPED_TRACE(std::string(row.step) + " " + strsignal(row.signal));
     int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = start({source, path("kept.piw"), sample("default.prw"), "0", tmp()}, err,
-                      {std::string("RK_TEST_PAUSE=") + row.step + ":20000"});
+                      {std::string("RK_TEST_PAUSE=") + row.step + ":120000"});
     close(err);
     EXPECT_TRUE(waitForText(dir_ / "stderr.txt", std::string("paused at ") + row.step));
     kill(pid, row.signal);
@@ -418,7 +421,7 @@ TEST_F(Unattended, ASignalCancelsAtEveryStepLeavingNothingBehind) {
 TEST_F(Unattended, AKilledRakfelTakesItsRunnerAlong) {
   std::string source = ownSource();
   int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = start({source, path("k.piw"), sample("default.prw")}, err, {"RK_TEST_PAUSE=runner:20000"});
+  pid_t pid = start({source, path("k.piw"), sample("default.prw")}, err, {"RK_TEST_PAUSE=runner:120000"});
   close(err);
   ASSERT_TRUE(waitForText(dir_ / "stderr.txt", "paused at runner"));
   ASSERT_EQ(processesNaming(source), 1) << "the runner runs";
