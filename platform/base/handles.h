@@ -15,6 +15,7 @@ namespace rk {
 enum class HandleKind : uint8_t {
   kFile = 1,  // a file opened through OpenFile32
   kFind = 2,  // a directory search (FindFirstFileA, _dos_findfirst)
+  kRegKey = 3,  // an opened key of the classes root (RegOpenKeyExA)
 };
 
 // What a handle names. The object is released once, when its handle is

@@ -73,6 +73,9 @@ RK_PLAT_API void rkSetProgramFolder(const char* folderOrNull);  // tests; null r
 RK_PLAT_API int rkGetConfFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetTempFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetSettingsFile(char* buffer, size_t size);  // the store's INI file
+// The classes file that stands for HKEY_CLASSES_ROOT (RkWinReg.h):
+// classes.ini in the configuration folder.
+RK_PLAT_API int rkGetClassesFile(char* buffer, size_t size);
 // Makes a new, empty folder named `prefix` and six more characters inside
 // `parent` (an engine path), only this process knowing it yet, and writes
 // its engine path to `buffer`. 1, or 0 when it cannot be made or the path
