@@ -268,10 +268,9 @@ RK_API int sysFileCheckPassWord(const char* path) {
     if (!read) return 0;
     if (password.empty()) return nf::kPasswordRight;
     nf::setPasswordQuestion(path, password.c_str());
-    // The question is a modal dialog; without a modal dialog loop in the
-    // window layer it cannot be asked, and an unanswered question opens
-    // nothing.
-    return 0;
+    int answer = nf::askPassword();
+    nf::setPasswordQuestion(nullptr, nullptr);  // the stored password is not kept past its question
+    return answer;
   } catch (...) {
     return 0;
   }

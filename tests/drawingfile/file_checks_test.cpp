@@ -101,7 +101,7 @@ TEST_F(FileChecks, ThePasswordQuestion) {
   EXPECT_EQ(sysFileCheckPassWord(path("open.piw").c_str()), 3);
   EXPECT_TRUE(rk::shownBoxes().empty()) << "no question without a password";
   EXPECT_EQ(sysFileCheckPassWord(path("missing.piw").c_str()), 0);
-  EXPECT_EQ(sysFileCheckPassWord(path("closed.piw").c_str()), 0) << "the question cannot be asked here";
+  EXPECT_EQ(sysFileCheckPassWord(path("closed.piw").c_str()), 2) << "unattended, the question is cancelled";
 
   // What the question's buttons do.
   nf::setPasswordQuestion("C:/drawings/closed.piw", "secret");

@@ -4,11 +4,9 @@
 // browser's set-up file dialog itself, so that the Style command meets a
 // scripted answer and chosen path, and records how it was asked.
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "RkFlBr32/setup_file.h"
 #include "RkMsgId.h"
 #include "RkWinTestModal.h"
+#include "modal_steps.h"
 #include "property_forms_fixture.h"
 #include "rk_test_support.h"
 
@@ -164,14 +163,7 @@ class PropertyEditor : public srvctest::ServicesTest {
   // Runs the editor with the user's steps, one per idle round; every step
   // is taken, and the user gives up (Cancel) only when none is left.
   int edit(std::vector<Step> steps, uint32_t flags = 0) {
-    auto queue = std::make_shared<std::deque<Step>>(steps.begin(), steps.end());
-    rk::wintest::setModalResponder([queue](HWND dialog, int) {
-      if (queue->empty()) return false;
-      Step next = std::move(queue->front());
-      queue->pop_front();
-      next(dialog);
-      return true;
-    });
+    auto queue = rktest::respondWithSteps(std::move(steps));
     int result = sysPropEditForms(frame_, flags);
     EXPECT_TRUE(queue->empty()) << queue->size() << " steps were never taken";
     rk::wintest::setModalResponder({});
