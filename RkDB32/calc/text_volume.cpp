@@ -47,7 +47,7 @@ class TextMeter {
       } else if (b == kRawLineFeed) {
         rawLineFeed();
         ++i;
-      } else if (IsDBCSLeadByte(b) && i + 1 < n) {
+      } else if (b >= 0x80 && IsDBCSLeadByte(b) && i + 1 < n) {  // no lead byte lies below 0x80
         bool nextJoiner = i + 3 < n && isJoiner(t[i + 2], t[i + 3]);
         doubleByte(b, t[i + 1], nextJoiner);
         i += 2;

@@ -99,6 +99,8 @@ bool readEntry(const std::string& path, const std::string& key, FontTableEntry* 
   out->index = static_cast<uint8_t>(index);
   out->type = static_cast<uint8_t>(type);
   std::memcpy(out->name, key.c_str(), key.size() + 1);
+  std::string base = baseNameOf(out->name);
+  std::memcpy(out->base, base.c_str(), base.size() + 1);
   return true;
 }
 
@@ -204,8 +206,9 @@ RK_API int sysFontGetType(uint8_t font, char* name, uint8_t* type) {
     bool found = e != nullptr;
     if (!found && !rkfont::fontTable().empty()) e = &rkfont::fontTable().front();
     if (!e) return 0;
-    std::string shown = e->type == kRkFontWindows && found ? std::string(e->name) : rkfont::baseNameOf(e->name);
-    lstrcpynA(name, shown.c_str(), MAX_PATH);
+    // Both names are shorter than MAX_PATH: they go whole.
+    const char* shown = e->type == kRkFontWindows && found ? e->name : e->base;
+    std::memcpy(name, shown, std::strlen(shown) + 1);
     *type = e->type;
     return found ? e->index : 0;
   } catch (...) {

@@ -16,6 +16,7 @@ struct FontTableEntry {
   uint8_t index;        // the index texts store, 0 to 254
   uint8_t type;         // kRkFontStroke or kRkFontWindows
   char name[MAX_PATH];  // file name with extension (stroke) or face name (Windows)
+  char base[MAX_PATH];  // the name without folder and extension, made once when read
 };
 
 // Reads the table (creating the default file when missing) unless it is

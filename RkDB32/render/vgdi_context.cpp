@@ -47,8 +47,6 @@ bool ownMappingKind(uint16_t kind) { return kind == kVgdiBitmap || kind == kVgdi
 double tableSin(int index) { return kTrig.sine[tableIndex(index)]; }
 double tableCos(int index) { return kTrig.cosine[tableIndex(index)]; }
 
-double roundHalfAway(double v) { return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5); }
-
 Mapping makeMapping(const ExtBox& r, int32_t width, int32_t height, bool withOffsets) {
   Mapping m;
   m.width = width;

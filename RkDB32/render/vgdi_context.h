@@ -4,6 +4,7 @@
 // cosine tables, and the tolerances of the device.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "RkDB32/vgdi.h"
@@ -67,8 +68,9 @@ bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
 double tableSin(int index);
 double tableCos(int index);
 
-// Rounds to the nearest integer, halves away from zero.
-double roundHalfAway(double v);
+// Rounds to the nearest integer, halves away from zero. Inline: every
+// device point of a drawing call takes two.
+inline double roundHalfAway(double v) { return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5); }
 
 // The mapping of a rectangle onto a device size, with or without offsets.
 Mapping makeMapping(const ExtBox& rect, int32_t width, int32_t height, bool withOffsets);

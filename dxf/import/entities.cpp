@@ -428,29 +428,57 @@ RK_API void dxfApplyStyle(DxfEntAttr* attr, uint16_t lineType, uint16_t color, i
   attr->lineWeight = lineWeight;
 }
 
+namespace {
+
+enum class Reader { kNone, kLine, kCircle, kArc, kPoint, kPolyline, kSolid, k3dFace, kEllipse, kSpline, kXline, kRay,
+                    kText, kMtext, kInsert, kLeader, kMline, kDimension };
+
+struct NamedReader {
+  const char* name;
+  Reader reader;
+};
+constexpr NamedReader kReaders[] = {
+    {"LINE", Reader::kLine},         {"3DLINE", Reader::kLine},     {"CIRCLE", Reader::kCircle},
+    {"ARC", Reader::kArc},           {"POINT", Reader::kPoint},     {"POLYLINE", Reader::kPolyline},
+    {"SOLID", Reader::kSolid},       {"TRACE", Reader::kSolid},     {"3DFACE", Reader::k3dFace},
+    {"ELLIPSE", Reader::kEllipse},   {"SPLINE", Reader::kSpline},   {"XLINE", Reader::kXline},
+    {"RAY", Reader::kRay},           {"TEXT", Reader::kText},       {"MTEXT", Reader::kMtext},
+    {"INSERT", Reader::kInsert},     {"LEADER", Reader::kLeader},   {"MLINE", Reader::kMline},
+    {"DIMENSION", Reader::kDimension}};
+
+// The reader of an entity name; the first byte sorts out most names at once.
+Reader readerOf(const char* n) {
+  for (const NamedReader& r : kReaders)
+    if (r.name[0] == n[0] && std::strcmp(r.name, n) == 0) return r.reader;
+  return Reader::kNone;
+}
+
+}  // namespace
+
 RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm,
                          DxfBlockEntry*) {
   if (dxfGroupIs(current, 0, "ENDSEC")) return 1;
   if (current->code != 0) return skipEntity(file, current) - 1;
-  const char* n = current->value;
   int r;
-  if (!std::strcmp(n, "LINE") || !std::strcmp(n, "3DLINE")) r = readLine(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "CIRCLE")) r = readCircle(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "ARC")) r = readArc(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "POINT")) r = readPointEntity(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "POLYLINE")) r = readPolyline(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "SOLID") || !std::strcmp(n, "TRACE")) r = readSolid(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "3DFACE")) r = read3dFace(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "ELLIPSE")) r = readEllipse(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "SPLINE")) r = readSpline(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "XLINE")) r = readInfinite(file, id, current, xf, prm, false);
-  else if (!std::strcmp(n, "RAY")) r = readInfinite(file, id, current, xf, prm, true);
-  else if (!std::strcmp(n, "TEXT")) r = readTextEntity(file, id, current, xf, prm, false, nullptr);
-  else if (!std::strcmp(n, "MTEXT")) r = readTextEntity(file, id, current, xf, prm, true, nullptr);
-  else if (!std::strcmp(n, "INSERT")) r = dxfReadInsert(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "LEADER")) r = dxfReadLeader(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "MLINE")) r = dxfReadMline(file, id, current, xf, prm);
-  else if (!std::strcmp(n, "DIMENSION")) r = dxfReadDimension(file, id, current, xf, prm);
-  else r = skipEntity(file, current);
+  switch (readerOf(current->value)) {
+    case Reader::kLine: r = readLine(file, id, current, xf, prm); break;
+    case Reader::kCircle: r = readCircle(file, id, current, xf, prm); break;
+    case Reader::kArc: r = readArc(file, id, current, xf, prm); break;
+    case Reader::kPoint: r = readPointEntity(file, id, current, xf, prm); break;
+    case Reader::kPolyline: r = readPolyline(file, id, current, xf, prm); break;
+    case Reader::kSolid: r = readSolid(file, id, current, xf, prm); break;
+    case Reader::k3dFace: r = read3dFace(file, id, current, xf, prm); break;
+    case Reader::kEllipse: r = readEllipse(file, id, current, xf, prm); break;
+    case Reader::kSpline: r = readSpline(file, id, current, xf, prm); break;
+    case Reader::kXline: r = readInfinite(file, id, current, xf, prm, false); break;
+    case Reader::kRay: r = readInfinite(file, id, current, xf, prm, true); break;
+    case Reader::kText: r = readTextEntity(file, id, current, xf, prm, false, nullptr); break;
+    case Reader::kMtext: r = readTextEntity(file, id, current, xf, prm, true, nullptr); break;
+    case Reader::kInsert: r = dxfReadInsert(file, id, current, xf, prm); break;
+    case Reader::kLeader: r = dxfReadLeader(file, id, current, xf, prm); break;
+    case Reader::kMline: r = dxfReadMline(file, id, current, xf, prm); break;
+    case Reader::kDimension: r = dxfReadDimension(file, id, current, xf, prm); break;
+    default: r = skipEntity(file, current); break;
+  }
   return r - 1;
 }

@@ -198,7 +198,8 @@ inline int scanLine(const char* w, uint32_t count, uint32_t from, bool endIsLine
 }
 
 uint16_t codeOf(const char* p, const char* end) {
-  while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f')) p++;
+  // Blank, or one of \t \n \v \f \r (9 to 13).
+  while (p < end && (*p == ' ' || static_cast<unsigned char>(*p - '\t') <= '\r' - '\t')) p++;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   uint32_t v = 0;

@@ -331,10 +331,12 @@ void* newBlock(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
   size_t size = bytes == 0 ? 1 : bytes;
   void* block = reuseFreed(heap, flags, bytes, info);
   if (!block && bytes >= kKeptMinBytes) block = carveBlock(heap, bytes, info);
-  if (!block && heap.keptBytes) {
+  // Only a region block that could not be had gives the warm blocks back;
+  // a small block never comes from a region and costs them nothing.
+  if (!block && bytes >= kKeptMinBytes && heap.keptBytes) {
     freeKept(heap);
     block = reuseFreed(heap, flags, bytes, info);
-    if (!block && bytes >= kKeptMinBytes) block = carveBlock(heap, bytes, info);
+    if (!block) block = carveBlock(heap, bytes, info);
   }
   if (!block) {
     block = systemBlock(flags, size);

@@ -52,7 +52,23 @@ void appendGroupTo(Out& out, int code, std::string_view value) {
 
 }  // namespace
 
-void appendGroup(std::string& out, int code, std::string_view value) { appendGroupTo(out, code, value); }
+// A short value's pair is put together on the stack and appended in one
+// piece: one growth check instead of three.
+void appendGroup(std::string& out, int code, std::string_view value) {
+  constexpr size_t kShortValue = 240;
+  if (code < 0 || code >= kTabledCodes || value.size() > kShortValue) {
+    appendGroupTo(out, code, value);
+    return;
+  }
+  char pair[sizeof kCodeLines.text[0] + kShortValue + 2];
+  size_t n = kCodeLines.length[code];
+  std::memcpy(pair, kCodeLines.text[code], n);
+  std::memcpy(pair + n, value.data(), value.size());
+  n += value.size();
+  pair[n++] = '\r';
+  pair[n++] = '\n';
+  out.append(pair, n);
+}
 
 // The common case written in one piece: the code line copied as its whole
 // eight-byte table row (the bytes after its end are overwritten next).

@@ -168,12 +168,7 @@ void GroupReader::finishAt(const Group& group) {
 // block of 64 bytes are found at once and then taken one by one (feeds_
 // holds those of the block at blockStart_ not yet taken, all at or after
 // pos_). The first feed at or after pos_ in the window, or size_.
-size_t GroupReader::nextFeed() {
-  if (feeds_) {
-    size_t feed = blockStart_ + static_cast<size_t>(__builtin_ctzll(feeds_));
-    feeds_ &= feeds_ - 1;
-    return feed;
-  }
+size_t GroupReader::nextFeedInBlocks() {
   for (size_t from = pos_;;) {
     size_t block = from & ~(kBlockBytes - 1);
     if (block >= size_) return size_;
@@ -279,6 +274,14 @@ std::string_view GroupReader::numberText(size_t length) { return std::string_vie
 // the ASCII form of a DXF writes them: LF as "^J", "^" as "^ ".
 std::string_view GroupReader::sanitizedText(std::string_view text, bool escapeCaret) {
   size_t i = 0;
+  // Plain text passes eight bytes at a time while no byte of a word is below 0x20.
+  constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+  while (!escapeCaret && text.size() - i >= sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word - kEveryByte * 0x20) & ~word & (kEveryByte * 0x80)) break;
+    i += sizeof word;
+  }
   while (i < text.size() && !needsCaret(static_cast<unsigned char>(text[i]), escapeCaret)) ++i;
   if (i == text.size()) return text;
   text_.assign(text.data(), i);

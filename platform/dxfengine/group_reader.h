@@ -69,7 +69,15 @@ class GroupReader {
   int nextAscii(Group& out);
   int nextBinary(Group& out);
   bool nextLine(std::string_view& line);
-  size_t nextFeed();
+  // The next line feed from the read position (size_ when none is in the
+  // window); the feeds of the current block are taken without a call.
+  size_t nextFeed() {
+    if (!feeds_) return nextFeedInBlocks();
+    size_t feed = blockStart_ + static_cast<size_t>(__builtin_ctzll(feeds_));
+    feeds_ &= feeds_ - 1;
+    return feed;
+  }
+  size_t nextFeedInBlocks();
   bool asciiValue(int code, std::string_view line, Group& out);
   bool readBinaryCode(int& code);
   bool readBinaryValue(int code, Group& out);

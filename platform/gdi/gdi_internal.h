@@ -134,7 +134,7 @@ std::shared_ptr<Object> lookup(HGDIOBJ handle);
 template <typename T>
 std::shared_ptr<T> lookupAs(HGDIOBJ handle, Kind kind) {
   std::shared_ptr<Object> o = lookup(handle);
-  return o && o->kind == kind ? std::static_pointer_cast<T>(o) : nullptr;
+  return o && o->kind == kind ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
 }
 std::shared_ptr<Dc> dcOf(HDC dc);
 void eraseObject(HGDIOBJ handle);  // drops the table's entry (DCs and deleted objects)

@@ -5,7 +5,7 @@
 // installed carries that face; others have the fixed metrics of RkWinGdi.h.
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "gdi_internal.h"
 #include "truetype.h"
@@ -22,7 +22,8 @@ constexpr int kDefaultFontHeight = 16;
 constexpr int kGuiFontHeight = 12;
 
 struct Table {
-  std::map<uintptr_t, std::shared_ptr<Object>> objects;
+  // Hashed: every drawing call looks its DC and pen up here.
+  std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
   uintptr_t next = kFirstHandle;
   HGDIOBJ stock[kStockCount] = {};
   HGDIOBJ sysBrushes[kSysColorCount] = {};

@@ -213,6 +213,21 @@ TEST(Heap, AFreedLargeBlockIsReusedForItsSizeAndZeroedOnlyWhenAsked) {
   }
 }
 
+// Small blocks never come from regions: asking for one leaves a freed large
+// block warm, with its content, for the next request of its size.
+TEST(Heap, ASmallBlockLeavesFreedLargeBlocksWarm) {
+  HeapGuard g(0);
+  void* large = HeapAlloc(g.heap, 0, kLargeBlock);
+  ASSERT_NE(large, nullptr);
+  std::memset(large, 0x5A, kLargeBlock);
+  ASSERT_TRUE(HeapFree(g.heap, 0, large));
+  void* small = HeapAlloc(g.heap, 0, 64);
+  ASSERT_NE(small, nullptr);
+  void* again = HeapAlloc(g.heap, 0, kLargeBlock);
+  ASSERT_EQ(again, large);
+  EXPECT_TRUE(allBytesAre(again, 0, kLargeBlock, 0x5A));
+}
+
 // A kept block is no live block: size, resize and a second free refuse it,
 // another size never gets it, and the maximum counts only live blocks.
 TEST(Heap, AKeptBlockIsNotLiveUntilItIsHandedOutAgain) {

@@ -25,6 +25,48 @@ const double kEnd[38] = {0.2, 0.133333, 0.499999, 0.266667, 0.333333, 0.400001, 
                          0.333333, 0.5, 0.2, 0.133333, 0.499999, 0.266667, 0.333333, 0.400001, 0.266667, 0.4, 0.0,
                          0.333333, 0.166667, 0.166666, 0.499999, 0.500001, 1.000006, 0.0, 0.0};
 
+// A byte in one of the sets below, as strchr tells it: the zero byte is in
+// every set (strchr finds the terminator).
+constexpr bool inSet(const char* set, uint8_t b) {
+  for (; *set; ++set)
+    if (static_cast<uint8_t>(*set) == b) return true;
+  return b == 0;
+}
+
+constexpr uint8_t byteWidthClass(uint8_t b) {
+  if (b == 0x20) return 16;
+  if (b < 0x80) {
+    if (inSet("!.:i|", b)) return 9;
+    if (inSet("\"()1I[]{}", b)) return 10;
+    if (inSet(",;", b)) return 11;
+    if (inSet("'`l", b)) return 12;
+    if (inSet("0>?jn", b)) return 13;
+    if (b == '<') return 14;
+    if (b == 'V' || b == 'W') return 15;
+    return 17;
+  }
+  switch (b) {
+    case 0xAC: return 0;
+    case 0x9F: case 0xA2: case 0xDD: return 1;
+    case 0xA0: case 0xA1: case 0xA3: return 2;
+    case 0xA5: case 0xA6: case 0xA7: case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAD: case 0xDC: return 3;
+    case 0xB8: case 0xC9: return 4;
+    case 0xC0: return 5;
+    case 0xC2: case 0xD6: case 0xD8: return 6;
+    default: return 7;
+  }
+}
+
+// The class of every byte, looked up once per character of an estimate.
+struct ByteWidthClasses {
+  uint8_t of[256];
+  constexpr ByteWidthClasses() : of() {
+    for (int b = 0; b < 256; ++b) of[b] = byteWidthClass(static_cast<uint8_t>(b));
+  }
+  constexpr uint8_t operator[](uint8_t b) const { return of[b]; }
+};
+constexpr ByteWidthClasses kByteWidthClasses;
+
 int clampClass(int c) { return c < 0 ? 0 : c > 37 ? 37 : c; }
 
 int highByteClass(const uint8_t* p) {
@@ -110,29 +152,7 @@ double widthFromEstimate(double w, uint16_t s, uint16_t d) {
 
 }  // namespace
 
-RK_API int dxfByteWidthClass(uint8_t b) {
-  if (b == 0x20) return 16;
-  if (b < 0x80) {
-    if (std::strchr("!.:i|", b)) return 9;
-    if (std::strchr("\"()1I[]{}", b)) return 10;
-    if (std::strchr(",;", b)) return 11;
-    if (std::strchr("'`l", b)) return 12;
-    if (std::strchr("0>?jn", b)) return 13;
-    if (b == '<') return 14;
-    if (b == 'V' || b == 'W') return 15;
-    return 17;
-  }
-  switch (b) {
-    case 0xAC: return 0;
-    case 0x9F: case 0xA2: case 0xDD: return 1;
-    case 0xA0: case 0xA1: case 0xA3: return 2;
-    case 0xA5: case 0xA6: case 0xA7: case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAD: case 0xDC: return 3;
-    case 0xB8: case 0xC9: return 4;
-    case 0xC0: return 5;
-    case 0xC2: case 0xD6: case 0xD8: return 6;
-    default: return 7;
-  }
-}
+RK_API int dxfByteWidthClass(uint8_t b) { return kByteWidthClasses[b]; }
 
 RK_API int dxfTextWidthClass(const char* p) {
   auto u = reinterpret_cast<const uint8_t*>(p);
