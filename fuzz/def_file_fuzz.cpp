@@ -8,18 +8,14 @@
 #include <cstring>
 
 #include "RkPlatform.h"
-#include "RkResources.h"
 #include "RkSys32.h"
 #include "fuzz_input.h"
+#include "kernel_start.h"
 #include "menu_tree.h"
 
 namespace {
 
 const char* const kFiles[] = {"tvornwin.mnu", "dragmenu.mnu", "iconfull.mic", "toolbox.mnu"};
-
-uint32_t idleProc(CommandRecord* c, uint32_t message, DrawWindowRecord* w, WPARAM wParam, LPARAM lParam) {
-  return tvsCmdDefCmdProc(c, message, w, wParam, lParam);
-}
 
 void readLines(const std::string& path, int n, int m, int hash) {
   DefinitionFile* f = sysKrnlOpenDefFile(path.c_str(), n, m);
@@ -50,18 +46,9 @@ void readMenus(int kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  rk::setBoxResponder([](const rk::ShownBox&) { return IDOK; });
-  if (!sysKrnlInitSystemLibrary(nullptr)) std::abort();
-  HWND frame = sysKrnlCreateFrameWindow(0);
-  if (!frame || sysKrnlInitLibraryTable() != 1) std::abort();
-  HMODULE kernel = GetModuleHandleA("RkSys32.dll");
-  const char* names[] = {"_DirectMacro", "Alpha", "Beta Cmd", "PictFileNew", "Undo"};
-  UINT id = 52000;
-  for (const char* name : names) {
-    rk::res::addString(kernel, id, name);
-    CommandTableEntry entry{id++, 0, 0, 0, 0, 0, 0, 0, 0, 0, idleProc};
-    if (!tvsCmdRegisterCommand(nullptr, &entry)) std::abort();
-  }
+  rkfuzz::startKernel();
+  const char* const names[] = {"_DirectMacro", "Alpha", "Beta Cmd", "PictFileNew", "Undo"};
+  rkfuzz::registerIdleCommands(names, 52000);
   return 0;
 }
 

@@ -70,6 +70,7 @@ RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int 
 #include "RkSys32/dialogs.h"
 #include "RkSys32/frame.h"
 #include "RkSys32/hooks.h"
+#include "RkSys32/kernel_commands.h"
 #include "RkSys32/menus.h"
 #include "RkSys32/startup.h"
 #include "RkSys32/utilities.h"

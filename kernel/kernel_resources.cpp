@@ -109,11 +109,32 @@ constexpr KernelString kStrings[] = {
     {114, "編集"},
     {121, "ﾌｧｲﾙ"},
     {194, "オブジェクトの編集"},
+    // The direct macro's menu title and explanation.
+    {119, "ダイレクトマクロ"},
+    {120, "マクロスクリプトのダイレクト入力実行"},
+    // The point-extraction commands: menu texts and explanations, prompts.
+    {1002, "円、円弧の中心点"},
+    {1003, "円、円弧の中心点"},
+    {1012, "2直線の延長交点"},
+    {1013, "2直線の延長交点"},
+    {1022, "角度と直線の交点"},
+    {1023, "角度と直線の交点"},
+    {1032, "直線と垂線の交点"},
+    {1033, "直線と垂線の交点"},
+    {1100, "円、円弧を指定"},
+    {1101, "1番目の直線を指定"},
+    {1102, "2番目の直線を指定"},
+    {1103, "角度を指定"},
+    {1104, "直線を指定"},
+    {1105, "直線を指定"},
 };
 
-// The definition files of the configuration folder.
-constexpr KernelString kFileNames[] = {
-    {105, "tvornwin.mnu"}, {106, "tvornwin.acl"}, {107, "iconfull.mic"}, {108, "toolbox.mnu"}, {109, "dragmenu.mnu"},
+// The definition files of the configuration folder and the names of the
+// kernel's own commands.
+constexpr KernelString kAsciiStrings[] = {
+    {105, "tvornwin.mnu"},   {106, "tvornwin.acl"},   {107, "iconfull.mic"},   {108, "toolbox.mnu"},
+    {109, "dragmenu.mnu"},   {111, "maw"},            {118, "_DirectMacro"},   {1000, "_ExtPntArcCpt"},
+    {1010, "_ExtPntLinCrs"}, {1020, "_ExtPntRadEnt"}, {1030, "_ExtPntLinPer"},
 };
 
 // The kernel keys: help, cancel, dialog, the popups at the mouse, full
@@ -198,7 +219,7 @@ void registerKernelResources(HMODULE module) {
   rk::res::addString(module, kStringDialogButton, withGroup("ダイアログボックス", 'D', 0xC0));
   rk::res::addString(module, kStringHistoryMenu, withGroup("ヒストリー", 'H', 0xCB));
   rk::res::addString(module, kStringGroupMenu, withGroup("同グループ", 'G', 0xB8));
-  for (const KernelString& k : kFileNames) rk::res::addString(module, k.id, k.utf8);
+  for (const KernelString& k : kAsciiStrings) rk::res::addString(module, k.id, k.utf8);
   rk::res::addString(module, 193, withGroup("オブジェクト", 'O', 0xB5));
   rk::res::add(module, RT_ACCELERATOR, MAKEINTRESOURCEA(kAcceleratorKernelKeys), kernelKeys());
   constexpr int kSmallSide = 12, kLargeSide = 16;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "RkDB32/stroke_fonts.h"
+#include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "RkSys32.h"
 #include "RkWin.h"
 #include "render/font_table.h"
-#include "render/single_to_double.h"
 
 namespace rkfont {
 namespace {
@@ -249,7 +249,7 @@ RK_API int sysFontGetData(uint8_t font, uint16_t code, StrokePoint* out) {
     if (e && e->type == kRkFontWindows) return font;
     rkfont::FontSlot* slot = rkfont::slotFor(font);
     if (!slot) return rkfont::endGlyph(out, 0, 0);
-    if (code < 0x100) code = rkfont::widenSingleByte(static_cast<uint8_t>(code));
+    if (code < 0x100) code = rkSjisWidenByte(static_cast<unsigned char>(code));
     if (code == 0) return rkfont::endGlyph(out, 0, 0);
     int index = rkfont::charIndexOf(code);
     if (index < 0) return rkfont::endGlyph(out, 0, 1);

@@ -50,3 +50,7 @@ RK_API int sysOleVtablesTerminate(void);
 RK_API uint32_t sysOleSetSkipIdleHdl(uint32_t handle);
 // The verbs of the embedded object selected in the active drawing window; 0 for none.
 RK_API int sysOleGetObjectMenuCount(void);
+// The class name of that object (the object submenu's caption) and the
+// text of verb i (from 0); their lengths, 0 on failure or outside the list.
+RK_API int sysOleGetObjectMenuName(char* buffer, int size);
+RK_API int sysOleGetObjectMenuString(int index, char* buffer, int size);

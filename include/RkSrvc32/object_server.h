@@ -130,6 +130,3 @@ RK_API HGLOBAL sysOleGetTextFormat(OleServerObject* object);
 // 1 when the data begins with the product text and holds the version text
 // at offset 25, each ending with its zero.
 RK_API int sysOleCheckNativeData(const void* data);
-// The selected embedded object's readable class name and verbs.
-RK_API int sysOleGetObjectMenuName(char* buffer, int size);
-RK_API int sysOleGetObjectMenuString(int index, char* buffer, int size);

@@ -42,6 +42,16 @@ RK_API int sysKrnlGetCommandMenuText(uint32_t id, char* buffer, int size);
 RK_API void* sysKrnlFindPopupNode(HMENU menu);
 // The explanation of that node; its length, 0 for none.
 RK_API int sysKrnlGetPopupExplain(HMENU menu, char* buffer, int size);
+// The edit popup's last entry becomes the object submenu (the selected
+// object's verbs, then the commands that resize and move objects).
+RK_API void sysKrnlUpdateObjectMenu(HMENU popup);
+// The status-bar help of the object submenu; its length, 0 for another popup.
+RK_API int sysKrnlGetObjectMenuHelpText(HMENU popup, char* buffer, int size);
+// The system menu of a floating tool window (29 the icon bar, 30 a tool
+// box, others the zoom window): no restore, minimise, maximise or task
+// list, no sizing for the bars, their own command, and for a tool box one
+// item per tool box (ids 0xE000 + index).
+RK_API void sysKrnlSetToolSysMenu(HWND window, uint32_t commandId);
 
 // ---------------------------------------------------------------- file history
 RK_API void sysKrnlPushHistoryFileName(const char* path);

@@ -93,6 +93,9 @@ HWND createStatusBar(HWND frame);
 int moveStatusBar(const RECT& area, bool repaint);  // the bar's height
 // Menu help for a pointed item; flags 0xFFFF or -1 with no menu: closed.
 void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags);
+// The command of the item or button pointed at last (null when none or
+// when the menu closed): help on F1 is about it.
+CommandRecord* statusPointedCommand();
 void updateStatusBarState();
 // The pointer over a drawing window (a drawing point) or elsewhere (null).
 void sysKrnlStatusPointer(DrawWindowRecord* window, const Vector* point);

@@ -62,6 +62,20 @@ StatusBar& status() {
   return s;
 }
 
+std::string commandText(CommandRecord* c);
+
+// The id of the command whose help text was shown last (0: none), for help on F1.
+uint32_t& pointedCommandId() {
+  static uint32_t id = 0;
+  return id;
+}
+
+// The command shown for a pointed item, remembered for help on F1.
+std::string pointedCommandText(CommandRecord* c) {
+  pointedCommandId() = sysCmdGetCommandId(c);
+  return commandText(c);
+}
+
 // The message text stays when the bar is gone or not yet made.
 char* messageText() {
   static char text[241] = "";
@@ -337,10 +351,12 @@ std::string helpText(int source, HMENU menu, UINT item, HMENU submenu, UINT flag
     if (UINT s = systemCommandString(item)) return kernelString(s);
   }
   if (popup) {
-    if (source == 2) {
-      char text[kHelpSize] = "";
-      if (sysCmdGetCommandBarPopupHelpText(submenu, text, sizeof text)) return text;
+    char text[kHelpSize] = "";
+    if (source == 0 && (sysKrnlGetObjectMenuHelpText(submenu, text, sizeof text) ||
+                        sysKrnlGetPopupExplain(submenu, text, sizeof text))) {
+      return text;
     }
+    if (source == 2 && sysCmdGetCommandBarPopupHelpText(submenu, text, sizeof text)) return text;
     return kernelString(kStringSystemMenu);
   }
   if (source == 0) {
@@ -350,7 +366,7 @@ std::string helpText(int source, HMENU menu, UINT item, HMENU submenu, UINT flag
     if (item >= 0xE800) return kernelString(kStringWindowSwitch);
     if (item >= 0xE600) return kernelString(kStringOpenFile);
     if (item >= 0xE400) return "";
-    if (item >= 0xE200) return commandText(tvsCmdGetCommandHandle("DoVerbObject"));
+    if (item >= 0xE200) return pointedCommandText(tvsCmdGetCommandHandle("DoVerbObject"));
   }
   if (source == 2 && item >= 0xD000) {
     char text[kHelpSize] = "";
@@ -358,7 +374,7 @@ std::string helpText(int source, HMENU menu, UINT item, HMENU submenu, UINT flag
     return text;
   }
   (void)menu;
-  return commandText(sysCmdFindCommandById(item));
+  return pointedCommandText(sysCmdFindCommandById(item));
 }
 
 void showHelp(const std::string& text, bool closed) {
@@ -406,6 +422,7 @@ int moveStatusBar(const RECT& area, bool repaint) {
 void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags) {
   const bool closed = (flags == 0xFFFF || flags == static_cast<UINT>(-1)) && !menu;
   kernel().menuOpen = !closed;
+  pointedCommandId() = 0;
   if (closed || (flags & MF_SEPARATOR)) {
     showHelp(messageText(), true);
     return;
@@ -413,6 +430,10 @@ void statusMenuHelp(int source, HMENU menu, UINT item, HMENU submenu, UINT flags
   std::string text = helpText(source, menu, item, submenu, flags);
   if (text.size() > kHelpSize - 1) text.resize(rkSjisCutLength(text.c_str(), text.size(), kHelpSize - 1));
   showHelp(text, false);
+}
+
+CommandRecord* statusPointedCommand() {
+  return pointedCommandId() ? sysCmdFindCommandById(pointedCommandId()) : nullptr;
 }
 
 void updateStatusBarState() {}

@@ -43,10 +43,7 @@ int runDirectMacro(CommandRecord* direct, const char* text) {
   std::strcat(script, ";");
   ScriptHandle handle = sysMacroCreateScriptString(script);
   if (handle <= 0) return 0;
-  if (!sysKrnlSetDirectMacro(handle)) {
-    tvsMacroDestroyScriptHandle(handle);
-    return 0;
-  }
+  if (!sysKrnlSetDirectMacro(handle)) return 0;  // the script was destroyed there
   return sysKrnlDispatchCommand(direct, kMsgExecute, nullptr, 0, 0) ? 1 : 0;
 }
 

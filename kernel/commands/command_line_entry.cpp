@@ -162,6 +162,13 @@ int sysCmdEnterCommandLine(int force) {
   return sysCmdEnterText(text, edited ? 1 : 0);
 }
 
+void sysCmdOrthogonalPoint(Vector* point, const Vector& last) {
+  if (std::fabs(point->y - last.y) <= std::fabs(point->x - last.x))
+    point->y = last.y;
+  else
+    point->x = last.x;
+}
+
 uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys) {
   CommandFrame* f = runningFrame();
   if (!f) return 0;
@@ -173,12 +180,7 @@ uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys)
   const DrawingId drawing = sysWndGetDrawingId(window);
   Vector last{};
   const bool haveLast = sysDbGetLastPoint(drawing, &last) != 0;
-  if ((keys & kControlKey) && haveLast) {
-    if (std::fabs(point.y - last.y) <= std::fabs(point.x - last.x))
-      point.y = last.y;
-    else
-      point.x = last.x;
-  }
+  if ((keys & kControlKey) && haveLast) sysCmdOrthogonalPoint(&point, last);
   if ((f->acceptFlags & kAnsPointLast) && !(f->topByte & kAnsFreePoint)) {
     if (!haveLast) return 0;
     const uint16_t mode =

@@ -1,27 +1,23 @@
-// What the command machinery asks of the kernel's parts that are not built
-// yet: the macro commands (the direct macro, the kernel's own macro
-// commands, the autoexec macro, the macro dialog), the kernel's own
-// point-extraction commands, the menu texts of menu items and the point
-// input of drawing windows and the command line. Until the macro and
-// point-extraction commands are built there is nothing to register or run.
+// What the command machinery asks of the kernel's other parts: the macro
+// commands (the direct macro, the macro files' commands, the autoexec
+// macro, the macro dialog), the kernel's own point-extraction commands, the
+// menu texts of menu items and the point input of drawing windows and the
+// command line.
 #pragma once
 
 #include <cstdint>
 
 #include "RkSys32/commands.h"
 
-// The frame's first showing and its destruction.
+// The frame's first showing and its destruction: the direct macro, then
+// the macro files' commands; the autoexec macro after the showing; every
+// command of the kernel and the macro files unregistered at the end.
 bool sysCmdRegisterDirectMacro();
 bool sysKrnlRegisterMacroCommands();
 void sysKrnlRunAutoExecMacro();
 void sysCmdUnregisterKernelCommands();
 // The kernel's own command table (the point extractions).
 bool sysCmdRegisterKernelTable();
-// Installs a compiled script in the direct-macro command; that command, or 0.
-RK_API CommandRecord* sysKrnlSetDirectMacro(ScriptHandle script);
-// The procedure of every macro command.
-RK_API uint32_t tvsCmdMacroCmdProc(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
-                                   LPARAM lParam);
 // Runs the command's macro dialog; its result, 0 when closed without one.
 int sysKrnlRunMacroDialog(CommandRecord* command);
 // A menu text with its mnemonic bytes as a menu item shows it.
@@ -31,6 +27,9 @@ void sysKrnlFormatMenuText(const char* text, uint8_t byte1, uint8_t byte2, char*
 // Control held), and a text entered for the running command as if typed
 // (parse 0: the stored value); 1 when a message was delivered.
 uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys);
+// The orthogonal constraint of Control: the point level with the last
+// point when it lies nearer the horizontal, else plumb with it.
+void sysCmdOrthogonalPoint(Vector* point, const Vector& last);
 int sysCmdEnterText(const char* text, int parse);
 // Enter in the command line (force 1) or a click while a value is asked
 // for (force 0: nothing once the user has typed).

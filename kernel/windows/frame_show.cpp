@@ -28,7 +28,10 @@ bool firstShowing(HWND window) {
   FrameState& f = frame();
   sysKrnlLoadCommandLibraries();
   setRibbonCommandTexts();
-  if (!sysCmdRegisterDirectMacro() || !sysKrnlRegisterMacroCommands() || !sysKrnlLoadDefMenus()) {
+  if (!sysKrnlRegisterMacroCommands() || !sysKrnlLoadDefMenus()) {
+    // A frame never shown unregisters nothing at its destruction: the
+    // kernel's own and the macro commands (with their scripts) go here.
+    sysCmdUnregisterKernelCommands();
     DestroyWindow(window);
     return false;
   }

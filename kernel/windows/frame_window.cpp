@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kPositionTextSize = 64;
 constexpr int kIconBarDragMode = 2;
+constexpr UINT kEditMenuString = 114;  // the popup that ends in the object submenu
 const char* const kWindowSection = "Window";
 
 // Icon-bar button metrics by the size of the dialog base unit.
@@ -151,6 +152,7 @@ LRESULT onNcActivate(HWND window, WPARAM active, LPARAM lParam) {
 LRESULT onInitMenuPopup(HWND window, HMENU popup, LPARAM lParam) {
   sysCurDrawCursor(0);
   if (!HIWORD(lParam)) {
+    if (popup == findTitledPopup(GetMenu(window), kEditMenuString)) sysKrnlUpdateObjectMenu(popup);
     sysKrnlUpdateMenuState(popup);
   } else {
     EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | (frameCloseAllowed() ? MF_ENABLED : MF_GRAYED));

@@ -58,5 +58,9 @@ void commandItemText(CommandRecord* command, uint8_t letter, uint8_t katakana, c
 MenuPopupNode* mainMenuRoot();
 // A kernel string into the buffer; its length.
 int kernelString(UINT id, char* buffer, int size);
+// The top-level popup of the menu titled with the kernel string, or null.
+HMENU findTitledPopup(HMENU menu, UINT stringId);
+// The object submenu is gone with the main menu.
+void forgetObjectMenu();
 
 }  // namespace krnl

@@ -261,6 +261,24 @@ void commandItemText(CommandRecord* command, uint8_t letter, uint8_t katakana, c
 
 MenuPopupNode* mainMenuRoot() { return mainMenu().root; }
 
+// The first position may hold a maximised drawing window's system menu:
+// the titles are compared from the second on, without their mnemonic
+// groups and without regard to case.
+HMENU findTitledPopup(HMENU menu, UINT stringId) {
+  char wanted[kMenuItemTextSize] = "";
+  kernelString(stringId, wanted, sizeof wanted);
+  int count = GetMenuItemCount(menu);
+  for (int i = 1; wanted[0] && i < count; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (!sub) continue;
+    char title[kMenuTextSize] = "", plain[kMenuTextSize] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+    sysKrnlRemoveMnemonic(title, plain, sizeof plain);
+    if (lstrcmpiA(plain, wanted) == 0) return sub;
+  }
+  return nullptr;
+}
+
 int kernelString(UINT id, char* buffer, int size) { return LoadStringA(kernel().instance, id, buffer, size); }
 
 }  // namespace krnl
@@ -364,18 +382,8 @@ RK_API int sysKrnlAddShortcutText(const char* text, const char* keyName, int shi
 }
 
 RK_API HMENU sysKrnlFindMenuPopup(HMENU menu, UINT stringId) {
-  char wanted[kMenuItemTextSize] = "";
-  kernelString(stringId, wanted, sizeof wanted);
-  int count = GetMenuItemCount(menu);
-  for (int i = 1; wanted[0] && i < count; ++i) {
-    HMENU sub = GetSubMenu(menu, i);
-    if (!sub) continue;
-    char title[kMenuTextSize] = "", plain[kMenuTextSize] = "";
-    GetMenuStringA(menu, static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
-    sysKrnlRemoveMnemonic(title, plain, sizeof plain);
-    if (lstrcmpiA(plain, wanted) == 0) return sub;
-  }
-  return count > 0 ? GetSubMenu(menu, 0) : nullptr;
+  if (HMENU found = findTitledPopup(menu, stringId)) return found;
+  return GetMenuItemCount(menu) > 0 ? GetSubMenu(menu, 0) : nullptr;
 }
 
 RK_API void sysKrnlUpdateMenuState(HMENU popup) {
@@ -427,19 +435,34 @@ RK_API int sysKrnlGetPopupExplain(HMENU menu, char* buffer, int size) {
   return node ? static_cast<int>(rkSjisCopy(buffer, static_cast<size_t>(size), node->explain)) : 0;
 }
 
-// A failed step frees what the earlier ones made; the frame is then destroyed
-// without ever having been shown, so nothing else would free it.
-bool sysKrnlLoadDefMenus() {
-  if (sysKrnlReadHistory() && sysKrnlLoadAccelFile() && initMainMenu() && sysKrnlInitDragMenu()) return true;
+namespace {
+
+// What the definition files made, in the reverse order of their making.
+void freeMenus() {
   sysKrnlFreeDragMenu();
+  sysKrnlTermIconMenu();
+  forgetObjectMenu();
   termMainMenu();
   sysKrnlFreeAccelFile();
+  sysKrnlTermToolBoxes();
+}
+
+}  // namespace
+
+// A failed step frees what the earlier ones made; the frame is then destroyed
+// without ever having been shown, so nothing else would free it. The
+// kernel's dialog stack was made at start-up with the dialog heap and
+// lives until shut-down.
+bool sysKrnlLoadDefMenus() {
+  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && initMainMenu() &&
+      sysKrnlInitDragMenu() && sysKrnlInitIconMenu()) {
+    return true;
+  }
+  freeMenus();
   return false;
 }
 
 void sysKrnlFreeDefMenus() {
-  sysKrnlFreeDragMenu();
-  termMainMenu();
-  sysKrnlFreeAccelFile();
+  freeMenus();
   sysKrnlWriteHistory();
 }

@@ -1,11 +1,13 @@
 // What the frame asks of the menus, the file history, the accelerators, the
-// kernel keys and the command cursor (cursor.cpp); the drawing windows are
+// kernel keys and the command cursor (cursor.cpp), and what the menus and
+// the mouse hook ask of the tool windows; the drawing windows are
 // draw_windows.h, the exported menu calls RkSys32/menus.h.
 #pragma once
 
 #include "RkSys32/menus.h"
 #include "RkWin.h"
 #include "draw_windows.h"
+#include "menu_tree.h"
 
 // Menus, accelerators and the file history (first showing and destruction
 // of the frame), in the order the first showing needs them.
@@ -36,3 +38,16 @@ bool sysCurIsCursorShown();
 int sysCurPickBoxSize();
 // Erases the cursor, moves it to the window and point, draws it again.
 void sysCurMoveCursor(DrawWindowRecord* window, const Vector* point);
+
+// The tool windows as the definition menus and the mouse hook use them:
+// the tool boxes and the icon menu loaded at the first showing and freed at
+// the frame's destruction, the popup node of tool box `index` (null past
+// the last), and every mouse message of the thread (screen point) for the
+// tool help and for the zoom window's crosshair (true: the move is its own).
+bool sysKrnlInitToolBoxes();
+void sysKrnlTermToolBoxes();
+bool sysKrnlInitIconMenu();
+void sysKrnlTermIconMenu();
+krnl::MenuPopupNode* sysKrnlGetToolBoxNode(int index);
+void sysKrnlToolHelpMouseHook(UINT message, POINT screen);
+bool sysKrnlZoomWindowMouseMove(POINT screen);

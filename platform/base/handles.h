@@ -1,5 +1,5 @@
-// The process-wide table of opaque HANDLE values: files, directory searches
-// and whatever else CloseHandle ends. Values are small multiples of 4 from
+// The process-wide table of opaque HANDLE values: files, directory searches,
+// memory blocks and whatever else CloseHandle ends. Values are small multiples of 4 from
 // 0x100, so one fits the 32-bit result of OpenFile32. Shared by the files of
 // platform/ (not part of the engine's interface).
 #pragma once
@@ -16,6 +16,7 @@ enum class HandleKind : uint8_t {
   kFile = 1,  // a file opened through OpenFile32
   kFind = 2,  // a directory search (FindFirstFileA, _dos_findfirst)
   kRegKey = 3,  // an opened key of the classes root (RegOpenKeyExA)
+  kMapping = 4,  // a named or unnamed memory block (CreateFileMappingA)
 };
 
 // What a handle names. The object is released once, when its handle is

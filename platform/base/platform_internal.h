@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,9 @@ RK_PLAT_API_CPP std::string confFolder();
 RK_PLAT_API_CPP std::string tempFolder();
 RK_PLAT_API_CPP std::string settingsFolder();
 
-// The settings store (one INI file in the settings folder), by section and key.
+// The settings store (one INI file in the settings folder), by section and
+// key; settingsFind tells a missing key from a stored text.
+RK_PLAT_API_CPP std::optional<std::string> settingsFind(std::string_view section, std::string_view key);
 RK_PLAT_API_CPP std::string settingsGet(std::string_view section, std::string_view key, std::string_view fallback);
 RK_PLAT_API_CPP bool settingsSet(std::string_view section, std::string_view key, std::string_view value);
 

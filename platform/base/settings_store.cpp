@@ -42,16 +42,20 @@ bool makeFolders(const std::string& nativeFolder) {
 
 namespace rk {
 
-std::string settingsGet(std::string_view section, std::string_view key, std::string_view fallback) {
+std::optional<std::string> settingsFind(std::string_view section, std::string_view key) {
   try {
     std::lock_guard<std::mutex> lock(g_storeMutex);
     IniText ini;
     iniLoad(nativePath(storeEnginePath()), ini);
-    std::optional<std::string> value = ini.value(section, key);
-    return value ? *value : std::string(fallback);
+    return ini.value(section, key);
   } catch (...) {
-    return std::string(fallback);
+    return std::nullopt;
   }
+}
+
+std::string settingsGet(std::string_view section, std::string_view key, std::string_view fallback) {
+  std::optional<std::string> value = settingsFind(section, key);
+  return value ? *value : std::string(fallback);
 }
 
 bool settingsSet(std::string_view section, std::string_view key, std::string_view value) {

@@ -27,6 +27,10 @@ RK_PLAT_API size_t rkSjisCopy(char* dest, size_t size, const char* src);
 // 1 when byte `pos` of `text` is the trail byte of a double-byte character
 // (scanning from the text's first byte).
 RK_PLAT_API int rkSjisIsTrailAt(const char* text, size_t pos);
+// The double-byte form (lead byte high) of a single-byte character, as the
+// run-time library widens it: printable ASCII and the half-width katakana;
+// 0 for a byte that has none.
+RK_PLAT_API uint16_t rkSjisWidenByte(unsigned char c);
 
 // The one helper through which the Japanese literals of the sources (written
 // as UTF-8) become code page 932 texts. The result lives until the process
@@ -161,3 +165,5 @@ RK_PLAT_API void rkHeapFailAfter(HANDLE heapOrNull, long n);
 // Live allocations and bytes of one heap (tests check for leaks).
 RK_PLAT_API size_t rkHeapLiveBlocks(HANDLE heap);
 RK_PLAT_API size_t rkHeapLiveBytes(HANDLE heap);
+// Live blocks made by CreateFileMappingA (tests check for leaks).
+RK_PLAT_API size_t rkFileMappingLiveBlocks(void);

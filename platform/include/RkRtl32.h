@@ -84,6 +84,18 @@ RK_PLAT_API int RegQueryStringValue(const char* section, const char* key, const 
 RK_PLAT_API int RegQueryIntValue(const char* section, const char* key, int defaultValue);
 RK_PLAT_API int RegSetStringValue(const char* section, const char* key, const char* text);
 RK_PLAT_API int RegSetIntValue(const char* section, const char* key, int value);
+// The same store under the registry's rules (what the launcher's exports of
+// the four names do): a value is read only when it fits with its zero
+// (else the default is used), and the count of a read value includes its
+// zero; every argument is needed; integers are the value of the leading
+// decimal digits (0 without any); a section of more than 224 bytes or a
+// key of more than 252 (the registry's 253-byte key buffers) is refused,
+// the queries then giving the default.
+RK_PLAT_API int rkRegKeyQueryString(const char* section, const char* key, const char* defaultText, char* buffer,
+                                    int size);
+RK_PLAT_API int rkRegKeyQueryInt(const char* section, const char* key, int defaultValue);
+RK_PLAT_API int rkRegKeySetString(const char* section, const char* key, const char* text);
+RK_PLAT_API int rkRegKeySetInt(const char* section, const char* key, int value);
 
 // User-defined characters: the end-user area of code page 932 (lead bytes
 // 0xF0..0xF9, 188 trail bytes each) that the screen font provides. The

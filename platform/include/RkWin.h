@@ -97,6 +97,26 @@ RK_PLAT_API HGLOBAL GlobalHandle(const void* lockedAddress);
 RK_PLAT_API UINT GlobalFlags(HGLOBAL mem);  // lock count in GMEM_LOCKCOUNT
 RK_PLAT_API size_t GlobalSize(HGLOBAL mem);
 
+// ---------------------------------------------------------------- memory blocks by name
+// File mappings backed by the paging file only (file INVALID_HANDLE_VALUE):
+// process-local blocks of zero-filled memory. Creating a name that exists
+// gives a new handle to the same block and sets ERROR_ALREADY_EXISTS (the
+// size asked for is then ignored); a null name makes a block of its own. A
+// block lives while any handle or view of it does. Views of one block
+// share its address. The data come from a private heap of the platform, so
+// the heap fault switch for any heap also reaches them.
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define FILE_MAP_WRITE 0x0002
+#define FILE_MAP_READ 0x0004
+#define FILE_MAP_ALL_ACCESS 0x000F001F
+RK_PLAT_API HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                                      const char* name);
+// The block's data from `offset` (bytes 0: to its end); null when the
+// range lies outside the block.
+RK_PLAT_API void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+RK_PLAT_API BOOL UnmapViewOfFile(const void* view);
+
 // ---------------------------------------------------------------- private profile files
 // INI files: sections and keys match without regard to case; a null key
 // lists the keys of a section (each zero-terminated, a second zero at the

@@ -91,6 +91,7 @@ RK_API int sysOleGetObjectMenuCount(void) {
 
 RK_API int sysOleGetObjectMenuName(char* buffer, int size) {
   if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';  // an empty name whenever there is none
   char className[kClassNameSize];
   ClntObj* object = selectedObject();
   if (!object || !classOf(object, className, sizeof className) || !className[0]) return 0;
@@ -104,7 +105,9 @@ RK_API int sysOleGetObjectMenuName(char* buffer, int size) {
 }
 
 RK_API int sysOleGetObjectMenuString(int index, char* buffer, int size) {
-  if (index < 0 || !buffer || size < 1) return 0;
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';  // an empty text whenever there is no such verb
+  if (index < 0) return 0;
   char verbs[kVerbBufferSize] = {};
   int count = objectVerbs(verbs, sizeof verbs);
   if (index >= count) return 0;

@@ -73,7 +73,7 @@ TEST_F(LibraryTest, LibrariesLoadInNameOrderAndFailedOnesRegisterNothing) {
   EXPECT_EQ(sysCmdGetCommandId(b), 60u);
   EXPECT_EQ(tvsCmdGetCommandHandle("Pluginzero"), nullptr);
   EXPECT_EQ(tvsCmdGetCommandHandle("Plugbare"), nullptr);
-  EXPECT_EQ(tvsCmdGetCommandCount(), 2) << "the nameless entries are skipped";
+  EXPECT_EQ(tvsCmdGetCommandCount(), 4 + 2) << "the kernel's four, the nameless entries skipped";
 
   sysKrnlTermLibraryTable();
   EXPECT_EQ(take(), (Events{"a:term with commands", "a:unload without commands", "B:term with commands",
@@ -142,7 +142,12 @@ TEST_F(LibraryTest, TheFirstShowingLoadsTheLibrariesAndABatchProgramNever) {
 TEST_F(LibraryTest, WithoutLibrariesOnlyTheKernelsOwnCommandsAreThere) {
   useFolderWith({});
   ASSERT_EQ(sysKrnlLoadCommandLibraries(), 1);
-  EXPECT_EQ(tvsCmdGetCommandCount(), 0);
+  EXPECT_EQ(tvsCmdGetCommandCount(), 4);
+  for (uint32_t id = 55; id <= 58; ++id) {
+    CommandRecord* c = sysCmdFindCommandById(id);
+    ASSERT_NE(c, nullptr) << id;
+    EXPECT_EQ(c->owner, nullptr) << "registered by the kernel before any library";
+  }
   EXPECT_TRUE(take().empty());
 }
 

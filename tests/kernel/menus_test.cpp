@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "RkSys32/sub_commands.h"
 #include "RkWinTest.h"
 #include "command_fixture.h"
 
@@ -268,11 +269,15 @@ TEST_F(MenusTest, TheKernelKeysShowTheDragMenusAtTheMouse) {
   ASSERT_EQ(shown.size(), 3u);
   const char* wanted[] = {"Undo", "ViewZoomIn", "PointModeFree"};  // LEFT, DOWN, RIGHT
   const int base = HIWORD(GetDialogBaseUnits());
+  const int item = 5 * base / 4, separator = 2 * base / 3;
+  // LEFT and DOWN hold one item each; RIGHT one, a separator and the four
+  // point extractions the kernel registers itself.
+  const int halves[] = {item / 2, item / 2, (5 * item + separator) / 2};
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(wanted[i]);
     EXPECT_NE(shown[i].items.find(wanted[i]), std::string::npos) << shown[i].items;
     EXPECT_EQ(shown[i].x, 300);
-    EXPECT_EQ(shown[i].y, 200 - (5 * base / 4) / 2) << "one item: its middle at the mouse";
+    EXPECT_EQ(shown[i].y, 200 - halves[i]) << "its middle at the mouse";
     EXPECT_EQ(shown[i].flags, static_cast<UINT>(TPM_CENTERALIGN | TPM_RIGHTBUTTON));
   }
   rk::wintest::choosePopupItems({tvsCmdGetCommandHandle("Undo")->id});
@@ -282,6 +287,176 @@ TEST_F(MenusTest, TheKernelKeysShowTheDragMenusAtTheMouse) {
   bool undoRan = false;
   for (const std::string& e : take()) undoRan = undoRan || e.rfind("Undo:", 0) == 0;
   EXPECT_TRUE(undoRan) << "the chosen item reaches the frame as its command";
+}
+
+// Each kernel key with nothing running, with a command running and with
+// one running behind an open kernel dialog (not idle): what it did.
+TEST_F(MenusTest, EachKernelKeyKeepsItsRunningAndIdleRules) {
+  add("Select");
+  ASSERT_TRUE(show());
+  auto keeps = [](uint32_t answer) {
+    return [answer](uint32_t m, WPARAM, LPARAM) { return m == 3 ? answer : commandtest::kDefault; };
+  };
+  CommandRecord* plain = add("Plain", 0, 0, keeps(0x10));
+  CommandRecord* asker = add("Asker", 0, 0, keeps(0x10 | 0x8));  // its dialog button is enabled
+  enum Run { kNone, kPlain, kAsker };
+  struct Case {
+    const char* why;
+    UINT id;
+    Run run;
+    bool idle;
+    const char* did;
+  };
+  const Case cases[] = {
+      {"help with nothing running", 0xE400, kNone, true, "help"},
+      {"help behind a dialog", 0xE400, kPlain, false, "help"},
+      {"cancel with nothing running", 0xE401, kNone, true, ""},
+      {"cancel", 0xE401, kPlain, true, "cancelled"},
+      {"cancel behind a dialog", 0xE401, kPlain, false, ""},
+      {"dialog key without the dialog button", 0xE402, kPlain, true, ""},
+      {"dialog key", 0xE402, kAsker, true, "28"},
+      {"dialog key behind a dialog", 0xE402, kAsker, false, ""},
+      {"up popup with nothing running", 0xE403, kNone, true, "popup"},
+      {"right popup while running", 0xE406, kPlain, true, "popup"},
+      {"left popup behind a dialog", 0xE404, kPlain, false, ""},
+      {"full screen", 0xE407, kNone, true, "full screen"},
+      {"full screen behind a dialog", 0xE407, kPlain, false, ""},
+      {"slot 0's button", 0xE409, kPlain, true, "33/0"},
+      {"slot 1's list moves on", 0xE40A, kPlain, true, "32/1/1"},
+      {"slot 9 is empty", 0xE408, kPlain, true, ""},
+      {"slot 0's button behind a dialog", 0xE409, kPlain, false, ""},
+      {"slot 0 with nothing running", 0xE409, kNone, true, ""},
+      {"slot 1's list opens", 0xE414, kPlain, true, "list opened"},
+      {"slot 0's button has no list", 0xE413, kPlain, true, ""},
+      {"slot 1's list behind a dialog", 0xE414, kPlain, false, ""},
+      {"beyond the last key", 0xE41C, kPlain, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> got;
+    CommandRecord* running = c.run == kPlain ? plain : c.run == kAsker ? asker : nullptr;
+    if (running) {
+      commandtest::scripts()[running].answer = [&got, &c](uint32_t m, WPARAM w, LPARAM l) -> uint32_t {
+        if (m == 3) return c.run == kAsker ? 0x18u : 0x10u;
+        if (m == 28) got.push_back("28");
+        if (m == 33) got.push_back("33/" + std::to_string(w));
+        if (m == 32) got.push_back("32/" + std::to_string(w) + "/" + std::to_string(l));
+        return commandtest::kDefault;
+      };
+      ASSERT_EQ(sysKrnlDispatchCommand(running, 3, nullptr, 0, 0), 1u);
+      ASSERT_EQ(tvsCmdCreateSubCommandButton(3, "button"), 0);
+      ASSERT_EQ(tvsCmdCreateSubCommandMenu(5, 3, "list"), 1);
+      for (const char* item : {"one", "two"}) tvsCmdAddSubCommandMenuString(1, item);
+      tvsCmdSetSubCommandMenuCurrSel(1, 0);
+    }
+    HWND box = nullptr;
+    if (!c.idle) {
+      box = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 1, 1, frame, nullptr, nullptr, nullptr);
+      sysDlgPushWindowHandle(box);
+    }
+    rk::wintest::clearTrackedPopups();
+    rk::wintest::clearRecorders();
+    take();
+    SendMessageA(frame, WM_COMMAND, c.id, 0);
+    std::string did;
+    if (!rk::wintest::helpCalls().empty()) did = "help";
+    if (!rk::wintest::trackedPopups().empty()) did = "popup";
+    if (!GetMenu(frame)) {
+      did = "full screen";
+      sysKrnlToggleFullScreen();
+    }
+    if (running && !sysCmdGetRunningCommand(0)) did = "cancelled";
+    HWND list = GetDlgItem(GetDlgItem(frame, 1100), 0xD004 + 50);
+    if (running && list && SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0)) {
+      did = "list opened";
+      SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    for (const std::string& g : got) did = g;
+    EXPECT_EQ(did, c.did);
+    if (box) {
+      sysDlgPopWindowHandle();
+      DestroyWindow(box);
+    }
+    if (sysCmdGetRunningCommand(0)) sysKrnlResetCurCommand();
+    while (tvsCmdDestroySubCommand(0) == 1) {
+    }
+  }
+}
+
+// The edit popup ends in the object submenu each time it opens: the
+// commands that resize and move objects after a separator, replacing the
+// entry that stood for objects and never added twice; its status help.
+TEST_F(MenusTest, TheEditPopupEndsInTheObjectSubmenu) {
+  stop();
+  setting("System Generation", "MenuHelp", "2");
+  frame = start();
+  for (const char* name : {"Alpha", "DoVerbObject", "ResizeObject", "RelocateObject"}) add(name);
+  file("tvornwin.mnu", "MENU File F x \"the files\"\n{\n  MENUITEM Alpha\n}\n" +
+                           std::string("MENU ") + rkSjis("編集") + " E x editing\n{\n  MENUITEM Alpha\n  MENUITEM DoVerbObject\n}\n" +
+                           "MENU Other O x \"\"\n{\n  MENUITEM Alpha\n}\n");
+  ASSERT_TRUE(show());
+  HMENU bar = GetMenu(frame);
+  ASSERT_EQ(GetMenuItemCount(bar), 3) << menuBar();
+  HMENU edit = GetSubMenu(bar, 1);
+  HMENU other = GetSubMenu(bar, 2);
+  const std::string alpha = "Alpha #" + std::to_string(tvsCmdGetCommandHandle("Alpha")->id) + "\n";
+  char title[64] = "";
+  LoadStringA(GetModuleHandleA("RkSys32.dll"), 193, title, sizeof title);
+  const std::string objects = std::string(title) + "\n  -\n  ResizeObject #49\n  RelocateObject #50\n";
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, FALSE));
+    EXPECT_EQ(rk::wintest::menuSnapshot(edit), alpha + objects);
+  }
+  SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(other), MAKELPARAM(2, FALSE));
+  EXPECT_EQ(rk::wintest::menuSnapshot(other), alpha) << "only the edit popup has it";
+  HMENU sub = GetSubMenu(edit, 1);
+  ASSERT_NE(sub, nullptr);
+  char help[64] = "";
+  EXPECT_GT(sysKrnlGetObjectMenuHelpText(sub, help, sizeof help), 0);
+  EXPECT_STREQ(help, rkSjis("オブジェクトの編集"));
+  EXPECT_EQ(sysKrnlGetObjectMenuHelpText(edit, help, sizeof help), 0);
+  auto select = [&](UINT item, UINT flags, HMENU in) {
+    SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(in));
+    return rk::wintest::windowText(frame);
+  };
+  EXPECT_EQ(select(1, MF_POPUP, edit), rkSjis("オブジェクトの編集"));
+  EXPECT_EQ(select(0, MF_POPUP, bar), "the files") << "a popup's explanation";
+  EXPECT_EQ(select(2, MF_POPUP, bar), rkSjis("システムメニュー")) << "a popup without one";
+  select(0, 0xFFFF, nullptr);
+  // An edit popup that ends in a command keeps it.
+  DeleteMenu(edit, 1, MF_BYPOSITION);
+  SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, FALSE));
+  EXPECT_EQ(rk::wintest::menuSnapshot(edit), alpha + objects);
+}
+
+// A floating tool window's system menu: no restore, minimise, maximise or
+// task list and no separators; the bars lose sizing and gain their own
+// command.
+TEST_F(MenusTest, AToolWindowsSystemMenuKeepsWhatItCanDo) {
+  add("IconBar");
+  ASSERT_TRUE(show());
+  struct Case {
+    const char* why;
+    uint32_t command;
+    std::vector<UINT> items;  // the ids left, in order
+  };
+  const Case cases[] = {
+      {"the zoom window", 51, {SC_MOVE, SC_SIZE, SC_CLOSE}},
+      {"the icon bar", 29, {SC_MOVE, SC_CLOSE, 0, 29}},
+      {"a tool box without its command", 30, {SC_MOVE, SC_CLOSE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                0, 0, 50, 50, frame, nullptr, nullptr, nullptr);
+    sysKrnlSetToolSysMenu(tool, c.command);
+    HMENU menu = GetSystemMenu(tool, FALSE);
+    std::vector<UINT> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) items.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(items, c.items) << rk::wintest::menuSnapshot(menu);
+    DestroyWindow(tool);
+  }
 }
 
 }  // namespace

@@ -150,4 +150,18 @@ TEST(Cp932, TrailBytesAndSeparatorsAreToldApart) {
   EXPECT_FALSE(rkIsPathSeparatorAt(nullptr, 0));
 }
 
+TEST(Cp932, SingleBytesWidenToTheirFullWidthForms) {
+  struct Case {
+    unsigned char byte;
+    uint16_t wide;
+  };
+  const Case cases[] = {{' ', 0x8140}, {'A', 0x8260}, {'a', 0x8281}, {'0', 0x824F}, {'"', 0x8168},
+                        {'~', 0x8160}, {0xA1, 0x8142}, {0xB6, 0x834A}, {0xDE, 0x814A}, {0xDF, 0x814B},
+                        {0x1F, 0},     {0x7F, 0},      {0xA0, 0},      {0xE0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.byte);
+    EXPECT_EQ(rkSjisWidenByte(c.byte), c.wide);
+  }
+}
+
 }  // namespace

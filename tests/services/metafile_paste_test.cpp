@@ -22,8 +22,6 @@ constexpr uint16_t kSetMapMode = 0x0103, kMoveTo = 0x0214, kLineTo = 0x0213, kPo
 
 using Records = std::vector<std::vector<uint16_t>>;
 
-uint16_t w(int v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); }
-
 // A segment in pixels of the window, as the test expects it.
 struct Seg {
   POINT a, b;

@@ -1,9 +1,11 @@
-// Our table from single-byte characters of code page 932 to their
-// double-byte forms: printable ASCII to the full-width row of JIS X 0208,
-// half-width katakana to the full-width katakana (voicing marks stand alone).
-#include "render/single_to_double.h"
+// The run-time library's widening of a single-byte character of code page
+// 932 to its double-byte form: printable ASCII to the full-width row of JIS
+// X 0208, half-width katakana to the full-width katakana (voicing marks
+// stand alone). The stroke-font readers look glyphs up by it.
+#include <cstdint>
 
-namespace rkfont {
+#include "RkPlatform.h"
+
 namespace {
 
 // 0x20 to 0x7E.
@@ -36,10 +38,8 @@ constexpr uint16_t kKana[63] = {
 
 }  // namespace
 
-uint16_t widenSingleByte(uint8_t c) {
+RK_PLAT_API uint16_t rkSjisWidenByte(unsigned char c) {
   if (c >= 0x20 && c <= 0x7E) return kAscii[c - 0x20];
   if (c >= 0xA1 && c <= 0xDF) return kKana[c - 0xA1];
   return 0;
 }
-
-}  // namespace rkfont

@@ -1,15 +1,11 @@
-// The kernel's own point-extraction commands as the command machinery sees
-// them until they are built, and the queries of the drawing windows about
-// the running command's point input; see command_seams.h.
+// The queries of the drawing windows about the running command's point
+// input; see command_seams.h.
 #include "command_seams.h"
 
 #include "RkSys32.h"
 #include "command_stack.h"
 #include "windows/draw_windows.h"
 #include "windows/frame_window.h"
-
-// Registers nothing until the point-extraction commands are built.
-bool sysCmdRegisterKernelTable() { return true; }
 
 namespace {
 

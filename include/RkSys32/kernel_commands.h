@@ -1,0 +1,41 @@
+// Exports of the kernel's own commands: the point extractions registered
+// before any command library, and the macro commands made from the macro
+// files of the macro folder with their header lines and icons.
+#pragma once
+
+#include <cstdint>
+
+#include "RkExport.h"
+#include "RkSys32/commands.h"
+#include "RkTypes.h"
+#include "RkWin.h"
+
+// ---------------------------------------------------------------- point extraction
+// Started by the ribbon's point input (message 40); each ends with the
+// constructed point (answer 0x80000) or, backed out of its first step, with
+// none.
+RK_API uint32_t cmdExtPntArcCpt(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                LPARAM lParam);
+RK_API uint32_t cmdExtPntLinCrs(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                LPARAM lParam);
+RK_API uint32_t cmdExtPntRadEnt(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                LPARAM lParam);
+RK_API uint32_t cmdExtPntLinPer(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                LPARAM lParam);
+
+// ---------------------------------------------------------------- macro commands
+// Reads the header lines of a macro file ("#Name", "#Short", "#Title",
+// "#Explain", "#Icon") into info, with the defaults filled in; 1, or 0 when
+// the file cannot be read or names no command.
+RK_API int tvsCmdReadMacroRegInfo(const char* path, MacroRegInfo* info);
+// The procedure of every macro command: the messages a script handles go
+// to the macro library with the command's script (1 without one).
+RK_API uint32_t tvsCmdMacroCmdProc(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
+                                   LPARAM lParam);
+// Installs a compiled script in the direct-macro command (the previous
+// one is destroyed); that command, or 0 for a negative script or without
+// the command, the script then destroyed.
+RK_API CommandRecord* sysKrnlSetDirectMacro(ScriptHandle script);
+// A bitmap from a BMP file (more than two colours only with colourAllowed),
+// or 0 when the file cannot be read or breaks the format's rules.
+RK_API HBITMAP sysKrnlLoadDibFile(const char* path, int colourAllowed);
