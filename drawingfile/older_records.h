@@ -1,32 +1,16 @@
 // The records the older-generation library fills for the information and
-// the properties of an older drawing or symbol file: the layouts our
-// stand-in of that library agrees to. Each is released by its own call.
+// the properties of an older drawing or symbol file, under the names the
+// drawing-file code uses; the layouts are those of the library's header.
 #pragma once
 
-#include <cstdint>
-
-#include "RkRecords.h"
+#include "RkOvFl32.h"
 
 namespace nf {
 
-constexpr int kPi3InfoTextCount = 4;  // project, drawing name, comment, password
-constexpr int kPi3InfoPassword = 3;
-
-struct Pi3FileInfo {
-  uint32_t created = 0;
-  uint32_t updated = 0;
-  const char* texts[kPi3InfoTextCount] = {};
-  uint16_t lengths[kPi3InfoTextCount] = {};
-};
-
-struct Pi3Property {
-  char name[kRkPropNameSize];
-  char value[kRkPropValueSize];
-};
-
-struct Pi3PropList {
-  uint16_t count = 0;
-  const Pi3Property* records = nullptr;
-};
+constexpr int kPi3InfoTextCount = kOvflInfoTextCount;
+constexpr int kPi3InfoPassword = kOvflInfoPassword;
+using Pi3FileInfo = OvflFileInfo;
+using Pi3Property = OvflProperty;
+using Pi3PropList = OvflPropList;
 
 }  // namespace nf

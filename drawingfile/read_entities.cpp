@@ -14,6 +14,7 @@
 #include "RkKinds.h"
 #include "RkRtl32.h"
 #include "RkSrvc32/client_objects.h"
+#include "RkSrvc32/output.h"
 #include "RkSys32.h"
 #include "RkSys32/dialogs.h"
 #include "RkSys32/utilities.h"
@@ -116,6 +117,38 @@ bool moveIntoPlace(LoadState& s, EntRecord* e) {
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
 
+constexpr double kSheetFitTolerance = 1e-6;
+
+// A sheet whose sides differ from the plot paper at its scale becomes the
+// paper's rectangle at its first corner, turned by its angle. Without a
+// plot device (every batch conversion) there is no paper to fit, and the
+// sheet stays as stored.
+void fitSheet(EntRecord* e) {
+  double paper[2];
+  if (!tvsOutPlotGetPaperSize(paper)) return;
+  PointNode* c[4];
+  for (uint16_t i = 0; i < 4; ++i) {
+    c[i] = sysDbGetEntVect(e, i);
+    if (!c[i]) return;
+  }
+  RealNode* angleNode = sysDbGetEntReal(e, 0);
+  RealNode* scaleNode = sysDbGetEntReal(e, 1);
+  if (!angleNode || !scaleNode || !(scaleNode->value > 0.0)) return;
+  double angle = angleNode->value, scale = scaleNode->value;
+  double dx = c[2]->x - c[0]->x, dy = c[2]->y - c[0]->y;
+  double cosA = std::cos(angle), sinA = std::sin(angle);
+  double width = std::fabs(dx * cosA + dy * sinA), height = std::fabs(-dx * sinA + dy * cosA);
+  double w = paper[0] / scale, h = paper[1] / scale;
+  if (std::fabs(width - w) < kSheetFitTolerance && std::fabs(height - h) < kSheetFitTolerance) return;
+  auto place = [&](PointNode* p, double x, double y) {
+    p->x = c[0]->x + x * cosA - y * sinA;
+    p->y = c[0]->y + x * sinA + y * cosA;
+  };
+  place(c[1], w, 0);
+  place(c[2], w, h);
+  place(c[3], 0, h);
+}
+
 // The kinds the conversion after reading changes: file kind codes and fills.
 bool mayConvert(uint8_t kind) { return kind == kEntFileSytx || kind == kEntFill || kind == kEntFileFill; }
 
@@ -143,6 +176,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
   }
   if (s.io.loadFlags & kLoadNoSymbols) e->symbol = 0;
   if (e->kind == kEntLtex) sysDbSetLtexRefPoint(db->id, e);
+  if (e->kind == kEntShet) fitSheet(e);
   bool stored = s.io.loadFlags & kLoadStored;
   if (!stored && !moveIntoPlace(s, e)) return false;
   if (isParam(e->kind) &&

@@ -28,7 +28,6 @@
 #include "RkDB32/marks.h"
 #include "RkDB32/masking.h"
 #include "RkDB32/motion.h"
-#include "RkDB32/output_job.h"
 #include "RkDB32/parts_list.h"
 #include "RkDB32/plot.h"
 #include "RkDB32/put.h"

@@ -50,7 +50,10 @@ constexpr FileInfoMask fileKindInfoMask(FileKind kind) {
 // compared without regard to case); 0 without an extension or for null.
 RK_API FileKind sysFilebCheckFileExt(const char* path);
 
-// The browser's file helpers and the DXF conversion parameters.
+// The browser's records, helpers and dialogs, and the DXF conversion parameters.
+#include "RkFlBr32/browser_dialogs.h"
+#include "RkFlBr32/browser_records.h"
 #include "RkFlBr32/browser_services.h"
+#include "RkFlBr32/dxf_dialogs.h"
 #include "RkFlBr32/dxfparam.h"
 #include "RkFlBr32/file_params.h"

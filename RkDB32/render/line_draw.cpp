@@ -145,7 +145,7 @@ void setStartupScale(HDC dc) {
 void setPatternScale(HDC dc) {
   Scales& s = scales();
   if (isOutputKind(vgdi().kind)) {
-    double paper[4];
+    double paper[2];
     int32_t width = 0, height = 0;
     if (outGetPaperSize(paper) && outGetDevSize(&width, &height) && paper[1] > 0.0) {
       s.call = height / paper[1];

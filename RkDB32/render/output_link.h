@@ -1,9 +1,12 @@
-// The output job of plot and print calls as the device sees it: the job
-// set through rkVgdiSetOutputJob, each call answering failure (no job, no
-// output set up) while none is set.
+// The output services as the device sees them in plot and print calls:
+// the job, the plot parameters and conversions, the devices' colours and
+// TrueType output, and the user's abort.
 #pragma once
 
-#include "RkDB32/output_job.h"
+#include <cstdint>
+
+#include "RkRecords.h"
+#include "RkWin.h"
 
 namespace rkvgdi {
 
@@ -16,7 +19,7 @@ int outSetParam(const Vector* origin, double scale, double angle);
 int outConvCoord(const Vector* logical, POINT* device);
 int outConvCoordNoAdjust(const Vector* logical, POINT* device);
 int outGetDevSize(int32_t* width, int32_t* height);
-int outGetPaperSize(double out[4]);
+int outGetPaperSize(double out[2]);  // width, height in mm
 int outGetRatio(double* out);
 int outGetNumColor(int kind);
 int outGetTrueTypeCaps(int kind);  // the device draws TrueType text itself

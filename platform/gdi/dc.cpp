@@ -158,17 +158,24 @@ namespace {
 
 int deviceCaps(const DeviceCaps& c, int index) {
   switch (index) {
-    case HORZSIZE: return c.dpiX > 0 ? static_cast<int>(c.width * 25.4 / c.dpiX + 0.5) : 0;
-    case VERTSIZE: return c.dpiY > 0 ? static_cast<int>(c.height * 25.4 / c.dpiY + 0.5) : 0;
-    case HORZRES:
-    case PHYSICALWIDTH: return c.width;
-    case VERTRES:
-    case PHYSICALHEIGHT: return c.height;
+    case HORZSIZE:
+      if (c.widthMm > 0) return c.widthMm;
+      return c.dpiX > 0 ? static_cast<int>(c.width * 25.4 / c.dpiX + 0.5) : 0;
+    case VERTSIZE:
+      if (c.heightMm > 0) return c.heightMm;
+      return c.dpiY > 0 ? static_cast<int>(c.height * 25.4 / c.dpiY + 0.5) : 0;
+    case HORZRES: return c.width;
+    case VERTRES: return c.height;
+    case PHYSICALWIDTH: return c.physicalWidth > 0 ? c.physicalWidth : c.width;
+    case PHYSICALHEIGHT: return c.physicalHeight > 0 ? c.physicalHeight : c.height;
+    case PHYSICALOFFSETX: return c.offsetX;
+    case PHYSICALOFFSETY: return c.offsetY;
+    case TEXTCAPS: return c.textCaps;
     case BITSPIXEL: return c.bitsPixel;
     case PLANES: return 1;
     case NUMCOLORS: return c.numColors;
     case TECHNOLOGY: return c.technology;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (c.palette ? RC_PALETTE : 0);
+    case RASTERCAPS: return (c.noBitBlt ? 0 : RC_BITBLT) | RC_STRETCHBLT | (c.palette ? RC_PALETTE : 0);
     case LOGPIXELSX: return c.dpiX;
     case LOGPIXELSY: return c.dpiY;
     case SIZEPALETTE: return c.palette ? 256 : 0;

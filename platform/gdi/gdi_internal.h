@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RkWin.h"
+#include "RkWinPrint.h"
 #include "RkWinTest.h"
 #include "raster.h"
 
@@ -90,6 +91,18 @@ struct DeviceCaps {
   int numColors = -1;
   int technology = DT_RASPRINTER;
   bool palette = false;
+  // Printers: the whole paper and the printable area's inset (pixels; a
+  // paper of 0 is the printable area itself), the printable area in
+  // millimetres (0: from the pixels and the resolution), TEXTCAPS, and
+  // whether RC_BITBLT is left out of RASTERCAPS.
+  int physicalWidth = 0;
+  int physicalHeight = 0;
+  int offsetX = 0;
+  int offsetY = 0;
+  int widthMm = 0;
+  int heightMm = 0;
+  int textCaps = 0;
+  bool noBitBlt = false;
 };
 
 // The attributes SaveDC keeps.
@@ -123,6 +136,7 @@ struct Dc : Object {
   std::shared_ptr<Raster> target;   // where drawing lands (null: nothing is rastered)
   std::shared_ptr<Recording> record;  // recording and metafile DCs: what is drawn
   DeviceCaps caps;                  // device DCs
+  std::shared_ptr<void> printer;    // printer DCs: the driver's state (platform/print)
   DcState state;
   std::vector<DcState> saved;
 };
@@ -169,6 +183,9 @@ bool brushColour(HBRUSH brush, COLORREF* out);
 
 // Fills a device rectangle (clipped to the raster) with a colour.
 void fillRaster(Raster& raster, RECT rect, COLORREF color);
+
+// Escapes of a printer DC (platform/print); 0 for one it does not know.
+int printerEscape(HDC dc, int escape, int count, const char* in, void* out);
 
 // The 16 standard colours, and the index of the entry of a table nearest to
 // a colour (the first of equals).

@@ -227,8 +227,9 @@ RK_PLAT_API HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bytes) {
   return static_cast<HMETAFILE>(insert(metafile));
 }
 
-RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void*) {
+RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void* out) {
   std::shared_ptr<Dc> d = dcOf(dc);
+  if (d && d->printer) return printerEscape(dc, escape, count, in, out);
   if (!d || escape != MFCOMMENT || d->type != DcType::kMetafile || count < 0 || (count > 0 && !in)) return 0;
   recordOp(*d, {.kind = GdiOp::Kind::kComment, .data = std::string(in, in + count)});
   return 1;

@@ -24,6 +24,8 @@ class Raster {
   // New size; the overlap is kept, the rest filled.
   void resize(int width, int height, COLORREF fill);
   void fill(COLORREF color);
+  // The pixels of row y (0 <= y < height), 0x00BBGGRR each.
+  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
 
  private:
   int width_;

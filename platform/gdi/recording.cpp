@@ -35,6 +35,10 @@ HDC createDeviceDc(const DeviceSetup& setup) {
   if (!d) return nullptr;
   d->caps = {setup.width, setup.height, setup.dpiX, setup.dpiY, setup.bitsPixel, setup.numColors, setup.technology,
              setup.palette};
+  d->caps.widthMm = setup.widthMm;
+  d->caps.heightMm = setup.heightMm;
+  d->caps.textCaps = setup.trueType ? TC_RA_ABLE : 0;
+  d->caps.noBitBlt = !setup.trueType;
   if (setup.recording) d->record = std::make_shared<Recording>();
   return dc;
 }

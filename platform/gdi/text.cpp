@@ -1,11 +1,13 @@
-// Text on device contexts: measuring, the current face and text output.
-// A TrueType font measures and draws its glyphs (truetype.h); a font of
-// fixed metrics counts every byte of code page 932 text as one average
-// width and paints only the opaque box. Text is recorded on recording and
-// metafile DCs; metafile DCs measure nothing.
+// Text on device contexts: measuring, the current face and text output,
+// plain and laid out in a rectangle (DrawTextA). A TrueType font measures
+// and draws its glyphs (truetype.h); a font of fixed metrics counts every
+// byte of code page 932 text as one average width and paints only the
+// opaque box. Text is recorded on recording and metafile DCs; metafile DCs
+// measure nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gdi_internal.h"
 #include "truetype.h"
@@ -17,25 +19,6 @@ namespace {
 int textLength(const char* text, int length) {
   if (!text) return 0;
   return length < 0 ? static_cast<int>(std::strlen(text)) : length;
-}
-
-// Width of the longest line and the number of lines of a text.
-void measureLines(const char* text, int length, bool singleLine, int* widest, int* lines) {
-  *widest = 0;
-  *lines = 1;
-  int current = 0;
-  for (int i = 0; i < length; ++i) {
-    char c = text[i];
-    if (!singleLine && (c == '\n' || c == '\r')) {
-      if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
-      *widest = std::max(*widest, current);
-      current = 0;
-      ++*lines;
-      continue;
-    }
-    ++current;
-  }
-  *widest = std::max(*widest, current);
 }
 
 // A DC that can answer text queries.
@@ -50,19 +33,6 @@ std::shared_ptr<const TrueTypeFont> trueTypeOf(const Dc& d) { return fontTrueTyp
 int bytesWidth(const Dc& d, const char* text, int length) {
   if (auto t = trueTypeOf(d)) return textWidth(*t, splitText(*t, text, length));
   return length * fontMetrics(static_cast<HFONT>(d.state.font)).tmAveCharWidth;
-}
-
-// Width of the widest line of a text in a TrueType font.
-int trueTypeWidest(const Dc& d, const char* text, int length, bool singleLine) {
-  int widest = 0, start = 0;
-  for (int i = 0; i <= length; ++i) {
-    bool end = i == length || (!singleLine && (text[i] == '\n' || text[i] == '\r'));
-    if (!end) continue;
-    widest = std::max(widest, bytesWidth(d, text + start, i - start));
-    if (i < length && text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  return widest;
 }
 
 // The ABC widths of one character of a TrueType font: the left bearing, the
@@ -188,19 +158,83 @@ RK_PLAT_API BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rec
   return textOut(dc, x, y, text, static_cast<int>(length), clipped ? &limit : nullptr, dx);
 }
 
+namespace {
+
+// A piece of a line of DrawTextA between tabs: its bytes and where it
+// begins across the line.
+struct TextPiece {
+  int offset;
+  int length;
+  int x;
+};
+struct TextLine {
+  std::vector<TextPiece> pieces;
+  int width = 0;
+};
+
+// The lines of a text (one with DT_SINGLELINE; a line ends at CR LF, CR or
+// LF) and, with DT_EXPANDTABS, their pieces at tab stops of eight average
+// character widths.
+std::vector<TextLine> layoutLines(const Dc& d, const char* text, int length, UINT format) {
+  int tab = 8 * fontMetrics(static_cast<HFONT>(d.state.font)).tmAveCharWidth;
+  bool singleLine = (format & DT_SINGLELINE) != 0, expandTabs = (format & DT_EXPANDTABS) != 0;
+  std::vector<TextLine> lines(1);
+  int start = 0, x = 0;
+  for (int i = 0; i <= length; ++i) {
+    bool end = i == length;
+    bool lineEnd = !end && !singleLine && (text[i] == '\n' || text[i] == '\r');
+    bool tabStop = !end && expandTabs && text[i] == '\t';  // never a trail byte: those are 0x40 and above
+    if (!end && !lineEnd && !tabStop) continue;
+    if (i > start) {
+      lines.back().pieces.push_back({start, i - start, x});
+      x += bytesWidth(d, text + start, i - start);
+    }
+    if (tabStop && tab > 0) x = (x / tab + 1) * tab;
+    lines.back().width = x;
+    if (lineEnd) {
+      if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+      x = 0;
+    }
+    start = i + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// The text's lines in the rectangle as its format places them (left, centred
+// or right; a single line also at the top, centre or bottom), cut at the
+// rectangle unless DT_NOCLIP; with DT_CALCRECT only measured.
 RK_PLAT_API int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
   std::shared_ptr<Dc> d = dcOf(dc);
   if (!d || !rect) return 0;
   length = textLength(text, length);
+  if (!text) text = "";
   TEXTMETRICA tm = fontMetrics(static_cast<HFONT>(d->state.font));
-  int widest = 0, lines = 1;
-  measureLines(text ? text : "", length, (format & DT_SINGLELINE) != 0, &widest, &lines);
-  int height = lines * tm.tmHeight;
-  if (trueTypeOf(*d)) widest = trueTypeWidest(*d, text ? text : "", length, (format & DT_SINGLELINE) != 0);
-  else widest *= tm.tmAveCharWidth;
+  std::vector<TextLine> lines = layoutLines(*d, text, length, format);
+  int widest = 0;
+  for (const TextLine& l : lines) widest = std::max(widest, l.width);
+  int height = static_cast<int>(lines.size()) * tm.tmHeight;
   if (format & DT_CALCRECT) {
     rect->right = rect->left + widest;
     rect->bottom = rect->top + height;
+    return height;
+  }
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - tm.tmHeight) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - tm.tmHeight;
+  }
+  POINT a = toDevice(*d, rect->left, rect->top), b = toDevice(*d, rect->right, rect->bottom);
+  RECT limit{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  const RECT* clip = (format & DT_NOCLIP) ? nullptr : &limit;
+  for (const TextLine& l : lines) {
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - l.width) / 2;
+    else if (format & DT_RIGHT) x = rect->right - l.width;
+    for (const TextPiece& p : l.pieces) textOut(dc, x + p.x, y, text + p.offset, p.length, clip, nullptr);
+    y += tm.tmHeight;
   }
   return height;
 }

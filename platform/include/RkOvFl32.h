@@ -12,6 +12,26 @@
 struct DocIoInfo;
 struct FilebFileInfo;
 
+// The records the information calls fill (the layouts this stand-in agrees
+// with its callers). Texts are borrowed from the record, each with its
+// length; a null text is empty. Dates are in the form of FilebFileInfo.
+constexpr int kOvflInfoTextCount = 4;  // project name, drawing name, comment, password
+constexpr int kOvflInfoPassword = 3;
+struct OvflFileInfo {
+  uint32_t created = 0;
+  uint32_t updated = 0;
+  const char* texts[kOvflInfoTextCount] = {};
+  uint16_t lengths[kOvflInfoTextCount] = {};
+};
+struct OvflProperty {
+  char name[17];   // at most 16 bytes and a zero
+  char value[65];  // at most 64 bytes and a zero
+};
+struct OvflPropList {
+  uint16_t count = 0;
+  const OvflProperty* records = nullptr;
+};
+
 // Loading into a drawing: 1 or 0.
 RK_PLAT_API int sysPi3FileLoad(uint16_t drawingId, const char* path, DocIoInfo* info);
 RK_PLAT_API int sysVu2FileLoad(uint16_t drawingId, const char* path, DocIoInfo* info);

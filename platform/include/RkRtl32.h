@@ -74,6 +74,31 @@ RK_PLAT_API unsigned _dos_findnext(struct find_t* record);
 RK_PLAT_API unsigned _dos_findclose(struct find_t* record);  // releases a search ended early
 RK_PLAT_API unsigned _dos_getfileattr(const char* path, unsigned* attributes);
 
+// Directory lists of dialogs. DlgDirListLF fills the list box `listId` of
+// the dialog with the entries of `specification` (a folder and a pattern,
+// "C:\DATA\*.PIW"): the matching files unless DDL_EXCLUSIVE, with
+// DDL_DIRECTORY "[..]" (below a root) and the subfolders as "[name]", with
+// DDL_DRIVES the drives as "[-x-]" (this platform's one drive is the root,
+// "[-/-]"); the label `labelId` (0: none) shows the folder. The process's
+// current directory is not changed. Nonzero, or 0 when the folder cannot be
+// listed (the list then stays as it was). DlgDirSelectExLF reads the
+// selected entry: a folder as "name\" (the parent as "..\"), a drive as
+// "x:" (the root as "/"), both answering nonzero; a file as its name,
+// answering 0; nothing selected: an empty text and 0. The combo-box forms
+// do the same for a combo box.
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
+RK_PLAT_API int DlgDirListLF(HWND dialog, const char* specification, int listId, int labelId, UINT flags);
+RK_PLAT_API BOOL DlgDirSelectExLF(HWND dialog, char* buffer, int size, int listId);
+RK_PLAT_API int DlgDirListComboBoxA(HWND dialog, char* specification, int comboId, int labelId, UINT flags);
+RK_PLAT_API BOOL DlgDirSelectComboBoxExA(HWND dialog, char* buffer, int size, int comboId);
+
 // Nonzero when byte `position` of `text` is the lead byte of a double-byte
 // character of code page 932 (counted from the text's first byte).
 RK_PLAT_API int IsDBCSLeadByteIntoStringPoint(const char* text, int position);

@@ -178,6 +178,11 @@ RK_PLAT_API BOOL RemoveDirectoryA(const char* path);
 RK_PLAT_API DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 RK_PLAT_API DWORD GetTempPathA(DWORD size, char* buffer);  // ends in "/"
 RK_PLAT_API DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+// The volume holding the folder `root`: clusters of one sector each, a
+// sector being the file system's fragment; counts above 32 bits show as
+// 0xFFFFFFFF. FALSE when the folder cannot be reached.
+RK_PLAT_API BOOL GetDiskFreeSpaceA(const char* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
+                                   DWORD* freeClusters, DWORD* totalClusters);
 
 typedef struct _FILETIME {
   DWORD dwLowDateTime;

@@ -112,11 +112,30 @@ struct DeviceSetup {
   int technology = DT_RASPRINTER; // TECHNOLOGY
   bool palette = false;           // RC_PALETTE in RASTERCAPS
   bool recording = false;
+  int widthMm = 0;                // HORZSIZE (0: from the pixels and LOGPIXELSX)
+  int heightMm = 0;               // VERTSIZE (0: from the pixels and LOGPIXELSY)
+  bool trueType = true;           // TC_RA_ABLE in TEXTCAPS and RC_BITBLT in RASTERCAPS
 };
 RK_PLAT_API_CPP HDC createDeviceDc(const DeviceSetup& setup);
 // A pixel of any DC's surface in device coordinates; CLR_INVALID outside or
 // for a DC without a raster.
 RK_PLAT_API_CPP COLORREF dcPixel(HDC dc, int x, int y);
+
+// A printer of the driver "test" for the device name (win.ini must list it,
+// as "name=test,port"): every DC that CreateDCA makes for it answers the
+// setup's capabilities and draws onto one surface, that of the DC returned
+// here, which outlives them (read it with dcPixel or recordedOps; a page
+// start leaves it as it is). Its documents are counted and write no file.
+// Installing a name again replaces the printer; reset() removes them all.
+RK_PLAT_API_CPP HDC installTestPrinter(const std::string& device, const DeviceSetup& setup);
+struct TestPrinterDocs {
+  int started = 0;  // StartDocA
+  int ended = 0;    // EndDoc
+  int aborted = 0;  // AbortDoc, or a DC deleted inside its document
+  int pages = 0;    // EndPage
+};
+RK_PLAT_API_CPP TestPrinterDocs testPrinterDocs(const std::string& device);
+RK_PLAT_API_CPP void removeTestPrinters();
 
 // One drawing call as a recording or metafile DC keeps it, with the state
 // that was in force resolved.

@@ -257,6 +257,7 @@ void reset() {
   resetClipboard();
   resetRecorders();
   resetModal();
+  removeTestPrinters();
   rk::gdi::resetObjects();
 }
 

@@ -39,7 +39,7 @@ SetUpScript gSetUp;
 
 }  // namespace
 
-RK_API int sysFilebGetSetUpFile(const char* title, const char* help, const char* folder, const char* extension,
+RK_API int sysFilebGetSetUpFile(const char* title, const char* help, char* folder, const char* extension,
                                 char* path, uint16_t flags) {
   gSetUp.calls.push_back({title, help, folder, extension, path, flags});
   if (gSetUp.answer >= kSetUpOk && gSetUp.answer <= kSetUpRead) std::strcpy(path, gSetUp.chosen.c_str());

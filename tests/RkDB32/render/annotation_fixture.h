@@ -113,7 +113,7 @@ class AnnotationTest : public RenderTest {
   }
 
   // Makes the view window's drawing the test's drawing and gives it a
-  // recording output device of pixels x pixels under a scripted job, with a
+  // recording test printer of pixels x pixels as the output devices, with a
   // sheet of 200 millimetres so that plot and print calls open on it.
   HDC outputOnWindow(DrawWindowRecord** window, int pixels, double perMm) {
     *window = drawingWindow(64, 48, &id);
@@ -122,8 +122,7 @@ class AnnotationTest : public RenderTest {
     rk::wintest::DeviceSetup setup;
     setup.width = setup.height = pixels;
     setup.recording = true;
-    HDC dc = rk::wintest::createDeviceDc(setup);
-    ScriptedJob::install(dc, perMm);
+    HDC dc = TestPrinterJob::install(setup, perMm);
     ShetParam sheet{};
     sheet.corners[1] = {200, 0};
     sheet.corners[2] = {200, 200};

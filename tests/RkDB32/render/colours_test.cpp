@@ -137,17 +137,20 @@ TEST_F(Colours, OutputDevicesSubstituteOrChooseByPenNumber) {
   HDC dc = outputJob(id, setup);
 
   // A monochrome printer prints every entity colour in the first black colour.
-  ScriptedJob::numColors = 1;
+  rk::wintest::DeviceSetup mono = setup;
+  mono.numColors = 1;
+  dc = TestPrinterJob::install(mono);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
   for (BYTE c : {2, 3, 9, 27}) EXPECT_EQ(lineIn(dc, c), RGB(0, 0, 0)) << int(c);
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
-  ScriptedJob::numColors = 256;
+  dc = TestPrinterJob::install(setup);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
   EXPECT_EQ(lineIn(dc, 2), RGB(255, 0, 0));
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
 
   // The plot device draws in the pen number's plot colour: pen 3 is blue.
-  ASSERT_EQ(sysVgdiGetPenColorFlag(), 1u);
+  // The services start with the stored pen colour flag, off by default.
+  EXPECT_EQ(sysVgdiSetPenColorFlag(1), 0u);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPlot, w, nullptr, nullptr, nullptr), kVgdiOpened);
   EXPECT_EQ(sysVgdiSetPenNo(3), 1);
   EXPECT_EQ(lineIn(dc, 2), RGB(0, 0, 255));
@@ -177,6 +180,7 @@ TEST_F(Colours, APlotPenFileReplacesTheDefaultPenColours) {
   rk::wintest::DeviceSetup setup;
   setup.recording = true;
   HDC dc = outputJob(id, setup);
+  sysVgdiSetPenColorFlag(1);  // the plot pens are read only for pen colours
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPlot, w, nullptr, nullptr, nullptr), kVgdiOpened);
   EXPECT_EQ(sysGdiGetPlotPenColor(3), RGB(10, 20, 30));
   EXPECT_EQ(sysGdiGetPlotPenColor(4), RGB(0, 255, 0)) << "an empty value keeps the default";

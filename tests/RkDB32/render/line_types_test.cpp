@@ -82,7 +82,8 @@ TEST_F(LineTypes, RegistrationRefusesWhatASlotCannotHold) {
   DeleteDC(dc);
 }
 
-// Lines on a recording printer at 3 pixels per millimetre, y of the paper up.
+// Lines on a recording printer at 3 pixels per millimetre, y of the paper
+// up: 43 x 21 whole millimetres, as the printer reports its paper.
 class Dashes : public LineTypes {
  protected:
   void SetUp() override {
@@ -90,8 +91,8 @@ class Dashes : public LineTypes {
     DrawingId id = 0;
     window = drawingWindow(64, 48, &id);
     rk::wintest::DeviceSetup setup;
-    setup.width = 128;
-    setup.height = 64;
+    setup.width = 129;
+    setup.height = 63;
     setup.recording = true;
     dc = outputJob(id, setup, 3.0);
     ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, window, nullptr, nullptr, nullptr), kVgdiOpened);

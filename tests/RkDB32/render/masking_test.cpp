@@ -184,7 +184,7 @@ class PlotMasking : public Masking {
   }
   // Horizontal runs at the height y in millimetres.
   static std::vector<std::pair<LONG, LONG>> runsAt(const std::vector<GdiOp>& ops, double y) {
-    LONG dy = static_cast<LONG>(299 - std::lround(y * 10));
+    LONG dy = static_cast<LONG>(300 - std::lround(y * 10));  // the page's height less y, rounded half up
     std::vector<std::pair<LONG, LONG>> runs;
     for (const GdiOp& op : ops) {
       if (op.kind != GdiOp::Kind::kPolyline || op.points.size() != 2) continue;
@@ -223,7 +223,7 @@ TEST_F(PlotMasking, TheListHoldsFramesUpTo149) {
   auto piecesThrough = [&](int i) {
     double x = 1 + (i % 15) * 2.5, y = 1 + (i / 15) * 2.5;
     LONG dx = std::lround((x + 0.5) * 10);
-    LONG top = 299 - std::lround((y + 1.5) * 10), bottom = 299 - std::lround((y - 0.5) * 10);
+    LONG top = 300 - std::lround((y + 1.5) * 10), bottom = 300 - std::lround((y - 0.5) * 10);
     size_t n = 0;
     for (const GdiOp& op : ops) {
       n += op.kind == GdiOp::Kind::kPolyline && op.points.size() == 2 && op.points[0].x == dx &&

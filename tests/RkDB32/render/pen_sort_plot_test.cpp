@@ -2,6 +2,8 @@
 // through the abort test the plot asks after every entity), paints before
 // the lines of their pass, an abort that leaves the later passes undone,
 // and the pen test by kind.
+#include <dlfcn.h>
+
 #include <cmath>
 
 #include "render_fixture.h"
@@ -13,11 +15,23 @@ using rk::wintest::GdiOp;
 
 int g_calls = 0;
 int g_abortAt = 0;  // 0: never
+bool g_counting = false;
 
-int countingAbort() {
-  ++g_calls;
-  return g_abortAt != 0 && g_calls >= g_abortAt ? 0 : 1;
+}  // namespace
+
+// The services' abort test as the plot asks it, counted while a test plots:
+// this program exports its own, which the libraries' calls reach first, and
+// hands every other call on to the services.
+extern "C" __attribute__((visibility("default"))) int sysOutUserAbort(void) {
+  if (g_counting) {
+    ++g_calls;
+    if (g_abortAt != 0 && g_calls >= g_abortAt) return 0;
+  }
+  static auto services = reinterpret_cast<int (*)()>(dlsym(RTLD_NEXT, "sysOutUserAbort"));
+  return services ? services() : 1;
 }
+
+namespace {
 
 class PenSortPlot : public RenderTest {
  protected:
@@ -33,10 +47,8 @@ class PenSortPlot : public RenderTest {
     db = sysDbGetCtrlPtr(id);
     g_calls = 0;
     g_abortAt = 0;
-    rkVgdiSetOutputAbort(countingAbort);
   }
   void TearDown() override {
-    rkVgdiSetOutputAbort(nullptr);
     DeleteDC(dc);
     RenderTest::TearDown();
   }
@@ -53,14 +65,16 @@ class PenSortPlot : public RenderTest {
   int plot() {
     EXPECT_EQ(sysVgdiStartGdiCall(kVgdiPlot, w, nullptr, nullptr, nullptr), kVgdiOpened);
     rk::wintest::clearRecordedOps(dc);
+    g_counting = true;
     int r = sysDbPenSortOnlyPlot(db, reinterpret_cast<HWND>(w), 1, nullptr);
+    g_counting = false;
     ops = rk::wintest::recordedOps(dc);
     sysVgdiEndGdiCall();
     return r;
   }
   // The runs drawn of the line at height y (millimetres, 10 pixels each).
   size_t lineAt(double y) {
-    LONG dy = static_cast<LONG>(299 - std::lround(y * 10));
+    LONG dy = static_cast<LONG>(300 - std::lround(y * 10));  // the page's height less y, rounded half up
     size_t n = 0;
     for (const GdiOp& op : ops) {
       n += op.kind == GdiOp::Kind::kPolyline && !op.points.empty() && op.points.front().y == dy &&
@@ -111,7 +125,7 @@ TEST_F(PenSortPlot, PaintsComeBeforeTheLinesOfTheirPass) {
   size_t paint = ops.size(), firstLine = ops.size();
   for (size_t i = 0; i < ops.size(); ++i) {
     if (ops[i].kind == GdiOp::Kind::kPolygon && paint == ops.size()) paint = i;
-    if (ops[i].kind == GdiOp::Kind::kPolyline && !ops[i].points.empty() && ops[i].points[0].y == 249 &&
+    if (ops[i].kind == GdiOp::Kind::kPolyline && !ops[i].points.empty() && ops[i].points[0].y == 250 &&
         firstLine == ops.size()) {
       firstLine = i;
     }
@@ -190,7 +204,7 @@ TEST_F(PenSortPlot, EmbeddedObjectsOpenThePlotOrCloseItByTheirPass) {
   line(1, 3, 5);
   object(25, 1);  // the first pass
   EXPECT_EQ(plot(), 1);
-  int first = polygonAt(ops, 250), line5 = polylineAtRow(ops, 249), last = polygonAt(ops, 320);
+  int first = polygonAt(ops, 250), line5 = polylineAtRow(ops, 250), last = polygonAt(ops, 320);
   ASSERT_GE(first, 0);
   ASSERT_GE(line5, 0);
   ASSERT_GE(last, 0);

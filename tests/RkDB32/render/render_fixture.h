@@ -1,7 +1,7 @@
 // Shared by the rendering tests: the kernel started as the launcher does it
 // (frame, MDI client, library table) with the graphics layer initialised,
-// drawings with a view window, ASCII pictures of bitmaps and DCs, and an
-// output job scripted over a printer DC of the test's own.
+// drawings with a view window, ASCII pictures of bitmaps and DCs, and a
+// test printer the output services run the plot and print jobs on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "RkDB32/system_colours.h"
 #include "RkKinds.h"
 #include "RkPlatform.h"
+#include "RkSrvc32/output.h"
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 #include "RkWinTest.h"
@@ -76,84 +77,52 @@ inline int inkCount(HBITMAP bitmap, int width, int height) {
   return n;
 }
 
-// An output job over a test's printer DC: paper of the DC's size at its
-// resolution, plot parameters as last set (origin 0, scale 1, angle 0 at
-// first), drawing units taken as millimetres on the paper.
-struct ScriptedJob {
+// The test printer "T" that every plot and print job of a test runs on: the
+// output services set up on it from a win.ini of its own; all its job DCs
+// draw onto one surface, read through `dc`.
+struct TestPrinterJob {
   static inline HDC dc = nullptr;
-  static inline int numColors = 256;
-  static inline bool frameFits = true;
-  static inline bool trueTypeOk = true;
-  static inline bool ratioKnown = true;
-  static inline Vector origin{0.0, 0.0};
-  static inline double scale = 1.0;
-  static inline double angle = 0.0;
-  static inline int starts = 0;
-  static inline int ends = 0;
-  static inline double fixedPixelsPerMm = 0.0;  // 0: from the DC's resolution
+  static inline bool servicesStarted = false;
 
+  static rk::wintest::TestPrinterDocs docs() { return rk::wintest::testPrinterDocs("T"); }
+  // The paper's pixels per millimetre, as the services convert with them.
   static double pixelsPerMm() {
-    return fixedPixelsPerMm > 0.0 ? fixedPixelsPerMm : GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+    double paper[2] = {1, 1};
+    int32_t size[2] = {0, 0};
+    if (!tvsOutPlotGetPaperSize(paper) || !tvsOutPlotGetDevSize(size)) return 0.0;
+    return size[1] / paper[1];
   }
-  static HDC startDraw() {
-    ++starts;
+  // The printer of the setup (paper in whole millimetres: perMm pixels each
+  // when given) as the plot and the print device; its reading DC.
+  static HDC install(rk::wintest::DeviceSetup setup, double perMm = 0.0) {
+    // A colour printer unless the test says otherwise: one that reports no
+    // colour count (-1) counts as having one colour.
+    if (setup.numColors < 0) setup.numColors = 256;
+    if (perMm > 0.0) {
+      setup.widthMm = static_cast<int>(std::lround(setup.width / perMm));
+      setup.heightMm = static_cast<int>(std::lround(setup.height / perMm));
+    }
+    if (dc && GetObjectType(dc)) DeleteDC(dc);
+    dc = rk::wintest::installTestPrinter("T", setup);
+    char conf[4096] = "";
+    rkGetConfFolder(conf, sizeof conf);
+    std::ofstream(rk::nativePath(std::string(conf) + "/win.ini"), std::ios::trunc)
+        << "[windows]\ndevice=T,test,T:\n[devices]\nT=test,T:\n";
+    if (servicesStarted) {
+      sysOutWinIniChange("devices");
+    } else {
+      // Every test starts from the default output flags, not from those a
+      // test before it left stored.
+      for (const char* flag : {"PENNO", "White", "Mono"}) sysKrnlWriteProfileInt("Out", flag, 0);
+      servicesStarted = sysOutInitialize() == 1;
+    }
     return dc;
   }
-  static int endDraw(HDC) {
-    ++ends;
-    return 1;
-  }
-  static int checkTrueType() { return trueTypeOk ? 1 : 0; }
-  static int checkFrameSize(double, double, double s) { return frameFits && s != 0.0 ? 1 : 0; }
-  static int getParam(Vector* o, double* s, double* a) {
-    *o = origin;
-    *s = scale;
-    *a = angle;
-    return 1;
-  }
-  static int setParam(const Vector* o, double s, double a) {
-    origin = *o;
-    scale = s;
-    angle = a;
-    return 1;
-  }
-  // The paper frame's point (after the device's own turn) in pixels, y down.
-  static int convCoord(const Vector* v, POINT* out) {
-    double k = pixelsPerMm();
-    out->x = static_cast<LONG>(std::lround(v->x * k));
-    out->y = static_cast<LONG>(std::lround(GetDeviceCaps(dc, VERTRES) - 1 - v->y * k));
-    return 1;
-  }
-  static int getDevSize(int32_t* w, int32_t* h) {
-    *w = GetDeviceCaps(dc, HORZRES);
-    *h = GetDeviceCaps(dc, VERTRES);
-    return 1;
-  }
-  static int getPaperSize(double out[4]) {
-    out[2] = GetDeviceCaps(dc, HORZRES);
-    out[3] = GetDeviceCaps(dc, VERTRES);
-    out[0] = out[2] / pixelsPerMm();
-    out[1] = out[3] / pixelsPerMm();
-    return 1;
-  }
-  static int getRatio(double* out) {
-    *out = 1.0 / pixelsPerMm();
-    return ratioKnown ? 1 : 0;
-  }
-  static int getNumColor(int) { return numColors; }
-
-  static void install(HDC printer, double perMm = 0.0) {
-    dc = printer;
-    fixedPixelsPerMm = perMm;
-    numColors = 256;
-    frameFits = trueTypeOk = ratioKnown = true;
-    origin = {0.0, 0.0};
-    scale = 1.0;
-    angle = 0.0;
-    starts = ends = 0;
-    RkOutputJob job{startDraw, endDraw, checkTrueType, checkFrameSize, getParam, setParam,
-                    convCoord, convCoord, getDevSize,    getPaperSize,   getRatio, getNumColor};
-    rkVgdiSetOutputJob(&job);
+  static void remove() {
+    if (servicesStarted) sysOutTerminate();
+    servicesStarted = false;
+    if (dc && GetObjectType(dc)) DeleteDC(dc);  // a test may have deleted it
+    dc = nullptr;
   }
 };
 
@@ -174,7 +143,7 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     sysVgdiEndGdiCall();  // a call a failing test left open
     for (const std::string& key : settingKeys) sysKrnlWriteProfileString("System Generation", key.c_str(), "");
-    rkVgdiSetOutputJob(nullptr);
+    TestPrinterJob::remove();
     while (DrawingId id = sysDbGetFirstID()) tvsDbDelete(id);
     sysGdiGraphicTerminate();
     if (HWND f = sysKrnlGetTopWindow()) DestroyWindow(f);
@@ -200,17 +169,18 @@ class RenderTest : public ::testing::Test {
     return w;
   }
 
-  // A printer DC of the setup under a scripted job, and a sheet of the
-  // paper's size (millimetres) on the drawing, so that plot and print calls open.
+  // The test printer of the setup as the output devices, and a sheet of the
+  // paper's size (millimetres) on the drawing, so that plot and print calls
+  // open; the DC that reads what the jobs drew (the fixture deletes it).
   HDC outputJob(DrawingId id, const rk::wintest::DeviceSetup& setup, double perMm = 0.0) {
-    HDC dc = rk::wintest::createDeviceDc(setup);
+    HDC dc = TestPrinterJob::install(setup, perMm);
     EXPECT_NE(dc, nullptr);
-    ScriptedJob::install(dc, perMm);
-    double k = ScriptedJob::pixelsPerMm();
+    double paper[2] = {0, 0};
+    EXPECT_EQ(tvsOutPlotGetPaperSize(paper), 1);
     ShetParam sheet{};
-    sheet.corners[1] = {setup.width / k, 0.0};
-    sheet.corners[2] = {setup.width / k, setup.height / k};
-    sheet.corners[3] = {0.0, setup.height / k};
+    sheet.corners[1] = {paper[0], 0.0};
+    sheet.corners[2] = {paper[0], paper[1]};
+    sheet.corners[3] = {0.0, paper[1]};
     sheet.scale = 1.0;
     EXPECT_EQ(tvsDbPutShet(id, &sheet, nullptr), 1);
     return dc;

@@ -30,7 +30,6 @@ class TrueTypeRuns : public RenderTest {
     window_ = drawingWindow(200, 200, &id_);
   }
   void TearDown() override {
-    rkVgdiSetOutputTrueTypeCaps(nullptr);
     sysFontFileClose();
     RenderTest::TearDown();
     fonts_.reset();
@@ -118,15 +117,14 @@ TEST_F(TrueTypeRuns, AnOutputDeviceWithoutTrueTypeStrokesTheDefaultFont) {
   setup.width = setup.height = 200;
   setup.recording = true;
   setup.dpiX = setup.dpiY = 254;
+  setup.trueType = false;
   HDC dc = outputJob(id_, setup);
-  rkVgdiSetOutputTrueTypeCaps([](int) { return 0; });
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, window_, nullptr, nullptr, nullptr), kVgdiOpened);
   StrAttr a = attr("ab");
   a.height = a.width = 5;
   Vector at{5, 5};
   EXPECT_EQ(dbDrawTextString(reinterpret_cast<HWND>(window_), &a, &at, 0, 1, 0), 1);
   sysVgdiEndGdiCall();
-  rkVgdiSetOutputTrueTypeCaps(nullptr);
   size_t glyphs = 0, texts = 0;
   for (const GdiOp& op : rk::wintest::recordedOps(dc)) {
     glyphs += op.kind == GdiOp::Kind::kPolyline && op.points.size() == 5;

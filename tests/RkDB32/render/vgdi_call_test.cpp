@@ -99,12 +99,11 @@ TEST_F(VgdiCall, RefusedOpeningsLeaveTheContextClosedAndNothingMade) {
     EXPECT_EQ(rk::wintest::liveGdiObjects(), before);
   }
   // A job, but a drawing without a sheet.
-  HDC printer = rk::wintest::createDeviceDc({});
-  ScriptedJob::install(printer);
+  HDC printer = TestPrinterJob::install({});
   size_t withPrinter = rk::wintest::liveGdiObjects();
   EXPECT_EQ(sysVgdiStartGdiCall(kVgdiPlot, w, nullptr, nullptr, nullptr), kVgdiFailed);
   EXPECT_EQ(sysVgdiEndGdiCall(), 0u);
-  EXPECT_EQ(ScriptedJob::starts, ScriptedJob::ends) << "a started job is ended again";
+  EXPECT_EQ(TestPrinterJob::docs().started, TestPrinterJob::docs().ended) << "a started job is ended again";
   EXPECT_EQ(rk::wintest::liveGdiObjects(), withPrinter);
   EXPECT_EQ(sysVgdiStartGdiPlot(kVgdiBitmap, w), 0) << "only plot and print devices open for plotting";
   EXPECT_EQ(sysVgdiEndGdiCall(), 0u);
@@ -248,13 +247,13 @@ TEST_F(VgdiCall, APrintCallDrawsOnTheJobsDcInPaperMillimetres) {
   DrawingId id = 0;
   DrawWindowRecord* w = drawingWindow(64, 48, &id);
   rk::wintest::DeviceSetup setup;
-  setup.width = 96;
-  setup.height = 64;
+  setup.width = 100;
+  setup.height = 60;
   setup.recording = true;
   setup.dpiX = setup.dpiY = 254;  // 10 pixels per millimetre
   HDC dc = outputJob(id, setup);
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
-  EXPECT_EQ(ScriptedJob::starts, 1);
+  EXPECT_EQ(TestPrinterJob::docs().started, 1);
   EXPECT_EQ(sysVgdiConvDevLength(2.0, LOGPIXELSY), 20);
   EXPECT_EQ(sysVgdiConvDevLength(2.0, HORZRES), -1);
   EXPECT_NEAR(sysVgdiConvLogLength(25, LOGPIXELSX), 2.5, 1e-12);
@@ -262,13 +261,13 @@ TEST_F(VgdiCall, APrintCallDrawsOnTheJobsDcInPaperMillimetres) {
   Vector a{1, 1}, b{5, 1};
   EXPECT_EQ(sysVgdiDrawLine(&a, &b), 1);
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
-  EXPECT_EQ(ScriptedJob::ends, 1);
+  EXPECT_EQ(TestPrinterJob::docs().ended, 1);
   std::vector<GdiOp> ops = rk::wintest::recordedOps(dc);
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(ops[0].pen.lopnColor, RGB(0, 255, 0));
   ASSERT_EQ(ops[0].points.size(), 2u);
   EXPECT_EQ(ops[0].points[0].x, 10);
-  EXPECT_EQ(ops[0].points[0].y, 53);
+  EXPECT_EQ(ops[0].points[0].y, 50) << "1 mm up from the paper's bottom edge";
   EXPECT_EQ(ops[0].points[1].x, 50);
   DeleteDC(dc);
 }
@@ -278,12 +277,7 @@ TEST_F(VgdiCall, AFailingJobEndMakesTheClosingFailButStillClosesIt) {
   DrawWindowRecord* w = drawingWindow(64, 48, &id);
   HDC dc = outputJob(id, {});
   ASSERT_EQ(sysVgdiStartGdiCall(kVgdiPrint, w, nullptr, nullptr, nullptr), kVgdiOpened);
-  ScriptedJob::dc = nullptr;  // the job now refuses: endDraw still counts
-  RkOutputJob refusing{ScriptedJob::startDraw,    [](HDC) { return 0; },   ScriptedJob::checkTrueType,
-                       ScriptedJob::checkFrameSize, ScriptedJob::getParam, ScriptedJob::setParam,
-                       ScriptedJob::convCoord,     ScriptedJob::convCoord, ScriptedJob::getDevSize,
-                       ScriptedJob::getPaperSize,  ScriptedJob::getRatio,  ScriptedJob::getNumColor};
-  rkVgdiSetOutputJob(&refusing);
+  EXPECT_EQ(tvsOutPlotEndDraw(nullptr), 1);  // the job ends behind the call's back: its end now fails
   EXPECT_EQ(sysVgdiEndGdiCall(), 0u);
   EXPECT_EQ(sysVgdiEndGdiCall(), 0u) << "closed all the same";
   HBITMAP bmp = openBitmap(0, 0, 10, 10, 8, 8);  // a new call opens: it is not nested into the dead one
@@ -312,24 +306,26 @@ TEST_F(VgdiCall, APlotOpenedWithoutASheetTakesItsFrameFromSetClip) {
   DrawWindowRecord* w = drawingWindow(64, 48, &id);
   rk::wintest::DeviceSetup setup;
   setup.recording = true;
-  HDC dc = rk::wintest::createDeviceDc(setup);
-  ScriptedJob::install(dc, 2.0);
+  HDC dc = TestPrinterJob::install(setup, 2.0);
   ASSERT_EQ(sysVgdiStartGdiPlot(kVgdiPlot, w), kVgdiOpened);
   EXPECT_EQ(sysVgdiStartGdiPlot(kVgdiPlot, w), kVgdiNested);
   Vector origin{5, 5};
   EXPECT_EQ(sysVgdiSetClip(w, &origin, 10, 10, 2.0, 0.5), 1);
-  EXPECT_EQ(ScriptedJob::origin.x, 5);
-  EXPECT_EQ(ScriptedJob::scale, 2.0);
-  EXPECT_EQ(ScriptedJob::angle, -0.5) << "the services take the negated angle";
-  ScriptedJob::angle = 0.0;
-  ScriptedJob::origin = {0, 0};
+  Vector setOrigin{};
+  double setScale = 0, setAngle = 0;
+  ASSERT_EQ(tvsOutPlotGetParam(&setOrigin, &setScale, &setAngle), 1);
+  EXPECT_EQ(setOrigin.x, 5);
+  EXPECT_EQ(setScale, 2.0);
+  EXPECT_EQ(setAngle, -0.5) << "the services take the negated angle";
+  Vector zero{0, 0};
+  ASSERT_EQ(tvsOutPlotSetParam(&zero, 1.0, 0.0), 1);  // drawing units as paper millimetres
   Vector a{1, 1}, b{20, 1};  // runs out of the 10 x 10 frame
   EXPECT_EQ(sysVgdiDrawLine(&a, &b), 1);
   std::vector<GdiOp> ops = rk::wintest::recordedOps(dc);
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(ops[0].points[1].x, 20) << "cut at x = 10 mm";
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
-  EXPECT_EQ(ScriptedJob::ends, 1);
+  EXPECT_EQ(TestPrinterJob::docs().ended, 1);
   DeleteDC(dc);
 }
 
