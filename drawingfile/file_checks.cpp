@@ -13,6 +13,7 @@
 #include "RkFlBr32.h"
 #include "RkKinds.h"
 #include "RkOvFl32.h"
+#include "RkPathNames.h"
 #include "RkRtl32.h"
 #include "RkSys32.h"
 #include "file_io.h"
@@ -33,6 +34,7 @@ constexpr uint8_t kChainProps = 0x01, kChainDists = 0x02, kChainPoints = 0x04, k
                   kChainInts = 0x10, kChainText = 0x20;
 constexpr uint32_t kPropBytes = 82, kDistBytes = 8, kPointBytes = 16, kRealBytes = 8, kIntBytes = 4;
 constexpr size_t kNameMax = 260;
+constexpr size_t kFullNameMax = 1024;
 
 std::string entityText(const EntRecord* e) {
   if (!e->text || e->textLength == 0) return {};
@@ -40,28 +42,45 @@ std::string entityText(const EntRecord* e) {
   return std::string(t, strnlen(t, e->textLength));
 }
 
-bool sameName(const std::string& a, const char* b) { return !a.empty() && lstrcmpiA(a.c_str(), b) == 0; }
+// A file name with the one spelling of the file it names (its full path),
+// so that "sub/../a.piw" and "A.PIW" of one folder are one file; the name
+// as written when it cannot be made full.
+struct FileName {
+  std::string written, full;
+};
 
-// The files still to walk, in the order they were met. A name met again
-// (compared without case) is not queued again, so that drawings that
+FileName fileNameOf(const std::string& written) {
+  char full[kFullNameMax];
+  DWORD n = written.empty() ? 0 : GetFullPathNameA(written.c_str(), sizeof full, full, nullptr);
+  return {written, n > 0 && n < sizeof full ? std::string(full, n) : written};
+}
+
+// Compared without regard to case, as written or as full paths.
+bool sameFile(const FileName& a, const FileName& b) {
+  if (a.written.empty() || b.written.empty()) return false;
+  return lstrcmpiA(a.written.c_str(), b.written.c_str()) == 0 || lstrcmpiA(a.full.c_str(), b.full.c_str()) == 0;
+}
+
+// The files still to walk, in the order they were met. A file met again
+// (under any of its names) is not queued again, so that drawings that
 // reference one another in a ring are each walked once.
 class NameQueue {
  public:
-  void add(const std::string& name) {
-    for (const std::string& seen : names_) {
-      if (lstrcmpiA(seen.c_str(), name.c_str()) == 0) return;
+  void add(const FileName& name) {
+    for (const FileName& seen : names_) {
+      if (sameFile(seen, name)) return;
     }
     names_.push_back(name);
   }
   bool empty() const { return names_.empty(); }
   bool next(std::string* out) {
     if (next_ >= names_.size()) return false;
-    *out = names_[next_++];
+    *out = names_[next_++].written;
     return true;
   }
 
  private:
-  std::vector<std::string> names_;
+  std::vector<FileName> names_;
   size_t next_ = 0;
 };
 
@@ -106,7 +125,7 @@ std::string pictureName(int32_t file, int64_t recordEnd) {
 // Walks one referenced file's records: kReferenced when it names the file
 // asked about, kNotReferenced when it does not (the names it holds queued),
 // 0 when it is not a drawing file to walk.
-int walkFile(int32_t file, const char* name, NameQueue& queue) {
+int walkFile(int32_t file, const FileName& name, NameQueue& queue) {
   int64_t size = fileSize(file);
   if (size < 0) return 0;
   FileReference ref{};
@@ -134,22 +153,23 @@ int walkFile(int32_t file, const char* name, NameQueue& queue) {
       recordEnd = size;
     }
     if (kind == kEntRpict) {
-      std::string referenced = pictureName(file, recordEnd);
-      if (sameName(referenced, name)) return kReferenced;
-      if (!referenced.empty()) queue.add(referenced);
+      FileName referenced = fileNameOf(pictureName(file, recordEnd));
+      if (sameFile(referenced, name)) return kReferenced;
+      if (!referenced.written.empty()) queue.add(referenced);
     }
     if (recordEnd >= size) return kNotReferenced;
     if (xxSeek(file, static_cast<int32_t>(recordEnd), 0) != 0) return kNotReferenced;
   }
 }
 
-int checkReferences(DbCtrl* db, const char* name) {
+int checkReferences(DbCtrl* db, const char* asked) {
+  const FileName name = fileNameOf(asked);
   NameQueue queue;
   for (EntRecord* e = db->entities.first; e; e = e->next) {
     if (e->kind == kEntRpict && !(e->flags & kEntFlagErased)) {
-      std::string referenced = entityText(e);
-      if (sameName(referenced, name)) return kReferenced;
-      if (!referenced.empty() && OpenFile32(referenced.c_str(), OF_EXIST | OF_SHARE_DENY_WRITE) != -1) {
+      FileName referenced = fileNameOf(entityText(e));
+      if (sameFile(referenced, name)) return kReferenced;
+      if (!referenced.written.empty() && OpenFile32(referenced.written.c_str(), OF_EXIST | OF_SHARE_DENY_WRITE) != -1) {
         queue.add(referenced);
       }
     }
@@ -268,10 +288,9 @@ RK_API int sysFileCheckPassWord(const char* path) {
     if (!read) return 0;
     if (password.empty()) return nf::kPasswordRight;
     nf::setPasswordQuestion(path, password.c_str());
-    // The question is a modal dialog; without a modal dialog loop in the
-    // window layer it cannot be asked, and an unanswered question opens
-    // nothing.
-    return 0;
+    int answer = nf::askPassword();
+    nf::setPasswordQuestion(nullptr, nullptr);  // the stored password is not kept past its question
+    return answer;
   } catch (...) {
     return 0;
   }

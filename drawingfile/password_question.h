@@ -39,5 +39,8 @@ bool passwordFileName(char* out, int size);
 // kPasswordStays when the question stays open (an empty text on OK; a
 // wrong text, which also shows its message).
 int passwordCommand(int button, const char* typed);
+// Asks the kept question in its dialog over the frame window: 3 when the
+// right password was typed, 2 Cancel, 1 Abort, 0 when it could not be asked.
+int askPassword();
 
 }  // namespace nf

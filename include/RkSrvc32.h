@@ -7,4 +7,5 @@
 #include "RkSrvc32/dde.h"
 #include "RkSrvc32/document.h"
 #include "RkSrvc32/messages.h"
+#include "RkSrvc32/object_server.h"
 #include "RkSrvc32/output.h"

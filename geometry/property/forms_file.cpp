@@ -89,20 +89,23 @@ int readForms(FormRec* forms, size_t capacity, const char* file) {
   return count;
 }
 
-}  // namespace rkprop
-
-RK_API int sysPropGetPropFormFile(char* buffer, int size) {
-  using rkprop::formFile;
+char* formFilePath() {
   if (!formFile().known) {
     char folder[kRkPathSize] = "";
     sysKrnlGetModulePathName(folder, sizeof folder);
-    std::string fallback = std::string(folder) + rkprop::kDefaultFileName;
-    sysKrnlGetProfileString(rkprop::kProfileSection, rkprop::kProfileKey, fallback.c_str(), formFile().path,
-                            sizeof formFile().path);
+    std::string fallback = std::string(folder) + kDefaultFileName;
+    sysKrnlGetProfileString(kProfileSection, kProfileKey, fallback.c_str(), formFile().path, sizeof formFile().path);
     formFile().known = true;
   }
-  if (!buffer || size <= 0 || std::strlen(formFile().path) + 1 > static_cast<size_t>(size)) return 0;
-  std::strcpy(buffer, formFile().path);
+  return formFile().path;
+}
+
+}  // namespace rkprop
+
+RK_API int sysPropGetPropFormFile(char* buffer, int size) {
+  const char* path = rkprop::formFilePath();
+  if (!buffer || size <= 0 || std::strlen(path) + 1 > static_cast<size_t>(size)) return 0;
+  std::strcpy(buffer, path);
   return 1;
 }
 

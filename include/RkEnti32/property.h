@@ -1,7 +1,8 @@
 // Exports of the property files: property data files (.PDF), plain-text
 // lists of user properties, two lines per property, loaded into and saved
 // from PropDataRec arrays; and the property forms file, a private-profile
-// file of named column layouts for listing user properties.
+// file of named column layouts for listing user properties, and the dialogs
+// in which the user defines those forms.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "RkExport.h"
 #include "RkRecords.h"
+#include "RkWin.h"
 
 // ---------------------------------------------------------------- property data files
 constexpr uint16_t kRkPropLoadFailed = 65535;  // a load refused or failed
@@ -62,3 +64,13 @@ RK_API int sysPropReadEnumFormRecs(FormRec* forms, const char* file);
 // Writes the forms' sections and lists exactly them in the file (sections
 // of forms no longer listed stay); the count, 0 when a write fails.
 RK_API int sysPropSaveEnumFormRecs(const FormRec* forms, uint16_t count, const char* file);
+
+// ---------------------------------------------------------------- the form editor
+constexpr uint32_t kRkFormsAllowHiddenNames = 0x10;  // property names may begin with "~" or "_~"
+
+// Lets the user define the forms of the forms file in use in the form
+// list dialog, owned by `parent`, and its column dialogs. 1 when the user
+// accepted and the forms were written back; 0 when cancelled, when the file
+// gives no form or more forms than the editor holds (message 12002), or
+// when the write fails (message 11202).
+RK_API int sysPropEditForms(HWND parent, uint32_t flags);

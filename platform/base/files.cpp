@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "RkPathNames.h"
 #include "RkPlatform.h"
 #include "RkTempFiles.h"
 #include "file_access.h"
@@ -288,6 +290,27 @@ RK_PLAT_API UINT GetTempFileNameA(const char* folder, const char* prefix, UINT u
     }
   }
   return 0;
+}
+
+RK_PLAT_API DWORD GetFullPathNameA(const char* name, DWORD size, char* buffer, char** filePart) {
+  std::string native;
+  if (!name || !*name || !rk::resolvePath(name, native)) return 0;
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(native, failed);
+  if (failed) {
+    rk::setErrorFromErrno(failed.value(), native);
+    return 0;
+  }
+  std::string engine = rk::enginePath(full.lexically_normal().string());
+  DWORD r = copyOutWin32(engine, buffer, size);
+  if (filePart && buffer && r < size) {
+    size_t last = 0;
+    for (size_t i = 0; i < engine.size(); i++) {
+      if (rkIsPathSeparatorAt(engine.c_str(), i)) last = i + 1;
+    }
+    *filePart = last < engine.size() ? buffer + last : nullptr;
+  }
+  return r;
 }
 
 RK_PLAT_API DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {

@@ -4,6 +4,7 @@
 // attributes, SaveDC/RestoreDC, the coordinate conversions and the
 // capabilities of the fixed display and of the test's output devices.
 #include <algorithm>
+#include <cmath>
 
 #include "gdi_internal.h"
 
@@ -313,23 +314,110 @@ RK_PLAT_API BOOL GetWindowExtEx(HDC dc, SIZE* out) {
   return TRUE;
 }
 
-RK_PLAT_API int SetMapMode(HDC dc, int mode) {
+RK_PLAT_API BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous) {
   std::shared_ptr<Dc> d = dcOf(dc);
-  return d && mode == MM_TEXT ? MM_TEXT : 0;
+  if (!d) return FALSE;
+  if (previous) *previous = d->state.viewportExt;
+  d->state.viewportExt = {x, y};
+  return TRUE;
 }
 
-RK_PLAT_API int GetMapMode(HDC dc) { return dcOf(dc) ? MM_TEXT : 0; }
+RK_PLAT_API BOOL GetViewportExtEx(HDC dc, SIZE* out) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || !out) return FALSE;
+  *out = d->state.viewportExt;
+  return TRUE;
+}
 
 namespace {
 
-BOOL shiftPoints(HDC dc, POINT* points, int count, int sign) {
+// Logical units an inch of the fixed mapping modes; 0 for the others.
+int unitsPerInch(int mode) {
+  switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+  }
+}
+
+int pixelsPerInch(const Dc& dc, bool vertical) {
+  if (dc.type == DcType::kDevice) return vertical ? dc.caps.dpiY : dc.caps.dpiX;
+  return kScreenDpi;
+}
+
+// Device units per logical unit along x and y.
+struct Scale {
+  double x, y;
+};
+
+Scale scaleOf(const Dc& dc) {
+  const DcState& s = dc.state;
+  if (int units = unitsPerInch(s.mapMode)) {
+    return {static_cast<double>(pixelsPerInch(dc, false)) / units, -static_cast<double>(pixelsPerInch(dc, true)) / units};
+  }
+  if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC) return {1.0, 1.0};
+  if (s.windowExt.cx == 0 || s.windowExt.cy == 0) return {1.0, 1.0};
+  Scale k{static_cast<double>(s.viewportExt.cx) / s.windowExt.cx, static_cast<double>(s.viewportExt.cy) / s.windowExt.cy};
+  if (s.mapMode == MM_ISOTROPIC) {
+    double m = std::min(std::fabs(k.x), std::fabs(k.y));
+    k = {std::copysign(m, k.x), std::copysign(m, k.y)};
+  }
+  return k;
+}
+
+LONG roundedCoordinate(double v) {
+  return static_cast<LONG>(std::lround(std::clamp(v, -2147483647.0, 2147483647.0)));
+}
+
+}  // namespace
+
+POINT rk::gdi::toDevice(const Dc& dc, int x, int y) {
+  const DcState& s = dc.state;
+  if (s.mapMode == MM_TEXT) return {x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
+  Scale k = scaleOf(dc);
+  return {roundedCoordinate((static_cast<double>(x) - s.windowOrg.x) * k.x + s.viewportOrg.x),
+          roundedCoordinate((static_cast<double>(y) - s.windowOrg.y) * k.y + s.viewportOrg.y)};
+}
+
+POINT rk::gdi::toLogical(const Dc& dc, int x, int y) {
+  const DcState& s = dc.state;
+  if (s.mapMode == MM_TEXT) return {x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
+  Scale k = scaleOf(dc);
+  if (k.x == 0 || k.y == 0) return {s.windowOrg.x, s.windowOrg.y};
+  return {roundedCoordinate((static_cast<double>(x) - s.viewportOrg.x) / k.x + s.windowOrg.x),
+          roundedCoordinate((static_cast<double>(y) - s.viewportOrg.y) / k.y + s.windowOrg.y)};
+}
+
+RK_PLAT_API int SetMapMode(HDC dc, int mode) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  if (!d || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  int previous = d->state.mapMode;
+  if ((mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) && unitsPerInch(previous)) {
+    // The scalable modes start from the extents of the fixed mode left.
+    int units = unitsPerInch(previous);
+    d->state.windowExt = {units, units};
+    d->state.viewportExt = {pixelsPerInch(*d, false), -pixelsPerInch(*d, true)};
+  }
+  d->state.mapMode = mode;
+  if (d->record) recordOp(*d, {.kind = rk::wintest::GdiOp::Kind::kMapMode, .points = {{mode, 0}}});
+  return previous;
+}
+
+RK_PLAT_API int GetMapMode(HDC dc) {
+  std::shared_ptr<Dc> d = dcOf(dc);
+  return d ? d->state.mapMode : 0;
+}
+
+namespace {
+
+BOOL mapPoints(HDC dc, POINT* points, int count, bool toDeviceUnits) {
   std::shared_ptr<Dc> d = dcOf(dc);
   if (!d || (!points && count > 0) || count < 0) return FALSE;
-  int dx = d->state.viewportOrg.x - d->state.windowOrg.x;
-  int dy = d->state.viewportOrg.y - d->state.windowOrg.y;
   for (int i = 0; i < count; ++i) {
-    points[i].x += sign * dx;
-    points[i].y += sign * dy;
+    points[i] = toDeviceUnits ? toDevice(*d, points[i].x, points[i].y) : toLogical(*d, points[i].x, points[i].y);
   }
   return TRUE;
 }
@@ -350,8 +438,8 @@ int readMode(HDC dc, int DcState::*field) {
 
 }  // namespace
 
-RK_PLAT_API BOOL DPtoLP(HDC dc, POINT* points, int count) { return shiftPoints(dc, points, count, -1); }
-RK_PLAT_API BOOL LPtoDP(HDC dc, POINT* points, int count) { return shiftPoints(dc, points, count, +1); }
+RK_PLAT_API BOOL DPtoLP(HDC dc, POINT* points, int count) { return mapPoints(dc, points, count, false); }
+RK_PLAT_API BOOL LPtoDP(HDC dc, POINT* points, int count) { return mapPoints(dc, points, count, true); }
 RK_PLAT_API int SetPolyFillMode(HDC dc, int mode) { return swapMode(dc, &DcState::fillMode, mode, ALTERNATE, WINDING); }
 RK_PLAT_API int GetPolyFillMode(HDC dc) { return readMode(dc, &DcState::fillMode); }
 RK_PLAT_API int SetStretchBltMode(HDC dc, int mode) {

@@ -10,9 +10,6 @@
 
 namespace rk::gdi {
 
-POINT toDevice(const Dc& dc, int x, int y) {
-  return {x - dc.state.windowOrg.x + dc.state.viewportOrg.x, y - dc.state.windowOrg.y + dc.state.viewportOrg.y};
-}
 
 bool writable(const Dc& dc, int x, int y) {
   if (!dc.target || !dc.target->inside(x, y)) return false;

@@ -5,6 +5,8 @@
 // engine does.
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -64,8 +66,19 @@ using Recording = std::vector<rk::wintest::GdiOp>;
 
 struct Metafile : Object {
   Metafile() : Object(Kind::kMetafile) {}
-  Recording ops;
+  Recording ops;               // what playing it draws
+  std::vector<uint8_t> bits;   // its standard records, header first
 };
+
+// Standard metafile records: written from recorded calls, read back into
+// calls to play, and walked record by record within the bytes (false when
+// a record's size leaves them or `f` stopped the walk).
+std::vector<uint8_t> wmfFromOps(const Recording& ops);
+bool wmfHeaderValid(const uint8_t* bytes, size_t size);
+uint16_t wmfObjectCount(const std::vector<uint8_t>& bits);
+bool forEachWmfRecord(const std::vector<uint8_t>& bits,
+                      const std::function<bool(uint16_t function, const uint8_t* record, size_t words)>& f);
+Recording opsFromWmf(const std::vector<uint8_t>& bits);
 
 enum class DcType : uint8_t { kWindow, kWholeWindow, kScreen, kMemory, kDevice, kMetafile };
 
@@ -108,6 +121,8 @@ struct DcState {
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};
   SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+  int mapMode = MM_TEXT;
   HGDIOBJ palette = nullptr;
   int fillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;
@@ -182,6 +197,7 @@ int nearestIndex(COLORREF colour, const COLORREF* table, int count);
 
 // Device coordinates of a logical point of the DC.
 POINT toDevice(const Dc& dc, int x, int y);
+POINT toLogical(const Dc& dc, int x, int y);
 // Whether a device pixel may be written (on the surface, inside the clip).
 bool writable(const Dc& dc, int x, int y);
 // Fills a device rectangle through the DC's clip with a colour (no raster

@@ -1,7 +1,12 @@
 // Memory metafiles: a metafile DC records what is drawn on it; closing it
-// gives the metafile, and playing one draws every recorded call onto
-// another DC with temporary pens and brushes of the recorded state. Also
-// the comment escape that metafiles keep.
+// gives the metafile with its standard records, and playing one draws every
+// recorded call onto another DC with temporary pens and brushes of the
+// recorded state. A metafile made from records plays what they draw. Also
+// the walk over the records, their bytes, and the comment escape that
+// metafiles keep.
+#include <algorithm>
+#include <cstring>
+
 #include "gdi_internal.h"
 
 using namespace rk::gdi;
@@ -139,6 +144,7 @@ BOOL playOp(HDC dc, const GdiOp& op) {
     case GdiOp::Kind::kWindowOrg: return SetWindowOrgEx(dc, p[0].x, p[0].y, nullptr);
     case GdiOp::Kind::kWindowExt: return SetWindowExtEx(dc, p[0].x, p[0].y, nullptr);
     case GdiOp::Kind::kPalette: return TRUE;
+    case GdiOp::Kind::kMapMode: return SetMapMode(dc, p[0].x) != 0;
   }
   return FALSE;
 }
@@ -155,6 +161,7 @@ RK_PLAT_API HMETAFILE CloseMetaFile(HDC dc) {
   if (!d || d->type != DcType::kMetafile) return nullptr;
   auto metafile = std::make_shared<Metafile>();
   metafile->ops = *d->record;
+  metafile->bits = wmfFromOps(metafile->ops);
   HMETAFILE handle = static_cast<HMETAFILE>(insert(metafile));
   if (handle) destroyDc(dc);
   return handle;
@@ -167,10 +174,12 @@ RK_PLAT_API BOOL PlayMetaFile(HDC dc, HMETAFILE metafile) {
   GetWindowOrgEx(dc, &origin);
   SIZE extent;
   GetWindowExtEx(dc, &extent);
+  int mode = GetMapMode(dc);
   BOOL all = TRUE;
   for (const GdiOp& op : m->ops) all = playOp(dc, op) && all;
   SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
   SetWindowExtEx(dc, extent.cx, extent.cy, nullptr);
+  if (GetMapMode(dc) != mode) SetMapMode(dc, mode);
   return all;
 }
 
@@ -181,6 +190,41 @@ RK_PLAT_API BOOL DeleteMetaFile(HMETAFILE metafile) {
   }
   eraseObject(metafile);
   return TRUE;
+}
+
+RK_PLAT_API BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data) {
+  auto m = lookupAs<Metafile>(metafile, Kind::kMetafile);
+  if (!m || !proc) return FALSE;
+  int objects = wmfObjectCount(m->bits);
+  std::vector<HGDIOBJ> table(static_cast<size_t>(std::max(objects, 1)), nullptr);
+  std::vector<uint32_t> copy;  // the record, aligned for its 32-bit size field
+  bool answered = true;
+  bool walked = forEachWmfRecord(m->bits, [&](uint16_t, const uint8_t* record, size_t words) {
+    copy.assign((words * 2 + 3) / 4 + 1, 0);
+    std::memcpy(copy.data(), record, words * 2);
+    answered = proc(dc, reinterpret_cast<HANDLETABLE*>(table.data()), reinterpret_cast<METARECORD*>(copy.data()),
+                    objects, data) != 0;
+    return answered;
+  });
+  return walked && answered;
+}
+
+RK_PLAT_API UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer) {
+  auto m = lookupAs<Metafile>(metafile, Kind::kMetafile);
+  if (!m) return 0;
+  auto needed = static_cast<UINT>(m->bits.size());
+  if (!buffer) return needed;
+  if (size < needed) return 0;
+  std::memcpy(buffer, m->bits.data(), needed);
+  return needed;
+}
+
+RK_PLAT_API HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bytes) {
+  if (!wmfHeaderValid(bytes, size)) return nullptr;
+  auto metafile = std::make_shared<Metafile>();
+  metafile->bits.assign(bytes, bytes + size);
+  metafile->ops = opsFromWmf(metafile->bits);
+  return static_cast<HMETAFILE>(insert(metafile));
 }
 
 RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void* out) {

@@ -255,12 +255,74 @@ RK_PLAT_API int GetClipBox(HDC dc, RECT* out);  // logical; the surface without 
 // ---------------------------------------------------------------- metafiles
 // A memory metafile records what is drawn on its DC (logical coordinates,
 // with the pen, brush, raster operation and colours in force); playing it
-// draws the same onto another DC. It answers no device queries.
+// draws the same onto another DC. It answers no device queries. Closing it
+// also writes its standard Windows metafile records (a memory metafile's
+// header, then one record per call, little-endian, 16-bit coordinates),
+// which GetMetaFileBitsEx hands out, EnumMetaFile walks and from which
+// SetMetaFileBitsEx makes a metafile again.
 #define MFCOMMENT 15
 RK_PLAT_API HDC CreateMetaFileA(const char* file);  // null only: a memory metafile
 RK_PLAT_API HMETAFILE CloseMetaFile(HDC dc);
 RK_PLAT_API BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
 RK_PLAT_API BOOL DeleteMetaFile(HMETAFILE metafile);
+
+// One record as EnumMetaFile hands it: its size in 16-bit words (the three
+// words of size and function included), the function, the parameters.
+typedef struct tagMETARECORD {
+  DWORD rdSize;
+  WORD rdFunction;
+  WORD rdParm[1];
+} METARECORD;
+typedef struct tagHANDLETABLE {
+  HGDIOBJ objectHandle[1];
+} HANDLETABLE;
+typedef int (*MFENUMPROC)(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data);
+// A metafile picture as the clipboard carries it (CF_METAFILEPICT).
+typedef struct tagMETAFILEPICT {
+  LONG mm;        // the picture's mapping mode
+  LONG xExt;      // its size: hundredths of millimetres for MM_ANISOTROPIC and MM_ISOTROPIC
+  LONG yExt;
+  HMETAFILE hMF;
+} METAFILEPICT;
+#define META_EOF 0x0000
+#define META_SETBKMODE 0x0102
+#define META_SETMAPMODE 0x0103
+#define META_SETROP2 0x0104
+#define META_SETPOLYFILLMODE 0x0106
+#define META_SETTEXTCOLOR 0x0209
+#define META_SETWINDOWORG 0x020B
+#define META_SETWINDOWEXT 0x020C
+#define META_LINETO 0x0213
+#define META_MOVETO 0x0214
+#define META_SELECTOBJECT 0x012D
+#define META_DELETEOBJECT 0x01F0
+#define META_CREATEPENINDIRECT 0x02FA
+#define META_CREATEBRUSHINDIRECT 0x02FC
+#define META_ELLIPSE 0x0418
+#define META_RECTANGLE 0x041B
+#define META_SETPIXEL 0x041F
+#define META_TEXTOUT 0x0521
+#define META_POLYGON 0x0324
+#define META_POLYLINE 0x0325
+#define META_POLYPOLYGON 0x0538
+#define META_ROUNDRECT 0x061C
+#define META_PATBLT 0x061D
+#define META_ESCAPE 0x0626
+#define META_ARC 0x0817
+#define META_PIE 0x081A
+#define META_CHORD 0x0830
+#define META_DIBSTRETCHBLT 0x0B41
+// Calls `proc` with each record after the header, the end record included,
+// each copied to an aligned block; stops when `proc` answers 0. Nonzero
+// when every record was handed and answered nonzero; 0 when `proc` stopped
+// it, or a record's size leaves the metafile's bytes.
+RK_PLAT_API BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC proc, LPARAM data);
+// The metafile's bytes: their count with a null buffer; copied when `size`
+// holds them (the count), else 0.
+RK_PLAT_API UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
+// A memory metafile of the bytes (copied); null when they do not begin with
+// a metafile header.
+RK_PLAT_API HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bytes);
 // MFCOMMENT on a metafile DC records the bytes (> 0); elsewhere 0.
 RK_PLAT_API int Escape(HDC dc, int escape, int count, const char* in, void* out);
 
@@ -357,12 +419,26 @@ RK_PLAT_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 RK_PLAT_API BOOL GetViewportOrgEx(HDC dc, POINT* out);
 RK_PLAT_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
 RK_PLAT_API BOOL GetWindowOrgEx(HDC dc, POINT* out);
-// Extents are kept (a metafile records them) but MM_TEXT is the only
-// mapping mode, so they do not scale.
+// Mapping modes: MM_TEXT (one logical unit a pixel, y down), the fixed
+// modes in their physical units at 96 pixels an inch (y up), and the two
+// scalable modes, which scale by the window and viewport extents
+// (MM_ISOTROPIC keeps x and y units equal). The extents are kept in every
+// mode (a metafile records the window's) but scale only in the last two.
+// Points map as device = (logical - window origin) x viewport extent /
+// window extent + viewport origin, rounded.
 RK_PLAT_API BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
 RK_PLAT_API BOOL GetWindowExtEx(HDC dc, SIZE* out);
+RK_PLAT_API BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
+RK_PLAT_API BOOL GetViewportExtEx(HDC dc, SIZE* out);
 #define MM_TEXT 1
-RK_PLAT_API int SetMapMode(HDC dc, int mode);  // MM_TEXT only; previous mode, 0 for others
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+RK_PLAT_API int SetMapMode(HDC dc, int mode);  // previous mode, 0 for a mode not listed
 RK_PLAT_API int GetMapMode(HDC dc);
 RK_PLAT_API BOOL DPtoLP(HDC dc, POINT* points, int count);
 RK_PLAT_API BOOL LPtoDP(HDC dc, POINT* points, int count);

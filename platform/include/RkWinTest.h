@@ -155,6 +155,7 @@ struct GdiOp {
     kWindowOrg,   // points: the origin
     kWindowExt,   // points: the extent
     kPalette,     // a palette was selected
+    kMapMode,     // points: one, its x the mapping mode
   };
   Kind kind = Kind::kPolyline;
   std::vector<POINT> points{};  // logical coordinates unless said otherwise
@@ -233,7 +234,7 @@ RK_PLAT_API_CPP size_t gdiErrors();
 RK_PLAT_API_CPP void failGdiCreationsAfter(long n);
 // Destroys every window and menu, kills timers, removes hooks, empties the
 // queue, forgets classes registered by modules, restores metrics, colours,
-// the double-click time, input state and the recorders.
+// the double-click time, input state, the recorders and the clipboard.
 RK_PLAT_API_CPP void reset();
 
 }  // namespace rk::wintest

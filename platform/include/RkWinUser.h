@@ -1057,12 +1057,14 @@ typedef struct tagMEASUREITEMSTRUCT {
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_CANUNDO 0x00C6
+#define EM_SETPASSWORDCHAR 0x00CC
 #define EM_UNDO 0x00C7
 #define EM_LINEFROMCHAR 0x00C9
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_SETREADONLY 0x00CF
 #define EM_SETWORDBREAKPROC 0x00D0
 #define EM_GETWORDBREAKPROC 0x00D1
+#define EM_GETPASSWORDCHAR 0x00D2
 #define EM_SETMARGINS 0x00D3
 #define EM_GETLIMITTEXT 0x00D5
 #define EN_SETFOCUS 0x0100
@@ -1346,3 +1348,24 @@ RK_PLAT_API BOOL SetCurrentDirectoryA(const char* path);
 // A clipboard format id (0xC000 up) for the name, the same id each time;
 // 0 for an empty name.
 RK_PLAT_API UINT RegisterClipboardFormatA(const char* name);
+
+// The clipboard of the process: one opener at a time; data set while it is
+// open belongs to the clipboard from then on and is released when emptied
+// or replaced (bitmaps and palettes deleted, a metafile picture's metafile
+// deleted with its block, every other format's global block freed). The
+// formats are enumerated in the order they were first set.
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_METAFILEPICT 3
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_PALETTE 9
+RK_PLAT_API BOOL OpenClipboard(HWND owner);  // FALSE while it is open
+RK_PLAT_API BOOL CloseClipboard(void);
+RK_PLAT_API BOOL EmptyClipboard(void);       // needs it open; the opener becomes the owner
+RK_PLAT_API HANDLE SetClipboardData(UINT format, HANDLE data);  // needs it open; null on failure
+RK_PLAT_API HANDLE GetClipboardData(UINT format);  // needs it open; null when absent
+RK_PLAT_API BOOL IsClipboardFormatAvailable(UINT format);
+RK_PLAT_API UINT EnumClipboardFormats(UINT format);  // needs it open; 0 starts, 0 ends
+RK_PLAT_API int CountClipboardFormats(void);
+RK_PLAT_API HWND GetClipboardOwner(void);

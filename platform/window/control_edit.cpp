@@ -1,7 +1,9 @@
 // The Edit control: a code page 932 text with a selection that never
 // splits a double-byte character, the text limit, the modified flag, one
 // level of undo, typing (double-byte characters arrive as two WM_CHARs),
-// caret keys, and the EN_ notifications. Lines of multi-line edits end in
+// caret keys, and the EN_ notifications. A password edit (ES_PASSWORD)
+// stands for its characters with its password character; no edit copies or
+// cuts its text to the clipboard. Lines of multi-line edits end in
 // CR LF; without ES_AUTOHSCROLL they also wrap at the client width where
 // the word-break procedure (or, without one, the last blank) says.
 #include <algorithm>
@@ -29,6 +31,7 @@ struct EditData : Extension {
   std::string undoText;
   size_t undoCaret = 0;
   bool canUndo = false;
+  char passwordChar = 0;  // what a password edit shows for each character; 0 shows the text
 };
 
 EditData* data(HWND hwnd) { return ensureExtension<EditData>(hwnd); }
@@ -360,7 +363,10 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   EditData* d = data(hwnd);
   if (!d) return 0;
   switch (message) {
-    case WM_CREATE: d->limit = kDefaultLimit; return 0;
+    case WM_CREATE:
+      d->limit = kDefaultLimit;
+      d->passwordChar = (find(hwnd)->style & ES_PASSWORD) && !multiLine(hwnd) ? '*' : 0;
+      return 0;
     case WM_SETTEXT: return setText(hwnd, *d, reinterpret_cast<const char*>(lParam));
     case WM_CHAR: typeByte(hwnd, *d, static_cast<unsigned char>(wParam)); return 0;
     case WM_KEYDOWN:
@@ -410,6 +416,17 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER: d->canUndo = false; return 0;
     case EM_SCROLLCARET: return TRUE;
     case EM_SETMARGINS: return 0;
+    case EM_SETPASSWORDCHAR: {
+      std::shared_ptr<Window> w = find(hwnd);
+      if (multiLine(hwnd)) return 0;
+      d->passwordChar = static_cast<char>(wParam);
+      w->style = wParam ? (w->style | ES_PASSWORD) : (w->style & ~ES_PASSWORD);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(d->passwordChar);
+    case WM_COPY:
+    case WM_CUT: return 0;  // nothing of an edit's text goes to the clipboard here
     case WM_CLEAR:
       if (d->anchor != d->caret && !(find(hwnd)->style & ES_READONLY)) replaceSelection(hwnd, *d, {}, true);
       return 0;

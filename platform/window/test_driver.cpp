@@ -254,6 +254,7 @@ void reset() {
   s.accelerators.clear();
   s.drops.clear();
   resetMetrics();
+  resetClipboard();
   resetRecorders();
   resetModal();
   removeTestPrinters();

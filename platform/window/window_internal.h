@@ -280,6 +280,7 @@ void resetModal();  // forgets the test driver's modal responder
 
 // ---------------------------------------------------------------- metrics
 void resetMetrics();
+void resetClipboard();  // empties the process's clipboard and closes it
 void setMetric(int index, int value);
 // What the recorders saw (help calls, input-method calls) and the input
 // method's open state per window.

@@ -213,6 +213,10 @@ RK_API int sysOleServerTerminate(void) {
   return 1;
 }
 
+namespace ole {
+uint32_t skipIdleHandle() { return state().skipIdle; }
+}  // namespace ole
+
 RK_API uint32_t sysOleSetSkipIdleHdl(uint32_t handle) {
   uint32_t previous = state().skipIdle;
   state().skipIdle = handle;

@@ -81,7 +81,11 @@ void bindPath(Document* d, const char* canonical) {
   lstrcpynA(d->path, canonical, sizeof d->path);
 }
 
+}  // namespace
+
 bool clearModified(Document* d) { return sysDbSetStatus(drawingOf(d), kDbStatusModified, 0) != 0; }
+
+namespace {
 
 // A failed step: the document is discarded (its views released by their holders).
 Document* failOpen(Document* d) {
@@ -101,6 +105,8 @@ OleServerObject* showHidden(Document* d) {
   if (object) showFirstWindow(d, false);
   return object;
 }
+
+}  // namespace
 
 Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload) {
   char canonical[kRkPathSize];
@@ -122,11 +128,16 @@ Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool mark
     showFirstWindow(d, true);
   }
   loaded.release();
-  if (!clearModified(d)) return failOpen(d);
+  if (!clearModified(d)) {
+    if (object) freeServerObject(object);
+    return failOpen(d);
+  }
   if (object) attachServerObject(d, object, tvsDbGetFirstWindow(drawingOf(d)));
   sysKrnlSetRibbonAttrDB(drawingOf(d));
   return d;
 }
+
+namespace {
 
 // A crash-recovery file as an untitled document: the drawing it holds must
 // be saved under a new name.
@@ -150,8 +161,8 @@ Document* openSafetyFile(const char* path, DocIoInfo* info) {
   return d;
 }
 
-// A record of kind 1 whose drawing was discarded gets a new drawing and its
-// file loaded again.
+}  // namespace
+
 bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects) {
   if (d->kind != kDocFile || d->dbCtrl || !d->path[0]) return false;
   if (!newDocument(d, false, clearServerObjects)) return false;
@@ -176,6 +187,8 @@ bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearSer
   sysKrnlSetRibbonAttrDB(drawingOf(d));
   return true;
 }
+
+namespace {
 
 // The record whose drawing an object server discarded, for the same path.
 Document* findClosedDocument(const char* path) {

@@ -17,6 +17,7 @@ namespace ole {
 OleServer& server();
 Document* firstDocument();
 int titleStyle();  // 2: file names only in window titles
+uint32_t skipIdleHandle();  // the handle the server's callbacks ask the kernel about
 
 // ---------------------------------------------------------------- records
 constexpr uint16_t kWorkKind = 3;  // asks for a work drawing; the document gets kind 0
@@ -30,6 +31,13 @@ DrawingId newDocument(Document* existing, bool work, bool clearServerObjects);
 Document* createDocument(uint16_t kind);
 // Releases the document's objects; the record, drawing and windows stay.
 void discardDocument(Document* document);
+// Opens the file as a document (its canonical path bound, its windows made
+// and shown, or with `hidden` a server object attached); null on failure.
+Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload);
+// A record of kind 1 whose drawing was discarded gets a new drawing and its
+// file loaded again; false on failure.
+bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects);
+bool clearModified(Document* d);
 // True when catalogue text 1111, the class name, loads.
 bool classNameLoads();
 DrawingId drawingOf(const Document* document);

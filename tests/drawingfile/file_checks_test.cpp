@@ -52,6 +52,9 @@ TEST_F(FileChecks, ANameAmongTheReferencesDirectlyOrThroughTheReferencedDrawings
   drawingReferencing("ring2.piw", {"ring1.piw"});
   drawingReferencing("self.piw", {"self.piw"});
   drawingReferencing("broken.piw", {"gone.piw"});
+  drawingReferencing("d.piw", {"none/../c.piw"});
+  drawingReferencing("ring3.piw", {"./RING4.piw"});
+  drawingReferencing("ring4.piw", {"none/../ring3.piw"});
   struct Case {
     const char* referenced;  // by the drawing asked about
     std::string asked;
@@ -64,6 +67,9 @@ TEST_F(FileChecks, ANameAmongTheReferencesDirectlyOrThroughTheReferencedDrawings
       {"self.piw", path("other.piw"), 1},
       {"broken.piw", path("other.piw"), 3},  // a referenced drawing names a missing file
       {"gone.piw", path("other.piw"), 1},   // a missing file of the drawing's own is not walked
+      {"d.piw", path("c.piw"), 2},          // named by another spelling of its path
+      {"a.piw", path("./x/../C.piw"), 2},   // asked by another spelling
+      {"ring3.piw", path("other.piw"), 1},  // a ring spelled two ways: each file walked once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.referenced) + " " + c.asked);
@@ -101,7 +107,7 @@ TEST_F(FileChecks, ThePasswordQuestion) {
   EXPECT_EQ(sysFileCheckPassWord(path("open.piw").c_str()), 3);
   EXPECT_TRUE(rk::shownBoxes().empty()) << "no question without a password";
   EXPECT_EQ(sysFileCheckPassWord(path("missing.piw").c_str()), 0);
-  EXPECT_EQ(sysFileCheckPassWord(path("closed.piw").c_str()), 0) << "the question cannot be asked here";
+  EXPECT_EQ(sysFileCheckPassWord(path("closed.piw").c_str()), 2) << "unattended, the question is cancelled";
 
   // What the question's buttons do.
   nf::setPasswordQuestion("C:/drawings/closed.piw", "secret");

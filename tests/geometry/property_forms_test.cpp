@@ -14,23 +14,16 @@
 #include "RkEnti32.h"
 #include "RkPlatform.h"
 #include "RkSys32.h"
+#include "property_forms_fixture.h"
 #include "rk_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Form {
-  std::string name, valueProp, titleName;
-  uint16_t columns;
-  bool operator==(const Form&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Form& f) {
-  return os << "{" << f.name << " | " << f.valueProp << " | " << f.titleName << " | " << f.columns << "}";
-}
-
-Form formOf(const FormRec& r) { return {r.name, r.ValueProp, r.TitleName, r.NumCols}; }
+using formtest::builtIn;
+using formtest::Form;
+using formtest::formOf;
 
 FormRec recOf(const Form& f) {
   FormRec r{};
@@ -39,10 +32,6 @@ FormRec recOf(const Form& f) {
   std::strcpy(r.TitleName, f.titleName.c_str());
   r.NumCols = f.columns;
   return r;
-}
-
-Form builtIn() {
-  return {rkSjis("標準"), rkSjis("番号,名称,_COUNT,備考"), rkSjis("部品番号,部品名,個数,備考"), 4};
 }
 
 class PropertyForms : public dbtest::DbTest {

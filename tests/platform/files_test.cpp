@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../platform/base/handles.h"
+#include "RkPathNames.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "rk_test_support.h"
@@ -449,6 +450,36 @@ TEST(Files, JapaneseNamesAreUtf8OnDisk) {
   EXPECT_EQ(_lwrite32(h, "abc", 3), 3u);
   CloseHandle(asHandle(h));
   EXPECT_EQ(readFile(dir / "表計算.piw"), "abc");
+}
+
+TEST(Files, FullPathNamesSpellEachFileOneWay) {
+  fs::path dir = rktest::makeTempDir("full_names");
+  fs::create_directory(dir / "Sub");
+  writeFile(dir / "Sub" / "Part.piw", "x");
+  const std::string part = engine(dir) + "/Sub/Part.piw";
+  struct Case {
+    std::string name, full;
+  } cases[] = {
+      {engine(dir) + "\\Sub\\Part.piw", part},
+      {engine(dir) + "\\sub\\PART.PIW", part},                  // spelled as the folder holds it
+      {engine(dir) + "/Sub/none/.././/Part.piw", part},           // dots resolved, the file need not exist
+      {engine(dir) + "/Sub/new.piw", engine(dir) + "/Sub/new.piw"},  // no such file yet
+      {"rel.piw", rk::enginePath((fs::current_path() / "rel.piw").string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buf[1024];
+    char* last = nullptr;
+    DWORD n = GetFullPathNameA(c.name.c_str(), sizeof buf, buf, &last);
+    EXPECT_EQ(std::string(buf, n), c.full);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(std::string(last), c.full.substr(c.full.rfind('/') + 1));
+  }
+  char small[4] = "zz";
+  EXPECT_EQ(GetFullPathNameA(part.c_str(), sizeof small, small, nullptr), part.size() + 1);  // the size needed
+  EXPECT_STREQ(small, "zz");
+  EXPECT_EQ(GetFullPathNameA("", sizeof small, small, nullptr), 0u);
+  EXPECT_EQ(GetFullPathNameA(nullptr, sizeof small, small, nullptr), 0u);
 }
 
 TEST(Files, TempAndCurrentFolders) {

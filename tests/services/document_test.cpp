@@ -2,6 +2,7 @@
 // create-only documents with their windows, the missing-file and memory
 // messages, the header read through the caller's lock, failed opens and
 // saves, the command lock and the end of every record.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,7 +183,6 @@ TEST_F(Documents, FailedLoadsAndHiddenOpensGiveNothing) {
   const Case cases[] = {
       {"a native file the reader cannot load", 0, piw, 0, 0x8007},
       {"a hidden open", 1, piw, 0, 6},
-      {"a hidden create-only open ends at its server object", 1, dxf, kModeCreateOnly, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -191,6 +191,29 @@ TEST_F(Documents, FailedLoadsAndHiddenOpensGiveNothing) {
     EXPECT_EQ(sysOleDocumentCreate(c.hidden, c.path.c_str(), &info), 0);
     EXPECT_TRUE(rk::shownBoxes().empty());
   }
+}
+
+TEST_F(Documents, AHiddenOpenGetsAServerObjectOfItsWindowsView) {
+  auto dir = rktest::makeTempDir("hidden");
+  std::string dxf = makeFile(dir / "plan.dxf");
+  DocIoInfo info = loadInfo(kModeCreateOnly, -1, 0);
+  ASSERT_EQ(sysOleDocumentCreate(1, dxf.c_str(), &info), 1);
+  DrawingId id = onlyDrawing();
+  ASSERT_NE(id, 0);
+  Document* d = documentOf(id);
+  ASSERT_NE(d->serverObjects, nullptr);
+  EXPECT_EQ(d->serverObjects->next, nullptr);
+  EXPECT_EQ(sysOleGetOwnerDocFromSrvrObj(d->serverObjects), d);
+  DrawWindowRecord* window = firstWindow(id);
+  EXPECT_FALSE(shownChild(window)) << "the window stays hidden";
+  int32_t width = 0, height = 0;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  ASSERT_EQ(tvsWndGetViewDevSize(window, &width, &height), 1);
+  ASSERT_EQ(tvsWndGetViewLogSize(window, &minX, &minY, &maxX, &maxY), 1);
+  char item[264];
+  std::snprintf(item, sizeof item, "%.6lf %.6lf %.6lf %.6lf %d %d", minX, minY, maxX, maxY, width, height);
+  EXPECT_STREQ(d->serverObjects->nativeText, item);
+  EXPECT_EQ(d->serverObjects->header.viewWidth, static_cast<uint32_t>(width));
 }
 
 TEST_F(Documents, WorkDocumentsHaveOneHiddenUntitledWindow) {
