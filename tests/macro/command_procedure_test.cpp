@@ -211,9 +211,12 @@ TEST_F(MacroCommandTest, PrintShowsItsArgumentsAsText) {
   tvsCmdGetPromptText(prompt, sizeof prompt);
   EXPECT_STREQ(prompt, "next") << "the buffer started empty again";
   rk::clearShownBoxes();
+  // No print device is set up here: the output service says so and
+  // starts no job.
   runText("lprint(\"paper\"); print(\"after\"); 1;");
-  ASSERT_EQ(rk::shownBoxes().size(), 1u);
-  EXPECT_EQ(rk::shownBoxes()[0].text, "after") << "a print job that cannot start still empties the buffer";
+  ASSERT_EQ(rk::shownBoxes().size(), 2u);
+  EXPECT_NE(rk::shownBoxes()[0].text.find("TrueType"), std::string::npos) << "the refused job's message";
+  EXPECT_EQ(rk::shownBoxes()[1].text, "after") << "a print job that cannot start still empties the buffer";
 }
 
 }  // namespace
