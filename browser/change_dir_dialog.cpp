@@ -40,8 +40,8 @@ std::string withoutClosingSeparator(std::string path) {
 // Lists the folder's subfolders and the drives; false after message 12501.
 bool fill(HWND dialog, const std::string& folder) {
   SetWindowTextA(dialog, state().title ? state().title : "");
-  std::string spec = joinPath(folder, "*.*");
-  if (!DlgDirListLF(dialog, spec.c_str(), kFolderList, 0, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY)) {
+  std::string listPath = joinPath(folder, "*.*");
+  if (!DlgDirListLF(dialog, listPath.c_str(), kFolderList, 0, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY)) {
     showMessage(kMsgFolderReadError);
     return false;
   }

@@ -6,7 +6,7 @@
 
 #include "RkRtl32.h"
 #include "RkSys32.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "help.h"
 #include "windows/frame_window.h"
 #include "windows/draw_windows.h"

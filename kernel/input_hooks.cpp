@@ -12,13 +12,13 @@
 #include "RkSys32.h"
 #include "RkSys32/hooks.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "dialogs/dialog_stack.h"
 #include "kernel_state.h"
 #include "system_objects.h"
 #include "windows/draw_windows.h"
 #include "windows/frame_window.h"
-#include "windows/window_seams.h"
+#include "windows/window_links.h"
 
 namespace krnl {
 

@@ -9,7 +9,7 @@
 #include "RkSrvc32.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "windows/frame_window.h"
 
 namespace {

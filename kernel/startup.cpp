@@ -15,7 +15,7 @@
 #include "text_history.h"
 #include "window_classes.h"
 #include "windows/frame_window.h"
-#include "windows/window_seams.h"
+#include "windows/window_links.h"
 
 namespace krnl {
 

@@ -111,10 +111,10 @@ int dbDrawSymbOutline(HWND window, DbCtrl* db, EntRecord* ent);
 int dbDrawEntExPoints(HWND window, DbCtrl* db, EntRecord* ent);
 int dbDrawCrossMark(HWND window, const Vector* point);
 
-// ---------------------------------------------------------------- neighbours not built yet (draw_seams.cpp)
-// The tag text of a reference in device pixels (text drawing).
+// ---------------------------------------------------------------- reference tags (text_drawers.cpp)
+// The tag text of a reference in device pixels.
 int dbDrawRefTagText(HWND window, DbCtrl* db, const Vector* at, const char* text);
+
+// ---------------------------------------------------------------- clipped plot texts (clip_plot.cpp)
 int dbCollectClipText(DbCtrl* db, const Vector* area);
 void dbClipPlotFree();
-// The user's abort of an output job between entities: 1 go on, 0 stop.
-int dbOutUserAbort();

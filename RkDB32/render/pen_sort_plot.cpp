@@ -8,6 +8,7 @@
 #include "RkKinds.h"
 #include "render/entity_draw.h"
 #include "render/masking_lists.h"
+#include "render/output_link.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Survey {
 };
 
 bool abortAsked(Plot& p) {
-  if (p.output && !dbOutUserAbort()) p.aborted = true;
+  if (p.output && !rkvgdi::outUserAbort()) p.aborted = true;
   return p.aborted;
 }
 

@@ -30,6 +30,7 @@
 #include "RkWin.h"
 #include "render/entity_draw.h"
 #include "render/masking_lists.h"
+#include "render/output_link.h"
 #include "render/vgdi_caller_options.h"
 
 namespace {
@@ -334,7 +335,7 @@ RK_API int sysDbOnlyPlotRedraw(DbCtrl* db, HWND window, int mode, const ExtBox* 
   bool aborted = false;
   auto inArea = [&](EntRecord* e) { return !haveArea || sysFindChkAreaCross(db, e, min, max); };
   auto abortAsked = [&] {
-    if (mode == 1 && !aborted && !dbOutUserAbort()) aborted = true;
+    if (mode == 1 && !aborted && !rkvgdi::outUserAbort()) aborted = true;
     return aborted;
   };
   bool references = false;

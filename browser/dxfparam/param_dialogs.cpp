@@ -48,7 +48,7 @@ Entries positional(std::initializer_list<const char*> texts) {
   return out;
 }
 
-struct ListSpec {
+struct ListField {
   int id;
   const char* label;
   uint16_t DxfCvPrm::*field;
@@ -56,7 +56,7 @@ struct ListSpec {
 };
 
 enum class EditKind : uint8_t { kReal, kName, kNameList, kFree, kDigit };
-struct EditSpec {
+struct EditField {
   int id;
   const char* label;  // null: beside the list of its row
   EditKind kind;
@@ -66,20 +66,20 @@ struct EditSpec {
   double lo, hi;      // reals: the range on losing the focus
 };
 
-struct DialogSpec;
-struct ButtonSpec {
+struct DialogLayout;
+struct ButtonField {
   int id;
   const char* label;
-  const DialogSpec* child;
+  const DialogLayout* child;
 };
 
-struct DialogSpec {
+struct DialogLayout {
   const char* name;   // template name
   const char* title;  // UTF-8
   int level;          // 0, 1 or 2: the work copy
-  std::vector<ListSpec> lists;
-  std::vector<EditSpec> edits;
-  std::vector<ButtonSpec> buttons;
+  std::vector<ListField> lists;
+  std::vector<EditField> edits;
+  std::vector<ButtonField> buttons;
   bool paired = false;       // edit i stands beside list i
   int sampleFirst = 0;       // line-type samples (16 controls) from this id, 0 for none
   int sampleRowFirst = 0;    // the first edit of the sample rows
@@ -151,7 +151,7 @@ bool listValue(HWND dialog, int id, uint16_t& value) {
 
 std::string editText(HWND dialog, int id) { return itemText(dialog, id, 1024); }
 
-void showEdit(HWND dialog, const EditSpec& e, DxfCvPrm& r) {
+void showEdit(HWND dialog, const EditField& e, DxfCvPrm& r) {
   SendDlgItemMessageA(dialog, e.id, EM_LIMITTEXT, static_cast<WPARAM>(e.limit), 0);
   switch (e.kind) {
     case EditKind::kReal: {
@@ -166,7 +166,7 @@ void showEdit(HWND dialog, const EditSpec& e, DxfCvPrm& r) {
 }
 
 // The edit's text into its field when it passes the field's check.
-void storeEdit(HWND dialog, const EditSpec& e, DxfCvPrm& r) {
+void storeEdit(HWND dialog, const EditField& e, DxfCvPrm& r) {
   std::string text = editText(dialog, e.id);
   switch (e.kind) {
     case EditKind::kReal: {
@@ -395,7 +395,7 @@ void prepareExportModes(HWND dialog, DxfCvPrm& r) {
 
 const Entries kArrows = positional({"→", "○", "／", "なし"});
 
-const DialogSpec kTerminals = {
+const DialogLayout kTerminals = {
     "DXFTRMIN",
     "DXF → T-Vorn 端末記号設定",
     2,
@@ -409,8 +409,8 @@ const DialogSpec kTerminals = {
     {},
     false, 0, 0, nullptr, nullptr, nullptr, terminalsOk};
 
-std::vector<EditSpec> lineTypeEdits(int first, bool import) {
-  std::vector<EditSpec> out;
+std::vector<EditField> lineTypeEdits(int first, bool import) {
+  std::vector<EditField> out;
   for (int i = 0; i < 16; ++i) {
     size_t field = import ? FIELD(inLineTypeNames) : FIELD(outLineTypeNames);
     out.push_back({first + i, nullptr, import ? EditKind::kNameList : EditKind::kName,
@@ -419,14 +419,14 @@ std::vector<EditSpec> lineTypeEdits(int first, bool import) {
   return out;
 }
 
-const DialogSpec kImportLineTypes = {
+const DialogLayout kImportLineTypes = {
     "LINEIN", "DXF → T-Vorn 線種設定", 1, {}, lineTypeEdits(4080, true), {}, false, 4096, 4080,
     nullptr, nullptr, nullptr, importLineTypesOk};
-const DialogSpec kExportLineTypes = {
+const DialogLayout kExportLineTypes = {
     "LINEOUT", "T-Vorn → DXF 線種設定", 1, {}, lineTypeEdits(4072, false), {}, false, 4093, 4072,
     nullptr, nullptr, nullptr, exportLineTypesOk};
 
-const DialogSpec kImportSizes = {
+const DialogLayout kImportSizes = {
     "INITDIMNLENIN",
     "DXF → T-Vorn 尺度・寸法線項目設定",
     1,
@@ -452,7 +452,7 @@ Entries undefinedWays() {
   return out;
 }
 
-const DialogSpec kConversions = {
+const DialogLayout kConversions = {
     "SYMBDIMNIN",
     "DXF → T-Vorn 寸法線変換方法設定",
     1,
@@ -471,7 +471,7 @@ const DialogSpec kConversions = {
     {{4070, "設定...", &kTerminals}},
     false, 0, 0, prepareConversions, enableConversions, nullptr, nullptr};
 
-const DialogSpec kDimensionValues = {
+const DialogLayout kDimensionValues = {
     "DIMTXTIN",
     "DXF → T-Vorn DXF寸法線のT-Vorn寸法値　変換設定",
     1,
@@ -485,7 +485,7 @@ const DialogSpec kDimensionValues = {
 
 const Entries kStandardUser = positional({"標準", "ユーザ定義"});
 
-const DialogSpec kImport = {
+const DialogLayout kImport = {
     "PARAMIN",
     "DXF → T-Vorn 変換パラメータ設定",
     0,
@@ -505,7 +505,7 @@ const DialogSpec kImport = {
      {4069, "T-Vorn寸法値設定...", &kDimensionValues}},
     false, 0, 0, nullptr, enableImport, importListChanged, nullptr};
 
-const DialogSpec kExportSizes = {
+const DialogLayout kExportSizes = {
     "INITDIMNLENOUT",
     "T-Vorn → DXF 尺度・寸法値初期設定",
     1,
@@ -529,7 +529,7 @@ const DialogSpec kExportSizes = {
 const Entries kLengthModes = positional({"長さ寸法線", "複合図形", "分解する"});
 const Entries kFigureModes = positional({"複合図形", "分解する"});
 
-const DialogSpec kExportModes = {
+const DialogLayout kExportModes = {
     "SYMBDIMNOUT",
     "T-Vorn → DXF 寸法線・シンボル変換方法設定",
     1,
@@ -552,7 +552,7 @@ const DialogSpec kExportModes = {
     {},
     false, 0, 0, prepareExportModes, nullptr, nullptr, nullptr};
 
-const DialogSpec kExport = {
+const DialogLayout kExport = {
     "PARAMOUT",
     "T-Vorn → DXF 変換パラメータ設定",
     0,
@@ -574,13 +574,13 @@ const DialogSpec kExport = {
 
 #undef FIELD
 
-const DialogSpec* const kAllDialogs[] = {&kImport,     &kExport,          &kImportLineTypes, &kExportLineTypes,
+const DialogLayout* const kAllDialogs[] = {&kImport,     &kExport,          &kImportLineTypes, &kExportLineTypes,
                                          &kImportSizes, &kExportSizes,    &kConversions,     &kExportModes,
                                          &kTerminals,   &kDimensionValues};
 
 // ---------------------------------------------------------------- running
 struct Running {
-  const DialogSpec* spec;
+  const DialogLayout* layout;
   StackedDialog stack;
 };
 
@@ -588,31 +588,31 @@ Running* runningOf(HWND dialog) { return reinterpret_cast<Running*>(GetWindowLon
 
 INT_PTR paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-int runLevel(HWND owner, const DialogSpec& spec) {
-  Running running{&spec, {}};
+int runLevel(HWND owner, const DialogLayout& layout) {
+  Running running{&layout, {}};
   return static_cast<int>(
-      DialogBoxParamA(library().instance, spec.name, owner, paramProc, reinterpret_cast<LPARAM>(&running)));
+      DialogBoxParamA(library().instance, layout.name, owner, paramProc, reinterpret_cast<LPARAM>(&running)));
 }
 
-void refreshEnabling(HWND dialog, const DialogSpec& spec) {
-  if (spec.enable) spec.enable(dialog, recordOf(spec.level));
+void refreshEnabling(HWND dialog, const DialogLayout& layout) {
+  if (layout.enable) layout.enable(dialog, recordOf(layout.level));
 }
 
 void onInit(HWND dialog, Running& running) {
-  const DialogSpec& spec = *running.spec;
-  DxfCvPrm& r = recordOf(spec.level);
-  for (const ListSpec& l : spec.lists) fillList(dialog, l.id, l.entries, r.*l.field);
-  for (const EditSpec& e : spec.edits) showEdit(dialog, e, r);
-  if (spec.prepare) spec.prepare(dialog, r);
-  refreshEnabling(dialog, spec);
+  const DialogLayout& layout = *running.layout;
+  DxfCvPrm& r = recordOf(layout.level);
+  for (const ListField& l : layout.lists) fillList(dialog, l.id, l.entries, r.*l.field);
+  for (const EditField& e : layout.edits) showEdit(dialog, e, r);
+  if (layout.prepare) layout.prepare(dialog, r);
+  refreshEnabling(dialog, layout);
   // The samples' controls only mark where the dialog paints them.
-  for (int i = 0; spec.sampleFirst && i < 16; ++i) ShowWindow(GetDlgItem(dialog, spec.sampleFirst + i), SW_HIDE);
+  for (int i = 0; layout.sampleFirst && i < 16; ++i) ShowWindow(GetDlgItem(dialog, layout.sampleFirst + i), SW_HIDE);
   running.stack.push(dialog);
   sysFilebCenterWindow(GetParent(dialog), dialog);
 }
 
 // A second or third level over a copy of this level's record.
-void openLevel(HWND dialog, const DialogSpec& child) {
+void openLevel(HWND dialog, const DialogLayout& child) {
   DxfCvPrm& own = recordOf(child.level - 1);
   DxfCvPrm& next = recordOf(child.level);
   next = own;
@@ -622,10 +622,10 @@ void openLevel(HWND dialog, const DialogSpec& child) {
 }
 
 void onCommand(HWND dialog, Running& running, int id, int code) {
-  const DialogSpec& spec = *running.spec;
-  DxfCvPrm& r = recordOf(spec.level);
+  const DialogLayout& layout = *running.layout;
+  DxfCvPrm& r = recordOf(layout.level);
   if (id == IDOK) {
-    if (spec.ok && !spec.ok(dialog, r)) return;
+    if (layout.ok && !layout.ok(dialog, r)) return;
     running.stack.end(dialog, 1);
     return;
   }
@@ -638,22 +638,22 @@ void onCommand(HWND dialog, Running& running, int id, int code) {
     tvsHelpCallCommand(nullptr);
     return;
   }
-  for (const ListSpec& l : spec.lists) {
+  for (const ListField& l : layout.lists) {
     if (l.id != id || code != CBN_SELCHANGE) continue;
     uint16_t value = 0;
     if (!listValue(dialog, id, value)) return;
     r.*l.field = value;
-    if (spec.listChanged) spec.listChanged(dialog, r, id);
-    refreshEnabling(dialog, spec);
+    if (layout.listChanged) layout.listChanged(dialog, r, id);
+    refreshEnabling(dialog, layout);
     return;
   }
-  for (const EditSpec& e : spec.edits) {
+  for (const EditField& e : layout.edits) {
     if (e.id == id && code == EN_KILLFOCUS) {
       storeEdit(dialog, e, r);
       return;
     }
   }
-  for (const ButtonSpec& b : spec.buttons) {
+  for (const ButtonField& b : layout.buttons) {
     if (b.id == id && code == BN_CLICKED) {
       openLevel(dialog, *b.child);
       return;
@@ -676,8 +676,8 @@ INT_PTR paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_PAINT: {
       Running* running = runningOf(dialog);
-      if (!running || !running->spec->sampleFirst) return kNotHandled;
-      paintSamples(dialog, running->spec->sampleFirst);
+      if (!running || !running->layout->sampleFirst) return kNotHandled;
+      paintSamples(dialog, running->layout->sampleFirst);
       return TRUE;
     }
     case WM_DESTROY: {
@@ -692,7 +692,7 @@ INT_PTR paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------- templates
 constexpr int kRow = 15, kLabelX = 6, kLabelWidth = 104, kControlX = 112, kControlWidth = 150;
 
-std::vector<uint8_t> templateOf(const DialogSpec& spec) {
+std::vector<uint8_t> templateOf(const DialogLayout& layout) {
   struct Item {
     const char* className;
     std::string text;
@@ -705,34 +705,34 @@ std::vector<uint8_t> templateOf(const DialogSpec& spec) {
   constexpr DWORD kCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
   constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
   int width = kControlX + kControlWidth + 6;
-  if (spec.sampleFirst) {
+  if (layout.sampleFirst) {
     for (int i = 0; i < 16; ++i) {
       items.push_back({"Static", std::to_string(i + 1), -1, SS_RIGHT, kLabelX, y + 2, 14, 9});
-      items.push_back({"Edit", "", spec.sampleRowFirst + i, kEdit, 24, y, 150, 12});
+      items.push_back({"Edit", "", layout.sampleRowFirst + i, kEdit, 24, y, 150, 12});
       items.push_back({"Static", sjis(kNativeLineTypes[i]), -1, SS_LEFT, 180, y + 2, 56, 9});
-      items.push_back({"Static", "", spec.sampleFirst + i, SS_LEFT, 240, y + 3, 60, 6});  // hidden at set-up
+      items.push_back({"Static", "", layout.sampleFirst + i, SS_LEFT, 240, y + 3, 60, 6});  // hidden at set-up
       y += kRow;
     }
     width = 306;
   } else {
-    for (size_t i = 0; i < spec.lists.size(); ++i) {
-      const ListSpec& l = spec.lists[i];
+    for (size_t i = 0; i < layout.lists.size(); ++i) {
+      const ListField& l = layout.lists[i];
       items.push_back({"Static", sjis(l.label), -1, SS_LEFT, kLabelX, y + 2, kLabelWidth, 9});
       items.push_back({"ComboBox", "", l.id, kCombo, kControlX, y, kControlWidth, 90});
-      if (spec.paired && i < spec.edits.size()) {
-        items.push_back({"Edit", "", spec.edits[i].id, kEdit, kControlX + kControlWidth + 6, y, 90, 12});
+      if (layout.paired && i < layout.edits.size()) {
+        items.push_back({"Edit", "", layout.edits[i].id, kEdit, kControlX + kControlWidth + 6, y, 90, 12});
         width = kControlX + kControlWidth + 102;
       }
       y += kRow;
     }
-    if (!spec.paired) {
-      for (const EditSpec& e : spec.edits) {
+    if (!layout.paired) {
+      for (const EditField& e : layout.edits) {
         items.push_back({"Static", sjis(e.label), -1, SS_LEFT, kLabelX, y + 2, kLabelWidth, 9});
         items.push_back({"Edit", "", e.id, kEdit, kControlX, y, kControlWidth, 12});
         y += kRow;
       }
     }
-    for (const ButtonSpec& b : spec.buttons) {
+    for (const ButtonField& b : layout.buttons) {
       items.push_back({"Button", sjis(b.label), b.id, BS_PUSHBUTTON | WS_TABSTOP, kControlX, y, kControlWidth, 14});
       y += kRow + 2;
     }
@@ -741,7 +741,7 @@ std::vector<uint8_t> templateOf(const DialogSpec& spec) {
   items.push_back({"Button", sjis("了解"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, width - 150, y, 44, 14});
   items.push_back({"Button", sjis("取消"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, width - 100, y, 44, 14});
   items.push_back({"Button", sjis("ヘルプ"), kHelp, BS_PUSHBUTTON | WS_TABSTOP, width - 50, y, 44, 14});
-  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, width, y + 20, sjis(spec.title));
+  rk::res::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, width, y + 20, sjis(layout.title));
   t.font(9, "System");
   for (const Item& i : items) t.control(i.className, i.text, i.id, i.style, i.x, i.y, i.cx, i.cy);
   return t.bytes();
@@ -750,7 +750,7 @@ std::vector<uint8_t> templateOf(const DialogSpec& spec) {
 }  // namespace
 
 void registerParameterDialogs(HMODULE module) {
-  for (const DialogSpec* spec : kAllDialogs) rk::res::add(module, RT_DIALOG, spec->name, templateOf(*spec));
+  for (const DialogLayout* layout : kAllDialogs) rk::res::add(module, RT_DIALOG, layout->name, templateOf(*layout));
 }
 
 }  // namespace fileb

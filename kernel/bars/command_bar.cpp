@@ -15,7 +15,7 @@
 #include "bar_metrics.h"
 #include "bar_window.h"
 #include "bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "commands/command_stack.h"
 #include "dialogs/text_entry.h"
 #include "kernel_resources.h"

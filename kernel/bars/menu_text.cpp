@@ -6,7 +6,7 @@
 
 #include "RkPlatform.h"
 #include "RkSys32.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "bar_metrics.h"
 #include "bar_window.h"
 #include "bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "paper_scale_box.h"

@@ -7,7 +7,7 @@
 #include "RkMac32.h"
 #include "RkSys32.h"
 #include "command_registry.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "command_stack.h"
 
 namespace krnl {

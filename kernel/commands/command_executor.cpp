@@ -10,11 +10,11 @@
 #include "RkSys32.h"
 #include "bars/bars.h"
 #include "command_registry.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "command_stack.h"
 #include "windows/draw_windows.h"
 #include "windows/frame_window.h"
-#include "windows/window_seams.h"
+#include "windows/window_links.h"
 
 namespace krnl {
 

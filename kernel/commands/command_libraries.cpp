@@ -4,7 +4,7 @@
 // of the library table (terminated, its commands unregistered, unloaded).
 // Loading a plug-in runs its code; that is what it is there for.
 #include "RkSys32.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "ring_list.h"
 
 namespace krnl {

@@ -15,7 +15,7 @@
 #include "RkPlatform.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "command_stack.h"
 #include "windows/draw_windows.h"
 

@@ -4,7 +4,7 @@
 // the popup of the running command's group, and the default procedure.
 #include "RkSys32.h"
 #include "command_registry.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "kernel_state.h"
 
 namespace krnl {

@@ -7,7 +7,7 @@
 #include "RkMac32.h"
 #include "RkSys32.h"
 #include "command_registry.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "kernel_state.h"
 #include "ring_list.h"
 

@@ -5,7 +5,7 @@
 #include "RkSys32.h"
 #include "command_stack.h"
 #include "windows/draw_windows.h"
-#include "windows/window_seams.h"
+#include "windows/window_links.h"
 
 namespace krnl {
 

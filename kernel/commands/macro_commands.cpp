@@ -11,7 +11,7 @@
 #include "RkRtl32.h"
 #include "RkSys32.h"
 #include "command_registry.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "command_stack.h"
 #include "kernel_state.h"
 

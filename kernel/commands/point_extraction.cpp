@@ -12,7 +12,7 @@
 #include "RkKinds.h"
 #include "RkSys32.h"
 #include "RkSys32/command_bar.h"
-#include "command_seams.h"
+#include "command_links.h"
 #include "command_stack.h"
 #include "kernel_state.h"
 #include "windows/draw_windows.h"

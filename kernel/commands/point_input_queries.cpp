@@ -1,6 +1,6 @@
 // The queries of the drawing windows about the running command's point
-// input; see command_seams.h.
-#include "command_seams.h"
+// input; see command_links.h.
+#include "command_links.h"
 
 #include "RkSys32.h"
 #include "command_stack.h"

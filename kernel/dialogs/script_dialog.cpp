@@ -13,7 +13,7 @@
 #include "RkSys32/draw_helpers.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "script_dialog.h"

@@ -14,7 +14,7 @@
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "menu_tree.h"
-#include "window_seams.h"
+#include "window_links.h"
 #include "windows/frame_window.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "RkSys32.h"
 #include "RkSys32/commands.h"
 #include "draw_windows.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bars/bars.h"
 #include "frame_window.h"
 #include "menu_tree.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

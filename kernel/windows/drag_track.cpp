@@ -11,7 +11,7 @@
 #include "RkSys32/cursor.h"
 #include "RkSrvc32.h"
 #include "RkSys32.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "draw_windows.h"
 #include "mdi_windows.h"
 

@@ -4,7 +4,7 @@
 // becomes an MDI child), and the walks the frame and the dialogs ask for.
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "draw_windows.h"
 #include "frame_window.h"
 

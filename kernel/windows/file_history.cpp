@@ -10,7 +10,7 @@
 #include "RkSys32.h"
 #include "frame_window.h"
 #include "menu_tree.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

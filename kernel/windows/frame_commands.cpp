@@ -11,10 +11,10 @@
 #include "RkSrvc32.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "commands/command_stack.h"
 #include "draw_windows.h"
-#include "window_seams.h"
+#include "window_links.h"
 #include "windows/frame_window.h"
 
 namespace krnl {

@@ -6,12 +6,12 @@
 #include "RkDB32/system_colours.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "commands/command_stack.h"
 #include "frame_window.h"
 #include "mdi_windows.h"
 #include "system_objects.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

@@ -11,14 +11,14 @@
 #include "RkSys32.h"
 #include "bar_font.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "frame_commands.h"
 #include "help.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "mdi_windows.h"
 #include "system_objects.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

@@ -7,14 +7,14 @@
 #include "RkDB32/redraw.h"
 #include "RkSys32.h"
 #include "bars/bars.h"
-#include "commands/command_seams.h"
+#include "commands/command_links.h"
 #include "draw_windows.h"
 #include "frame_window.h"
 #include "kernel_resources.h"
 #include "kernel_state.h"
 #include "mdi_windows.h"
 #include "system_objects.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace {
 

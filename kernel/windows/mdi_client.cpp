@@ -7,7 +7,7 @@
 
 #include "bars/bars.h"
 #include "kernel_state.h"
-#include "window_seams.h"
+#include "window_links.h"
 #include "windows/frame_window.h"
 
 namespace krnl {

@@ -15,7 +15,7 @@
 #include "kernel_state.h"
 #include "bars/bars.h"
 #include "menu_tree.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

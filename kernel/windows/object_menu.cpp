@@ -10,7 +10,7 @@
 #include "RkSys32/sub_commands.h"
 #include "bars/bars.h"
 #include "menu_tree.h"
-#include "window_seams.h"
+#include "window_links.h"
 
 namespace krnl {
 

@@ -75,7 +75,7 @@ RK_PLAT_API unsigned _dos_findclose(struct find_t* record);  // releases a searc
 RK_PLAT_API unsigned _dos_getfileattr(const char* path, unsigned* attributes);
 
 // Directory lists of dialogs. DlgDirListLF fills the list box `listId` of
-// the dialog with the entries of `specification` (a folder and a pattern,
+// the dialog with the entries of `pathPattern` (a folder and a pattern,
 // "C:\DATA\*.PIW"): the matching files unless DDL_EXCLUSIVE, with
 // DDL_DIRECTORY "[..]" (below a root) and the subfolders as "[name]", with
 // DDL_DRIVES the drives as "[-x-]" (this platform's one drive is the root,
@@ -94,9 +94,9 @@ RK_PLAT_API unsigned _dos_getfileattr(const char* path, unsigned* attributes);
 #define DDL_ARCHIVE 0x0020
 #define DDL_DRIVES 0x4000
 #define DDL_EXCLUSIVE 0x8000
-RK_PLAT_API int DlgDirListLF(HWND dialog, const char* specification, int listId, int labelId, UINT flags);
+RK_PLAT_API int DlgDirListLF(HWND dialog, const char* pathPattern, int listId, int labelId, UINT flags);
 RK_PLAT_API BOOL DlgDirSelectExLF(HWND dialog, char* buffer, int size, int listId);
-RK_PLAT_API int DlgDirListComboBoxA(HWND dialog, char* specification, int comboId, int labelId, UINT flags);
+RK_PLAT_API int DlgDirListComboBoxA(HWND dialog, char* pathPattern, int comboId, int labelId, UINT flags);
 RK_PLAT_API BOOL DlgDirSelectComboBoxExA(HWND dialog, char* buffer, int size, int comboId);
 
 // Nonzero when byte `position` of `text` is the lead byte of a double-byte

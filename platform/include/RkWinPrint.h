@@ -59,7 +59,7 @@ RK_PLAT_API BOOL WriteProfileStringA(const char* section, const char* key, const
 // bytes) follows it in the same block.
 typedef struct _devicemodeA {
   BYTE dmDeviceName[CCHDEVICENAME];
-  WORD dmSpecVersion;
+  WORD dmFormatVersion;
   WORD dmDriverVersion;
   WORD dmSize;          // bytes of the public part
   WORD dmDriverExtra;   // bytes of the driver's part behind it

@@ -11,7 +11,7 @@ namespace rk::print {
 
 namespace {
 
-constexpr WORD kSpecVersion = 0x0401;
+constexpr WORD kFormatVersion = 0x0401;
 constexpr WORD kDriverVersion = 0x0100;
 constexpr DWORD kFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY |
                           DM_YRESOLUTION | DM_TTOPTION;
@@ -45,7 +45,7 @@ char* packText(const std::string& text, BYTE* floor, BYTE** end) {
 void fillDevMode(DEVMODEA* out, const std::string& name, const PrinterSettings& s) {
   std::memset(out, 0, kDevModeBytes);
   std::strncpy(reinterpret_cast<char*>(out->dmDeviceName), name.c_str(), CCHDEVICENAME - 1);
-  out->dmSpecVersion = kSpecVersion;
+  out->dmFormatVersion = kFormatVersion;
   out->dmDriverVersion = kDriverVersion;
   out->dmSize = sizeof(DEVMODEA);
   out->dmDriverExtra = kDriverExtra;

@@ -1,5 +1,5 @@
 // Directory lists of dialogs: a list box or combo box filled with the files,
-// subfolders and drives of a specification, and the selected entry read
+// subfolders and drives of a path pattern, and the selected entry read
 // back as a folder, a drive or a file. Folders are shown in brackets, drives
 // as "[-x-]"; this platform has one drive, the root "/".
 #include <algorithm>
@@ -40,26 +40,26 @@ std::string currentDirectory() {
   return n > 0 && n < sizeof buffer ? std::string(buffer) : std::string();
 }
 
-// The folder and the pattern of a specification: the text up to its last
-// separator and the rest ("*.*" when empty); a specification that names a
+// The folder and the pattern of a path pattern: the text up to its last
+// separator and the rest ("*.*" when empty); a path pattern that names a
 // folder lists all of it; one without a folder lists the current one.
-void splitSpecification(const std::string& spec, std::string* folder, std::string* pattern) {
-  if (!spec.empty() && spec.find_first_of("*?") == std::string::npos && isFolder(spec)) {
-    *folder = spec;
+void splitPathPattern(const std::string& pathPattern, std::string* folder, std::string* pattern) {
+  if (!pathPattern.empty() && pathPattern.find_first_of("*?") == std::string::npos && isFolder(pathPattern)) {
+    *folder = pathPattern;
     *pattern = kAllEntries;
     return;
   }
   size_t cut = std::string::npos;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    if (separatorAt(spec, i) || (i == 1 && spec[1] == ':')) cut = i;
+  for (size_t i = 0; i < pathPattern.size(); ++i) {
+    if (separatorAt(pathPattern, i) || (i == 1 && pathPattern[1] == ':')) cut = i;
   }
   if (cut == std::string::npos) {
     *folder = currentDirectory();
-    *pattern = spec;
+    *pattern = pathPattern;
   } else {
-    *folder = spec.substr(0, cut + 1);
+    *folder = pathPattern.substr(0, cut + 1);
     if (folder->size() > 1 && separatorAt(*folder, folder->size() - 1) && !isRoot(*folder)) folder->pop_back();
-    *pattern = spec.substr(cut + 1);
+    *pattern = pathPattern.substr(cut + 1);
   }
   if (pattern->empty()) *pattern = kAllEntries;
 }
@@ -68,9 +68,9 @@ bool lessFolded(const std::string& a, const std::string& b) { return lstrcmpiA(a
 
 // The entries of one folder as the lists show them, files first; false
 // when the folder cannot be listed.
-bool entriesOf(const std::string& spec, UINT flags, std::string* folderOut, std::vector<std::string>* out) {
+bool entriesOf(const std::string& pathPattern, UINT flags, std::string* folderOut, std::vector<std::string>* out) {
   std::string folder, pattern;
-  splitSpecification(spec, &folder, &pattern);
+  splitPathPattern(pathPattern, &folder, &pattern);
   if (folder.empty() || !isFolder(folder)) return false;
   std::vector<std::string> files, folders;
   WIN32_FIND_DATAA found;
@@ -142,11 +142,11 @@ BOOL selectedEntry(HWND control, UINT getCurrent, UINT getLength, UINT getText, 
 
 }  // namespace
 
-RK_PLAT_API int DlgDirListLF(HWND dialog, const char* specification, int listId, int labelId, UINT flags) {
+RK_PLAT_API int DlgDirListLF(HWND dialog, const char* pathPattern, int listId, int labelId, UINT flags) {
   HWND list = GetDlgItem(dialog, listId);
   std::string folder;
   std::vector<std::string> entries;
-  if (!list || !specification || !entriesOf(specification, flags, &folder, &entries)) return 0;
+  if (!list || !pathPattern || !entriesOf(pathPattern, flags, &folder, &entries)) return 0;
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (const std::string& e : entries) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
   if (labelId) SetDlgItemTextA(dialog, labelId, folder.c_str());
@@ -157,11 +157,11 @@ RK_PLAT_API BOOL DlgDirSelectExLF(HWND dialog, char* buffer, int size, int listI
   return selectedEntry(GetDlgItem(dialog, listId), LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, buffer, size);
 }
 
-RK_PLAT_API int DlgDirListComboBoxA(HWND dialog, char* specification, int comboId, int labelId, UINT flags) {
+RK_PLAT_API int DlgDirListComboBoxA(HWND dialog, char* pathPattern, int comboId, int labelId, UINT flags) {
   HWND combo = GetDlgItem(dialog, comboId);
   std::string folder;
   std::vector<std::string> entries;
-  if (!combo || !specification || !entriesOf(specification, flags, &folder, &entries)) return 0;
+  if (!combo || !pathPattern || !entriesOf(pathPattern, flags, &folder, &entries)) return 0;
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   for (const std::string& e : entries) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
   if (labelId) SetDlgItemTextA(dialog, labelId, folder.c_str());

@@ -30,7 +30,7 @@ constexpr uint16_t kPartCode = 4;     // the sub-entity number, read as a word
 // ---------------------------------------------------------------- kinds and values
 
 // One value of an entity's block: its attribute code and its caption.
-struct ValueSpec {
+struct BlockValue {
   uint16_t code;
   std::string caption;
 };
@@ -43,7 +43,7 @@ std::string kindName(uint8_t kind);
 // The caption of a row marker.
 std::string markerCaption(int marker);
 // The values of the entity's block by the content flags, in order.
-std::vector<ValueSpec> blockValues(const EntityHndl& h, uint16_t content);
+std::vector<BlockValue> blockValues(const EntityHndl& h, uint16_t content);
 
 // An attribute value as cells give it or the entity has it.
 struct CellValue {

@@ -189,8 +189,8 @@ std::string markerCaption(int marker) {
   }
 }
 
-std::vector<ValueSpec> blockValues(const EntityHndl& h, uint16_t content) {
-  std::vector<ValueSpec> out;
+std::vector<BlockValue> blockValues(const EntityHndl& h, uint16_t content) {
+  std::vector<BlockValue> out;
   const KindEntry* k = h.ent ? kindEntry(h.ent->kind) : nullptr;
   if (!k || !k->written) return out;
   uint8_t kind = h.ent->kind;

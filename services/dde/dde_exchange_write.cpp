@@ -37,11 +37,11 @@ std::string parameterBlock(const EntityHndl& h, uint16_t content, int* rows) {
   if (names) text += markerCaption(kMarkEntity) + "\t";
   text += std::to_string(tvsEnthGetID(&h)) + "\t" + kindName(h.ent->kind) + "\r\n";
   *rows = 1;
-  for (const ValueSpec& spec : blockValues(h, content)) {
+  for (const BlockValue& item : blockValues(h, content)) {
     CellValue v;
-    if (!entityValue(h, 0, spec.code, &v)) continue;
-    text += std::to_string(spec.code) + "\t";
-    if (names) text += spec.caption + "\t";
+    if (!entityValue(h, 0, item.code, &v)) continue;
+    text += std::to_string(item.code) + "\t";
+    if (names) text += item.caption + "\t";
     text += valueCells(v) + "\r\n";
     ++*rows;
   }

@@ -17,7 +17,7 @@ namespace {
 
 std::string pair(const std::string& key, const std::string& value) { return key + "\r\n " + value + "\r\n"; }
 
-// The run settings as they are specified, key by key.
+// The run settings the runner must write, key by key.
 std::string expectedRunSettings(int version, int adjustment, int mode, const std::string& folder) {
   std::string t = pair("CMD_ALL", "---------------");
   if (version <= 4)

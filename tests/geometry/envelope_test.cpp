@@ -91,7 +91,7 @@ std::string describe(const std::vector<Seg>& v) {
   return s;
 }
 
-struct LineSpec {
+struct TestLine {
   Seg s;
   uint8_t lineType = 1;
   uint16_t layer = 1;
@@ -99,7 +99,7 @@ struct LineSpec {
   const char* propName = nullptr;
   const char* propValue = nullptr;
 };
-LineSpec line(double x1, double y1, double x2, double y2) { return {Seg{x1, y1, x2, y2}}; }
+TestLine line(double x1, double y1, double x2, double y2) { return {Seg{x1, y1, x2, y2}}; }
 
 // What the drawing holds, as far as a run may change it.
 struct Snapshot {
@@ -129,7 +129,7 @@ class Envelope : public srvctest::DocumentTest {
     ASSERT_NE(id_, 0);
     ASSERT_EQ(sysDbUndoStart(id_), 1);
   }
-  uint32_t put(const LineSpec& l) {
+  uint32_t put(const TestLine& l) {
     LineParam p{{l.s.x1, l.s.y1}, {l.s.x2, l.s.y2}};
     Attr a{};
     a.color1 = 1, a.color2 = l.color2, a.layer = l.layer, a.lineType = l.lineType, a.pen1 = 1, a.pen2 = l.pen2;
@@ -146,8 +146,8 @@ class Envelope : public srvctest::DocumentTest {
     EXPECT_EQ(sysDbPutLine(id_, &p, &a, &db, &e), 1);
     return e ? e->id : 0;
   }
-  void putAll(const std::vector<LineSpec>& lines) {
-    for (const LineSpec& l : lines) put(l);
+  void putAll(const std::vector<TestLine>& lines) {
+    for (const TestLine& l : lines) put(l);
     ASSERT_EQ(sysDbUndoStart(id_), 1);  // the command's own step
   }
   int run(std::vector<Vector> points, uint16_t lineType = 1) {
@@ -233,7 +233,7 @@ TEST_F(Envelope, RefusedRegionsChangeNothing) {
 }
 
 TEST_F(Envelope, NothingOfASelectedLineTypeChangesNothing) {
-  LineSpec l = line(0, 0, 10, 0);
+  TestLine l = line(0, 0, 10, 0);
   l.lineType = 2;
   putAll({l});
   Snapshot before = snapshot();
@@ -255,7 +255,7 @@ TEST_F(Envelope, ALineOverAnEdgesBoxIsTakenAndAFarLineIsNot) {
 }
 
 TEST_F(Envelope, AClosingRepeatAndZeroEdgesMakeTheSameOutline) {
-  std::vector<LineSpec> lines = {line(-5, 5, 15, 5), line(5, -5, 5, 15)};
+  std::vector<TestLine> lines = {line(-5, 5, 15, 5), line(5, -5, 5, 15)};
   putAll(lines);
   ASSERT_EQ(run({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 1);
   std::vector<Seg> plain = shown();
@@ -277,11 +277,11 @@ TEST_F(Envelope, ALoopCutsTheLinesInsideIt) {
 // With a loop cut, nothing merges; two collinear lines on the region's edge
 // tell whether a loop was found.
 TEST_F(Envelope, TheLoopSearchOnlyMovesForward) {
-  LineSpec s1 = line(0, 0, 10, 0), s2 = line(10, 0, 10, 10), s3 = line(10, 10, 0, 10), s4 = line(0, 10, 0, 0);
-  LineSpec across = line(5, -5, 5, 15), m1 = line(31, -5, 31, 4), m2 = line(31, 2, 31, 15);
+  TestLine s1 = line(0, 0, 10, 0), s2 = line(10, 0, 10, 10), s3 = line(10, 10, 0, 10), s4 = line(0, 10, 0, 0);
+  TestLine across = line(5, -5, 5, 15), m1 = line(31, -5, 31, 4), m2 = line(31, 2, 31, 15);
   struct Case {
     const char* why;
-    std::vector<LineSpec> lines;
+    std::vector<TestLine> lines;
     bool merged;
   } cases[] = {
       {"the sides in order close a loop", {s1, s2, s3, s4, across, m1, m2}, false},
@@ -304,8 +304,8 @@ TEST_F(Envelope, TheLoopSearchOnlyMovesForward) {
 
 // ---------------------------------------------------------------- merging
 TEST_F(Envelope, CollinearLinesOfEqualAttributesMerge) {
-  LineSpec a = line(0, 0, 10, 0), b = line(5, 0, 15, 0), gapped = line(12, 0, 20, 0);
-  LineSpec colour2 = b, pen2 = b, layer = b, propA = a, propB = b, propOther = b;
+  TestLine a = line(0, 0, 10, 0), b = line(5, 0, 15, 0), gapped = line(12, 0, 20, 0);
+  TestLine colour2 = b, pen2 = b, layer = b, propA = a, propB = b, propOther = b;
   colour2.color2 = 5;
   pen2.pen2 = 4;
   layer.layer = 2;
@@ -314,7 +314,7 @@ TEST_F(Envelope, CollinearLinesOfEqualAttributesMerge) {
   propOther.propValue = "13";
   struct Case {
     const char* why;
-    std::vector<LineSpec> lines;
+    std::vector<TestLine> lines;
     std::vector<Seg> expected;
   } cases[] = {
       {"overlapping", {a, b}, {{0, 0, 15, 0}}},
@@ -338,7 +338,7 @@ TEST_F(Envelope, CollinearLinesOfEqualAttributesMerge) {
 TEST_F(Envelope, LinesFreeAtBothEndsSpanTheOutermostCrossings) {
   struct Case {
     const char* why;
-    std::vector<LineSpec> lines;
+    std::vector<TestLine> lines;
     std::vector<Seg> expected;
   } cases[] = {
       {"two crossings",
@@ -360,10 +360,10 @@ TEST_F(Envelope, LinesFreeAtBothEndsSpanTheOutermostCrossings) {
 }
 
 TEST_F(Envelope, ALineFreeAtOneEndReachesTheCrossingItPrefers) {
-  LineSpec v1 = line(8, -5, 8, 25), v2 = line(12, -5, 12, 25);
+  TestLine v1 = line(8, -5, 8, 25), v2 = line(12, -5, 12, 25);
   struct Case {
     const char* why;
-    std::vector<LineSpec> lines;
+    std::vector<TestLine> lines;
     std::vector<Seg> expected;
   } cases[] = {
       {"it grows to the crossing nearest its fixed end", {line(-5, 10, 5, 10), v1, v2},
@@ -386,10 +386,10 @@ TEST_F(Envelope, ALineFreeAtOneEndReachesTheCrossingItPrefers) {
 
 // ---------------------------------------------------------------- trimming
 TEST_F(Envelope, LinesLoseTheStretchBetweenTheirFirstCrossings) {
-  LineSpec l = line(-5, 10, 25, 10), v1 = line(5, -5, 5, 25), v2 = line(15, -5, 15, 25);
+  TestLine l = line(-5, 10, 25, 10), v1 = line(5, -5, 5, 25), v2 = line(15, -5, 15, 25);
   struct Case {
     const char* why;
-    std::vector<LineSpec> lines;
+    std::vector<TestLine> lines;
     double regionLeft;  // the region runs from (regionLeft, 0) to (20, 20)
     std::vector<Seg> expected;
   } cases[] = {
@@ -414,7 +414,7 @@ TEST_F(Envelope, LinesLoseTheStretchBetweenTheirFirstCrossings) {
 }
 
 // ---------------------------------------------------------------- cancel, failure, repetition
-std::vector<LineSpec> squareAndLines() {
+std::vector<TestLine> squareAndLines() {
   return {line(0, 0, 10, 0),  line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0),
           line(-5, 5, 15, 5), line(3, 2, 7, 2),    line(31, -5, 31, 4), line(31, 2, 31, 15)};
 }

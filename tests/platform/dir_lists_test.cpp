@@ -1,5 +1,5 @@
 // The directory lists of dialogs (files, subfolders and the drive of a
-// specification in a list or combo box, and the selection read back) and
+// path pattern in a list or combo box, and the selection read back) and
 // the free space of a volume.
 #include <algorithm>
 #include <cstring>
@@ -48,10 +48,10 @@ class DirListTest : public WindowTest {
   HWND dialog_ = nullptr;
 };
 
-TEST_F(DirListTest, EntriesBySpecificationAndFlags) {
+TEST_F(DirListTest, EntriesByPathPatternAndFlags) {
   const std::string folder = engine(dir_);
   struct Case {
-    std::string spec;
+    std::string pathPattern;
     UINT flags;
     std::vector<std::string> entries;
   };
@@ -65,17 +65,17 @@ TEST_F(DirListTest, EntriesBySpecificationAndFlags) {
       {"/*.*", DDL_DIRECTORY | DDL_EXCLUSIVE, {}},  // the root has no parent entry (its folders vary)
   };
   for (const Case& c : cases) {
-    char spec[512];
-    std::snprintf(spec, sizeof spec, "%s", c.spec.c_str());
+    char pathPattern[512];
+    std::snprintf(pathPattern, sizeof pathPattern, "%s", c.pathPattern.c_str());
     SetCurrentDirectoryA("/");
-    ASSERT_NE(DlgDirListLF(dialog_, spec, 10, 12, c.flags), 0) << c.spec;
+    ASSERT_NE(DlgDirListLF(dialog_, pathPattern, 10, 12, c.flags), 0) << c.pathPattern;
     std::vector<std::string> got = list(10);
-    if (c.spec == "/*.*") {
+    if (c.pathPattern == "/*.*") {
       EXPECT_EQ(std::count(got.begin(), got.end(), "[..]"), 0);
       EXPECT_EQ(rk::wintest::windowText(GetDlgItem(dialog_, 12)), "/");
     } else {
-      EXPECT_EQ(got, c.entries) << c.spec;
-      EXPECT_EQ(rk::nativePath(rk::wintest::windowText(GetDlgItem(dialog_, 12))), rk::nativePath(folder)) << c.spec;
+      EXPECT_EQ(got, c.entries) << c.pathPattern;
+      EXPECT_EQ(rk::nativePath(rk::wintest::windowText(GetDlgItem(dialog_, 12))), rk::nativePath(folder)) << c.pathPattern;
     }
     char current[512] = "";
     GetCurrentDirectoryA(sizeof current, current);
@@ -89,9 +89,9 @@ TEST_F(DirListTest, EntriesBySpecificationAndFlags) {
 }
 
 TEST_F(DirListTest, SelectionsReadBackAsFoldersDrivesOrFiles) {
-  char spec[512];
-  std::snprintf(spec, sizeof spec, "%s/*.piw", engine(dir_).c_str());
-  ASSERT_NE(DlgDirListLF(dialog_, spec, 10, 0, DDL_DIRECTORY | DDL_DRIVES), 0);
+  char pathPattern[512];
+  std::snprintf(pathPattern, sizeof pathPattern, "%s/*.piw", engine(dir_).c_str());
+  ASSERT_NE(DlgDirListLF(dialog_, pathPattern, 10, 0, DDL_DIRECTORY | DDL_DRIVES), 0);
   struct Case {
     std::string entry;
     BOOL folder;
