@@ -570,13 +570,8 @@ int showPrmFile(HWND dialog, const std::string& path, bool force) {
   }
   if (!sameText(folderOf(path), dialogFolder(dialog))) return 0;
   if (exists) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path.c_str(), &found);
-    WORD date = 0, time = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
-      FileTimeToDosDateTime(&found.ftLastWriteTime, &date, &time);
-    }
+    WORD date = 0;
+    fileDosDate(path, &date);
     showDate(dialog, (date >> 9) + 1980 - 1900, (date >> 5) & 15, date & 31);
   } else {
     uint16_t year = 0, month = 0, day = 0;

@@ -37,6 +37,16 @@ LRESULT Subclass::original(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return CallWindowProcA(original_, window, message, wParam, lParam);
 }
 
+bool fileDosDate(const std::string& path, WORD* date) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  WORD time = 0;
+  FileTimeToDosDateTime(&found.ftLastWriteTime, date, &time);
+  return true;
+}
+
 std::string listItemText(HWND list, int index) {
   LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return {};
@@ -74,15 +84,11 @@ bool sortListBox(HWND list, const std::string& folder, uint16_t mode, bool dosDa
     *tail = e;
     tail = &e->next;
     if (dosDates) {
-      WIN32_FIND_DATAA found;
-      HANDLE search = FindFirstFileA(joinPath(folder, name).c_str(), &found);
-      if (search == INVALID_HANDLE_VALUE) {
+      WORD date = 0;
+      if (!fileDosDate(joinPath(folder, name), &date)) {
         complete = false;
         break;
       }
-      FindClose(search);
-      WORD date = 0, time = 0;
-      FileTimeToDosDateTime(&found.ftLastWriteTime, &date, &time);
       e->fileDate = date;
     }
   }

@@ -36,6 +36,8 @@ class Subclass {
 
 // The text of list item `index` ("" when it cannot be read).
 std::string listItemText(HWND list, int index);
+// The DOS date of a file's last write; false when the file cannot be found.
+bool fileDosDate(const std::string& path, WORD* date);
 // Deletes every item whose lower-cased text does not contain "." followed
 // by one of the (lower-cased) extensions.
 void keepExtensions(HWND list, const std::vector<std::string>& extensions);

@@ -36,7 +36,6 @@ constexpr char kRevisionStart[] = "T-Vorn Larchet V";
 constexpr uint32_t kCreateExclusive = OF_CREATE | OF_SHARE_EXCLUSIVE | OF_READWRITE;
 constexpr uint32_t kReadExclusive = OF_READ | OF_SHARE_EXCLUSIVE;
 constexpr UINT kShared = GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE;
-constexpr uint16_t kLoadIntoDocument = 6;
 constexpr size_t kTextFormatBytes = 520;
 constexpr int kClassNameSize = 80;
 

@@ -14,6 +14,9 @@ struct DrawWindowRecord;
 
 namespace ole {
 
+// The load flags of a drawing file read into an open document.
+constexpr uint16_t kLoadIntoDocument = 6;
+
 // The process's server record, handed to every creation.
 struct OleServer {
   const void* methods;    // the server method table

@@ -31,7 +31,6 @@ namespace ole {
 
 namespace {
 
-constexpr uint16_t kLoadIntoDocument = 6;
 constexpr uint32_t kLockMode = OF_SHARE_DENY_WRITE;
 constexpr uint8_t kServerAlive = 0x01;
 constexpr uint8_t kServerEmbeddingStart = 0x02;
