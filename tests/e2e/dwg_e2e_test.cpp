@@ -272,16 +272,23 @@ TEST_F(DwgRoad, EverySampleDwgConvertsBackToADxfThatEzdxfReads) {
 
 // ---------------------------------------------------------------- damage
 
-// Each damaged copy of a sample ends with exit code 2 and a line naming the
-// file and the cause, in time, and leaves no drawing and no work file.
-void expectRefused(const Outcome& o, const std::string& name) {
-  EXPECT_FALSE(o.hung) << "no end within the limit";
-  EXPECT_EQ(o.signal, 0) << "ended by a signal";
-  EXPECT_EQ(o.code, 2) << o.err;
-  EXPECT_NE(o.err.find("dconv: " + name + ": "), std::string::npos) << o.err;
-}
+class DamagedDwg : public DwgRoad {
+ protected:
+  // A damaged copy of a sample ends with exit code 2 and a line naming the
+  // file and the cause, in time, and leaves no drawing and no work file.
+  void expectRefused(const std::string& bytes) {
+    writeText(dir_ / "damaged.dwg", bytes);
+    Outcome o = toPiw(dir_ / "damaged.dwg", "damaged.piw");
+    EXPECT_FALSE(o.hung) << "no end within the limit";
+    EXPECT_EQ(o.signal, 0) << "ended by a signal";
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_NE(o.err.find("dconv: " + path("damaged.dwg") + ": "), std::string::npos) << o.err;
+    EXPECT_EQ(filesLeft({"damaged.dwg"}), std::vector<std::string>{});
+    fs::remove(dir_ / "damaged.piw");
+  }
+};
 
-TEST_F(DwgRoad, ACutDwgEndsWithItsCauseAndLeavesNothing) {
+TEST_F(DamagedDwg, ACutDwgEndsWithItsCauseAndLeavesNothing) {
   RK_SKIP_WITHOUT_CORPUS();
   SKIP_WITHOUT_DWG_ENGINE();
   for (const char* sample : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1021.dwg"}) {
@@ -290,16 +297,12 @@ TEST_F(DwgRoad, ACutDwgEndsWithItsCauseAndLeavesNothing) {
     for (size_t k = 1; k <= 7; ++k) lengths.push_back(whole.size() * k / 8);
     for (size_t length : lengths) {
       SCOPED_TRACE(std::string(sample) + " cut at " + std::to_string(length));
-      writeText(dir_ / "cut.dwg", whole.substr(0, length));
-      Outcome o = toPiw(dir_ / "cut.dwg", "cut.piw");
-      expectRefused(o, path("cut.dwg"));
-      EXPECT_EQ(filesLeft({"cut.dwg"}), std::vector<std::string>{});
-      fs::remove(dir_ / "cut.piw");
+      expectRefused(whole.substr(0, length));
     }
   }
 }
 
-TEST_F(DwgRoad, ADwgWithFlippedBytesEndsWithItsCauseAndLeavesNothing) {
+TEST_F(DamagedDwg, ADwgWithFlippedBytesEndsWithItsCauseAndLeavesNothing) {
   RK_SKIP_WITHOUT_CORPUS();
   SKIP_WITHOUT_DWG_ENGINE();
   for (const char* sample : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"}) {
@@ -311,11 +314,7 @@ TEST_F(DwgRoad, ADwgWithFlippedBytesEndsWithItsCauseAndLeavesNothing) {
       SCOPED_TRACE(std::string(sample) + " flipped at " + std::to_string(at));
       std::string bytes = whole;
       for (size_t i = at; i < at + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
-      writeText(dir_ / "flipped.dwg", bytes);
-      Outcome o = toPiw(dir_ / "flipped.dwg", "flipped.piw");
-      expectRefused(o, path("flipped.dwg"));
-      EXPECT_EQ(filesLeft({"flipped.dwg"}), std::vector<std::string>{});
-      fs::remove(dir_ / "flipped.piw");
+      expectRefused(bytes);
     }
   }
 }

@@ -4,6 +4,7 @@
 // cannot be read, 3 when WORK cannot be written; on failure one line on
 // standard error names the source and the cause, and no WORK is left.
 import { closeSync, openSync, unlinkSync } from 'node:fs';
+import { setFlagsFromString } from 'node:v8';
 
 import { writeEntities, writeBlocks } from './blocks.mjs';
 import { Drawing } from './drawing.mjs';
@@ -12,6 +13,11 @@ import { writeHeader } from './header.mjs';
 import { loadLibreDwg, readDwg, ReadFailure } from './libredwg.mjs';
 import { writeObjects } from './objects.mjs';
 import { writeTables } from './tables.mjs';
+
+// LibreDWG's code is compiled once, by the quick compiler only: compiling
+// it again for speed costs more time and memory than a drawing of some
+// megabytes takes to read (half the CPU time and memory in all).
+setFlagsFromString('--liftoff-only');
 
 const kExitUnreadable = 1;
 const kExitUsage = 2;
