@@ -1,10 +1,11 @@
 // DWG sources converted as a user converts them, LibreDWG reading them:
 // each sample DWG of the corpus gives the native records its DXF twin gives
 // and converts back to a DXF that ezdxf reads; damaged DWGs end with their
-// cause and leave nothing behind; a cancel while LibreDWG reads leaves no
-// engine process; names and contents that disagree, a missing Node.js or
-// LibreDWG package, and a DWG destination. The tests that need Node.js and
-// the package skip, saying so, where scripts/setup has not installed them.
+// cause and leave nothing behind; a cancel or a kill while LibreDWG reads
+// leaves no engine process; names and contents that disagree, a missing
+// Node.js or LibreDWG package, and a DWG destination. The tests that need
+// Node.js and the package skip, saying so, where scripts/setup has not
+// installed them.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -319,33 +321,40 @@ TEST_F(DamagedDwg, ADwgWithFlippedBytesEndsWithItsCauseAndLeavesNothing) {
   }
 }
 
-TEST_F(DwgRoad, SigintWhileLibreDwgReadsEndsTheRunAndTheEngine) {
+// SIGINT while LibreDWG reads cancels the run, and a killed Rakfel takes
+// the engine along: no node or dconv is left either way.
+TEST_F(DwgRoad, ACancelOrKillWhileLibreDwgReadsEndsTheEngine) {
   RK_SKIP_WITHOUT_CORPUS();
   SKIP_WITHOUT_DWG_ENGINE();
   fs::path source = dir_ / "own.dwg";  // a path of this test alone
   fs::copy_file(corpus("sample_AC1018.dwg"), source);
   writeText(dir_ / "kept.piw", "the drawing that was there");
-  pid_t pid = start((fs::path(RK_BIN_DIR) / "Rakfel").string(), {source.string(), path("kept.piw"), prm(), "0", tmp()},
-                    {"RK_TEST_PAUSE=dwgread:120000"});
-  bool paused = false;
-  for (int i = 0; i < 1200 && !paused; ++i) {
-    paused = readText(dir_ / "stderr.txt").find("paused at dwgread") != std::string::npos;
-    if (!paused) std::this_thread::sleep_for(50ms);
+  for (int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    pid_t pid = start((fs::path(RK_BIN_DIR) / "Rakfel").string(),
+                      {source.string(), path("kept.piw"), prm(), "0", tmp()}, {"RK_TEST_PAUSE=dwgread:120000"});
+    bool paused = false;
+    for (int i = 0; i < 1200 && !paused; ++i) {
+      paused = readText(dir_ / "stderr.txt").find("paused at dwgread") != std::string::npos;
+      if (!paused) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(paused) << readText(dir_ / "stderr.txt");
+    EXPECT_EQ(processesNaming(source.string(), "node"), 1) << "LibreDWG reads";
+    kill(pid, signal);
+    Outcome o = ended(pid);
+    if (signal == SIGINT) {
+      EXPECT_EQ(o.code, 2) << o.err;
+      EXPECT_NE(o.err.find("cancelled by SIGINT"), std::string::npos) << o.err;
+      EXPECT_EQ(filesLeft({"own.dwg", "kept.piw"}), std::vector<std::string>{});
+    }
+    EXPECT_EQ(readText(dir_ / "kept.piw"), "the drawing that was there");
+    int left = 1;
+    for (int i = 0; i < 100 && left > 0; ++i) {
+      left = processesNaming(source.string(), "node") + processesNaming(source.string(), "dconv");
+      if (left > 0) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(left, 0) << "no engine process alive";
   }
-  ASSERT_TRUE(paused) << readText(dir_ / "stderr.txt");
-  EXPECT_EQ(processesNaming(source.string(), "node"), 1) << "LibreDWG reads";
-  kill(pid, SIGINT);
-  Outcome o = ended(pid);
-  EXPECT_EQ(o.code, 2) << o.err;
-  EXPECT_NE(o.err.find("cancelled by SIGINT"), std::string::npos) << o.err;
-  EXPECT_EQ(readText(dir_ / "kept.piw"), "the drawing that was there");
-  int left = 1;
-  for (int i = 0; i < 100 && left > 0; ++i) {
-    left = processesNaming(source.string(), "node") + processesNaming(source.string(), "dconv");
-    if (left > 0) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(left, 0) << "no engine process alive";
-  EXPECT_EQ(filesLeft({"own.dwg", "kept.piw"}), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------- names and contents
