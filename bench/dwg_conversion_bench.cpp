@@ -119,7 +119,8 @@ void dconvOn(benchmark::State& state, const char* name) {
   double mb = static_cast<double>(fs::file_size(source)) / 1e6;
   state.counters["file_MB"] = mb;
   state.counters["MB_per_cpu_s"] = mb / best.cpu;
-  if (g_startCpu > 0 && best.cpu > g_startCpu) state.counters["MB_per_cpu_s_beyond_start"] = mb / (best.cpu - g_startCpu);
+  if (g_startCpu > 0 && best.cpu > g_startCpu)
+    state.counters["MB_per_cpu_s_beyond_start"] = mb / (best.cpu - g_startCpu);
 }
 
 void rakfelOn(benchmark::State& state, const char* name) {
@@ -140,7 +141,10 @@ BENCHMARK(BM_DwgEngineStart)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK_CAPTURE(dconvOn, AC1015, "sample_AC1015.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(dconvOn, AC1018, "sample_AC1018.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(dconvOn, AC1032, "sample_AC1032.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(rakfelOn, DwgAC1018, "sample_AC1018.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(rakfelOn, DwgAC1018, "sample_AC1018.dwg")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(rakfelOn, DxfTwinAC1018, "sample_AC1018_ascii.dxf")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

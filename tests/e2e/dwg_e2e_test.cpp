@@ -55,7 +55,8 @@ std::string dwgEngineMissing() {
   }
   if (!node) return "Node.js (node) is not on PATH: scripts/setup installs it";
   fs::path package = fs::path(RK_BIN_DIR) / "dwg/node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.wasm";
-  if (!fs::exists(package)) return "the LibreDWG package is not installed (" + package.string() + "): run scripts/setup";
+  if (!fs::exists(package))
+    return "the LibreDWG package is not installed (" + package.string() + "): run scripts/setup";
   return {};
 }
 
@@ -270,6 +271,24 @@ TEST_F(DwgRoad, EverySampleDwgConvertsBackToADxfThatEzdxfReads) {
     EXPECT_EQ(std::system(command.c_str()), 0) << readText(dir_ / "check.txt");
     EXPECT_NE(readText(dir_ / "check.txt").find("\"entities\": [{"), std::string::npos);
   }
+}
+
+// Texts reach the work file in code page 932, a character it lacks as
+// \U+XXXX and a control character in the caret form: the "∅" a DWG 2018
+// text holds, and a text of the writer's own.
+TEST_F(DwgRoad, TextsComeInCodePage932WithEscapesForTheRest) {
+  RK_SKIP_WITHOUT_CORPUS();
+  SKIP_WITHOUT_DWG_ENGINE();
+  fs::path work = dir_ / "work.dxf";
+  Outcome c =
+      ended(start((fs::path(RK_BIN_DIR) / "dconv").string(), {corpus("sample_AC1032.dwg").string(), work.string()}));
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_NE(readText(work).find("\\U+220545,6"), std::string::npos);
+  std::string script = "import { encodeCp932 } from '" + (fs::path(RK_BIN_DIR) / "dwg" / "cp932.mjs").string() +
+                       "'; process.stdout.write(Buffer.from(encodeCp932(process.argv[1])));";
+  std::string command = "node --input-type=module -e \"" + script + "\" '図面ｱ∅\n~' > '" + path("bytes") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readText(dir_ / "bytes"), "\x90\x7d\x96\xca\xb1\\U+2205^J~");
 }
 
 // ---------------------------------------------------------------- damage

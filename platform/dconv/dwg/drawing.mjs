@@ -19,7 +19,9 @@ export const V = Object.freeze({ R2000: 25, R2007: 34, R2010: 36 });
 
 // DXF line weights (hundredths of a millimetre) of the DWG's weight
 // indices; index 29 is by layer (-1), 30 by block (-2), others the default (-3).
-const kLineWeights = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211];
+const kLineWeights = [
+  0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211,
+];
 const kByLayerWeight = 29;
 const kByBlockWeight = 30;
 
@@ -65,7 +67,10 @@ function hueColor(index) {
   return (channel(0) << 16) | (channel(4) << 8) | channel(2);
 }
 
-const kPalette = Array.from({ length: 256 }, (_, i) => (i < 10 ? kNamedColors[i] : i < 250 ? hueColor(i) : kGreys[i - 250]));
+const kPalette = Array.from({ length: 256 }, (_, i) => {
+  if (i < 10) return kNamedColors[i];
+  return i < 250 ? hueColor(i) : kGreys[i - 250];
+});
 
 // Anonymous block names that carry their number after the letter.
 const kAnonymous = /^\*[A-Za-z]$/;
@@ -98,7 +103,8 @@ export class Drawing {
   // ---- values
   tio(obj) {
     const m = this.m;
-    return m.dwg_object_get_supertype(obj) === kEntitySupertype ? m.dwg_object_to_entity_tio(obj) : m.dwg_object_to_object_tio(obj);
+    if (m.dwg_object_get_supertype(obj) === kEntitySupertype) return m.dwg_object_to_entity_tio(obj);
+    return m.dwg_object_to_object_tio(obj);
   }
   field(tio, name) {
     const v = this.m.dwg_dynapi_entity_value(tio, name);

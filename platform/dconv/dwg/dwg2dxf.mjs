@@ -68,11 +68,12 @@ async function main(argv) {
   }
   const [source, work] = argv;
   const tally = { skipped: new Map(), bad: 0 };
+  let dwg = null;
   try {
     const lib = await loadLibreDwg();
     testPause();
-    const data = readDwg(lib, source);
-    writeWork(new Drawing(lib.module, data), work, tally);
+    dwg = new Drawing(lib.module, readDwg(lib, source));
+    writeWork(dwg, work, tally);
   } catch (e) {
     try {
       unlinkSync(work);
@@ -89,6 +90,7 @@ async function main(argv) {
   const unreadable = tally.skipped.get('UNKNOWN_ENT') ?? 0;
   if (tally.bad + unreadable > 0)
     say(source, `${tally.bad + unreadable} entities were left out (values no DXF can hold, or undecodable data)`);
+  if (dwg.badXdata > 0) say(source, `the extended data of ${dwg.badXdata} entities was left out (undecodable)`);
   return 0;
 }
 

@@ -513,7 +513,9 @@ const kKinds = new Map([
   [T.DIMENSION_ORDINATE, ['DIMENSION', dimension]],
 ]);
 // Kinds that stand only inside another entity.
-const kChained = new Set([T.ATTRIB, T.VERTEX_2D, T.VERTEX_3D, T.VERTEX_MESH, T.VERTEX_PFACE, T.VERTEX_PFACE_FACE, T.SEQEND]);
+const kChained = new Set([
+  T.ATTRIB, T.VERTEX_2D, T.VERTEX_3D, T.VERTEX_MESH, T.VERTEX_PFACE, T.VERTEX_PFACE_FACE, T.SEQEND,
+]);
 
 export class EntityWriter {
   constructor(dwg, out, tally) {

@@ -41,7 +41,8 @@ export async function loadLibreDwg() {
   const keep = (line) => {
     if (said.length < 100) said.push(String(line).trim());
   };
-  const module = await factory({ print: keep, printErr: keep, locateFile: (name) => join(kPackageFolder, 'wasm', name) });
+  const locateFile = (name) => join(kPackageFolder, 'wasm', name);
+  const module = await factory({ print: keep, printErr: keep, locateFile });
   return { module, said };
 }
 
@@ -60,7 +61,8 @@ export function readDwg(lib, path) {
   }
   if (!result || !result.data) throw new ReadFailure(criticalCause(result ? result.error : 0, said));
   if (result.error >= kFirstCriticalError) throw new ReadFailure(criticalCause(result.error, said));
-  if (result.error & kWrongChecksum) throw new ReadFailure('the file is damaged (a checksum of its data does not match)');
+  if (result.error & kWrongChecksum)
+    throw new ReadFailure('the file is damaged (a checksum of its data does not match)');
   if (m.dwg_get_num_objects(result.data) === 0 || !m.dwg_model_space_object(result.data))
     throw new ReadFailure('LibreDWG found no drawing in it (the file is cut short or damaged)');
   return result.data;

@@ -36,7 +36,8 @@ function layer(dwg, out, obj) {
   let color = dwg.colorIndex(dwg.field(tio, 'color'));
   if (color <= 0 || color > 255) color = 7;
   if (dwg.number(tio, 'off') !== 0) color = -color;
-  const flags = (dwg.number(tio, 'frozen') ? 1 : 0) | (dwg.number(tio, 'frozen_in_new') ? 2 : 0) | (dwg.number(tio, 'locked') ? 4 : 0);
+  const flag = (field, bit) => (dwg.number(tio, field) ? bit : 0);
+  const flags = flag('frozen', 1) | flag('frozen_in_new', 2) | flag('locked', 4);
   out.plain(0, 'LAYER');
   out.plain(5, dwg.handleOf(obj));
   out.text(2, dwg.names.get(obj));

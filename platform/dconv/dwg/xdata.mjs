@@ -109,7 +109,8 @@ export function xdataOf(dwg, tio) {
     const size = m.HEAPU16[(entry + kSizeAt) >> 1];
     const raw = m.HEAPU32[(entry + kRawAt) >> 2];
     if (size === 0 || raw === 0 || m.HEAPU8[entry + kHandleCodeAt] !== kAbsoluteHandle) continue;
-    const handle = (BigInt(m.HEAPU32[(entry + kHandleValueAt + 4) >> 2]) << 32n) | BigInt(m.HEAPU32[(entry + kHandleValueAt) >> 2]);
+    const high = BigInt(m.HEAPU32[(entry + kHandleValueAt + 4) >> 2]);
+    const handle = (high << 32n) | BigInt(m.HEAPU32[(entry + kHandleValueAt) >> 2]);
     const app = dwg.nameOfHandle(handle.toString(16).toUpperCase());
     if (app === undefined || raw + size > m.HEAPU8.length) continue;
     try {
