@@ -196,7 +196,12 @@ class DwgRoad : public ConvertTest {
     for (const auto& entry : fs::directory_iterator("/proc")) {
       std::string pid = entry.path().filename().string();
       if (pid.empty() || pid[0] < '0' || pid[0] > '9') continue;
-      std::string cmdline = readText(entry.path() / "cmdline");
+      std::string cmdline;
+      try {
+        cmdline = readText(entry.path() / "cmdline");
+      } catch (const std::exception&) {
+        continue;  // the process ended between the listing and the read
+      }
       if (cmdline.find(marker) != std::string::npos && cmdline.find(program) != std::string::npos) ++count;
     }
     return count;
