@@ -1,0 +1,123 @@
+// The built converter's export steered by the parameter file of the
+// command line, and drawings that go to a native drawing and back to DXF
+// coming back as they went in: each output version with its header, the
+// dimensions of a corpus drawing as DIMENSION entities, and small inline
+// fixtures, each read by the independent checker (ezdxf).
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../dxf/export/export_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cnvtest::readText;
+using cnvtest::writeText;
+using dxfexporttest::countOf;
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The value after `key` and its group code line ("key\r\n code\r\nvalue").
+std::string valueAfter(const std::string& dxf, const std::string& key) {
+  size_t at = dxf.find(key + "\r\n");
+  if (at == std::string::npos) return {};
+  size_t code = dxf.find("\r\n", at + key.size() + 2);
+  if (code == std::string::npos) return {};
+  size_t end = dxf.find("\r\n", code + 2);
+  return dxf.substr(code + 2, end == std::string::npos ? std::string::npos : end - code - 2);
+}
+
+class RoundTrip : public dxfexporttest::ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    conf_ = dir_ / "conf";
+    fs::create_directories(conf_);
+    fs::path font = fs::path(RK_BIN_DIR) / "TVORNWIN.TSF";
+    ASSERT_TRUE(fs::exists(font)) << "no default stroke font in " << RK_BIN_DIR;
+    fs::copy_file(font, conf_ / "TVORNWIN.TSF");
+  }
+  // Runs the built Rakfel in the test's folder; its exit code, -1 when it
+  // did not end normally.
+  int rakfel(const std::vector<std::string>& args) {
+    std::string command = "cd " + quoted(dir_.string()) + " && RAKFEL_CONF_DIR=" + quoted(conf_.string()) + " " +
+                          quoted((fs::path(RK_BIN_DIR) / "Rakfel").string());
+    for (const std::string& a : args) command += " " + quoted(a);
+    command += " 2>" + quoted((dir_ / "stderr.txt").string());
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string said() const { return readText(dir_ / "stderr.txt"); }
+  // A parameter file of the built-in parameters with `edit` applied.
+  template <class Edit>
+  std::string params(const std::string& name, Edit edit) {
+    DxfCurPrm = DxfCvPrm{};
+    sysFilebSetDefaultDxfCvPrm(&DxfCurPrm);
+    edit(DxfCurPrm);
+    EXPECT_EQ(sysFilebWriteDxfCvPrmFile(path(name).c_str()), 1);
+    return path(name);
+  }
+  std::string sample(const char* name) const { return (fs::path(RK_SOURCE_DIR) / "samples" / name).string(); }
+  // A DXF source converted to a native drawing and that exported again
+  // with the parameter file given (none: the default one).
+  std::string roundTrip(const std::string& source, const std::string& name, const std::string& prm = "") {
+    EXPECT_EQ(rakfel({source, path(name + ".piw"), sample("default.prw"), "0", tmp()}), 1) << said();
+    std::vector<std::string> args{path(name + ".piw"), path(name + ".dxf")};
+    if (!prm.empty()) args.push_back(prm);
+    EXPECT_EQ(rakfel(args), 1) << said();
+    return readText(dir_ / (name + ".dxf"));
+  }
+  fs::path conf_;
+};
+
+TEST_F(RoundTrip, EachOutputVersionAParameterFileAsksForGivesItsHeader) {
+  struct Row {
+    uint16_t version;
+    const char* acadver;
+    bool subclasses;  // R13 output writes the tables' subclass markers
+  } rows[] = {{0, "AC1006", false}, {1, "AC1009", false}, {2, "AC1012", true}, {3, "AC1009", false}};
+  ASSERT_EQ(rakfel({sample("sample.dxf"), path("s.piw"), sample("default.prw"), "0", tmp()}), 1) << said();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.acadver);
+    std::string name = "v" + std::to_string(row.version);
+    std::string prm = params(name + ".prw", [&](DxfCvPrm& p) { p.outVersion = row.version; });
+    ASSERT_EQ(rakfel({path("s.piw"), path(name + ".dxf"), prm}), 1) << said();
+    std::string dxf = readText(dir_ / (name + ".dxf"));
+    EXPECT_EQ(valueAfter(dxf, "$ACADVER"), row.acadver);
+    EXPECT_EQ(dxf.find("AcDbSymbolTableRecord") != std::string::npos, row.subclasses);
+    dxfexporttest::Run check = dxfexporttest::checker(path(name + ".dxf"));
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
+}
+
+TEST_F(RoundTrip, DimensionsAsSymbolsInAc2kComeBackAsDimensionEntitiesWithTheirBlocks) {
+  fs::path source = rktest::corpusDir() / "acadsharp/sample_AC1015_ascii.dxf";
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << rktest::corpusDir();
+  std::string prm = params("symb.prw", [](DxfCvPrm& p) {
+    p.outBlockSwitch = 2;  // "SYMB"
+    p.outVersion = 3;      // "AC2K"
+  });
+  std::string dxf = roundTrip(source.string(), "dims", prm);
+  dxfexporttest::Run check = dxfexporttest::checker(path("dims.dxf"));
+  ASSERT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(countOf(check.out, "\"type\": \"DIMENSION\""), 11u) << check.out;
+  // Every DIMENSION names a block the file holds.
+  std::string blocks = check.out.substr(check.out.find("\"blocks\": ["));
+  for (size_t at = check.out.find("\"dimtype\""); at != std::string::npos; at = check.out.find("\"dimtype\"", at + 1)) {
+    size_t name = check.out.find("\"block\": \"", at) + 10;
+    std::string block = check.out.substr(name, check.out.find('"', name) - name);
+    EXPECT_NE(blocks.find("\"" + block + "\""), std::string::npos) << block;
+  }
+  // The built-in parameters write them as named blocks.
+  EXPECT_EQ(countOf(roundTrip(source.string(), "plain"), "\r\nDIMENSION\r\n"), 0u);
+}
+
+}  // namespace
