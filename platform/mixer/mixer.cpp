@@ -23,6 +23,11 @@
 namespace {
 
 constexpr int kModeToDxf = 1;
+// The drawing is loaded with its settings and defaults: the export writes
+// sizes kept in paper units (text heights among them) in drawing units by
+// the drawing's own paper scale, and its header from the drawing's values.
+constexpr uint16_t kLoadEnvironment = 0x0002;
+constexpr uint16_t kLoadDefaults = 0x0004;
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
 
 // The conversion's parameters, while it has handed them over.
@@ -78,6 +83,7 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
   DocIoInfo load{};
   load.scale = 1.0;
+  load.loadFlags = kLoadEnvironment | kLoadDefaults;
   load.lockHandle = -1;
   if (!tvsFileLoadPict(source, &load, 0)) return 0;
   DrawWindowRecord* window = tvsWndGetActiveWindow();

@@ -35,6 +35,14 @@ std::string valueAfter(const std::string& dxf, const std::string& key) {
   return dxf.substr(code + 2, end == std::string::npos ? std::string::npos : end - code - 2);
 }
 
+// The value of the first group `code` (as written, "  40") in a text.
+std::string groupValue(const std::string& text, const std::string& code) {
+  size_t at = text.find("\r\n" + code + "\r\n");
+  if (at == std::string::npos) return {};
+  at += code.size() + 4;
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
 class RoundTrip : public dxfexporttest::ExportTest {
  protected:
   void SetUp() override {
@@ -118,6 +126,36 @@ TEST_F(RoundTrip, DimensionsAsSymbolsInAc2kComeBackAsDimensionEntitiesWithTheirB
   }
   // The built-in parameters write them as named blocks.
   EXPECT_EQ(countOf(roundTrip(source.string(), "plain"), "\r\nDIMENSION\r\n"), 0u);
+}
+
+// The TEXT entities of a DXF text: their groups 40 (height) and 41 (width
+// factor, 1 when not written), in order.
+struct TextSize {
+  double height, factor;
+};
+std::vector<TextSize> textSizes(const std::string& dxf) {
+  std::vector<TextSize> out;
+  for (size_t at = dxf.find("\r\nTEXT\r\n"); at != std::string::npos; at = dxf.find("\r\nTEXT\r\n", at + 1)) {
+    std::string body = dxf.substr(at, dxf.find("\r\n  0\r\n", at + 6) - at);
+    std::string factor = groupValue(body, " 41");
+    out.push_back({std::atof(groupValue(body, " 40").c_str()), factor.empty() ? 1.0 : std::atof(factor.c_str())});
+  }
+  return out;
+}
+
+TEST_F(RoundTrip, TextHeightsComeBackInDrawingUnitsWhateverThePaperScale) {
+  for (const char* scale : {"50", "1"}) {
+    SCOPED_TRACE(scale);
+    std::string name = std::string("scale") + scale;
+    writeText(dir_ / (name + ".dxf"),
+              cnvtest::dxfOf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$DIMSCALE"},
+                              {40, scale}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"},
+                              {10, "0"}, {20, "0"}, {11, "1000"}, {21, "0"}, {0, "TEXT"}, {8, "0"}, {10, "100"},
+                              {20, "100"}, {40, "50"}, {1, "ABC"}, {0, "ENDSEC"}, {0, "EOF"}}));
+    std::vector<TextSize> texts = textSizes(roundTrip(path(name + ".dxf"), name));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].height, 50, 1e-6);
+  }
 }
 
 }  // namespace

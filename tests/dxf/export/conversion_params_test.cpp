@@ -17,6 +17,7 @@ class ConversionParams : public dxfexporttest::ExportTest {
     ExportTest::SetUp();
     line({0, 0}, {100, 50});
     text({10, 10}, "AB", 5.0);
+    sysDbGetCtrlPtr(id)->defaults.dimension.offset = 2.5;  // the overshoot, $DIMEXE or $DIMDLE
     FilebFileInfo info{};
     DocIoInfo io = loadInfo();
     ASSERT_EQ(sysFileSavePicture(id, path("s.piw").c_str(), &info, &io), 1);
@@ -47,10 +48,8 @@ TEST_F(ConversionParams, TheShippedParameterFileWritesWhatTheBuiltInParametersWr
   EXPECT_EQ(shipped, readText(dir_ / "builtin.dxf"));
   // The overshoot goes to $DIMEXE, as the built-in parameters say, though
   // the reader does not examine the file's $DXFOUTOVERSHOOTSW.
-  size_t exe = shipped.find("$DIMEXE\r\n 40\r\n");
-  ASSERT_NE(exe, std::string::npos);
-  EXPECT_NE(shipped.compare(exe + 15, 12, "0.0000000000"), 0) << shipped.substr(exe, 60);
-  EXPECT_NE(shipped.find("$DIMDLE\r\n 40\r\n0.0000000000\r\n"), std::string::npos) << shipped.substr(exe, 60);
+  EXPECT_NE(shipped.find("$DIMEXE\r\n 40\r\n2.5000000000\r\n  9\r\n$DIMDLE\r\n 40\r\n0.0000000000\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ConversionParams, TheExportKeysOfThePairsFileSteerTheExport) {
