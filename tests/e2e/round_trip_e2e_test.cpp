@@ -158,4 +158,18 @@ TEST_F(RoundTrip, TextHeightsComeBackInDrawingUnitsWhateverThePaperScale) {
   }
 }
 
+TEST_F(RoundTrip, NoTextOfTheCorpusDrawingsComesBackOfHeightOrWidthFactorZero) {
+  for (const char* file : {"ezdxf/examples_dxf/multi_insert_with_attribs.dxf", "acadsharp/sample_AC1015_ascii.dxf"}) {
+    SCOPED_TRACE(file);
+    fs::path source = rktest::corpusDir() / file;
+    if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << rktest::corpusDir();
+    std::vector<TextSize> texts = textSizes(roundTrip(source.string(), source.stem().string()));
+    EXPECT_FALSE(texts.empty());
+    for (size_t i = 0; i < texts.size(); i++) {
+      EXPECT_GT(texts[i].height, 0) << i;
+      EXPECT_GT(texts[i].factor, 0) << i;
+    }
+  }
+}
+
 }  // namespace
