@@ -172,4 +172,35 @@ TEST_F(RoundTrip, NoTextOfTheCorpusDrawingsComesBackOfHeightOrWidthFactorZero) {
   }
 }
 
+TEST_F(RoundTrip, ATriangleSolidComesBackWithItsThreeCorners) {
+  writeText(dir_ / "triangle.dxf",
+            cnvtest::dxfOf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "10"},
+                            {11, "20"}, {21, "20"}, {12, "20"}, {22, "0"}, {13, "20"}, {23, "0"}, {0, "LINE"},
+                            {8, "0"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  std::string dxf = roundTrip(path("triangle.dxf"), "tri");
+  size_t at = dxf.find("\r\nSOLID\r\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string solid = dxf.substr(at, dxf.find("\r\n  0\r\n", at + 6) - at);
+  const double corners[4][2] = {{0, 10}, {20, 20}, {20, 0}, {20, 0}};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_NEAR(std::atof(groupValue(solid, " " + std::to_string(10 + i)).c_str()), corners[i][0], 1e-9) << i;
+    EXPECT_NEAR(std::atof(groupValue(solid, " " + std::to_string(20 + i)).c_str()), corners[i][1], 1e-9) << i;
+  }
+  dxfexporttest::Run check = dxfexporttest::checker(path("tri.dxf"));
+  EXPECT_EQ(check.status, 0) << check.out;
+  // And in again: the same paint of three edges.
+  ASSERT_EQ(rakfel({path("tri.dxf"), path("again.piw"), sample("default.prw"), "0", tmp()}), 1) << said();
+  DrawingId back = reread("again.piw");
+  ASSERT_NE(back, 0);
+  EXPECT_EQ(cnvtest::entityCount(back, kEntPaint), 1u);
+  EXPECT_EQ(cnvtest::entityCount(back, kEntLine), 1u);
+  DbCtrl* db = sysDbGetCtrlPtr(back);
+  for (EntRecord* e = db->entities.first; e; e = e->next) {
+    if (e->kind == kEntPaint) {
+      EXPECT_EQ(e->subCount, 3u) << "three edges, as the first import made";
+    }
+    if (e == db->entities.lastUsed) break;
+  }
+}
+
 }  // namespace
