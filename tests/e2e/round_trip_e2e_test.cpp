@@ -203,4 +203,40 @@ TEST_F(RoundTrip, ATriangleSolidComesBackWithItsThreeCorners) {
   }
 }
 
+TEST_F(RoundTrip, ALayerOutsideCodePage932ComesBackUnderANameAReaderTakes) {
+  writeText(dir_ / "trace_in.dxf",
+            cnvtest::dxfOf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$DWGCODEPAGE"},
+                            {3, "ANSI_1252"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},
+                            {2, "LAYER"}, {70, "1"}, {0, "LAYER"}, {2, "trac\xE9"}, {70, "0"}, {62, "7"},
+                            {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                            {0, "LINE"}, {8, "trac\xE9"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                            {0, "ENDSEC"}, {0, "EOF"}}));
+  std::string prm = params("r13.prw", [](DxfCvPrm& p) { p.outVersion = 2; });
+  std::string dxf = roundTrip(path("trace_in.dxf"), "trace", prm);
+  EXPECT_EQ(valueAfter(dxf, "$ACADVER"), "AC1012");
+  dxfexporttest::Run check = dxfexporttest::checker(path("trace.dxf"));
+  ASSERT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("\"type\": \"LINE\", \"layer\": \"trac"), std::string::npos) << check.out;
+}
+
+TEST_F(RoundTrip, ATextHoldingTheByteThatEndsADosFileComesBackWithWhatFollowsIt) {
+  text({0, 0}, "A\x1A" "B", 5.0);
+  line({0, 0}, {100, 0});
+  FilebFileInfo info{};
+  DocIoInfo io = loadInfo();
+  ASSERT_EQ(sysFileSavePicture(id, path("sub.piw").c_str(), &info, &io), 1);
+  ASSERT_EQ(rakfel({path("sub.piw"), path("sub.dxf")}), 1) << said();
+  std::string dxf = readText(dir_ / "sub.dxf");
+  EXPECT_EQ(dxf.find('\x1A'), std::string::npos);
+  EXPECT_NE(dxf.find("  1\r\nA^ZB\r\n"), std::string::npos) << "in the caret form of a control character";
+  dxfexporttest::Run check = dxfexporttest::checker(path("sub.dxf"));
+  ASSERT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(countOf(check.out, "\"type\": \"LINE\""), 1u) << check.out;
+  ASSERT_EQ(rakfel({path("sub.dxf"), path("back.piw"), sample("default.prw"), "0", tmp()}), 1) << said();
+  DrawingId back = reread("back.piw");
+  ASSERT_NE(back, 0);
+  EXPECT_EQ(cnvtest::entityCount(back, kEntAtex), 1u);
+  EXPECT_EQ(cnvtest::entityCount(back, kEntLine), 1u) << "read on past the text";
+}
+
 }  // namespace

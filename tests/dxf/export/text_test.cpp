@@ -229,6 +229,22 @@ TEST_F(TextWriter, EveryLineOfATextHasItsHeight) {
   }
 }
 
+// A byte that would end a reader's line or file (DXF readers, ours among
+// them, stop at 0x1A as at an end of file) is written in caret form.
+TEST_F(TextWriter, NoByteOfATextEndsTheFileOrALine) {
+  text({0, 0}, "A\x1A" "B\rC");
+  line({0, 0}, {10, 0});
+  std::string out = memory(1);
+  EXPECT_EQ(out.find('\x1A'), std::string::npos);
+  std::vector<Text> t = textsOf(out);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].value, "A^ZB^MC");
+  ASSERT_EQ(save(path("sub.dxf"), 1), 1);
+  dxfexporttest::Run run = dxfexporttest::checker(path("sub.dxf"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(countOf(run.out, "\"type\": \"LINE\""), 1u) << "read on past the text";
+}
+
 TEST_F(TextWriter, ManyPartsAreAllWritten) {
   std::string many;
   for (int i = 0; i < 40; i++) many += "A\x1Cu1\x1C" "c";  // two pieces each: more than 64 in all
