@@ -60,10 +60,25 @@ bool isListFile(const char* source) {
   return sysKrnlGetFileExtName(source, extension, sizeof extension) && lstrcmpiA(extension, kListExtension) == 0;
 }
 
+// The parameter file a pair names, read over the built-in parameters: a
+// field the reader leaves alone (the file's keys it does not examine, such
+// as $DXFOUTOVERSHOOTSW) keeps its built-in value. False when it cannot be read.
+bool readPairParams(const char* paramFile, DxfCvPrm* prm) {
+  sysFilebSetDefaultDxfCvPrm(prm);
+  return sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), prm) != 0;
+}
+
 uint16_t dxfPair(const char* source, const char* destination, const char* paramFile, int mode) {
   DxfCvPrm prm{};
-  if (!sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), &prm)) return kConvertParamFailed;
+  if (!readPairParams(paramFile, &prm)) return kConvertParamFailed;
   return dxfRoad(source, destination, mode, &prm);
+}
+
+// Modes 5 and 13: the mixer writes the DXF file with the pair's parameters.
+uint16_t dxfExportPair(const char* source, const char* destination, const char* paramFile) {
+  DxfCvPrm prm{};
+  if (!readPairParams(paramFile, &prm)) return kConvertParamFailed;
+  return mixerConvert(source, destination, kMixerToDxf, mixerLogPath(), &prm);
 }
 
 // The result of a pair whose field does not fit a path: refused by the
@@ -178,7 +193,7 @@ RK_API uint16_t sysFileConvertOne(const char* source, const char* destination, c
     case kModePiwToPi3:
     case kModeSywToSy3: return revisionRoad(source, destination, mode);
     case kModePiwToDxf:
-    case kModeTvgToDxf: return mixerConvert(source, destination, kMixerToDxf, mixerLogPath());
+    case kModeTvgToDxf: return dxfExportPair(source, destination, paramFile ? paramFile : "");
     case kModePiwToTvg: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
     case kModeTvgToPiw: return mixerConvert(source, destination, kMixerToPiw, mixerLogPath());
     case kModeDxfToPiw:

@@ -99,8 +99,10 @@ std::string defaultParamFile();
 // ---------------------------------------------------------------- roads
 // One data-mixer call; 9 when the library cannot be loaded, 2 (0 for a
 // source that does not open) without its export, else 1 for a nonzero
-// answer and 0 for zero.
-uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath);
+// answer and 0 for zero. `prm`, when given, is handed to a mixer that takes
+// DXF parameters for the call.
+uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath,
+                      const DxfCvPrm* prm = nullptr);
 // Two calls through this run's work file (a .SYW for mode 16, else a .PIW).
 uint16_t twoStepRoad(const char* source, const char* destination, int mode);
 // Modes 4 and 7: by the source's revision text, one mixer call (an older

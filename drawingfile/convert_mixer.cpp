@@ -2,9 +2,11 @@
 // each conversion and released after it, one call or two through a work
 // file of the configuration folder, and the revision test that sends a
 // current-generation drawing the long way. The mixer's nonzero answer
-// counts as converted.
+// counts as converted. A mixer that takes DXF parameters beside its call
+// (our stand-in) is handed the conversion's for an export to DXF.
 #include <cstring>
 
+#include "RkDataMixer.h"
 #include "RkDocIo.h"
 #include "RkFile32/native_file.h"
 #include "RkRtl32.h"
@@ -25,6 +27,7 @@ class Mixer {
  public:
   Mixer() : module_(LoadLibraryA(kMixerLibrary)) {
     if (module_) call_ = reinterpret_cast<RkDataVokCall>(reinterpret_cast<void (*)()>(GetProcAddress(module_, kMixerExport)));
+    if (module_) params_ = reinterpret_cast<RkDataVokDxfCvPrmCall>(reinterpret_cast<void (*)()>(GetProcAddress(module_, kMixerParamsExport)));
   }
   ~Mixer() {
     if (module_) FreeLibrary(module_);
@@ -39,13 +42,18 @@ class Mixer {
     if (call_) return kConvertDone;
     return OpenFile32(source, OF_EXIST) == HFILE_ERROR ? kConvertOpenFailed : kConvertReadFailed;
   }
-  bool convert(const char* source, const char* destination, int mode, const char* logPath) const {
-    return call_(source, destination, mode, logPath ? logPath : "") != 0;
+  bool convert(const char* source, const char* destination, int mode, const char* logPath,
+               const DxfCvPrm* prm = nullptr) const {
+    if (prm && params_) params_(prm);
+    bool done = call_(source, destination, mode, logPath ? logPath : "") != 0;
+    if (prm && params_) params_(nullptr);
+    return done;
   }
 
  private:
   HMODULE module_;
   RkDataVokCall call_ = nullptr;
+  RkDataVokDxfCvPrmCall params_ = nullptr;
 };
 
 // 0 when the source does not open, 2 when its revision cannot be read, else
@@ -60,11 +68,12 @@ uint16_t readRevision(const char* source, char* revision) {
 
 }  // namespace
 
-uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath) {
+uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath,
+                      const DxfCvPrm* prm) {
   Mixer mixer;
   uint16_t usable = mixer.usable(source);
   if (usable != kConvertDone) return usable;
-  return mixer.convert(source, destination, mixerMode, logPath) ? kConvertDone : kConvertOpenFailed;
+  return mixer.convert(source, destination, mixerMode, logPath, prm) ? kConvertDone : kConvertOpenFailed;
 }
 
 uint16_t twoStepRoad(const char* source, const char* destination, int mode) {

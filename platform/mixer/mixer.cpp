@@ -2,13 +2,16 @@
 // converts it serves one, a current-generation native drawing or symbol
 // (.PIW, .SYW) written as a DXF file through the engine's own DXF export.
 // The drawing it opens stays in the active window, as callers expect of
-// the mixer. Every other call is answered 0 with one line on standard error.
+// the mixer. The export writes with the parameters the conversion handed
+// over through RkDataVokDxfCvPrm, else the built-in ones. Every other call
+// is answered 0 with one line on standard error.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "RkDB32/extbox.h"
 #include "RkDXF32/export.h"
+#include "RkDataMixer.h"
 #include "RkExport.h"
 #include "RkFile32/drawing_files.h"
 #include "RkFile32/native_file.h"
@@ -20,7 +23,22 @@
 namespace {
 
 constexpr int kModeToDxf = 1;
+// The drawing is loaded with its settings and defaults: the export writes
+// sizes kept in paper units (text heights among them) in drawing units by
+// the drawing's own paper scale, and its header from the drawing's values.
+constexpr uint16_t kLoadEnvironment = 0x0002;
+constexpr uint16_t kLoadDefaults = 0x0004;
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
+
+// The conversion's parameters, while it has handed them over.
+struct HandedParams {
+  DxfCvPrm record{};
+  bool given = false;
+};
+HandedParams& handedParams() {
+  static HandedParams h;
+  return h;
+}
 
 struct OpenFile {
   int32_t handle;
@@ -65,6 +83,7 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
   DocIoInfo load{};
   load.scale = 1.0;
+  load.loadFlags = kLoadEnvironment | kLoadDefaults;
   load.lockHandle = -1;
   if (!tvsFileLoadPict(source, &load, 0)) return 0;
   DrawWindowRecord* window = tvsWndGetActiveWindow();
@@ -77,5 +96,12 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (tvsDbGetAreaMinMax(window->drawingId, 0, 1, 1, &lo, &hi)) {
     save.minX = lo.x, save.minY = lo.y, save.maxX = hi.x, save.maxY = hi.y;
   }
-  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, nullptr, nullptr) ? 1 : 0;
+  HandedParams& params = handedParams();
+  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, params.given ? &params.record : nullptr, nullptr) ? 1 : 0;
+}
+
+RK_API void RkDataVokDxfCvPrm(const DxfCvPrm* prm) {
+  HandedParams& params = handedParams();
+  params.given = prm != nullptr;
+  if (prm) params.record = *prm;
 }
