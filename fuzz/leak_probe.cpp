@@ -1,6 +1,6 @@
 // Wrapped around every fuzz target's entry (the linker's --wrap) for the
-// checks of scripts/fuzz: with RK_FUZZ_LEAK_PROBE set each input leaks one
-// block on purpose, which libFuzzer must report at once; with
+// checks of scripts/fuzz: with RK_FUZZ_LEAK_PROBE set each input leaks
+// blocks on purpose, which libFuzzer must report at once; with
 // RK_FUZZ_PROBE_REPORT naming a file, the leak checks that found nothing
 // (an input kept something past its end) are counted there at exit.
 #include <cstdint>
@@ -11,6 +11,8 @@ extern "C" int __real_LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int __real___lsan_do_recoverable_leak_check();
 
 namespace {
+
+constexpr int kLeakedBlocks = 100;
 
 long g_checksInVain = 0;
 
@@ -32,7 +34,9 @@ struct ProbeReport {
 // libFuzzer's call of the target with one input.
 extern "C" int __wrap_LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool leak = std::getenv("RK_FUZZ_LEAK_PROBE") != nullptr;
-  if (leak) {
+  // Many blocks: libFuzzer counts blocks, and another thread's frees during
+  // the input must not hide the leak.
+  for (int i = 0; leak && i < kLeakedBlocks; ++i) {
     g_dropped = std::malloc(64);
     g_dropped = nullptr;
   }
