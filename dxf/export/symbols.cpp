@@ -43,12 +43,15 @@ struct Numbers {
 
 using RkDataVokCall = uint16_t (*)(const char* source, const char* destination, int mode, const char* logPath);
 
-// The entity parameters of a reference, released on every path.
+// The entity parameters of a reference, released on every path: the file
+// name copy is the reader's, as sysDbFreeEntParam leaves it.
 struct Params {
   EntParam p{};
   bool read = false;
   ~Params() {
-    if (read) sysDbFreeStrData(&p);
+    if (!read) return;
+    if (p.kind == kEntRsym || p.kind == kEntRpict) sysKrnlGlobalFreePtr(p.rsym.fileName);
+    sysDbFreeEntParam(&p);
   }
 };
 
