@@ -57,8 +57,10 @@ void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
     case 67: if (!xf->parent) t.attr.paperSpace = static_cast<uint16_t>(valueInt(g)); break;
     case 70: if (!mtext && (valueInt(g) & 1)) t.invisible = true; break;
     case 71: t.attach = valueInt(g); break;
-    case 72: t.place.hJustify = static_cast<uint16_t>(valueInt(g)); break;
-    case 73: t.place.vJustify = static_cast<uint16_t>(valueInt(g)); break;
+    // An MTEXT's 72 is its flow direction and 73 its line spacing style,
+    // no justification: its place is its attachment point (71).
+    case 72: if (!mtext) t.place.hJustify = static_cast<uint16_t>(valueInt(g)); break;
+    case 73: if (!mtext) t.place.vJustify = static_cast<uint16_t>(valueInt(g)); break;
     case 370: t.attr.lineWeight = static_cast<int32_t>(valueInt(g)); break;
     default: break;
   }
@@ -117,15 +119,20 @@ namespace rk::dxfimport {
 
 namespace {
 
-// Reads the entity's groups into `t`; 0 when the list cannot be read.
+// Reads the entity's groups into `t`; 0 when the list cannot be read. An
+// MTEXT's embedded object (from group 101 on, to the entity's end) carries
+// points and sizes of its own that are not the text's. (An ATTRIB's
+// embedded object is its multi-line form, which holds the text itself.)
 int readTextGroups(int32_t file, DxfGroup* cur, const DxfXform* xf, bool mtext, TextRead& t) {
   t.attr.lineWeight = -3;
   DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
   if (!list) return 0;
   const DxfGroup* last = list;
+  bool embedded = false;
   for (const DxfGroup* g = list; g; g = g->next) {
     last = g;
-    if (g->code != 0) textGroup(t, g, xf, mtext);
+    embedded |= mtext && g->code == 101;
+    if (g->code != 0 && !embedded) textGroup(t, g, xf, mtext);
   }
   bool ended = last->code == 0;
   if (ended) {
