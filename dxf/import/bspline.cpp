@@ -168,7 +168,20 @@ double extentDiagonal(const std::vector<Vector>& points) {
 CurvePoints bsplineCurvePoints(const BSpline& s, double share) {
   CurvePoints out;
   if (s.controls.size() < 2) return out;
-  Curve c = curveOf(s);
+  // The work is done on the control points moved into the unit square, so
+  // that no distance of far-out or huge numbers overflows; a B-spline
+  // moves and scales with its control points.
+  Vector lo = s.controls[0], hi = lo;
+  for (const Vector& p : s.controls) {
+    if (!finite(p.x) || !finite(p.y)) return out;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  double unit = std::max(hi.x - lo.x, hi.y - lo.y);
+  if (!(unit > 0) || !finite(unit)) return out;
+  BSpline square = s;
+  for (Vector& p : square.controls) p = {(p.x - lo.x) / unit, (p.y - lo.y) / unit};
+  Curve c = curveOf(square);
   std::vector<Homogeneous> scratch;
   Samples sm;
   double order = c.p + 1.0;
@@ -222,8 +235,8 @@ CurvePoints bsplineCurvePoints(const BSpline& s, double share) {
     if (!split) break;
   }
   out.closed = sm.closed;
-  out.points = std::move(sm.q);
-  if (out.closed) out.points.pop_back();
+  if (out.closed) sm.q.pop_back();
+  for (const Vector& p : sm.q) out.points.push_back({lo.x + p.x * unit, lo.y + p.y * unit});
   return out;
 }
 

@@ -398,7 +398,8 @@ int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
     else if (g.code == 41) curve.weights.push_back(valueReal(&g));
   }
   uint8_t closed = static_cast<uint8_t>(e.g.flags70 & 1);
-  if (!useFit && twoApart(points.data(), points.size())) {
+  // Control points beyond the bound go on as they are, to be refused.
+  if (!useFit && twoApart(points.data(), points.size()) && pointsWithinBound(points.data(), points.size())) {
     curve.degree = e.g.v71 > 0 ? static_cast<int>(std::min(e.g.v71, 64L)) : 3;
     curve.controls = std::move(points);
     curve.closed = closed != 0;

@@ -98,7 +98,8 @@ TEST_F(Entities, EntitiesWithoutUsablePointsAreCountedAndTheReadGoesOn) {
     const char* what;
     std::string entity;
   } rows[] = {
-      {"solid of two corners", "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n12\n5\n22\n0\n13\n0\n23\n0\n"},
+      {"solid of two corners on four edges", "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n12\n5\n22\n0\n13\n0\n23\n0\n"},
+      {"solid of two corners on two edges", "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n0\n21\n0\n12\n5\n22\n0\n13\n5\n23\n0\n"},
       {"solid of one corner", "0\nSOLID\n8\n0\n10\n1\n20\n1\n11\n1\n21\n1\n12\n1\n22\n1\n13\n1\n23\n1\n"},
       {"polyline without VERTEX", "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nSEQEND\n8\n0\n"},
       {"polyline of one vertex, cut short by the next entity", "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n"},
