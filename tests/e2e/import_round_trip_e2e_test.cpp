@@ -106,7 +106,7 @@ bool matches(int kind, const std::vector<double>& a, const std::vector<double>& 
   return same || reversed;
 }
 
-class RoundTrip : public ConvertTest {
+class ImportRoundTrip : public ConvertTest {
  protected:
   void SetUp() override {
     ConvertTest::SetUp();
@@ -169,7 +169,7 @@ class RoundTrip : public ConvertTest {
 
 const char* const kBoth[] = {"t.a.piw", "t.b.piw"};
 
-TEST_F(RoundTrip, AMirroredArcAndCircleComeBackAtTheirPlace) {
+TEST_F(ImportRoundTrip, AMirroredArcAndCircleComeBackAtTheirPlace) {
   const std::string mirrored = "210\n0\n220\n0\n230\n-1\n";
   ASSERT_EQ(roundTrip("t", entities("0\nARC\n8\n0\n10\n650.05\n20\n100\n40\n10\n50\n0\n51\n90\n" + mirrored +
                                     "0\nCIRCLE\n8\n0\n10\n650.05\n20\n100\n40\n5\n" + mirrored)),
@@ -196,7 +196,7 @@ TEST_F(RoundTrip, AMirroredArcAndCircleComeBackAtTheirPlace) {
 
 // The curve comes back as a native spline or as the lines the export
 // draws it with; either way within 0.1 % of its size of the B-spline.
-TEST_F(RoundTrip, AControlPointSplineStaysWithinATenthOfAPercentOfItsCurve) {
+TEST_F(ImportRoundTrip, AControlPointSplineStaysWithinATenthOfAPercentOfItsCurve) {
   Vector c[4] = {{0, 0}, {300, 900}, {1000, -400}, {1200, 500}};
   std::string spline = "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n";
   for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) spline += "40\n" + std::to_string(k) + "\n";
@@ -251,7 +251,7 @@ TEST_F(RoundTrip, AControlPointSplineStaysWithinATenthOfAPercentOfItsCurve) {
   }
 }
 
-TEST_F(RoundTrip, AnMtextWithAnEmbeddedObjectComesBackAtItsPlace) {
+TEST_F(ImportRoundTrip, AnMtextWithAnEmbeddedObjectComesBackAtItsPlace) {
   ASSERT_EQ(roundTrip("t", entities("0\nMTEXT\n8\n0\n10\n1657.96\n20\n2717.73\n40\n100\n41\n86.47\n71\n7\n1\nXxp\n"
                                     "101\nEmbedded Object\n70\n1\n10\n1.0\n20\n0.0\n11\n1657.96\n21\n2717.73\n40\n86.47\n"
                                     "41\n0.0\n42\n66.7\n43\n100.0\n71\n2\n72\n1\n44\n86.47\n45\n500.0\n73\n0\n74\n0\n")),
@@ -272,7 +272,7 @@ TEST_F(RoundTrip, AnMtextWithAnEmbeddedObjectComesBackAtItsPlace) {
   }
 }
 
-TEST_F(RoundTrip, ADegenerateSolidBeforeALineLosesOnlyItselfWithOneWarning) {
+TEST_F(ImportRoundTrip, ADegenerateSolidBeforeALineLosesOnlyItselfWithOneWarning) {
   // Two corners, each given twice: two edges, no area.
   std::string source = entities("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n0\n21\n0\n12\n5\n22\n0\n13\n5\n23\n0\n"
                                 "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n");
@@ -290,7 +290,7 @@ TEST_F(RoundTrip, ADegenerateSolidBeforeALineLosesOnlyItselfWithOneWarning) {
   EXPECT_EQ(entityCount(back, kEntPaint), 0u);
 }
 
-TEST_F(RoundTrip, CorpusDrawingsComeBackWithTheirKindsAndPoints) {
+TEST_F(ImportRoundTrip, CorpusDrawingsComeBackWithTheirKindsAndPoints) {
   if (!fs::exists(rktest::corpusDir())) GTEST_SKIP() << "no corpus at " << rktest::corpusDir();
   std::vector<fs::path> sources;
   for (const auto& e : fs::recursive_directory_iterator(rktest::corpusDir())) {
