@@ -46,6 +46,8 @@ constexpr const char* kTextChildFailed = "子プロセスの起動に失敗し�
 constexpr const char* kTextInvalidDxf = "不正なDXFを読み込もうとしているため開くことが出来ません。";
 constexpr const char* kTextSourceIsWork = "変換の作業用ファイルは読み込めません。";
 constexpr const char* kTextRefusedFormat = "座標または大きさが範囲を超える要素%u個を読み込みませんでした。";
+constexpr const char* kTextDegenerateFormat = "形状をなさない要素%u個を読み込みませんでした。";
+constexpr const char* kTextTiltedFormat = "押し出し方向が(0,0,1)でも(0,0,-1)でもない要素%u個を、(0,0,1)として読み込みました。";
 
 void warn(const std::string& utf8) { MessageBoxA(nullptr, rkSjis(utf8.c_str()), kBoxCaption, MB_ICONWARNING); }
 
@@ -86,13 +88,21 @@ void removeStaleWorkFiles() {
   if (GetConfPathName(folder, sizeof folder) && folder[0]) rkRemoveStaleRunFiles(folder, kWorkFilePrefix, kWorkFileSuffix);
 }
 
-// One warning per file for the entities the read refused.
-void refusedCheck() {
-  uint32_t refused = dxfContext()->refusedCount;
-  if (!refused) return;
-  char text[160];
-  std::snprintf(text, sizeof text, kTextRefusedFormat, static_cast<unsigned>(refused));
+// One warning line per kind of trouble, with the number of entities it hit.
+void countedWarning(const char* format, uint32_t count) {
+  if (!count) return;
+  char text[200];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned>(count));
   warn(text);
+}
+
+// The warnings of one file for the entities the read refused, could not
+// make or read in another plane than their own.
+void refusedCheck() {
+  const DxfImportContext* ctx = dxfContext();
+  countedWarning(kTextRefusedFormat, ctx->refusedCount);
+  countedWarning(kTextDegenerateFormat, ctx->degenerateCount);
+  countedWarning(kTextTiltedFormat, ctx->tiltedCount);
 }
 
 void spaceCheck(int paper) {
