@@ -75,12 +75,13 @@ rk::UniqueFd openRaw(const std::string& native, int flags, bool& created) {
 
 namespace rk {
 
-FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed)
+FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed, std::string native)
     : HandleObject(HandleKind::kFile),
       fd_(std::move(fd)),
       canRead_(canRead),
       canWrite_(canWrite),
-      readAhead_(contentFixed && canRead && !canWrite ? std::make_unique<ReadAhead>() : nullptr) {}
+      readAhead_(contentFixed && canRead && !canWrite ? std::make_unique<ReadAhead>() : nullptr),
+      native_(std::move(native)) {}
 
 FileObject::~FileObject() = default;
 
@@ -186,6 +187,20 @@ bool fileLockConflicts(const std::string& native, FileLock wanted) {
   struct flock fl = wholeFile(wanted == FileLock::kShared ? F_RDLCK : F_WRLCK);
   if (fcntl(fd.get(), F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+bool mayReplaceNative(const std::string& to) {
+  struct stat st;
+  if (lstat(to.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isReadOnly(st))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && fileLockConflicts(to, FileLock::kExclusive)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  return true;
 }
 
 bool deleteNativeFile(const std::string& native) {

@@ -2,11 +2,13 @@
 // converts it serves one, a current-generation native drawing or symbol
 // (.PIW, .SYW) written as a DXF file through the engine's own DXF export.
 // The drawing it opens stays in the active window, as callers expect of
-// the mixer. Every other call is answered 0 with one line on standard error.
+// the mixer. Every other call is answered 0 with one line on standard error;
+// a failure answers 0 with the side that failed as the last error.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "RkConsole.h"
 #include "RkDB32/extbox.h"
 #include "RkDXF32/export.h"
 #include "RkExport.h"
@@ -52,6 +54,15 @@ bool servedPair(const char* source, const char* destination, int mode) {
 
 uint16_t refuse(const char* source, const char* destination, int mode) {
   std::fprintf(stderr, "TVornRk: %s -> %s (mode %d) is not converted here\n", source, destination, mode);
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return 0;
+}
+
+// A zero answer with the side that failed as the last error, which the
+// conversion turns into its result: the source (read) or the destination
+// (write).
+uint16_t failed(DWORD side) {
+  SetLastError(side);
   return 0;
 }
 
@@ -62,13 +73,15 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (!servedPair(source, destination, mode)) return refuse(source, destination, mode);
   FileReference reference{};
   FilebFileInfo fileInfo{};
+  if (OpenFile32(source, OF_EXIST) == -1) return failed(ERROR_OPEN_FAILED);
   if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
   DocIoInfo load{};
   load.scale = 1.0;
   load.lockHandle = -1;
-  if (!tvsFileLoadPict(source, &load, 0)) return 0;
+  rkStatusStep("read");
+  if (!tvsFileLoadPict(source, &load, 0)) return failed(ERROR_READ_FAULT);
   DrawWindowRecord* window = tvsWndGetActiveWindow();
-  if (!window) return 0;
+  if (!window || rkCancelRequested()) return failed(ERROR_READ_FAULT);
   DocIoInfo save{};
   save.lockHandle = -1;
   save.baseX = reference.baseX;
@@ -77,5 +90,5 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (tvsDbGetAreaMinMax(window->drawingId, 0, 1, 1, &lo, &hi)) {
     save.minX = lo.x, save.minY = lo.y, save.maxX = hi.x, save.maxY = hi.y;
   }
-  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, nullptr, nullptr) ? 1 : 0;
+  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, nullptr, nullptr) ? 1 : failed(ERROR_WRITE_FAULT);
 }
