@@ -135,7 +135,7 @@ TEST_F(LauncherRun, AnInstanceMarkHeldElsewhereEndsTheRun) {
   char folder[4096];
   ASSERT_TRUE(rkGetConfFolder(folder, sizeof folder));
   rkInstanceLockRelease("Rakfel32Frame");
-  int other = open((std::string(folder) + "/Rakfel32Frame.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  int other = open(folder, O_RDONLY | O_DIRECTORY);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   g_result = 1;
