@@ -189,6 +189,19 @@ bool fileLockConflicts(const std::string& native, FileLock wanted) {
   return fl.l_type != F_UNLCK;
 }
 
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool mayReplaceNative(const std::string& to) {
   struct stat st;
   if (lstat(to.c_str(), &st) != 0) return true;

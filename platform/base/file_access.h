@@ -124,6 +124,10 @@ RK_PLAT_API_CPP bool deleteNativeFile(const std::string& native);
 // False (the last error set) when `to` exists and may not be replaced: a
 // folder, a read-only file or a file some handle holds.
 RK_PLAT_API_CPP bool mayReplaceNative(const std::string& to);
+// Writes all `size` bytes, again after an interrupted or short write;
+// false with errno set when a write fails (ENOSPC when one writes nothing).
+RK_PLAT_API_CPP bool writeAll(int fd, const void* data, size_t size);
+inline bool writeAll(int fd, const std::string& bytes) { return writeAll(fd, bytes.data(), bytes.size()); }
 // Keeps the system error of a write that failed and the file it was for
 // (write_failures.cpp), for the message that names the cause.
 RK_PLAT_API_CPP void noteWriteFailure(int err, const std::string& native);

@@ -131,20 +131,6 @@ void dropNamed(Replacement& r) {
   r.slot = -1;
 }
 
-bool writeAll(int fd, const char* data, size_t size, const std::string& destination) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      noteFailure(n < 0 ? errno : ENOSPC, destination);
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool copyInto(int from, int32_t file, const std::string& destination) {
   auto object = rk::handleLookupAs<rk::FileObject>(rk::handleFromInt32(file), rk::HandleKind::kFile);
   if (!object) return false;
@@ -157,7 +143,10 @@ bool copyInto(int from, int32_t file, const std::string& destination) {
       return false;
     }
     if (n == 0) return true;
-    if (!writeAll(object->fd(), buffer.data(), static_cast<size_t>(n), destination)) return false;
+    if (!rk::writeAll(object->fd(), buffer.data(), static_cast<size_t>(n))) {
+      noteFailure(errno, destination);
+      return false;
+    }
   }
 }
 

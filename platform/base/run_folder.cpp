@@ -113,17 +113,6 @@ std::string unhex(const std::string& hex) {
   return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // What a marker says of the run that made its folder.
 struct Marker {
   pid_t pid = 0;
@@ -265,7 +254,7 @@ std::string makeRunFolderIn(const std::string& parent, int* error) {
   errno = 0;
   rk::UniqueFd marker(
       ::open((pattern + "/" + kMarkerName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!marker.valid() || !writeAll(marker.get(), markerText()) || !registerFolder(pattern)) {
+  if (!marker.valid() || !rk::writeAll(marker.get(), markerText()) || !registerFolder(pattern)) {
     *error = errno ? errno : ENOSPC;
     marker.reset();
     rk::removeTree(pattern.c_str());

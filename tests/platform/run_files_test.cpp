@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,11 @@ void folderWithMarker(const fs::path& folder, const std::string& marker) {
   writeText(folder / "WORK.PIW", "work");
 }
 
+// The marker's form of a path: two hex digits a byte.
 std::string hexOf(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : text) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
+  char pair[3];
+  for (unsigned char c : text) out += (std::snprintf(pair, sizeof pair, "%02x", c), pair);
   return out;
 }
 
