@@ -104,7 +104,6 @@ void dropListDrawing() {
 bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
                    uint16_t* result, int index = 0, int count = 0) {
   int mode = sysFileGetConvertMode(source, destination);
-  removeStaleRunFiles(destination);
   // A pair that names one of the run's own files (the log among them) is
   // refused before the log is touched, and gains no log line.
   if (refused == kConvertDone && mode != kModeRefused) {
@@ -138,7 +137,8 @@ int pairsOf(const char* listPath) {
   if (list == HFILE_ERROR) return 0;
   int pairs = 0;
   ListEntry entry;
-  for (ListRead read; (read = readListEntry(list, &entry)) != ListRead::End;) {
+  ListReader reader{list};
+  for (ListRead read; (read = readListEntry(reader, &entry)) != ListRead::End;) {
     if (read == ListRead::Pair) ++pairs;
   }
   closeFile(list);
@@ -157,8 +157,10 @@ uint16_t convertList(const char* listPath) {
   ListEntry entry;
   bool logReady = true;
   int index = 0;
-  for (ListRead read; logReady && !conversionCancelled() && (read = readListEntry(list, &entry)) != ListRead::End;) {
-    if (read == ListRead::Skip) continue;
+  ListReader reader{list};
+  for (ListRead read; logReady && !conversionCancelled() && (read = readListEntry(reader, &entry)) != ListRead::End;) {
+    if (read == ListRead::Unpaired) reportListLine(listPath, reader.line, entry);
+    if (read != ListRead::Pair) continue;
     int mode = sysFileGetConvertMode(entry.source.c_str(), entry.destination.c_str());
     uint16_t result = kConvertDone;
     logReady = convertLogged(entry.source.c_str(), entry.destination.c_str(), entry.paramFile.c_str(),

@@ -18,6 +18,7 @@
 #include "RkKinds.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkSys32.h"
 #include "RkWinUser.h"
 
@@ -216,9 +217,9 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
   bool direct = !isSy3Name(path) && sysReadRevision(file.h, revision) && std::strcmp(revision, kCurrentRevision) == 0;
   if (!direct) {
     file.close();
-    char conf[MAX_PATH] = {};
-    if (!GetConfPathName(conf, sizeof conf) || !conf[0]) return 0;
-    std::string work = std::string(conf) + "\\" + kWorkSymbolName;
+    char run[MAX_PATH] = {};
+    if (!rkGetRunFolder(run, sizeof run)) return 0;
+    std::string work = std::string(run) + "/" + kWorkSymbolName;
     Library mixer;
     if (!mixer.m) return 0;
     auto call = reinterpret_cast<RkDataVokCall>(reinterpret_cast<void (*)()>(GetProcAddress(mixer.m, kMixerExport)));

@@ -29,10 +29,9 @@ namespace {
 
 constexpr uint16_t kLoadSafety = 0x0400;
 constexpr uint16_t kLoadReadOnly = 0x0100;
-// The work file carries the process id: no user's file is ever taken for
+// The work file lies in the run folder: no user's file is ever taken for
 // it, and two imports at once never share one.
-constexpr const char* kWorkFilePrefix = "RKDXF";
-constexpr const char* kWorkFileSuffix = ".DXF";
+constexpr const char* kWorkFileName = "WORK.DXF";
 constexpr const char* kBoxCaption = "RAKFEL";
 constexpr const char* kTimeoutSection = "DxfImport";
 constexpr const char* kTimeoutKey = "RunnerTimeoutMs";
@@ -82,12 +81,6 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
   }
 }
 
-// The work files that imports of processes no longer running left behind.
-void removeStaleWorkFiles() {
-  char folder[MAX_PATH] = {};
-  if (GetConfPathName(folder, sizeof folder) && folder[0]) rkRemoveStaleRunFiles(folder, kWorkFilePrefix, kWorkFileSuffix);
-}
-
 // One warning line per kind of trouble, with the number of entities it hit.
 void countedWarning(const char* format, uint32_t count) {
   if (!count) return;
@@ -125,9 +118,8 @@ RK_API int64_t dxfRunnerTimeoutMs(void) {
 
 RK_API int dxfWorkFilePath(char* out, size_t size) {
   char folder[MAX_PATH] = {};
-  if (!GetConfPathName(folder, sizeof folder) || !folder[0]) return 0;
-  int n = std::snprintf(out, size, "%s\\%s%lu%s", folder, kWorkFilePrefix,
-                        static_cast<unsigned long>(GetCurrentProcessId()), kWorkFileSuffix);
+  if (!rkGetRunFolder(folder, sizeof folder)) return 0;
+  int n = std::snprintf(out, size, "%s/%s", folder, kWorkFileName);
   return n > 0 && static_cast<size_t>(n) < size ? 1 : 0;
 }
 
@@ -198,7 +190,6 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   }
   int32_t probe = OpenFile32(path, openMode);
   if (probe == HFILE_ERROR) return 0;
-  removeStaleWorkFiles();
   dxfDeleteWorkFile();
   closeFile(probe);
   int paper = dxfPaperSwitch(ctx->prm);

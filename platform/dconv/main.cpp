@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RkDxfEngine.h"
+#include "RkPlatform.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::string error;
-  int32_t r = rk::dxf::downConvertFile(argv[1], argv[2], error);
+  // The arguments are the file system's bytes; the engine takes its own texts.
+  std::string source = rk::enginePath(argv[1]), work = rk::enginePath(argv[2]);
+  int32_t r = rk::dxf::downConvertFile(source.c_str(), work.c_str(), error);
   if (r == kDxfEngineOk) return kExitOk;
   std::fprintf(stderr, "dconv: %s: %s\n", argv[1], error.c_str());
   return r == kDxfEngineCannotWrite ? kExitUnwritable : kExitUnreadable;
