@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ios>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,7 +151,13 @@ class RakfelRuns : public cnvtest::ConvertTest {
     if (!proc) return 0;
     while (dirent* e = readdir(proc)) {
       if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-      std::string cmdline = cnvtest::readText(std::filesystem::path("/proc") / e->d_name / "cmdline");
+      // A process may end between the listing and the read: it names nothing.
+      std::string cmdline;
+      try {
+        cmdline = cnvtest::readText(std::filesystem::path("/proc") / e->d_name / "cmdline");
+      } catch (const std::ios_base::failure&) {
+        continue;
+      }
       if (cmdline.find(marker) != std::string::npos && cmdline.find("vantrel") != std::string::npos) ++count;
     }
     closedir(proc);
