@@ -2,7 +2,8 @@
 // (in the paper frame on plot and print devices) into visible runs drawn
 // in the current line type, the masking of each segment at the frames of
 // masked texts on plot and print devices, and the polyline and line
-// primitives.
+// primitives. A run on one pixel of a memory bitmap is not stroked: it
+// would set nothing.
 #include "render/polylines.h"
 
 #include <new>
@@ -35,13 +36,24 @@ class Run {
   }
   void flush() {
     if (points_.size() >= 2) {
-      result_ = drawTypedPolyline(vgdi().dc, points_.data(), static_cast<int>(points_.size()), nullptr, true);
+      result_ = onePixelOfBitmap() ? 1
+                                   : drawTypedPolyline(vgdi().dc, points_.data(), static_cast<int>(points_.size()),
+                                                       nullptr, true);
     }
     points_.clear();
   }
   int result() const { return result_; }
 
  private:
+  // A run on one pixel of a memory bitmap sets nothing: every segment
+  // leaves out its last pixel, which is its first.
+  bool onePixelOfBitmap() const {
+    if (vgdi().kind != kVgdiBitmap) return false;
+    for (const POINT& p : points_)
+      if (p.x != points_[0].x || p.y != points_[0].y) return false;
+    return true;
+  }
+
   std::vector<POINT>& points_;
   int result_ = 1;
 };
