@@ -23,7 +23,7 @@ constexpr int kGuiFontHeight = 12;
 constexpr size_t kRecentSlots = 16;  // a drawing call's DC, pen, brush and font hit here
 
 // An entry of the table found lately; the table's entries keep their place
-// until they are erased, and every erasure forgets all of these.
+// until they are erased, and an erasure forgets its entry here.
 struct Recent {
   uintptr_t value = 0;
   std::shared_ptr<Object>* entry = nullptr;
@@ -185,8 +185,10 @@ std::shared_ptr<Dc> dcOf(HDC dc) { return lookupAs<Dc>(dc, Kind::kDc); }
 
 void eraseObject(HGDIOBJ handle) {
   Table& t = table();
-  forgetRecent(t);
-  t.objects.erase(reinterpret_cast<uintptr_t>(handle));
+  auto value = reinterpret_cast<uintptr_t>(handle);
+  Recent& r = t.recent[value / kHandleStep % kRecentSlots];
+  if (r.value == value) r = Recent{};
+  t.objects.erase(value);
 }
 
 size_t liveObjects() {
