@@ -116,7 +116,8 @@ fs::path benchFolder() { return fs::path(RK_BENCH_DIR) / "conversion"; }
 // made when missing.
 const std::string& drawingFile(const char* version, int megabytes = 100) {
   static std::map<std::string, std::string> made;  // name -> path
-  std::string name = std::string("drawing_") + version + (megabytes == 100 ? "" : "_" + std::to_string(megabytes) + "MB");
+  std::string size = megabytes == 100 ? "" : "_" + std::to_string(megabytes) + "MB";
+  std::string name = std::string("drawing_") + version + size;
   if (auto it = made.find(name); it != made.end()) return it->second;
   fs::create_directories(benchFolder());
   std::string path = (benchFolder() / (name + ".dxf")).string();

@@ -82,7 +82,8 @@ class Stroke {
   void write(int x, int y) {
     if (!writable(dc_, x, y)) return;
     Raster& r = *dc_.target;
-    r.set(x, y, applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
+    // The copy pen sets its colour whatever was there.
+    r.set(x, y, dc_.state.rop2 == R2_COPYPEN ? pen_.lopnColor : applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
   }
 
   void flush() {

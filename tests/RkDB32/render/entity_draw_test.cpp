@@ -315,7 +315,9 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
   std::mt19937 random(64);
   std::uniform_real_distribution<double> place(1.0, 7.0), turn(0.0, 2 * M_PI), exponent(-3.0, 0.5);
   auto size = [&] { return std::pow(10.0, exponent(random)); };
-  auto onCircle = [](Vector c, double r, double angle) { return Vector{c.x + r * std::cos(angle), c.y + r * std::sin(angle)}; };
+  auto onCircle = [](Vector c, double r, double angle) {
+    return Vector{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
+  };
   auto picture = [&](auto draw) {
     HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
     draw();
