@@ -5,16 +5,16 @@
 // MB (the cost per byte should not grow with the file); and the export of
 // the AC1015 drawing's native drawing back to DXF. Reported per run: MB per
 // second of the CPU time of the process tree (Rakfel, the runner and the
-// down-converter; the export counts the DXF it writes) and of the wall
-// time, the best of the runs for both, the peak memory of the process tree
-// per file byte and the share of the CPU time spent in Rakfel's helper
-// processes (the runner and the down-converter).
+// down-converter; the export counts the DXF it writes), of the middle run
+// and of the best, the best wall time's MB per second, the peak memory of
+// the process tree per file byte and the share of the CPU time spent in
+// Rakfel's helper processes (the runner and the down-converter).
 //
 // With RAKFEL_BENCH_BEFORE set to another build tree (or its bin folder, or
 // its Rakfel), every run is made by both builds in turn, alternating which
 // goes first, and the counters of the other build follow as before_...
-// with cpu_gain, its CPU time over this build's: before and after in one
-// run, on the same files and under the same load.
+// with cpu_gain, its middle CPU time over this build's: before and after in
+// one run, on the same files and under the same load.
 //
 // The drawings are made once in the build tree (bench/conversion/, kept for
 // bench/compare_conversions.sh, which checks that two builds write the same
@@ -348,13 +348,21 @@ fs::path runFolder(const Build& build, const std::string& task) {
 // What the runs of one build gave.
 struct Tally {
   double bestWall = 1e30, bestCpu = 1e30, peak = 0, helperShare = 0;
-  int runs = 0;
+  std::vector<double> cpu;
   void add(const RunResult& r) {
     bestWall = std::min(bestWall, r.wallSeconds);
     bestCpu = std::min(bestCpu, r.cpuSeconds);
     peak = std::max(peak, r.peakBytes);
     helperShare += r.cpuSeconds > 0 ? r.helperSeconds / r.cpuSeconds : 0;
-    ++runs;
+    cpu.push_back(r.cpuSeconds);
+  }
+  // The middle run: on a loaded machine steadier than the best.
+  double medianCpu() const {
+    std::vector<double> sorted = cpu;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    if (n == 0) return 0;
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   }
 };
 
@@ -397,12 +405,13 @@ void runTask(benchmark::State& state, const std::string& task, Args argsOf, bool
   for (size_t i = 0; i < builds().size(); ++i) {
     const Tally& t = tallies[i];
     const std::string& n = builds()[i].name;
-    state.counters[n + "cpu_MB_per_s"] = mb / t.bestCpu;
-    state.counters[n + "wall_MB_per_s"] = mb / t.bestWall;
+    state.counters[n + "cpu_MB_per_s"] = mb / t.medianCpu();
+    state.counters[n + "best_cpu_MB_per_s"] = mb / t.bestCpu;
+    state.counters[n + "best_wall_MB_per_s"] = mb / t.bestWall;
     state.counters[n + "peak_per_file_byte"] = t.peak / measured;
-    state.counters[n + "helper_cpu_share"] = t.runs ? t.helperShare / t.runs : 0;
+    state.counters[n + "helper_cpu_share"] = t.cpu.empty() ? 0 : t.helperShare / static_cast<double>(t.cpu.size());
   }
-  if (tallies.size() > 1) state.counters["cpu_gain"] = tallies[1].bestCpu / tallies[0].bestCpu;
+  if (tallies.size() > 1) state.counters["cpu_gain"] = tallies[1].medianCpu() / tallies[0].medianCpu();
 }
 
 void conversion(benchmark::State& state, const char* version, int megabytes) {
@@ -439,10 +448,10 @@ void BM_ConversionAC1015BySize(benchmark::State& state) {
   conversion(state, "AC1015", static_cast<int>(state.range(0)));
 }
 void BM_ExportAC1015(benchmark::State& state) { exportToDxf(state); }
-BENCHMARK(BM_ConversionAC1009)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ConversionAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ConversionAC1032)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ExportAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ConversionAC1009)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ConversionAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ConversionAC1032)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ExportAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 // The cost per byte across sizes (the 100 MB drawing is the one above).
 BENCHMARK(BM_ConversionAC1015BySize)->Arg(10)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
