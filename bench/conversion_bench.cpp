@@ -1,14 +1,24 @@
 // The whole conversion as a user runs it: the built Rakfel started as a
-// fresh process on one drawing of about a million LINE, CIRCLE, ARC and TEXT
+// fresh process on one drawing of about 700 000 LINE, CIRCLE, ARC and TEXT
 // entities (100 MiB as AC1015) saved as AC1009, AC1015 and AC1032, each
-// turned into a native drawing. Reported per file: MB/s of the wall time and
-// of the CPU time of the process tree (Rakfel, the runner and the
-// down-converter), the best of the runs for both, and the peak memory of
-// the process tree per file byte.
+// turned into a native drawing; the AC1015 drawing also at about 10 and 300
+// MB (the cost per byte should not grow with the file); and the export of
+// the AC1015 drawing's native drawing back to DXF. Reported per run: MB per
+// second of the CPU time of the process tree (Rakfel, the runner and the
+// down-converter; the export counts the DXF it writes), of the middle run
+// and of the best, the best wall time's MB per second, the peak memory of
+// the process tree per file byte and the share of the CPU time spent in
+// Rakfel's helper processes (the runner and the down-converter).
+//
+// With RAKFEL_BENCH_BEFORE set to another build tree (or its bin folder, or
+// its Rakfel), every run is made by both builds in turn, alternating which
+// goes first, and the counters of the other build follow as before_...
+// with cpu_gain, its middle CPU time over this build's: before and after in
+// one run, on the same files and under the same load.
 //
 // The drawings are made once in the build tree (bench/conversion/, kept for
 // bench/compare_conversions.sh, which checks that two builds write the same
-// native drawings) and reused while their size fits the generator's.
+// native drawings) and reused while they exist.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <spawn.h>
@@ -22,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,11 +47,12 @@ using Writer = rkbench::DxfGroupWriter;
 
 // Entities of the drawing: an AC1015 file of about 100 MiB.
 constexpr int kEntityRounds = 173725;  // four entities each
+constexpr double kRoundsPerMegabyte = kEntityRounds / 104.8;  // of the AC1015 file
 
 // --------------------------------------------------------------- the drawing
 class Drawing {
  public:
-  Drawing(Writer& w, bool handles) : w_(w), handles_(handles) {}
+  Drawing(Writer& w, bool handles, int rounds) : w_(w), handles_(handles), rounds_(rounds) {}
 
   void write(const char* version) {
     w_.g(0, "SECTION"), w_.g(2, "HEADER"), w_.g(9, "$ACADVER"), w_.g(1, version);
@@ -53,7 +65,7 @@ class Drawing {
     w_.g(0, "ENDTAB"), w_.g(0, "ENDSEC");
     w_.g(0, "SECTION"), w_.g(2, "BLOCKS"), w_.g(0, "ENDSEC");
     w_.g(0, "SECTION"), w_.g(2, "ENTITIES");
-    for (int n = 0; n < kEntityRounds; ++n) round(n);
+    for (int n = 0; n < rounds_; ++n) round(n);
     w_.g(0, "ENDSEC");
     if (handles_) w_.g(0, "SECTION"), w_.g(2, "OBJECTS"), w_.g(0, "ENDSEC");
     w_.g(0, "EOF");
@@ -94,30 +106,33 @@ class Drawing {
 
   Writer& w_;
   bool handles_;
+  int rounds_;
   unsigned next_ = 0x100;
 };
 
 fs::path benchFolder() { return fs::path(RK_BENCH_DIR) / "conversion"; }
 
-// The drawing as `version`, made when missing.
-const std::string& drawingFile(const char* version) {
-  static std::vector<std::pair<std::string, std::string>> made;
-  for (auto& entry : made)
-    if (entry.first == version) return entry.second;
+// The drawing as `version` of about `megabytes` (100: the standard one),
+// made when missing.
+const std::string& drawingFile(const char* version, int megabytes = 100) {
+  static std::map<std::string, std::string> made;  // name -> path
+  std::string size = megabytes == 100 ? "" : "_" + std::to_string(megabytes) + "MB";
+  std::string name = std::string("drawing_") + version + size;
+  if (auto it = made.find(name); it != made.end()) return it->second;
   fs::create_directories(benchFolder());
-  std::string path = (benchFolder() / (std::string("drawing_") + version + ".dxf")).string();
+  std::string path = (benchFolder() / (name + ".dxf")).string();
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     std::string partial = path + ".part";
     {
       std::ofstream out(partial, std::ios::binary);
       Writer w(out);
-      Drawing(w, std::string(version) != "AC1009").write(version);
+      int rounds = megabytes == 100 ? kEntityRounds : static_cast<int>(megabytes * kRoundsPerMegabyte);
+      Drawing(w, std::string(version) != "AC1009", rounds).write(version);
     }
     fs::rename(partial, path);
   }
-  made.emplace_back(version, path);
-  return made.back().second;
+  return made[name] = path;
 }
 
 // --------------------------------------------------------------- the runs
@@ -125,11 +140,25 @@ struct RunResult {
   int exitCode = -1;
   double wallSeconds = 0;
   double cpuSeconds = 0;
-  double peakBytes = 0;  // of the process tree
+  double helperSeconds = 0;  // CPU of Rakfel's descendants (sampled)
+  double peakBytes = 0;      // of the process tree
 };
 
-// The resident bytes of a process and of all its descendants now.
-double treeResident(pid_t pid) {
+// CPU nanoseconds a process has run, 0 when it is gone.
+double runNanoseconds(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/schedstat", pid);
+  double ns = 0;
+  if (FILE* f = std::fopen(path, "r")) {
+    if (std::fscanf(f, "%lf", &ns) != 1) ns = 0;
+    std::fclose(f);
+  }
+  return ns;
+}
+
+// The resident bytes of a process and of all its descendants now; the CPU
+// time seen of each descendant goes into `helpers` (pid -> nanoseconds).
+double treeResident(pid_t pid, std::map<pid_t, double>& helpers) {
   double bytes = 0;
   std::vector<pid_t> todo{pid};
   static const long page = sysconf(_SC_PAGESIZE);
@@ -143,6 +172,7 @@ double treeResident(pid_t pid) {
       if (std::fscanf(f, "%ld %ld", &size, &resident) == 2) bytes += static_cast<double>(resident) * page;
       std::fclose(f);
     }
+    if (p != pid) helpers[p] = std::max(helpers[p], runNanoseconds(p));
     std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", p, p);
     if (FILE* f = std::fopen(path, "r")) {
       int child;
@@ -173,16 +203,18 @@ RunResult runWatched(std::vector<std::string> args) {
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return result;
   int status = 0;
   rusage u{};
+  std::map<pid_t, double> helpers;
   for (;;) {
     pid_t done = wait4(child, &status, WNOHANG, &u);
     if (done == child) break;
     if (done < 0) return result;
-    result.peakBytes = std::max(result.peakBytes, treeResident(child));
+    result.peakBytes = std::max(result.peakBytes, treeResident(child, helpers));
     usleep(1000);
   }
   result.wallSeconds = now() - start;
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
   result.cpuSeconds = seconds(u.ru_utime) + seconds(u.ru_stime);
+  for (const auto& [pid, ns] : helpers) result.helperSeconds += ns * 1e-9;
   result.peakBytes = std::max(result.peakBytes, static_cast<double>(u.ru_maxrss) * 1024.0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -271,45 +303,156 @@ class Runner {
 
 Runner runner;  // forked before anything grows
 
-fs::path buildPrograms() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin"; }
+// --------------------------------------------------------------- the builds
+struct Build {
+  std::string name;      // "" for this build, "before_" for the other
+  fs::path programs;     // the folder of Rakfel
+};
 
-void conversion(benchmark::State& state, const char* version) {
-  const std::string& source = drawingFile(version);
-  fs::path work = benchFolder() / (std::string("run_") + version);
+fs::path thisBuildPrograms() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin"; }
+
+// The program folder RAKFEL_BENCH_BEFORE names (a build tree, its bin folder
+// or its Rakfel); empty when unset or no Rakfel is found there.
+fs::path beforePrograms() {
+  const char* named = std::getenv("RAKFEL_BENCH_BEFORE");
+  if (!named || !*named) return {};
+  std::error_code ec;
+  fs::path p = fs::absolute(named, ec);
+  for (fs::path folder : {p / "bin", p, p.parent_path()}) {
+    if (fs::is_regular_file(folder / "Rakfel", ec)) return folder;
+  }
+  std::fprintf(stderr, "RAKFEL_BENCH_BEFORE=%s: no Rakfel there; measuring this build alone\n", named);
+  return {};
+}
+
+const std::vector<Build>& builds() {
+  static const std::vector<Build> all = [] {
+    std::vector<Build> b{{"", thisBuildPrograms()}};
+    fs::path before = beforePrograms();
+    if (!before.empty()) b.push_back({"before_", before});
+    return b;
+  }();
+  return all;
+}
+
+// The run folder of one build and task: its configuration folder holds the
+// engine's default stroke font, which is all the engine needs to start.
+fs::path runFolder(const Build& build, const std::string& task) {
+  fs::path work = benchFolder() / ("run_" + build.name + task);
   fs::remove_all(work);
-  // The engine starts only with its default stroke font in its configuration folder.
   fs::create_directories(work / "conf");
-  fs::copy_file(buildPrograms() / "TVORNWIN.TSF", work / "conf" / "TVORNWIN.TSF");
-  std::string destination = (work / "drawing.piw").string();
-  double bytes = static_cast<double>(fs::file_size(source));
-  double bestWall = 1e30, bestCpu = 1e30, peak = 0;
-  for (auto _ : state) {
-    fs::remove(destination);
-    RunResult r = runner.run((work / "conf").string(), {(buildPrograms() / "Rakfel").string(), source, destination,
-                                                        "default.prw", "0", work.string()});
-    if (r.exitCode != 1) {
-      state.SkipWithError(("Rakfel gave " + std::to_string(r.exitCode)).c_str());
-      return;
-    }
-    state.SetIterationTime(r.wallSeconds);
+  fs::copy_file(build.programs / "TVORNWIN.TSF", work / "conf" / "TVORNWIN.TSF");
+  return work;
+}
+
+// What the runs of one build gave.
+struct Tally {
+  double bestWall = 1e30, bestCpu = 1e30, peak = 0, helperShare = 0;
+  std::vector<double> cpu;
+  void add(const RunResult& r) {
     bestWall = std::min(bestWall, r.wallSeconds);
     bestCpu = std::min(bestCpu, r.cpuSeconds);
     peak = std::max(peak, r.peakBytes);
+    helperShare += r.cpuSeconds > 0 ? r.helperSeconds / r.cpuSeconds : 0;
+    cpu.push_back(r.cpuSeconds);
   }
-  double mb = bytes / 1e6;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-  state.counters["file_MB"] = mb;
-  state.counters["best_wall_MB_per_s"] = mb / bestWall;
-  state.counters["best_cpu_MB_per_s"] = mb / bestCpu;
-  state.counters["peak_per_file_byte"] = peak / bytes;
-  state.counters["peak_MB"] = peak / 1e6;
+  // The middle run: on a loaded machine steadier than the best.
+  double medianCpu() const {
+    std::vector<double> sorted = cpu;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    if (n == 0) return 0;
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+};
+
+// One task (the arguments after Rakfel, source and destination first; the
+// destination removed before each run) made by every build in turn per
+// iteration. The MB per second and the peak per file byte count the
+// source's bytes, or with `countDestination` (an export) the DXF written.
+template <typename Args>
+void runTask(benchmark::State& state, const std::string& task, Args argsOf, bool countDestination) {
+  std::vector<fs::path> work;
+  for (const Build& b : builds()) work.push_back(runFolder(b, task));
+  std::vector<Tally> tallies(builds().size());
+  double measured = 0;  // the bytes the MB per second count
+  int turn = 0;
+  for (auto _ : state) {
+    double iterationWall = 0;
+    for (size_t k = 0; k < builds().size(); ++k) {
+      size_t i = (k + turn) % builds().size();  // alternately first
+      std::vector<std::string> args = argsOf(work[i]);
+      fs::remove(args[1]);
+      args.insert(args.begin(), (builds()[i].programs / "Rakfel").string());
+      RunResult r = runner.run((work[i] / "conf").string(), args);
+      if (r.exitCode != 1) {
+        state.SkipWithError((builds()[i].name + "Rakfel gave " + std::to_string(r.exitCode)).c_str());
+        return;
+      }
+      if (i == 0) {
+        iterationWall = r.wallSeconds;
+        std::error_code ec;
+        measured = static_cast<double>(fs::file_size(args[countDestination ? 2 : 1], ec));
+      }
+      tallies[i].add(r);
+    }
+    ++turn;
+    state.SetIterationTime(iterationWall);
+  }
+  double mb = measured / 1e6;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(measured));
+  state.counters[countDestination ? "dxf_MB" : "file_MB"] = mb;
+  for (size_t i = 0; i < builds().size(); ++i) {
+    const Tally& t = tallies[i];
+    const std::string& n = builds()[i].name;
+    state.counters[n + "cpu_MB_per_s"] = mb / t.medianCpu();
+    state.counters[n + "best_cpu_MB_per_s"] = mb / t.bestCpu;
+    state.counters[n + "best_wall_MB_per_s"] = mb / t.bestWall;
+    state.counters[n + "peak_per_file_byte"] = t.peak / measured;
+    state.counters[n + "helper_cpu_share"] = t.cpu.empty() ? 0 : t.helperShare / static_cast<double>(t.cpu.size());
+  }
+  if (tallies.size() > 1) state.counters["cpu_gain"] = tallies[1].medianCpu() / tallies[0].medianCpu();
 }
 
-void BM_ConversionAC1009(benchmark::State& state) { conversion(state, "AC1009"); }
-void BM_ConversionAC1015(benchmark::State& state) { conversion(state, "AC1015"); }
-void BM_ConversionAC1032(benchmark::State& state) { conversion(state, "AC1032"); }
-BENCHMARK(BM_ConversionAC1009)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ConversionAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ConversionAC1032)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+void conversion(benchmark::State& state, const char* version, int megabytes) {
+  const std::string& source = drawingFile(version, megabytes);
+  std::string task = std::string(version) + (megabytes == 100 ? "" : "_" + std::to_string(megabytes) + "MB");
+  auto args = [&](const fs::path& work) {
+    return std::vector<std::string>{source, (work / "drawing.piw").string(), "default.prw", "0", work.string()};
+  };
+  runTask(state, task, args, false);
+}
+
+// The AC1015 drawing's native drawing (made by this build, the same bytes
+// as the other's) written back as DXF.
+void exportToDxf(benchmark::State& state) {
+  const std::string& source = drawingFile("AC1015");
+  fs::path made = runFolder(builds()[0], "export_source") / "drawing.piw";
+  RunResult r = runner.run((made.parent_path() / "conf").string(),
+                           {(builds()[0].programs / "Rakfel").string(), source, made.string(), "default.prw", "0",
+                            made.parent_path().string()});
+  if (r.exitCode != 1) {
+    state.SkipWithError(("the conversion for the export gave " + std::to_string(r.exitCode)).c_str());
+    return;
+  }
+  auto args = [&](const fs::path& work) {
+    return std::vector<std::string>{made.string(), (work / "drawing.dxf").string()};
+  };
+  runTask(state, "export", args, true);
+}
+
+void BM_ConversionAC1009(benchmark::State& state) { conversion(state, "AC1009", 100); }
+void BM_ConversionAC1015(benchmark::State& state) { conversion(state, "AC1015", 100); }
+void BM_ConversionAC1032(benchmark::State& state) { conversion(state, "AC1032", 100); }
+void BM_ConversionAC1015BySize(benchmark::State& state) {
+  conversion(state, "AC1015", static_cast<int>(state.range(0)));
+}
+void BM_ExportAC1015(benchmark::State& state) { exportToDxf(state); }
+BENCHMARK(BM_ConversionAC1009)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ConversionAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ConversionAC1032)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ExportAC1015)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+// The cost per byte across sizes (the 100 MB drawing is the one above).
+BENCHMARK(BM_ConversionAC1015BySize)->Arg(10)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

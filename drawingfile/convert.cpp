@@ -60,10 +60,25 @@ bool isListFile(const char* source) {
   return sysKrnlGetFileExtName(source, extension, sizeof extension) && lstrcmpiA(extension, kListExtension) == 0;
 }
 
+// The parameter file a pair names, read over the built-in parameters: a
+// field the reader leaves alone (the file's keys it does not examine, such
+// as $DXFOUTOVERSHOOTSW) keeps its built-in value. False when it cannot be read.
+bool readPairParams(const char* paramFile, DxfCvPrm* prm) {
+  sysFilebSetDefaultDxfCvPrm(prm);
+  return sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), prm) != 0;
+}
+
 uint16_t dxfPair(const char* source, const char* destination, const char* paramFile, int mode) {
   DxfCvPrm prm{};
-  if (!sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), &prm)) return kConvertParamFailed;
+  if (!readPairParams(paramFile, &prm)) return kConvertParamFailed;
   return dxfRoad(source, destination, mode, &prm);
+}
+
+// Modes 5 and 13: the mixer writes the DXF file with the pair's parameters.
+uint16_t dxfExportPair(const char* source, const char* destination, const char* paramFile) {
+  DxfCvPrm prm{};
+  if (!readPairParams(paramFile, &prm)) return kConvertParamFailed;
+  return mixerConvert(source, destination, kMixerToDxf, mixerLogPath(), &prm);
 }
 
 // The result of a pair whose field does not fit a path: refused by the
@@ -89,7 +104,6 @@ void dropListDrawing() {
 bool convertLogged(const char* source, const char* destination, const char* paramFile, uint16_t refused,
                    uint16_t* result, int index = 0, int count = 0) {
   int mode = sysFileGetConvertMode(source, destination);
-  removeStaleRunFiles(destination);
   // A pair that names one of the run's own files (the log among them) is
   // refused before the log is touched, and gains no log line.
   if (refused == kConvertDone && mode != kModeRefused) {
@@ -123,7 +137,8 @@ int pairsOf(const char* listPath) {
   if (list == HFILE_ERROR) return 0;
   int pairs = 0;
   ListEntry entry;
-  for (ListRead read; (read = readListEntry(list, &entry)) != ListRead::End;) {
+  ListReader reader{list};
+  for (ListRead read; (read = readListEntry(reader, &entry)) != ListRead::End;) {
     if (read == ListRead::Pair) ++pairs;
   }
   closeFile(list);
@@ -142,8 +157,10 @@ uint16_t convertList(const char* listPath) {
   ListEntry entry;
   bool logReady = true;
   int index = 0;
-  for (ListRead read; logReady && !conversionCancelled() && (read = readListEntry(list, &entry)) != ListRead::End;) {
-    if (read == ListRead::Skip) continue;
+  ListReader reader{list};
+  for (ListRead read; logReady && !conversionCancelled() && (read = readListEntry(reader, &entry)) != ListRead::End;) {
+    if (read == ListRead::Unpaired) reportListLine(listPath, reader.line, entry);
+    if (read != ListRead::Pair) continue;
     int mode = sysFileGetConvertMode(entry.source.c_str(), entry.destination.c_str());
     uint16_t result = kConvertDone;
     logReady = convertLogged(entry.source.c_str(), entry.destination.c_str(), entry.paramFile.c_str(),
@@ -183,7 +200,7 @@ RK_API uint16_t sysFileConvertOne(const char* source, const char* destination, c
     case kModePiwToPi3:
     case kModeSywToSy3: return revisionRoad(source, destination, mode);
     case kModePiwToDxf:
-    case kModeTvgToDxf: return mixerConvert(source, destination, kMixerToDxf, mixerLogPath());
+    case kModeTvgToDxf: return dxfExportPair(source, destination, paramFile ? paramFile : "");
     case kModePiwToTvg: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
     case kModeTvgToPiw: return mixerConvert(source, destination, kMixerToPiw, mixerLogPath());
     case kModeDxfToPiw:

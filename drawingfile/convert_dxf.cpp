@@ -1,6 +1,6 @@
 // The DXF road of a conversion: the source imported twice by the DXF import,
 // first as an empty drawing whose header sections go to a scratch native
-// file of this process, then for real with that header, and saved into the
+// file of the run folder, then for real with that header, and saved into the
 // destination (or the work file handed on to the data mixer). The
 // destination is written only by the last save, so a failed import leaves
 // an existing destination as it was. Also the view fit and today's date.
@@ -75,9 +75,9 @@ bool extentOrUnitBox(DrawingId id, uint8_t useLayers, Vector* lo, Vector* hi) {
   return true;
 }
 
-// The scratch native file that carries the first pass's header sections:
-// one per process, in the configuration folder.
-bool scratchPath(char* out, size_t size) { return runFilePath(kScratchPrefix, ".PIW", out, size); }
+// The scratch native file that carries the first pass's header sections,
+// in the run folder.
+bool scratchPath(char* out, size_t size) { return runFilePath(kScratchName, out, size); }
 
 // Steps 2 to 6: the empty drawing's header saved to the scratch file.
 uint16_t saveEmptyHeader(const char* source, const char* scratch, DxfCvPrm* prm) {
@@ -120,7 +120,7 @@ uint16_t saveImported(const char* destination, int mode) {
   FilebFileInfo fileInfo = datedFileInfo();
   if (mode == kModeDxfToPiw) return tvsFileSavePict(destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
   char work[kRkPathSize];
-  if (!runFilePath(kWorkPrefix, ".PIW", work, sizeof work)) return kConvertWriteFailed;
+  if (!runFilePath(kWorkPiwName, work, sizeof work)) return kConvertWriteFailed;
   int saved = tvsFileSavePict(work, &fileInfo, &info);
   closeActiveDrawing();
   if (!saved) return kConvertWriteFailed;

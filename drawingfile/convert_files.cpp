@@ -1,6 +1,6 @@
-// Small file and drawing steps the conversion roads share: files of the
-// configuration folder, deleting and closing files, and closing the drawing
-// a load left in the active window (its document, lock and windows).
+// Small file and drawing steps the conversion roads share: deleting and
+// closing files, and closing the drawing a load left in the active window
+// (its document, lock and windows).
 #include <cstdio>
 
 #include "RkDB32/drawings.h"
@@ -16,12 +16,6 @@ namespace {
 constexpr uint32_t kNoLock = 0xFFFFFFFFu;
 
 }  // namespace
-
-bool confFilePath(const char* name, char* out, size_t size) {
-  char folder[kRkPathSize] = "";
-  if (!GetConfPathName(folder, sizeof folder) || !folder[0]) return false;
-  return MakeFullPathName(folder, name, out, static_cast<int>(size)) != 0;
-}
 
 void deleteFile(const char* path) {
   if (path && *path && OpenFile32(path, OF_EXIST) != HFILE_ERROR) OpenFile32(path, OF_DELETE);

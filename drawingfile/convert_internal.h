@@ -94,16 +94,34 @@ struct ListEntry {
   std::string paramFile;
   int32_t number = 0;
 };
-enum class ListRead { Pair, Skip, End };
-ListRead readListEntry(int32_t listFile, ListEntry* entry);
+// Pair: a pair was read. Skip: an empty or over-long line. Unpaired: a line
+// that holds fields but no source or no destination. End: the end of the
+// list (or a read error).
+enum class ListRead { Pair, Skip, Unpaired, End };
+// Reads a list line by line, counting them. Each line is read as UTF-8
+// when it is valid UTF-8 and holds a byte above 0x7F, else as code page
+// 932; its fields then reach the engine through the platform's one path
+// conversion (an alias where code page 932 cannot hold a name). A
+// byte-order mark before the first line is skipped.
+struct ListReader {
+  int32_t file = -1;
+  int line = 0;  // the number of the line read last
+};
+ListRead readListEntry(ListReader& reader, ListEntry* entry);
+// A line of the list that converts nothing though it holds fields: its
+// number and what it lacks ("no source", "no destination").
+void reportListLine(const char* listPath, int line, const ListEntry& entry);
+
 // The field defaulted for a missing or too short parameter file.
 std::string defaultParamFile();
 
 // ---------------------------------------------------------------- roads
 // One data-mixer call; 9 when the library cannot be loaded, 2 (0 for a
 // source that does not open) without its export, else 1 for a nonzero
-// answer and 0 for zero.
-uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath);
+// answer and 0 for zero. `prm`, when given, is handed to a mixer that takes
+// DXF parameters for the call.
+uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath,
+                      const DxfCvPrm* prm = nullptr);
 // Two calls through this run's work file (a .SYW for mode 16, else a .PIW).
 uint16_t twoStepRoad(const char* source, const char* destination, int mode);
 // Modes 4 and 7: by the source's revision text, one mixer call (an older
@@ -111,22 +129,17 @@ uint16_t twoStepRoad(const char* source, const char* destination, int mode);
 uint16_t revisionRoad(const char* source, const char* destination, int mode);
 // The DXF road of modes 3 and 12; prm is the caller's record.
 uint16_t dxfRoad(const char* source, const char* destination, int mode, DxfCvPrm* prm);
-// The engine path of a file in the configuration folder; false when the
-// folder is unknown or the path does not fit.
-bool confFilePath(const char* name, char* out, size_t size);
 // ---------------------------------------------------------------- run files
-// The names of this run's own files in the configuration folder:
-// prefix, the process id, extension.
-constexpr const char* kScratchPrefix = "RKCNV";  // the DXF road's header drawing
-constexpr const char* kWorkPrefix = "RKWRK";     // the data mixer's work drawing (.PIW, .SYW)
-bool runFilePath(const char* prefix, const char* extension, char* out, size_t size);
-// The leftovers of runs whose process is gone, before each pair: this
-// run's kinds of files in the configuration folder and the temporary
-// files of saves in the destination's folder.
-void removeStaleRunFiles(const char* destination);
-// 1 when neither path is a file the run itself writes or deletes; else
-// the pair's result (0 for the source, 3 for the destination), after a
-// message naming the path.
+// The names of this run's own files in its private run folder.
+constexpr const char* kScratchName = "HEADER.PIW";  // the DXF road's header drawing
+constexpr const char* kWorkPiwName = "WORK.PIW";    // the data mixer's work drawings
+constexpr const char* kWorkSywName = "WORK.SYW";
+// The engine path of a file of the run folder; false when the folder
+// cannot be made or the path does not fit.
+bool runFilePath(const char* name, char* out, size_t size);
+// 1 when neither path is the log the run writes or deletes; else the
+// pair's result (0 for the source, 3 for the destination), after a message
+// naming the path.
 uint16_t refusedRunPath(const char* source, const char* destination);
 // Closes the document of the active window's drawing, its lock and
 // windows, and deletes the drawing; nothing without one.

@@ -1,9 +1,10 @@
 // The list file of a batch conversion: lines read byte by byte to their
-// line feed, split by the token rule the launcher's command line shares.
-// Lines that hold no pair (empty, over-long) are skipped, a last line
-// without a line feed still counts, and a field too long for a path comes
-// back whole so that its pair can be refused instead of converted under a
-// cut name.
+// line feed, split by the token rule the launcher's command line shares,
+// each in code page 932 or UTF-8 as its bytes show. Lines that hold no pair
+// (empty, over-long, without a source or a destination) are skipped, a last
+// line without a line feed still counts, and a field too long for a path
+// comes back whole so that its pair can be refused instead of converted
+// under a cut name.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,26 @@ void splitLine(const std::string& line, ListEntry* entry) {
   }
 }
 
+// What a line's bytes are: code page 932 (as the engine reads every text),
+// or the file system's own (UTF-8 as a Linux editor writes it, or bytes
+// valid in neither), which the platform's path conversion turns into
+// engine paths.
+bool readAsEngineText(const std::string& line) {
+  bool high = false;
+  for (char c : line) high = high || static_cast<unsigned char>(c) >= 0x80;
+  if (!high) return true;
+  if (rkIsUtf8(line.c_str(), line.size())) return false;
+  bool sjis = true;
+  rk::sjisToUtf8(line, &sjis);
+  return sjis;
+}
+
+void toEngine(std::string* field) {
+  if (!field->empty()) *field = rk::enginePath(*field);
+}
+
+constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 bool copyField(const std::string& field, char* out) {
   if (!out) return true;
   if (field.size() > kFieldMax) {
@@ -94,12 +115,20 @@ std::string defaultParamFile() {
   return value;
 }
 
-ListRead readListEntry(int32_t listFile, ListEntry* entry) {
+ListRead readListEntry(ListReader& reader, ListEntry* entry) {
   std::string line;
-  ListRead read = readLine(listFile, &line);
+  ListRead read = readLine(reader.file, &line);
+  if (read == ListRead::End) return read;
+  if (reader.line++ == 0 && line.compare(0, 3, kByteOrderMark) == 0) line.erase(0, 3);
   if (read != ListRead::Pair) return read;
   splitLine(line, entry);
-  if (entry->source.empty() || entry->destination.empty()) return ListRead::Skip;
+  if (!readAsEngineText(line)) {
+    for (std::string* field : {&entry->source, &entry->destination, &entry->paramFile}) toEngine(field);
+  }
+  if (entry->source.empty() || entry->destination.empty()) {
+    bool blank = line.find_first_not_of(" \t\r") == std::string::npos;
+    return blank ? ListRead::Skip : ListRead::Unpaired;
+  }
   if (entry->paramFile.size() < static_cast<size_t>(kShortParamField)) entry->paramFile = defaultParamFile();
   return ListRead::Pair;
 }
@@ -135,8 +164,11 @@ RK_API const char* GetNextToken(const char* position, char* token, int size) {
 RK_API int sysFileReadConvertListLine(int32_t listFile, char* source, char* destination, char* paramFile,
                                       int32_t* number) {
   ListEntry entry;
+  // The line count starts where the file stands: at its start, the first
+  // line may carry a byte-order mark.
+  ListReader reader{listFile, _llseek32(listFile, 0, 1) == 0 ? 0 : 1};
   for (;;) {
-    ListRead read = readListEntry(listFile, &entry);
+    ListRead read = readListEntry(reader, &entry);
     if (read == ListRead::End) return 0;
     if (read == ListRead::Pair) break;
   }

@@ -1,10 +1,14 @@
 // The pairs the outside data mixer converts: its library loaded by name for
 // each conversion and released after it, one call or two through a work
-// file of the configuration folder, and the revision test that sends a
+// file of the run folder, and the revision test that sends a
 // current-generation drawing the long way. The mixer's nonzero answer
-// counts as converted.
+// counts as converted; a zero answer is the side it says failed. A mixer
+// that takes DXF parameters beside its call (our stand-in) is handed the
+// conversion's for an export to DXF.
 #include <cstring>
 
+#include "RkConsole.h"
+#include "RkDataMixer.h"
 #include "RkDocIo.h"
 #include "RkFile32/native_file.h"
 #include "RkRtl32.h"
@@ -20,11 +24,24 @@ constexpr size_t kRevisionBuffer = 64;
 
 using RkDataVokCall = uint16_t (*)(const char* source, const char* destination, int mode, const char* logPath);
 
+// What a zero answer means. The mixer leaves the side that failed as its
+// last error: a write fault for the destination (3), a read fault for the
+// source (2); anything else is a source it could not open (0). A cancel
+// by signal ends the pair as 2 unless the mixer was writing.
+uint16_t zeroAnswer(DWORD why) {
+  switch (why) {
+    case ERROR_WRITE_FAULT: return kConvertWriteFailed;
+    case ERROR_READ_FAULT: return kConvertReadFailed;
+    default: return rkCancelRequested() ? kConvertReadFailed : kConvertOpenFailed;
+  }
+}
+
 // The mixer library for the duration of one conversion.
 class Mixer {
  public:
   Mixer() : module_(LoadLibraryA(kMixerLibrary)) {
     if (module_) call_ = reinterpret_cast<RkDataVokCall>(reinterpret_cast<void (*)()>(GetProcAddress(module_, kMixerExport)));
+    if (module_) params_ = reinterpret_cast<RkDataVokDxfCvPrmCall>(reinterpret_cast<void (*)()>(GetProcAddress(module_, kMixerParamsExport)));
   }
   ~Mixer() {
     if (module_) FreeLibrary(module_);
@@ -39,13 +56,22 @@ class Mixer {
     if (call_) return kConvertDone;
     return OpenFile32(source, OF_EXIST) == HFILE_ERROR ? kConvertOpenFailed : kConvertReadFailed;
   }
-  bool convert(const char* source, const char* destination, int mode, const char* logPath) const {
-    return call_(source, destination, mode, logPath ? logPath : "") != 0;
+  // 1 for a nonzero answer; for zero, the side the mixer says failed. The
+  // mixer's last error is read before the parameters are taken back.
+  uint16_t convert(const char* source, const char* destination, int mode, const char* logPath,
+                   const DxfCvPrm* prm = nullptr) const {
+    if (prm && params_) params_(prm);
+    SetLastError(ERROR_SUCCESS);
+    bool done = call_(source, destination, mode, logPath ? logPath : "") != 0;
+    DWORD why = GetLastError();
+    if (prm && params_) params_(nullptr);
+    return done ? kConvertDone : zeroAnswer(why);
   }
 
  private:
   HMODULE module_;
   RkDataVokCall call_ = nullptr;
+  RkDataVokDxfCvPrmCall params_ = nullptr;
 };
 
 // 0 when the source does not open, 2 when its revision cannot be read, else
@@ -60,11 +86,12 @@ uint16_t readRevision(const char* source, char* revision) {
 
 }  // namespace
 
-uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath) {
+uint16_t mixerConvert(const char* source, const char* destination, int mixerMode, const char* logPath,
+                      const DxfCvPrm* prm) {
   Mixer mixer;
   uint16_t usable = mixer.usable(source);
   if (usable != kConvertDone) return usable;
-  return mixer.convert(source, destination, mixerMode, logPath) ? kConvertDone : kConvertOpenFailed;
+  return mixer.convert(source, destination, mixerMode, logPath, prm);
 }
 
 uint16_t twoStepRoad(const char* source, const char* destination, int mode) {
@@ -72,14 +99,15 @@ uint16_t twoStepRoad(const char* source, const char* destination, int mode) {
   uint16_t usable = mixer.usable(source);
   if (usable != kConvertDone) return usable;
   char work[kRkPathSize];
-  if (!runFilePath(kWorkPrefix, mode == kModeSy3ToOther ? ".SYW" : ".PIW", work, sizeof work)) {
+  if (!runFilePath(mode == kModeSy3ToOther ? kWorkSywName : kWorkPiwName, work, sizeof work)) {
     return kConvertWriteFailed;
   }
-  if (!mixer.convert(source, work, kMixerToDxf, mixerLogPath())) return kConvertOpenFailed;
+  uint16_t first = mixer.convert(source, work, kMixerToDxf, mixerLogPath());
+  if (first != kConvertDone) return first == kConvertWriteFailed ? kConvertReadFailed : first;
   closeActiveDrawing();
-  if (!mixer.convert(work, destination, kMixerNative, "")) return kConvertOpenFailed;
+  uint16_t second = mixer.convert(work, destination, kMixerNative, "");
   deleteFile(work);
-  return kConvertDone;
+  return second == kConvertDone || second == kConvertWriteFailed ? second : kConvertOpenFailed;
 }
 
 // Modes 4 and 7: an older revision goes to the mixer in one call, the

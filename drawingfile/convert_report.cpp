@@ -3,11 +3,13 @@
 // the log's words, naming the file and, where it can be found, the cause
 // (the system's error text for a file that cannot be opened or written).
 // Also the user's cancel by signal and the parameter file's lookup.
+#include <cerrno>
 #include <string>
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkSys32.h"
 #include "convert_internal.h"
 
@@ -23,7 +25,8 @@ std::string& noted() {
   return cause;
 }
 
-std::string utf8(const char* sjis) { return rk::sjisToUtf8(sjis ? sjis : ""); }
+// A path as the user typed it (an alias as the file it stands for).
+std::string utf8(const char* path) { return rk::displayPath(path ? path : ""); }
 
 std::string readProblem(const char* path) {
   char cause[kCauseSize];
@@ -65,13 +68,61 @@ std::string cancelCause() {
   }
 }
 
-// What keeps the work files of the configuration folder from being
-// written (a full file system, a folder that is gone), else empty.
-std::string confProblem() {
+std::string tempFolderShown() {
+  char folder[kRkPathSize] = "";
+  rkGetTempFolder(folder, sizeof folder);
+  return utf8(folder);
+}
+
+// What keeps the work files of the run folder from being written (a full
+// file system, a folder that is gone), else empty.
+std::string tempProblem() {
   char work[kRkPathSize];
-  std::string name = "RKDXF" + std::to_string(GetCurrentProcessId()) + ".DXF";  // the import's work file
-  if (!confFilePath(name.c_str(), work, sizeof work)) return "the configuration folder is not known";
-  return writeProblem(work);
+  if (!runFilePath("WORK.DXF", work, sizeof work)) {
+    char why[kCauseSize];
+    rkRunFolderProblem(why, sizeof why);
+    return "the temporary folder " + tempFolderShown() + " cannot be used" + (why[0] ? std::string(" (") + why + ")" : "");
+  }
+  std::string problem = writeProblem(work);
+  return problem.empty() ? problem : "the temporary folder " + tempFolderShown() + " cannot be written (" + problem + ")";
+}
+
+// The work file of a DXF source is up to about twice as large as the
+// source: a run folder with less room than that is the likely cause of a
+// failed read (its writer, the runner, leaves no file behind to ask).
+std::string roomProblem(const char* source) {
+  char folder[kRkPathSize] = "";
+  DWORD sectors = 0, bytes = 0, free = 0, total = 0;
+  if (!rkGetRunFolder(folder, sizeof folder) || !GetDiskFreeSpaceA(folder, &sectors, &bytes, &free, &total))
+    return {};
+  int32_t opened = OpenFile32(source, OF_READ);
+  if (opened == HFILE_ERROR) return {};
+  HANDLE file = reinterpret_cast<HANDLE>(static_cast<intptr_t>(opened));
+  DWORD high = 0, low = GetFileSize(file, &high);
+  CloseHandle(file);
+  unsigned long long size = (static_cast<unsigned long long>(high) << 32) | low;
+  unsigned long long room = static_cast<unsigned long long>(sectors) * bytes * free;
+  if (room >= 2 * size) return {};
+  char text[kCauseSize];
+  rkErrnoText(ENOSPC, text, sizeof text);
+  return "the temporary folder " + tempFolderShown() + " has " + std::to_string(room) +
+         " bytes free, too few for the work file: " + text;
+}
+
+// The cause of a write that failed while the pair was converted: the
+// system's error for the destination, or for the run folder (a full
+// temporary folder); empty for any other file or none.
+std::string failedWriteCause(const char* destination) {
+  char failed[kRkPathSize * 2] = "";
+  int error = rkLastWriteFailure(failed, sizeof failed);
+  if (!error) return {};
+  char text[kCauseSize];
+  rkErrnoText(error, text, sizeof text);
+  if (destination && rkSamePath(failed, destination)) return text;
+  char folder[kRkPathSize] = "";
+  if (rkGetRunFolder(folder, sizeof folder) && std::string(failed).rfind(std::string(folder) + "/", 0) == 0)
+    return "the temporary folder " + tempFolderShown() + " cannot be written (" + text + ")";
+  return {};
 }
 
 constexpr const char* kPatternCause = "a name holding \"*\" or \"?\" is a pattern to the engine, not a file";
@@ -102,13 +153,16 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
       } else if (isPattern(source)) {
         *cause = kPatternCause;
       } else {
-        *cause = confProblem();
+        *cause = failedWriteCause(nullptr);
+        if (cause->empty()) *cause = tempProblem();
+        if (cause->empty()) *cause = roomProblem(source);
       }
       break;
     case kConvertWriteFailed:
       *file = utf8(destination);
-      *cause = rkCancelRequested() ? cancelCause() : writeProblem(destination);
-      if (cause->empty()) *cause = confProblem();
+      *cause = rkCancelRequested() ? cancelCause() : failedWriteCause(destination);
+      if (cause->empty()) *cause = writeProblem(destination);
+      if (cause->empty()) *cause = tempProblem();
       break;
     case kConvertWrongKind:
       *file = utf8(source) + " -> " + utf8(destination);
@@ -137,9 +191,9 @@ bool exists(const char* path) { return OpenFile32(path, OF_EXIST) != HFILE_ERROR
 
 void reportBegin(const char* source, int index, int count) {
   noted().clear();
-  char name[kRkPathSize] = "";
-  sysKrnlRemoveFileName(source ? source : "", name, sizeof name);
-  rkStatusBegin(utf8(name).c_str(), index, count);
+  rkForgetWriteFailure();
+  std::string shown = utf8(source);
+  rkStatusBegin(shown.substr(shown.find_last_of('/') + 1).c_str(), index, count);
 }
 
 void reportStep(const char* step) { rkStatusStep(step); }
@@ -159,6 +213,12 @@ void reportPair(const char* source, const char* destination, const char* paramFi
   std::string line = kProgram + file + ": " + (text ? utf8(text) : "the conversion failed");
   if (!cause.empty()) line += " (" + cause + ")";
   rkConsoleSay(line.c_str());
+}
+
+void reportListLine(const char* listPath, int line, const ListEntry& entry) {
+  const char* lacks = entry.source.empty() ? "no source" : "no destination";
+  rkConsoleSay((kProgram + utf8(listPath) + ": line " + std::to_string(line) + " converts nothing (" + lacks +
+                ")").c_str());
 }
 
 bool conversionCancelled() { return rkCancelRequested() != 0; }

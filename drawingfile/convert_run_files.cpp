@@ -1,19 +1,17 @@
-// The files a conversion run writes or deletes besides its destination: the
-// scratch drawing of the DXF road, the data mixer's work drawing, the DXF
-// import's work file and the log (written, or with logging off deleted). Each carries this process's id, so no
-// user's file is ever one of them and two runs never share one; a source or
-// destination that is one of them all the same is refused rather than lost.
-// Leftovers of runs that were killed are removed when a run starts.
+// The files a conversion run writes besides its destination: the scratch
+// drawing of the DXF road and the data mixer's work drawings lie in the
+// run's private folder, where no user's file can be, and go with it. The
+// log of the temporary folder is written by every DXF pair (or, with
+// logging off, deleted), so a source or destination that is the log, or a
+// file of the run folder, is refused rather than lost.
 #include <cstdio>
 #include <string>
 
-#include "RkDXF32/import_steps.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "RkRunFiles.h"
 #include "RkWin.h"
 #include "convert_internal.h"
-#include "file_locks.h"
 
 namespace cnv {
 
@@ -21,30 +19,19 @@ namespace {
 
 constexpr const char* kCaption = "RAKFEL";
 
-struct RunFileName {
-  const char* prefix;
-  const char* extension;
-};
-constexpr RunFileName kRunFiles[] = {{kScratchPrefix, ".PIW"}, {kWorkPrefix, ".PIW"}, {kWorkPrefix, ".SYW"}};
-
-// The folder part of a path, "." when it has none.
-std::string folderOf(const char* path) {
-  std::string p(path ? path : "");
-  size_t cut = std::string::npos;
-  for (size_t i = 0; i < p.size(); ++i)
-    if (rkIsPathSeparatorAt(p.c_str(), i)) cut = i;
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? p.substr(0, 1) : p.substr(0, cut);
-}
-
-bool isRunPath(const char* path) {
-  char other[kRkPathSize + 16];
-  for (const RunFileName& f : kRunFiles)
-    if (runFilePath(f.prefix, f.extension, other, sizeof other) && rkSamePath(path, other)) return true;
-  if (dxfWorkFilePath(other, sizeof other) && rkSamePath(path, other)) return true;
+bool isLog(const char* path) {
   const char* log = logFilePath();
   return log && *log && rkSamePath(path, log);
 }
+
+// A file of the run folder (named on purpose: no one finds it by chance).
+bool inRunFolder(const char* path) {
+  char folder[kRkPathSize] = "", run[kRkPathSize] = "";
+  return ExtractPathName(path, folder, sizeof folder) && folder[0] && rkGetRunFolder(run, sizeof run) &&
+         rkSamePath(folder, run);
+}
+
+bool refused(const char* path) { return path && (isLog(path) || inRunFolder(path)); }
 
 void sayRefused(const char* path) {
   std::string text = std::string(path) + "\n" +
@@ -54,27 +41,19 @@ void sayRefused(const char* path) {
 
 }  // namespace
 
-bool runFilePath(const char* prefix, const char* extension, char* out, size_t size) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%lu%s", prefix, static_cast<unsigned long>(GetCurrentProcessId()), extension);
-  return confFilePath(name, out, size);
-}
-
-void removeStaleRunFiles(const char* destination) {
+bool runFilePath(const char* name, char* out, size_t size) {
   char folder[kRkPathSize] = "";
-  if (GetConfPathName(folder, sizeof folder) && folder[0]) {
-    for (const RunFileName& f : kRunFiles) rkRemoveStaleRunFiles(folder, f.prefix, f.extension);
-  }
-  if (destination && *destination)
-    rkRemoveStaleRunFiles(folderOf(destination).c_str(), nf::kSaveTemporaryPrefix, nf::kSaveTemporarySuffix);
+  if (!rkGetRunFolder(folder, sizeof folder)) return false;
+  int n = std::snprintf(out, size, "%s/%s", folder, name);
+  return n > 0 && static_cast<size_t>(n) < size;
 }
 
 uint16_t refusedRunPath(const char* source, const char* destination) {
-  if (source && isRunPath(source)) {
+  if (refused(source)) {
     sayRefused(source);
     return kConvertOpenFailed;
   }
-  if (destination && isRunPath(destination)) {
+  if (refused(destination)) {
     sayRefused(destination);
     return kConvertWriteFailed;
   }

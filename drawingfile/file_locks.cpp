@@ -1,6 +1,6 @@
-// File locks of drawings, temporary names and the replacement of a saved
-// file. The replacement renames over the destination so that a failure at
-// any step leaves the previous file in place.
+// File locks of drawings and the replacement of a saved file. The
+// replacement renames over the destination so that a failure at any step
+// leaves the previous file in place.
 #include "file_locks.h"
 
 #include <cstring>
@@ -53,14 +53,9 @@ DbCtrl* unprotectedDrawingOf(const char* path) {
   return nullptr;
 }
 
-std::string newTemporaryFor(const char* path) {
-  std::string p(path);
-  size_t name = fileNameStart(path);
-  std::string folder = name == 0 ? std::string(".") : p.substr(0, name > 1 ? name - 1 : 1);
-  char made[kRkPathSize + 64];
-  if (!rkCreateRunFile(folder.c_str(), kSaveTemporaryPrefix, kSaveTemporarySuffix, made, sizeof made)) return {};
-  return made;
-}
+int32_t openReplacement(const char* path) { return rkReplacementOpen(path); }
+
+void discardReplacement(int32_t file) { rkReplacementDiscard(file); }
 
 bool isTemporaryPath(const char* path) {
   const char* name = path + fileNameStart(path);
@@ -75,14 +70,13 @@ bool isReadOnlyFile(const char* path) {
 
 void deleteFile(const char* path) { OpenFile32(path, OF_DELETE); }
 
-bool replaceWith(const char* temporary, const char* destination) {
+bool commitReplacement(int32_t file, const char* destination) {
   bool exists = GetFileAttributesA(destination) != INVALID_FILE_ATTRIBUTES;
-  if ((exists && OpenFile32(destination, kExistDenyWrite) == -1) ||
-      !MoveFileExA(temporary, destination, MOVEFILE_REPLACE_EXISTING)) {
-    deleteFile(temporary);
+  if (exists && OpenFile32(destination, kExistDenyWrite) == -1) {
+    rkReplacementDiscard(file);
     return false;
   }
-  return true;
+  return rkReplacementCommit(file) == 1;
 }
 
 }  // namespace nf

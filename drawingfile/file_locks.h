@@ -1,7 +1,6 @@
-// The lock a drawing keeps on its file (an open deny-write handle), the
-// temporary name of a save and the replacement of a destination by a
-// finished temporary file; shared by the picture save, the symbol save and
-// the attribute rewrite.
+// The lock a drawing keeps on its file (an open deny-write handle) and the
+// replacement of a destination by a finished file; shared by the picture
+// save, the symbol save and the attribute rewrite.
 #pragma once
 
 #include <cstdint>
@@ -20,22 +19,20 @@ void takeLock(DbCtrl* db, const char* path);
 DbCtrl* unprotectedDrawingOf(const char* path);
 void closeFile(int32_t file);
 
-// The temporary file of a save: a new empty file of the destination's
-// folder, created exclusively under a name of this process's own
-// (RKSAV<pid>-<n>.TMP), so that no user's file is ever written or taken
-// for it. Its path, or empty when none can be made.
-constexpr const char* kSaveTemporaryPrefix = "RKSAV";
-constexpr const char* kSaveTemporarySuffix = ".TMP";
-std::string newTemporaryFor(const char* path);
+// The file a save writes in the destination's place: unnamed in the
+// destination's folder until it is complete, so that nothing of it is left
+// when the run is stopped. A handle open for reading and writing, or -1.
+int32_t openReplacement(const char* path);
+// Puts the complete file in the destination's place: the destination must
+// not be held by anyone (deny-write test), then the file is renamed over
+// it and its handle closed. On failure the file is gone and the
+// destination stays as it was.
+bool commitReplacement(int32_t file, const char* destination);
+void discardReplacement(int32_t file);
 // True when the path's own extension is "TMP" (any case).
 bool isTemporaryPath(const char* path);
 // True when the file exists and may not be written.
 bool isReadOnlyFile(const char* path);
-// Puts the finished temporary file in the destination's place: the
-// destination must not be held by anyone (deny-write test), then the
-// temporary file is renamed over it. On failure the temporary file is
-// deleted and the destination stays as it was.
-bool replaceWith(const char* temporary, const char* destination);
 void deleteFile(const char* path);
 
 }  // namespace nf

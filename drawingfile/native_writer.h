@@ -55,9 +55,11 @@ struct DirEntry {
   uint32_t length;
 };
 using SectionWriter = bool (*)(FileWriter&, SaveContext&, std::vector<DirEntry>&);
-// Writes the temporary file whole (room, sections, directory) and closes
-// it; deletes it on failure.
-bool writeTemporary(const std::string& temporary, SaveContext& c, SectionWriter sections);
+// Writes the file whole (room, sections, directory) into the open file.
+bool writeWhole(int32_t file, SaveContext& c, SectionWriter sections);
+// A .TMP path is written itself: created, written whole and closed (deleted
+// on failure).
+bool writeDirect(const char* path, SaveContext& c, SectionWriter sections);
 void setReadOnlyWhenAsked(const char* path, const FilebFileInfo& fi);
 // Section 0: the revision text.
 bool writeRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir);

@@ -1,8 +1,8 @@
 // The picture save: the kind of the path picks the writer; native files
-// are written section by section into a temporary file that replaces the
-// destination only when complete, the drawing's lock released around the
-// replacement and taken again afterwards (on its own file when the
-// replacement failed).
+// are written section by section into an unnamed file of the destination's
+// folder that replaces the destination only when complete, the drawing's
+// lock released around the replacement and taken again afterwards (on its
+// own file when the replacement failed).
 #include <cstring>
 
 #include "RkConsole.h"
@@ -100,15 +100,19 @@ bool writeDrawingSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& 
   return writeSections(w, c, dir);
 }
 
-// Writes the temporary file whole and closes it; deletes it on failure.
-bool writeTemporary(const std::string& temporary, SaveContext& c, SectionWriter sections) {
-  int32_t file = OpenFile32(temporary.c_str(), kCreateExclusive);
-  if (file == -1) return false;
+bool writeWhole(int32_t file, SaveContext& c, SectionWriter sections) {
   takeWindows(c);
   bool ok = writeNativeFile(file, c, sections);
   c.windows.clear();
+  return ok;
+}
+
+bool writeDirect(const char* path, SaveContext& c, SectionWriter sections) {
+  int32_t file = OpenFile32(path, kCreateExclusive);
+  if (file == -1) return false;
+  bool ok = writeWhole(file, c, sections);
   ok = CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file))) && ok;
-  if (!ok) deleteFile(temporary.c_str());
+  if (!ok) deleteFile(path);
   return ok;
 }
 
@@ -122,13 +126,6 @@ void setReadOnlyWhenAsked(const char* path, const FilebFileInfo& fi) {
 
 namespace {
 
-// A cancel by signal that came while the temporary file was written keeps
-// the file it would have replaced as it was.
-bool cancelledBeforeReplace(const std::string& temporary) {
-  if (!rkCancelRequested()) return false;
-  nf::deleteFile(temporary.c_str());
-  return true;
-}
 
 int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
   DbCtrl* db = sysDbGetCtrlPtr(id);
@@ -137,15 +134,15 @@ int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInf
   c.db = c.infoDb = db;
   c.fileInfo = fileInfo;
   c.io = info;
-  bool direct = nf::isTemporaryPath(path);
-  std::string temporary = direct ? std::string(path) : nf::newTemporaryFor(path);
-  if (temporary.empty()) return 0;
-  if (!nf::writeTemporary(temporary, c, nf::writeDrawingSections)) {
-    if (!direct) nf::deleteFile(temporary.c_str());  // ours, even when it could not be opened again
+  if (nf::isTemporaryPath(path)) return nf::writeDirect(path, c, nf::writeDrawingSections) ? 1 : 0;
+  int32_t file = nf::openReplacement(path);
+  if (file == -1) return 0;
+  // A cancel by signal that came while the file was written keeps the
+  // destination as it was.
+  if (!nf::writeWhole(file, c, nf::writeDrawingSections) || rkCancelRequested()) {
+    nf::discardReplacement(file);
     return 0;
   }
-  if (direct) return 1;
-  if (cancelledBeforeReplace(temporary)) return 0;
   db = c.db;  // the active window's drawing with save flag bit 0
   DbCtrl* released = nullptr;
   if (db->fileName[0] && nf::hasLock(db)) {
@@ -154,7 +151,7 @@ int saveNative(DrawingId id, const char* path, FilebFileInfo* fileInfo, DocIoInf
     released = nf::unprotectedDrawingOf(db->fileName);
   }
   if (released) nf::releaseLock(released);
-  if (!nf::replaceWith(temporary.c_str(), path)) {
+  if (!nf::commitReplacement(file, path)) {
     if (released) nf::takeLock(released, released->fileName);
     return 0;
   }

@@ -170,14 +170,17 @@ RK_API int sysFileSaveSymbol(DrawingId symbolId, const char* path, FilebFileInfo
     lstrcpynA(c.revision, fileInfo->revision, sizeof c.revision);
     c.generation = nf::generationOf(c.revision);
     if (!c.generation) return 0;
-    bool direct = nf::isTemporaryPath(path);
-    std::string temporary = direct ? std::string(path) : nf::newTemporaryFor(path);
-    if (temporary.empty()) return 0;
-    if (!nf::writeTemporary(temporary, c, nf::writeSymbolSections)) {
-      if (!direct) nf::deleteFile(temporary.c_str());
-      return 0;
+    if (nf::isTemporaryPath(path)) {
+      if (!nf::writeDirect(path, c, nf::writeSymbolSections)) return 0;
+    } else {
+      int32_t file = nf::openReplacement(path);
+      if (file == -1) return 0;
+      if (!nf::writeWhole(file, c, nf::writeSymbolSections)) {
+        nf::discardReplacement(file);
+        return 0;
+      }
+      if (!nf::commitReplacement(file, path)) return 0;
     }
-    if (!direct && !nf::replaceWith(temporary.c_str(), path)) return 0;
     nf::setReadOnlyWhenAsked(path, *fileInfo);
     return 1;
   } catch (...) {

@@ -20,7 +20,6 @@ namespace nf {
 namespace {
 
 constexpr uint32_t kCopyChunk = 65536;
-constexpr uint32_t kCreateExclusive = OF_CREATE | OF_SHARE_EXCLUSIVE | OF_WRITE;
 
 struct SourceEntry {
   uint16_t id;
@@ -137,14 +136,15 @@ RK_API int sysFileUpdateAttr(const char* path, FilebFileInfo* fileInfo) {
   try {
     DbCtrl* holder = nf::unprotectedDrawingOf(path);
     if (holder) nf::releaseLock(holder);
-    std::string temporary = nf::newTemporaryFor(path);
-    int32_t to = temporary.empty() ? -1 : OpenFile32(temporary.c_str(), nf::kCreateExclusive);
+    int32_t to = nf::openReplacement(path);
     int32_t from = to == -1 ? -1 : OpenFile32(path, OF_READ | OF_SHARE_EXCLUSIVE);
     bool ok = from != -1 && nf::rewrite(from, to, kind == kFileKindPiw, *fileInfo);
     nf::closeFile(from);
-    nf::closeFile(to);
-    ok = ok && nf::replaceWith(temporary.c_str(), path);
-    if (!ok && !temporary.empty()) nf::deleteFile(temporary.c_str());
+    if (ok) {
+      ok = nf::commitReplacement(to, path);
+    } else if (to != -1) {
+      nf::discardReplacement(to);
+    }
     if (ok) nf::setReadOnlyWhenAsked(path, *fileInfo);
     if (holder) nf::takeLock(holder, path);
     return ok ? 1 : 0;

@@ -1,11 +1,11 @@
 // One conversion: settings, analysis, the down-conversion of newer versions,
 // the read under the run settings, the write of the destination. The
-// settings file and the down-converted work file live in a folder of this
-// run alone (two runs at once share nothing), removed at the end whatever
-// happened; the engine's logs, when asked for, go to the temporary folder.
+// settings file and the down-converted work file live in a run folder of
+// this run alone inside the temporary folder (two runs at once share
+// nothing), removed at the end whatever happened; the engine's logs, when
+// asked for, go to the temporary folder.
 #include <string>
 
-#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "RkRunFiles.h"
 #include "RkWin.h"
@@ -20,32 +20,17 @@ constexpr const char* kSettingsName = "dxfcv.chg";
 constexpr const char* kWorkName = "TEMP$$$.DXF";
 constexpr const char* kAnalyseLog = "analyze.log";
 constexpr const char* kReadLog = "dxfread.log";
-constexpr const char* kRunFolderPrefix = "vantrel-";
-
-// The run's private folder, removed with everything in it.
+// The run's private folder in the temporary folder, with the marker of
+// this process, removed with everything in it at the end (and by a signal's
+// clean-up, or a later run once this process is gone).
 class RunFolder {
  public:
-  // Named vantrel-<pid>-XXXXXX: a later run removes the folder of a run
-  // that was killed (its process gone) and leaves those of live runs.
   explicit RunFolder(const std::string& tempFolder) {
-    rkRemoveStaleRunFiles(tempFolder.c_str(), kRunFolderPrefix, "");
-    std::string prefix = std::string(kRunFolderPrefix) + std::to_string(GetCurrentProcessId()) + "-";
     char made[MAX_PATH + 32];
-    if (rkCreateUniqueFolder(tempFolder.c_str(), prefix.c_str(), made, sizeof made)) path_ = made;
-    // A run stopped by a signal removes the folder all the same.
-    if (!path_.empty()) rkCleanUpOnSignals(path_.c_str());
+    if (rkCreateRunFolder(tempFolder.c_str(), made, sizeof made)) path_ = made;
   }
   ~RunFolder() {
-    if (path_.empty()) return;
-    rkCleanUpOnSignals(nullptr);
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path_ + "/*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do DeleteFileA((path_ + "/" + data.cFileName).c_str());
-      while (FindNextFileA(find, &data));
-      FindClose(find);
-    }
-    RemoveDirectoryA(path_.c_str());
+    if (!path_.empty()) rkRemoveRunFolder(path_.c_str());
   }
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
@@ -76,7 +61,7 @@ int convertWithEngine(const RunContext& run, const char* source, const char* des
                       int adjustment, int logSwitch, int mode) {
   if (!source || !destination) return 0;
   std::string logFolder = withSeparator(tempFolder);
-  RunFolder folder(logFolder);
+  RunFolder folder(tempFolder ? tempFolder : "");
   if (!folder.made()) return 0;
   std::string settings = folder.file(kSettingsName);
   std::string input = source;

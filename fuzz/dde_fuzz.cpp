@@ -232,5 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: readRows(option); break;
     default: adviseItem(); break;
   }
+  // What the exchange posted (the ends of its conversations) is delivered
+  // within the input, so that none of it is left for the next one.
+  rk::wintest::pumpUntilIdle();
+  rk::clearShownBoxes();
   return 0;
 }

@@ -14,12 +14,14 @@ namespace {
 constexpr int kReadsPerDrawing = 256;
 constexpr uint64_t kBlockWork = 20000;
 
-// The drawing of this input: a fresh one every kReadsPerDrawing inputs.
+// The drawing of this input: a fresh one every kReadsPerDrawing inputs, the
+// one before deleted.
 DrawingId drawingForInput() {
   static DrawingId id = 0;
   static int reads = 0;
   if (id && ++reads >= kReadsPerDrawing) {
-      id = 0;
+    tvsDbDelete(id);
+    id = 0;
   }
   if (!id) {
     id = sysDbWorkNewCreate();
@@ -51,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dxffuzz::require(ctx->layerCount <= kDxfLayerRows, "layer count");
   dxffuzz::require(ctx->inBlock == 0 && ctx->filterBypass == 0, "block state restored");
   dxffuzz::require(!ctx->blockIndex && !ctx->mlines && !ctx->mlineStyles, "block and MLINE lists freed");
+  rk::clearShownBoxes();
   return 0;
 }

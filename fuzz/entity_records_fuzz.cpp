@@ -14,6 +14,7 @@
 #include "RkKinds.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkSys32.h"
 #include "store_check.h"
 
 namespace {
@@ -42,6 +43,15 @@ bool skipLater(int32_t file) {
   return xSeek(file, b[0] | (b[1] << 8)) >= 0;
 }
 
+// A flat record's allocated parts: its text and pattern go with
+// sysDbFreeEntParam, the name of a symbol or reference is the receiver's.
+void releaseParam(EntParam& p) {
+  uint8_t kind = static_cast<uint8_t>(p.kind);
+  if (kind == kEntSymb) sysKrnlGlobalFreePtr(p.symb.name);
+  if (kind == kEntRsym || kind == kEntRpict) sysKrnlGlobalFreePtr(p.rsym.fileName);
+  sysDbFreeEntParam(&p);
+}
+
 void useEntity(DbCtrl* db, EntRecord* e, const char* revision) {
   sysDbConvertEntity(db, e, revision);
   if (!sysDbEntityJudge(db, e)) return;
@@ -49,7 +59,7 @@ void useEntity(DbCtrl* db, EntRecord* e, const char* revision) {
   if (sysDbGetEntParam(e, &p)) {
     ExtBox flat;
     sysDbGetStructExtBox(db, &flat, &p);
-    sysDbFreeEntParam(&p);
+    releaseParam(p);
   }
   sysDbGetEntExtBox(db, nullptr, e);
   sysDbConvertToOldEntity(db, e, revision);

@@ -62,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (macroCommand(waitScript, 3, nullptr, 0, 0) == 1024) say(waitScript, pushed);
   macroCommand(waitScript, 5, nullptr, 0, 0);
+  rk::clearShownBoxes();
   return 0;
 }

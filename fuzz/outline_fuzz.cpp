@@ -12,6 +12,7 @@
 #include "RkDB32.h"
 #include "RkEnti32/outline.h"
 #include "RkKinds.h"
+#include "RkPlatform.h"
 #include "RkSys32.h"
 #include "RkSys32/windows.h"
 
@@ -137,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (joined > count) std::abort();
   if (flags & 0x10) sysOtlinClrOutZone(gId);
   sysOtlinSetConstMode(0);
+  rk::clearShownBoxes();
   return 0;
 }

@@ -45,11 +45,8 @@ std::string slurp(const std::string& path) {
   return s;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kInputMax) return 0;
-  rkSinkSetEcho(0);
+// Loads the input, saves what loaded, reloads that and saves it again.
+void loadSaveAndReload(const uint8_t* data, size_t size) {
   static const std::string folder = [] {
     char tmp[4096];
     require(rkGetTempFolder(tmp, sizeof tmp) != 0, "temporary folder");
@@ -60,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PropDataRec records[kSlots];
   std::memset(records, 0x41, sizeof records);
   uint16_t loaded = sysProptLoadDataFile(input.c_str(), records, kSlots);
-  if (loaded == kRkPropLoadFailed) return 0;
+  if (loaded == kRkPropLoadFailed) return;
   require(loaded <= kSlots, "no more than the slots");
   checkRecords(records, loaded);
   for (uint16_t i = 0; i < loaded; ++i) require(records[i].name[0] != '\0', "a loaded name is not empty");
@@ -72,5 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the reloaded records are the same");
   require(sysProptSaveDataFile(second.c_str(), again, loaded) == 1, "the reloaded records save");
   require(slurp(first) == slurp(second), "a saved list reloads and saves the same");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kInputMax) return 0;
+  rkSinkSetEcho(0);
+  loadSaveAndReload(data, size);
+  rk::clearShownBoxes();  // the warnings of a bad line are not what is checked
   return 0;
 }

@@ -4,12 +4,8 @@
 // to 20 and a usable pitch.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <sanitizer/common_interface_defs.h>
-#include <unistd.h>
 
 #include "RkDB32.h"
 #include "RkPlatform.h"
@@ -30,23 +26,12 @@ void checkLineTypes() {
   }
 }
 
-// The readers warn about every bad value on standard error: that goes to
-// nowhere, while the sanitizers keep reporting on the original stream.
-bool quietWarnings() {
-  int original = dup(2);
-  if (original < 0) return false;
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(original)));
-  return std::freopen("/dev/null", "w", stderr) != nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string colours = rkfuzz::confFile("RAKFEL.COL");
   static const std::string lines = rkfuzz::confFile("RAKFEL.LIN");
   static HDC screen = GetDC(nullptr);
-  static const bool quiet = quietWarnings();
-  (void)quiet;
   if (!screen) std::abort();
   if (!rkfuzz::writeInput(colours, data, size) || !rkfuzz::writeInput(lines, data, size)) return 0;
   sysGdiRegistAllUserColor(screen);

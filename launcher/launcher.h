@@ -42,6 +42,7 @@ bool fieldsFit(const char* commandLine);
 // conversion (one line each, the usage excepted).
 void sayUsage();
 void sayAnotherInstance();
+void sayRunFolderMissing();
 void sayKernelMissing(const char* library);
 void sayStartFailure(const char* step);
 // The exit code of the usage: that of an empty command line, which names

@@ -1,11 +1,14 @@
 // The launcher's program body: the command line read into the job, TMP set
-// for the processes the engine starts, the instance checks, the kernel
-// library loaded by name around the engine's run, and the conversion's
-// result as the exit code. Also the launcher's own strings.
+// for the processes the engine starts (and TMPDIR, where the run folder
+// goes, when the environment names no temporary folder at all), the
+// instance checks, the run folder, the kernel library loaded by name
+// around the engine's run, and the conversion's result as the exit code.
+// Also the launcher's own strings.
 #include <cstdint>
 
 #include "RkPlatform.h"
 #include "RkResources.h"
+#include "RkRunFiles.h"
 #include "launcher.h"
 
 namespace launcher {
@@ -56,12 +59,20 @@ int LauncherMain(HINSTANCE instanceHandle, const char* commandLine) {
     job.option = ParseCommandLine(commandLine ? commandLine : "", job.source, sizeof job.source, job.destination,
                                   sizeof job.destination, job.paramFile, sizeof job.paramFile, &job.number,
                                   job.tempFolder, sizeof job.tempFolder);
-    if (!environmentHas("TMP") && !environmentHas("TEMP")) SetEnvironmentVariableA("TMP", job.tempFolder);
+    if (!environmentHas("TMP") && !environmentHas("TEMP")) {
+      SetEnvironmentVariableA("TMP", job.tempFolder);
+      if (job.tempFolder[0] && !environmentHas("TMPDIR")) SetEnvironmentVariableA("TMPDIR", job.tempFolder);
+    }
     if (ActivatePrevInstance()) {
       sayAnotherInstance();
       return 0;
     }
     if (!CheckCustomizeToolClosed()) return 0;
+    char runFolder[kLauncherTextSize * 4];
+    if (!rkGetRunFolder(runFolder, sizeof runFolder)) {
+      sayRunFolderMissing();
+      return 0;
+    }
     HMODULE kernel = LoadLibraryA(kKernelLibrary);
     if (!kernel) {
       sayKernelMissing(kKernelLibrary);

@@ -1,9 +1,10 @@
-// The entry of the program Rakfel on Linux: the arguments (UTF-8) become
-// the command-line text the launcher reads, each in double quotes and in
-// code page 932. An argument that no quoted field can hold (a double
-// quote, a carriage return or a line feed) or that has no code page 932
-// form is refused, as the launcher refuses every bad command line: a
-// message and exit code 0.
+// The entry of the program Rakfel on Linux: the arguments (file-system
+// bytes, UTF-8 as a rule) become the command-line text the launcher reads,
+// each in double quotes and in code page 932; a name that code page 932
+// cannot hold becomes the platform's alias of it, which every file call
+// maps back. An argument that no quoted field can hold (a double quote, a
+// carriage return or a line feed) is refused, as the launcher refuses
+// every bad command line: a message and exit code 0.
 #include <cstring>
 #include <string>
 
@@ -18,9 +19,8 @@ bool quotable(const std::string& argument) { return argument.find_first_of("\"\r
 // The command-line text, or false when an argument cannot be part of it.
 bool commandLineOf(int argc, char** argv, std::string* text) {
   for (int i = 1; i < argc; ++i) {
-    bool ok = true;
-    std::string field = rk::utf8ToSjis(argv[i], '?', &ok);
-    if (!ok || !quotable(field)) return false;
+    std::string field = rk::enginePath(argv[i]);
+    if (!quotable(field)) return false;
     if (!text->empty()) text->push_back(' ');
     *text += '"' + field + '"';
   }

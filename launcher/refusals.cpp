@@ -1,11 +1,14 @@
 // What the launcher says on standard error when it ends without a
 // conversion: the usage, another instance on the same configuration
-// folder, a kernel library that does not load, and an engine start-up step
-// that failed (for the stroke fonts, the folder and the file it lacks).
+// folder, a run folder that cannot be made in the temporary folder, a
+// kernel library that does not load, and an engine start-up step that
+// failed (for the stroke fonts, the folder and the file it lacks).
+#include <cerrno>
 #include <string>
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "RkRunFiles.h"
 #include "RkWin.h"
 #include "launcher.h"
 
@@ -22,6 +25,12 @@ std::string confFolder() {
   char folder[kLauncherTextSize * 4] = "";
   if (!rkGetConfFolder(folder, sizeof folder)) return {};
   return folder;
+}
+
+std::string tempFolderShown() {
+  char folder[kLauncherTextSize * 4] = "";
+  rkGetTempFolder(folder, sizeof folder);
+  return rk::displayPath(folder);
 }
 
 std::string readProblem(const std::string& path) {
@@ -46,7 +55,13 @@ void sayUsage() {
 }
 
 void sayAnotherInstance() {
-  say("another Rakfel is running with the configuration folder " + rk::sjisToUtf8(confFolder()));
+  say("another Rakfel is running with the configuration folder " + rk::displayPath(confFolder()));
+}
+
+void sayRunFolderMissing() {
+  char why[kTextSize] = "";
+  rkRunFolderProblem(why, sizeof why);
+  say("the temporary folder " + tempFolderShown() + " cannot be used" + (why[0] ? std::string(" (") + why + ")" : ""));
 }
 
 void sayKernelMissing(const char* library) {
@@ -55,8 +70,13 @@ void sayKernelMissing(const char* library) {
 
 void sayStartFailure(const char* step) {
   std::string folder = confFolder();
-  std::string shown = rk::sjisToUtf8(folder);
+  std::string shown = rk::displayPath(folder);
   std::string problem = folder.empty() ? "not known" : readProblem(folder);
+  if (problem.empty()) {  // a file that reads, where a folder should be
+    char text[kTextSize];
+    rkErrnoText(ENOTDIR, text, sizeof text);
+    problem = text;
+  }
   if (problem != kFolderFine) {
     say("the engine did not start: the configuration folder " + shown + " cannot be used (" + problem + ")");
     return;
@@ -69,14 +89,14 @@ void sayStartFailure(const char* step) {
       return;
     }
   }
-  // The steps write their work files into the folder: a full file system
-  // or a folder that cannot be written is the likelier cause.
-  char unwritable[kTextSize];
-  std::string probe = folder + "/RKCNV" + std::to_string(GetCurrentProcessId()) + ".PIW";
-  rkFileWriteProblem(probe.c_str(), unwritable, sizeof unwritable);
+  // The steps write their work files into the run folder: a full file
+  // system there is the likelier cause.
+  char run[kLauncherTextSize * 4] = "";
+  char unwritable[kTextSize] = "";
+  if (rkGetRunFolder(run, sizeof run)) rkFileWriteProblem((std::string(run) + "/WORK").c_str(), unwritable, sizeof unwritable);
   if (unwritable[0]) {
-    say(std::string("the engine did not start: its ") + step + " step failed; the configuration folder " + shown +
-        " cannot be written (" + rk::sjisToUtf8(unwritable) + ")");
+    say(std::string("the engine did not start: its ") + step + " step failed; the temporary folder " +
+        tempFolderShown() + " cannot be written (" + rk::sjisToUtf8(unwritable) + ")");
     return;
   }
   say(std::string("the engine did not start: its ") + step + " step failed");

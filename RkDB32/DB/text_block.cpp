@@ -1,7 +1,8 @@
 // The text block of text-bearing entities: a StrAttr lives in point 0
 // (direction), reals 0..6 (sizes, spacings, slant, offsets), integer 0
 // (font, reference position, style bits) and the text chain. Writing and
-// reading it; a text copy never reads past the stored record.
+// reading it, the text copied or read where it is stored; a text copy never
+// reads past the stored record.
 #include <cstring>
 
 #include "DB/store.h"
@@ -67,18 +68,21 @@ RK_API int sysDbSetStrAttr(EntRecord* ent, const StrAttr* s) {
   return 1;
 }
 
-RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out) {
-  if (!ent || !out) return 0;
+namespace {
+
+// Everything of the text block but the text; the stored text and its length
+// (without the zero) when the block is whole, else null.
+const char* readBlock(EntRecord* ent, StrAttr* out, size_t* length) {
   out->text = nullptr;
   IntNode* i0 = chainAt(ent->ints, ent->intCount, 0);
   PointNode* direction = chainAt(ent->points, ent->pointCount, 0);
-  if (!i0) return 0;
+  if (!i0) return nullptr;
   out->font = rkIntByte(i0, 0);
-  if (!direction) return 0;
+  if (!direction) return nullptr;
   out->direction = {direction->x, direction->y};
   RealNode* r = ent->reals;
   for (int k = 0; k < kTextBlockReals; ++k, r = r->next) {
-    if (k >= ent->realCount || !r) return 0;
+    if (k >= ent->realCount || !r) return nullptr;
     *realField(*out, k) = r->value;
   }
   out->refPosition = rkIntByte(i0, 1);
@@ -86,14 +90,40 @@ RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out) {
   out->bold = switchOf(bits, kStyleBold);
   out->italic = switchOf(bits, kStyleItalic);
   out->clip = switchOf(bits, kStyleClip);
-  if (!ent->text || ent->textLength == 0) return 0;
+  if (!ent->text || ent->textLength == 0) return nullptr;
   const char* stored = rkStrText(ent->text);
-  size_t n = strnlen(stored, ent->textLength - 1u);
-  out->textLength = static_cast<uint16_t>(n + 1);
+  *length = strnlen(stored, ent->textLength - 1u);
+  out->textLength = static_cast<uint16_t>(*length + 1);
+  return stored;
+}
+
+}  // namespace
+
+RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out) {
+  if (!ent || !out) return 0;
+  size_t n = 0;
+  const char* stored = readBlock(ent, out, &n);
+  if (!stored) return 0;
   auto* copy = static_cast<char*>(sysKrnlGlobalAllocPtr(2, n + 1));
   if (!copy) return 0;
   std::memcpy(copy, stored, n);
   copy[n] = '\0';
   out->text = copy;
+  return 1;
+}
+
+int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied) {
+  *copied = false;
+  if (!ent || !out) return 0;
+  size_t n = 0;
+  const char* stored = readBlock(ent, out, &n);
+  if (!stored) return 0;
+  if (stored[n] != '\0') {
+    // The record's last byte is no zero: the text ends in a copy.
+    *copied = true;
+    out->text = nullptr;
+    return sysDbGetStrAttr(ent, out);
+  }
+  out->text = const_cast<char*>(stored);
   return 1;
 }

@@ -1,7 +1,10 @@
-// The font table: font names to the one-byte indexes texts store, kept in
+// The font table: font names to the one-byte indexes texts store, read from
 // rakfel.fnt of the default-file folder (section "FontTable", each key a
-// font name, its value "index type"). Owns the process-wide entries; a
-// name the table lacks is appended to the file and the table read again.
+// font name, its value "index type"). Owns the process-wide entries; a name
+// the table lacks is appended to the file and the table read again. The
+// drawings keep only the indexes, so the names stay for later runs: where
+// the table may not be written (the program folder is only read) they go
+// to a copy of it in the settings home, which later runs read instead.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +14,8 @@
 #include "RkMsgId.h"
 #include "RkRtl32.h"
 #include "RkPlatform.h"
+#include "RkConsole.h"
+#include "RkRunFiles.h"
 #include "RkSrvc32/messages.h"
 #include "RkSys32.h"
 #include "RkWin.h"
@@ -25,6 +30,8 @@ constexpr const char* kTableFile = "rakfel.fnt";
 constexpr const char* kSettingsSection = "System Generation";
 constexpr const char* kSettingsKey = "FntFileName";
 constexpr const char* kNoEntry = "NO_ENTRY";
+constexpr const char* kCopySection = "Copy";  // of the settings home's table: the table it stands for
+constexpr const char* kCopyKey = "Of";
 constexpr uint16_t kExclamation = 0x30;
 constexpr DWORD kFirstKeysSize = 4096;
 constexpr DWORD kValueSize = 10;
@@ -32,7 +39,9 @@ constexpr int kHighestIndex = 254;
 
 struct TableState {
   bool loaded = false;
-  std::string path;  // the table file in use
+  std::string path;    // the table file in use
+  std::string origin;  // the table file the settings name
+  bool takesNames = false;
   std::vector<FontTableEntry> entries;
 };
 TableState& state() {
@@ -48,20 +57,90 @@ void writeDefaultTable(const std::string& path) {
   WritePrivateProfileStringA(kSection, rkSjis("ＭＳ ゴシック"), "2 1", path.c_str());
 }
 
-// The table file: the settings' choice, else (with a message when the
-// chosen file is missing) rakfel.fnt of the default-file folder.
-std::string chooseTablePath() {
+// The table file the settings name: their choice, else (with a message
+// when the chosen file is missing) rakfel.fnt of the default-file folder.
+std::string namedTable() {
   char path[MAX_PATH] = {};
   std::string folder = defaultFileFolder();
   if (folder.empty() || !sysKrnlMakeFullPathName(folder.c_str(), kTableFile, path, sizeof path)) return {};
   std::string defaultPath = path;
-  if (!fileExists(defaultPath)) writeDefaultTable(defaultPath);
   char chosen[MAX_PATH] = {};
   sysKrnlGetProfileString(kSettingsSection, kSettingsKey, defaultPath.c_str(), chosen, sizeof chosen);
   if (chosen[0] && fileExists(chosen)) return chosen;
   if (chosen[0] && defaultPath != chosen)
     sysMsgIdBoxGetAnswer(kMsgFontTableMissing, kMsgCaptionWarning, kExclamation);
   return defaultPath;
+}
+
+// The settings home's rakfel.fnt: where the names go that a table which may
+// not be written (one of the program folder, a read-only one) cannot take.
+// It names the table it stands for, and stands for that one only.
+std::string homeTable() {
+  char settings[MAX_PATH] = {};
+  char folder[MAX_PATH] = {};
+  if (!rkGetSettingsFile(settings, sizeof settings) || !ExtractPathName(settings, folder, sizeof folder)) return {};
+  char path[MAX_PATH] = {};
+  return sysKrnlMakeFullPathName(folder, kTableFile, path, sizeof path) ? std::string(path) : std::string();
+}
+
+std::string originOf(const std::string& home) {
+  char origin[MAX_PATH] = {};
+  GetPrivateProfileStringA(kCopySection, kCopyKey, "", origin, sizeof origin, home.c_str());
+  return origin;
+}
+
+// True when names may be added to the file: it is no file of the program
+// folder (only ever read) and it, or its folder, may be written.
+bool mayTakeNames(const std::string& path) {
+  char program[MAX_PATH] = {};
+  char folder[MAX_PATH] = {};
+  if (!rkGetProgramFolder(program, sizeof program) || !ExtractPathName(path.c_str(), folder, sizeof folder)) return false;
+  if (rkSamePath(folder, program)) return false;
+  char problem[256] = "";
+  rkFileWriteProblem(path.c_str(), problem, sizeof problem);
+  return problem[0] == 0;
+}
+
+// The table file in use: the named one, or the settings home's copy of it
+// once names went there; a missing table starts as the three default
+// entries, in the named file where it may take names, else in the run
+// folder until the first name is added.
+std::string chooseTablePath(bool* takesNames) {
+  TableState& s = state();
+  s.origin = namedTable();
+  if (s.origin.empty()) return {};
+  std::string home = homeTable();
+  if (!home.empty() && fileExists(home) && rkSamePath(originOf(home).c_str(), s.origin.c_str())) {
+    *takesNames = true;
+    return home;
+  }
+  *takesNames = mayTakeNames(s.origin);
+  if (fileExists(s.origin)) return s.origin;
+  if (*takesNames) {
+    writeDefaultTable(s.origin);
+    if (fileExists(s.origin)) return s.origin;
+  }
+  char run[MAX_PATH] = {};
+  if (!rkGetRunFolder(run, sizeof run)) return {};
+  std::string fresh = std::string(run) + "/" + kTableFile;
+  writeDefaultTable(fresh);
+  *takesNames = false;
+  return fileExists(fresh) ? fresh : std::string();
+}
+
+// Moves the table in use to the settings home's copy, which names take.
+bool moveToHome() {
+  TableState& s = state();
+  std::string home = homeTable();
+  if (home.empty()) return false;
+  char folder[MAX_PATH] = {};
+  if (!ExtractPathName(home.c_str(), folder, sizeof folder) || !rkMakeFolders(folder)) return false;
+  if (!CopyFileA(s.path.c_str(), home.c_str(), FALSE)) return false;
+  SetFileAttributesA(home.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only original still takes names here
+  if (!WritePrivateProfileStringA(kCopySection, kCopyKey, s.origin.c_str(), home.c_str())) return false;
+  s.path = home;
+  s.takesNames = true;
+  return true;
 }
 
 // Every key of the section: the buffer grows until the list fits whole.
@@ -133,6 +212,7 @@ int appendName(const char* name) {
   if (index == kRkNoFont) return kRkNoFont;
   char value[16];
   std::snprintf(value, sizeof value, "%d %d", index, std::strchr(name, '.') ? kRkFontStroke : kRkFontWindows);
+  if (!state().takesNames && !moveToHome()) return kRkNoFont;
   if (!WritePrivateProfileStringA(kSection, name, value, state().path.c_str())) return kRkNoFont;
   readTable();
   const FontTableEntry* e = entryNamed(name);
@@ -167,7 +247,7 @@ std::string baseNameOf(const char* fileName) {
 bool ensureFontTable() {
   TableState& s = state();
   if (s.loaded) return true;
-  s.path = chooseTablePath();
+  s.path = chooseTablePath(&s.takesNames);
   if (s.path.empty()) return false;
   readTable();
   s.loaded = true;
@@ -179,6 +259,8 @@ void freeFontTable() {
   s.entries.clear();
   s.entries.shrink_to_fit();
   s.path.clear();
+  s.origin.clear();
+  s.takesNames = false;
   s.loaded = false;
 }
 

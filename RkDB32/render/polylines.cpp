@@ -2,9 +2,11 @@
 // (in the paper frame on plot and print devices) into visible runs drawn
 // in the current line type, the masking of each segment at the frames of
 // masked texts on plot and print devices, and the polyline and line
-// primitives.
+// primitives, and closed outlines drawn side by side. A run on one pixel of
+// a memory bitmap is not stroked: it would set nothing.
 #include "render/polylines.h"
 
+#include <algorithm>
 #include <new>
 
 #include "RkDB32/extbox.h"
@@ -33,15 +35,27 @@ class Run {
     POINT p;
     if (sysVgdiConvCoord(&logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
   }
+  void take(POINT device) { points_.push_back(device); }
   void flush() {
     if (points_.size() >= 2) {
-      result_ = drawTypedPolyline(vgdi().dc, points_.data(), static_cast<int>(points_.size()), nullptr, true);
+      result_ = onePixelOfBitmap() ? 1
+                                   : drawTypedPolyline(vgdi().dc, points_.data(), static_cast<int>(points_.size()),
+                                                       nullptr, true);
     }
     points_.clear();
   }
   int result() const { return result_; }
 
  private:
+  // A run on one pixel of a memory bitmap sets nothing: every segment
+  // leaves out its last pixel, which is its first.
+  bool onePixelOfBitmap() const {
+    if (vgdi().kind != kVgdiBitmap) return false;
+    for (const POINT& p : points_)
+      if (p.x != points_[0].x || p.y != points_[0].y) return false;
+    return true;
+  }
+
   std::vector<POINT>& points_;
   int result_ = 1;
 };
@@ -141,6 +155,37 @@ int maskedPolyline(const Vector* points, int count) {
   } catch (const std::bad_alloc&) {
     return clippedPolyline(points, count);
   }
+}
+
+int closedOutline(const Vector* corners, int count) {
+  constexpr int kMostCorners = 8;
+  if (!corners || count < 2 || count > kMostCorners || !vgdi().open) return 0;
+  ExtBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (int i = 1; i < count; ++i) {
+    box.minX = std::min(box.minX, corners[i].x), box.maxX = std::max(box.maxX, corners[i].x);
+    box.minY = std::min(box.minY, corners[i].y), box.maxY = std::max(box.maxY, corners[i].y);
+  }
+  if (!fastPathFor(box)) {
+    for (int i = 0; i < count; ++i) sysVgdiDrawLine(&corners[i], &corners[(i + 1) % count]);
+    return 1;
+  }
+  // Every side takes the fast path of a line: its ends converted, the side
+  // drawn when both convert.
+  POINT device[kMostCorners];
+  bool converted[kMostCorners];
+  for (int i = 0; i < count; ++i) converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0;
+  for (int i = 0; i < count; ++i) {
+    int j = (i + 1) % count;
+    if (!converted[i] || !converted[j]) continue;
+    try {
+      Run run(deviceBuffer());
+      run.take(device[i]);
+      run.take(device[j]);
+    } catch (const std::bad_alloc&) {
+      // no room for the side's points: the next side is drawn all the same
+    }
+  }
+  return 1;
 }
 
 int unclippedPolyline(const Vector* points, int count) {

@@ -1,7 +1,7 @@
 // Polylines of drawing units on the open call, shared by the primitives:
 // the segment clipper with its visible runs, the masking of plot and print
-// output, the fast path of shapes wholly in view and the point buffer of
-// one curve.
+// output, the fast path of shapes wholly in view, closed outlines and the
+// point buffer of one curve.
 #pragma once
 
 #include <vector>
@@ -16,6 +16,10 @@ int clippedPolyline(const Vector* points, int count);
 int maskedPolyline(const Vector* points, int count);
 // Converted straight and drawn without clipping (shapes wholly in view).
 int unclippedPolyline(const Vector* points, int count);
+// The sides of a closed outline of up to eight corners, each drawn as
+// sysVgdiDrawLine draws it (every corner converted once when the outline
+// lies wholly in view).
+int closedOutline(const Vector* corners, int count);
 // Whether a box lies strictly inside the view of a window, bitmap or
 // metafile call (the fast path).
 bool fastPathFor(const ExtBox& box);

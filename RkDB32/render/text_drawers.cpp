@@ -45,37 +45,45 @@ int drawByFont(HWND window, StrAttr* attr, const Vector* position, int mode, int
   return dbDrawTrueTypeText(window, *position, attr, face, environment, exact);
 }
 
-// Reads the position and the attributes of a text entity; false when either is missing.
-bool readText(EntRecord* ent, Vector* position, StrAttr* attr) {
-  *position = Vector{0.0, 0.0};
-  if (!dbReadPoint(ent, 1, position)) return false;
-  return sysDbGetStrAttr(ent, attr) != 0;
-}
+// The attributes of a text entity with its text as stored (drawing only
+// reads it); a copy the store had to make is freed with the reader.
+class StoredText {
+ public:
+  StoredText() = default;
+  StoredText(const StoredText&) = delete;
+  StoredText& operator=(const StoredText&) = delete;
+  ~StoredText() {
+    if (copied_ && attr.text) sysKrnlGlobalFreePtr(attr.text);
+  }
+  // Reads the position and the attributes; false when either is missing.
+  bool read(EntRecord* ent) {
+    position = Vector{0.0, 0.0};
+    if (!dbReadPoint(ent, 1, &position)) return false;
+    return dbViewStrAttr(ent, &attr, &copied_) != 0;
+  }
+  Vector position;
+  StrAttr attr{};
 
-void freeText(StrAttr* attr) {
-  if (attr->text) sysKrnlGlobalFreePtr(attr->text);
-  attr->text = nullptr;
-}
+ private:
+  bool copied_ = false;
+};
 
 // The shared course of both drawers; `draw` draws the text in the pen pass.
 template <typename Draw>
 int drawTextEntity(DbCtrl* db, EntRecord* ent, Draw draw) {
   if (!dbIsEntityVisible(db, ent, 0)) return 1;
-  Vector position;
-  StrAttr attr{};
-  if (!readText(ent, &position, &attr)) return 0;
+  StoredText t;
+  if (!t.read(ent)) return 0;
   if (dbDragOn()) {
-    dbTransformPoint(&position);
-    dbRotateDragVector(&attr);
-  } else if (!dbDrawFramedText(db, ent, &attr, &position, 0)) {
-    freeText(&attr);
+    dbTransformPoint(&t.position);
+    dbRotateDragVector(&t.attr);
+  } else if (!dbDrawFramedText(db, ent, &t.attr, &t.position, 0)) {
     return 1;
   }
   if (dbInPenPass(ent, 1)) {
     rktext::TextDrawingScope scope(db->id);
-    draw(&attr, position);
+    draw(&t.attr, t.position);
   }
-  freeText(&attr);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "RkKinds.h"
 #include "RkSettings.h"
 #include "render/entity_draw.h"
+#include "render/polylines.h"
 #include "render/text_masking.h"
 #include "render/text_settings.h"
 
@@ -75,7 +76,7 @@ RK_API void dbDrawTextBoxOutline(const Vector* position, double blockHeight, dou
   sysCalcTextBox(c, blockHeight, blockWidth, angle, reference);
   double shift = sysCalcTextShiftLength(attrHeight, slant, reference, scale, 0);
   for (Vector& v : c) v = {v.x + shift + position->x, v.y + position->y};
-  for (int i = 0; i < 4; ++i) sysVgdiDrawLine(&c[i], &c[(i + 1) % 4]);
+  rkvgdi::closedOutline(c, 4);
 }
 
 RK_API int dbCalcTextFrame(DbCtrl* db, const StrAttr* attr, const Vector* position, int flag, Vector corners[4]) {

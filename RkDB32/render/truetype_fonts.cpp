@@ -1,11 +1,13 @@
 // The current TrueType font of the process: its LOGFONT, changed field by
 // field from TrueType attribute records, the font handle kept in the
-// drawing context, and text drawn and measured with it; the list of the
+// drawing context, and text drawn and measured with it; whether a face can
+// be made (asked once per face in a drawing call); the list of the
 // installed TrueType families. Relies on the GDI stand-in's TrueType fonts
 // and on the drawing context's queries and length conversions.
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "RkDB32/truetype.h"
@@ -94,12 +96,26 @@ int collectFamily(const LOGFONTA* log, const TEXTMETRICA*, DWORD type, LPARAM da
 namespace rkvgdi {
 
 bool trueTypeFaceAvailable(const char* face) {
+  // The installed faces stay while a drawing call is open: its texts ask
+  // once per face.
+  struct Answer {
+    std::string face;
+    bool available;
+  };
+  static std::vector<Answer> answers;
+  static uint32_t answersOf = 0;  // the opening the answers belong to
+  const Context& c = vgdi();
+  if (!c.open || answersOf != c.openings) answers.clear();
+  answersOf = c.openings;
+  for (const Answer& a : answers)
+    if (a.face == face) return a.available;
   // Made the way the current font is made, at a small height; not selected.
   HFONT probe = CreateFontA(-kProbeHeight, 0, 0, 0, kNormalWeight, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 0, face);
-  if (!probe) return false;
-  DeleteObject(probe);
-  return true;
+  if (probe) DeleteObject(probe);
+  constexpr size_t kMostFaces = 16;
+  if (c.open && answers.size() < kMostFaces) answers.push_back({face, probe != nullptr});
+  return probe != nullptr;
 }
 
 }  // namespace rkvgdi

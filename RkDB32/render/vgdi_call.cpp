@@ -311,6 +311,7 @@ RK_API int sysVgdiStartGdiCall(uint16_t kind, DrawWindowRecord* window, const do
     if (kind > kLastKind) return kVgdiFailed;
     if (c.open) return nestedResult(c.kind, kind);
     beginCall(c, kind, window);
+    ++c.openings;
     int result = kVgdiFailed;
     switch (kind) {
       case kVgdiView: result = openView(c, rect); break;

@@ -36,6 +36,7 @@ struct Mapping {
 
 struct Context {
   uint32_t open = 0;            // set while a drawing call is open
+  uint32_t openings = 0;        // drawing calls started so far: what a call keeps is the call's
   uint16_t kind = 0;            // device kind of the open (or last) call
   DrawWindowRecord* window = nullptr;  // the drawing window of the call (may be null for kinds 3 and 4)
   HDC dc = nullptr;             // the current device context

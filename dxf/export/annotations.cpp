@@ -15,6 +15,7 @@
 #include "RkDB32/settings.h"
 #include "RkDXF32/import_dims.h"
 #include "RkKinds.h"
+#include "RkSys32.h"
 #include "RkWin.h"
 #include "dimension_writers.h"
 #include "text_pieces.h"
@@ -75,18 +76,12 @@ void scaleSizes(StrAttr& a, double k) {
   for (double* v : {&a.height, &a.width, &a.lineSpacing, &a.charSpacing, &a.vOffset, &a.hOffset}) *v *= k;
 }
 
-// Releases the text copy of an entity's StrAttr.
+// Releases the text copy of an entity's StrAttr, which is the reader's.
 struct StrAttrHolder {
   StrAttr attr{};
   bool read = false;
-  uint8_t kind;
-  explicit StrAttrHolder(uint8_t k) : kind(k) {}
   ~StrAttrHolder() {
-    if (!read) return;
-    EntParam holder{};
-    holder.kind = kind;
-    holder.atex.text = attr;
-    sysDbFreeStrData(&holder);
+    if (read) sysKrnlGlobalFreePtr(attr.text);
   }
 };
 
@@ -465,7 +460,7 @@ int dxfWriteBalloon(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   IntNode* i1 = sysDbGetEntInt(e, 1);
   if (!i1 || !realOf(e, 7, &diameter) || !pointOf(e, 1, &tip) || !pointOf(e, 2, &centre)) return 0;
   realOf(e, 8, &length);
-  StrAttrHolder text(kEntBaln);
+  StrAttrHolder text;
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;
@@ -494,7 +489,7 @@ int dxfWriteMark(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
   Vector at;
   double size = 0;
   if (!pointOf(e, 1, &at) || !realOf(e, 7, &size)) return 0;
-  StrAttrHolder text(kEntMakr);
+  StrAttrHolder text;
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;
@@ -516,7 +511,7 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
   IntNode* i1 = sysDbGetEntInt(e, 1);
   if (!i1 || !pointOf(e, 1, &p1) || !pointOf(e, 2, &p2) || !pointOf(e, 3, &p3) || !realOf(e, 7, &length)) return 0;
   p1 = transformPoint(p1), p2 = transformPoint(p2), p3 = transformPoint(p3);
-  StrAttrHolder text(kEntLtex);
+  StrAttrHolder text;
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;

@@ -1,12 +1,15 @@
 // The DXF export driver: tvsSaveDxfFile (the active drawing through the
 // document manager's save), sysSaveDxfFile (the drawing-file library's save
 // of a DXF destination), the work files, the order of the sections, the run
-// of the DXF engine runner and the judgement of the file it leaves. The
-// runner writes a fresh name beside the target, renamed over it only once
-// the result passes, so that a failed export never costs the old target.
+// of the DXF engine runner and the judgement of the file it leaves. Work
+// files and the runner's result lie in the run folder; the result takes the
+// target's place only once it passes, so that a failed export never costs
+// the old target and a stopped one leaves nothing beside it.
+#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/entity.h"
 #include "RkFlBr32/dxfparam.h"
@@ -27,12 +30,12 @@ namespace rk::dxfexport {
 namespace {
 
 constexpr const char* kBoxCaption = "RAKFEL";
-// The main work file carries the process id, as the import's does: no
-// user's file is ever taken for it and two exports at once never share one.
-constexpr const char* kMainWorkPrefix = "RKEXP";
-constexpr const char* kMainWorkSuffix = ".TMP";
+// The work files and the runner's result lie in the run folder.
+constexpr const char* kMainWorkName = "WORK.TMP";
+constexpr const char* kResultName = "RESULT";
 constexpr uint32_t kSmallestResult = 1024;
-constexpr const char* kTextWriteError = "書き込みエラーが発生しました。\n作業ディスクの空き容量を確認して下さい。";
+constexpr const char* kTextWriteError = "書き込みエラーが発生しました。";
+constexpr const char* kTextCheckSpace = "\n作業ディスクの空き容量を確認して下さい。";
 constexpr const char* kTextNothingWritten = "変換出力要素数が0個のため、保存できません。";
 constexpr const char* kTextChildFailed = "子プロセスの起動に失敗しました。作業を中止します。";
 
@@ -42,6 +45,28 @@ void closeFile(int32_t& file) {
   file = -1;
 }
 bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool diskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// True when the file system of the folder has no room left.
+bool noRoomIn(const char* folder) {
+  DWORD sectors = 0, bytes = 0, free = 1, total = 0;
+  return GetDiskFreeSpaceA(folder, &sectors, &bytes, &free, &total) && free == 0;
+}
+
+// The write-error message; it asks to check the free space only when a
+// disk is full.
+void warnWriteError(bool diskFull) {
+  warn((std::string(kTextWriteError) + (diskFull ? kTextCheckSpace : "")).c_str());
+}
+
+bool lastWriteFilledDisk() { return diskFullError(rkLastWriteFailure(nullptr, 0)); }
+
+std::string runFolder() {
+  char folder[MAX_PATH] = {};
+  return rkGetRunFolder(folder, sizeof folder) ? std::string(folder) : std::string();
+}
+
 void removeFile(const std::string& path) {
   if (!path.empty() && exists(path.c_str())) DeleteFileA(path.c_str());
 }
@@ -57,21 +82,20 @@ const DxfCvPrm* paramsOrDefaults(const DxfCvPrm* prm) {
   return &defaults;
 }
 
-// The two work files of one export, closed and removed on every path.
+// The two work files of one export (in the run folder), closed and
+// removed on every path.
 class WorkFiles {
  public:
   ~WorkFiles() {
     closeAll();
     removeFile(entityPath_);
-    if (!keepMain_) removeFile(mainPath_);
+    removeFile(mainPath_);
   }
-  int open() {
-    char folder[MAX_PATH] = {}, conf[MAX_PATH] = {}, unique[MAX_PATH] = {};
-    if (!sysKrnlGetDefFilePathName(folder, sizeof folder) || !GetTempFileNameA(folder, "ent", 0, unique)) return 0;
+  int open(const std::string& folder) {
+    char unique[MAX_PATH] = {};
+    if (!GetTempFileNameA(folder.c_str(), "ent", 0, unique)) return 0;
     entityPath_ = unique;
-    if (!GetConfPathName(conf, sizeof conf) || !conf[0]) return 0;
-    rkRemoveStaleRunFiles(conf, kMainWorkPrefix, kMainWorkSuffix);  // what killed exports left
-    mainPath_ = std::string(conf) + "\\" + kMainWorkPrefix + std::to_string(GetCurrentProcessId()) + kMainWorkSuffix;
+    mainPath_ = folder + "/" + kMainWorkName;
     ExportState& st = state();
     st.main.file = OpenFile32(mainPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
     if (st.main.file == -1) return 0;
@@ -112,35 +136,29 @@ class WorkFiles {
 
  private:
   std::string mainPath_, entityPath_;
-  bool keepMain_ = false;
 };
 
-// The runner's own result file beside the target, with the target's
-// extension (the runner picks DXF or DWG by it); its reservation goes with it.
-class FreshTarget {
+// The runner's result in the run folder, with the target's extension (the
+// runner picks DXF or DWG by it), gone with its holder. Only a result that
+// passes is copied into the target's place, so a failed export never costs
+// the old target, and a stopped one leaves nothing beside it.
+class RunnerResult {
  public:
-  explicit FreshTarget(const char* target) {
-    char folder[MAX_PATH] = {}, ext[MAX_PATH] = {}, unique[MAX_PATH] = {};
-    if (!ExtractPathName(target, folder, sizeof folder)) std::strcpy(folder, ".");
-    if (!folder[0]) std::strcpy(folder, ".");
+  RunnerResult(const std::string& folder, const char* target) {
+    char ext[MAX_PATH] = {};
     ExtractFileExtName(target, ext, sizeof ext);
-    if (!GetTempFileNameA(folder, "dxf", 0, unique)) return;
-    reserved_ = unique;
-    path_ = reserved_ + "." + ext;
-  }
-  ~FreshTarget() {
+    path_ = folder + "/" + kResultName + (ext[0] ? std::string(".") + ext : std::string());
     removeFile(path_);
-    removeFile(reserved_);
   }
-  FreshTarget(const FreshTarget&) = delete;
-  FreshTarget& operator=(const FreshTarget&) = delete;
-  bool made() const { return !path_.empty(); }
+  ~RunnerResult() { removeFile(path_); }
+  RunnerResult(const RunnerResult&) = delete;
+  RunnerResult& operator=(const RunnerResult&) = delete;
   const char* path() const { return path_.c_str(); }
   // 1 when the runner's result passes, 0 after a message when it does not.
-  int judge() const {
+  int judge(const std::string& folder) const {
     struct find_t found{};
     if (!exists(path_.c_str()) || _dos_findfirst(path_.c_str(), _A_NORMAL, &found) != 0) {
-      warn(kTextWriteError);
+      warnWriteError(noRoomIn(folder.c_str()));
       return 0;
     }
     _dos_findclose(&found);
@@ -148,15 +166,15 @@ class FreshTarget {
     DWORD high = 0, low = GetFileSize(file, &high);
     CloseHandle(file);
     if (high == 0 && low < kSmallestResult) {
-      warn(kTextWriteError);
+      warnWriteError(noRoomIn(folder.c_str()));
       return 0;
     }
     return 1;
   }
-  int moveOver(const char* target) { return MoveFileExA(path_.c_str(), target, MOVEFILE_REPLACE_EXISTING) ? 1 : 0; }
+  int placeOver(const char* target) const { return rkReplaceWithCopyOf(path_.c_str(), target); }
 
  private:
-  std::string reserved_, path_;
+  std::string path_;
 };
 
 int writeSections(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
@@ -181,13 +199,9 @@ void beginExport(const DxfCvPrm* prm, uint8_t modeByte) {
   st.main.failed = st.entities.failed = false;
 }
 
-int runAndPlace(const std::string& work, const char* target) {
-  FreshTarget fresh(target);
-  if (!fresh.made()) {
-    warn(kTextWriteError);
-    return 0;
-  }
-  int ran = rk::dxfrun::runRunner(work.c_str(), fresh.path(), "-1");
+int runAndPlace(const std::string& folder, const std::string& work, const char* target) {
+  RunnerResult result(folder, target);
+  int ran = rk::dxfrun::runRunner(work.c_str(), result.path(), "-1");
   if (ran == 0) {
     warn(kTextChildFailed);
     return 0;
@@ -197,12 +211,16 @@ int runAndPlace(const std::string& work, const char* target) {
     return 0;
   }
   if (ran < 0) {
-    warn(kTextWriteError);
+    warnWriteError(noRoomIn(folder.c_str()));
     return 0;
   }
-  if (!fresh.judge()) return 0;
-  if (!fresh.moveOver(target)) {
-    warn(kTextWriteError);
+  if (!result.judge(folder)) return 0;
+  if (rkCancelRequested()) {
+    state().abort = 1;
+    return 0;
+  }
+  if (!result.placeOver(target)) {
+    warnWriteError(lastWriteFilledDisk());
     return 0;
   }
   return 1;
@@ -215,15 +233,16 @@ int saveDxf(DrawingId id, const char* target, FilebFileInfo* fileInfo, DocIoInfo
     sysMsgIdBoxGetAnswer(kMsgFileWriteProtected, kMsgCaptionWarning, MB_ICONEXCLAMATION);
     return 0;
   }
-  char conf[MAX_PATH] = {};
-  if (!GetConfPathName(conf, sizeof conf) || !conf[0]) {
-    warn(kTextWriteError);
+  std::string folder = runFolder();
+  if (folder.empty()) {
+    warnWriteError(false);
     return 0;
   }
   WorkFiles work;
-  if (!work.open()) return 0;
+  if (!work.open(folder)) return 0;
+  rkStatusStep("export");
   if (!tvsWndGetActiveWindow() || !writeSections(id, info, fileInfo, st.prm)) {
-    warn(kTextWriteError);
+    warnWriteError(lastWriteFilledDisk());
     return 0;
   }
   int appended = work.appendEntities();
@@ -234,13 +253,13 @@ int saveDxf(DrawingId id, const char* target, FilebFileInfo* fileInfo, DocIoInfo
   work.closeAll();
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!appended || !db) {
-    warn(kTextWriteError);
+    warnWriteError(lastWriteFilledDisk());
     return 0;
   }
   if ((db->status & kDbStatusProtected) && lstrcmpiA(db->fileName, target) != 0) {
     sysDbSetStatus(id, kDbStatusProtected, 0);
   }
-  return runAndPlace(work.mainPath(), target);
+  return runAndPlace(folder, work.mainPath(), target);
 }
 
 }  // namespace
@@ -271,7 +290,7 @@ RK_API int sysSaveDxfFile(DrawingId id, const char* path, FilebFileInfo* fileInf
   try {
     return saveDxf(id, path, fileInfo, info);
   } catch (...) {
-    warn(kTextWriteError);
+    warnWriteError(false);
     return 0;
   }
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -85,14 +87,46 @@ inline bool finiteArg(T) {
   return true;
 }
 
+// A byte that ends a reader's line or (0x1A) its file: never written
+// inside a value, but in the caret form DXF gives control characters.
+inline bool endsALine(char c) { return c == '\r' || c == '\n' || c == 0x1A; }
+inline bool plainArg(const char* s) {
+  for (; *s; s++)
+    if (endsALine(*s)) return false;
+  return true;
+}
+inline bool plainArg(char* s) { return plainArg(static_cast<const char*>(s)); }
+template <class T>
+inline bool plainArg(T) {
+  return true;
+}
+std::string caretForm(const char* text);  // each such byte as "^" and the byte + 64
+template <class T>
+inline T caretArg(T v, std::deque<std::string>&) {
+  return v;
+}
+inline const char* caretArg(const char* v, std::deque<std::string>& keep) {
+  if (plainArg(v)) return v;
+  keep.push_back(caretForm(v));
+  return keep.back().c_str();
+}
+inline const char* caretArg(char* v, std::deque<std::string>& keep) {
+  return caretArg(static_cast<const char*>(v), keep);
+}
+
 // Formats and appends to the target (2 main, else entities). A value that
 // is not a finite number ends the writer (0) and marks the export failed,
-// so that no "nan" or "inf" ever reaches a file.
+// so that no "nan" or "inf" ever reaches a file; a text value keeps no byte
+// that would end a reader's line or file.
 template <class... A>
 int put(uint8_t target, const char* format, A... args) {
   if (!(finiteArg(args) && ...)) {
     state().nonFinite = 1;
     return 0;
+  }
+  if (!(plainArg(args) && ...)) {
+    std::deque<std::string> keep;  // the caret forms, alive through the call
+    return put(target, format, caretArg(args, keep)...);
   }
   const FormatArg list[] = {formatArg(args)..., FormatArg{}};
   int done = putFormatted(target, format, list, sizeof...(A));
@@ -108,6 +142,15 @@ int put(uint8_t target, const char* format, A... args) {
 inline int putText(uint8_t target, const char* text) { return putRaw(target, text, std::strlen(text)); }
 
 int flushStream(Stream& s);  // writes the buffered bytes; 1, or 0 on a failed or short write
+
+// ---------------------------------------------------------------- names
+// `name` with every byte a name may not hold as "_" (and with `wideRule`
+// the full-width characters an R13 layer name cannot keep as "__").
+void cleanName(char* out, size_t size, const char* name, bool wideRule);
+bool sameName(const char* a, const char* b);  // as DXF compares names
+// Appends "_2", "_3", ... to `name` (cut to fit `size`) while `taken` says
+// the name is another's.
+void keepApart(char* name, size_t size, const std::function<bool(const char*)>& taken);
 
 // ---------------------------------------------------------------- tables
 void loadLineTypeNames(const DxfCvPrm* prm);

@@ -249,7 +249,7 @@ struct VertexWriter {
     }
     if (std::strcmp(text, last) == 0) return 1;
     std::strcpy(last, text);
-    return put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%s\r\n", s.layerName, text);
+    return put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n", s.layerName) && putText(t, text) && putText(t, "\r\n");
   }
 };
 

@@ -14,6 +14,7 @@
 #include "RkDB32/access.h"
 #include "RkDB32/hatch.h"
 #include "RkKinds.h"
+#include "RkLimits.h"
 #include "hatch_writer.h"
 
 namespace rk::dxfexport {
@@ -120,6 +121,39 @@ bool hiddenAndDropped(const EntRecord* e, const DxfCvPrm* prm) {
   return prm->outHiddenPictSwitch == 0 && (e->flags & kEntFlagPoppedIn);
 }
 
+// The three corners of a paint of three lines: the starts of its second,
+// third and first line when they differ (a boundary drawn as a chain),
+// else the distinct ends of the lines in their stored order; false when the
+// lines do not have exactly three.
+bool triangleCorners(const EntRecord* e, Vector corners[3]) {
+  Vector first[3], ends[6];
+  const SubEntNode* sub = e->subs;
+  for (int i = 0; i < 3; i++, sub = sub->next) {
+    if (!sub || !sub->points) return false;
+    first[i] = firstPoint(sub);
+    ends[2 * i] = first[i];
+    ends[2 * i + 1] = sub->points->next ? Vector{sub->points->next->x, sub->points->next->y} : first[i];
+  }
+  auto same = [](Vector p, Vector q) {
+    return std::fabs(p.x - q.x) <= kRkGeomTol && std::fabs(p.y - q.y) <= kRkGeomTol;
+  };
+  if (!same(first[0], first[1]) && !same(first[1], first[2]) && !same(first[0], first[2])) {
+    corners[0] = first[1], corners[1] = first[2], corners[2] = first[0];
+    return true;
+  }
+  // The import keeps a SOLID's edges 1-2, 2-4, 3-4 and 1-3 (those with a
+  // length), so the starts of a triangle's lines repeat a corner.
+  int n = 0;
+  for (const Vector& p : ends) {
+    bool seen = false;
+    for (int k = 0; k < n && !seen; k++) seen = same(corners[k], p);
+    if (seen) continue;
+    if (n == 3) return false;  // more than three corners: no triangle
+    corners[n++] = p;
+  }
+  return n == 3;
+}
+
 }  // namespace
 
 void dxfResetHatchBlocks() { g_xNumber = 0; }
@@ -130,7 +164,8 @@ bool dxfIsTrianglePaint(const EntRecord* e) {
   for (int i = 0; i < 3; i++, sub = sub->next) {
     if (!sub || sub->kind != kEntLine) return false;
   }
-  return true;
+  Vector corners[3];
+  return triangleCorners(e, corners);
 }
 
 int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
@@ -162,16 +197,14 @@ int dxfWriteSolid(DbCtrl*, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t
   if (hiddenAndDropped(e, prm)) return 1;  // as a hidden paint of any other shape
   DxfEntityStyle s;
   if (!entityStyle(e, prm, &s)) return 0;
-  Vector p[3];
-  const SubEntNode* sub = e->subs;
-  for (int i = 0; i < 3; i++, sub = sub->next) {
-    if (!sub || !sub->points) return 0;
-    p[i] = transformPoint(firstPoint(sub));
-  }
+  Vector c[3];
+  if (!triangleCorners(e, c)) return 0;
+  for (Vector& v : c) v = transformPoint(v);
   uint8_t t = targetOf(a, b);
   return put(t, "  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", p[1].x, p[1].y, p[2].x, p[2].y) &&
-         put(t, " 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n", p[0].x, p[0].y, p[0].x, p[0].y);
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", c[0].x, c[0].y, c[1].x, c[1].y) &&
+         put(t, " 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n", c[2].x, c[2].y, c[2].x, c[2].y);
 }
+
 
 }  // namespace rk::dxfexport

@@ -9,7 +9,8 @@ namespace rk::dxfexport {
 
 // A fill (kinds 25 and 49) or paint as the lines of its pattern; 1 or 0.
 int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
-// A paint whose boundary is three lines, as one SOLID; 1 or 0.
+// A paint whose boundary is three lines with three corners, as one SOLID of
+// those corners (the fourth repeats the third); 1 or 0.
 int dxfWriteSolid(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
 // True for a paint that dxfWriteSolid writes.
 bool dxfIsTrianglePaint(const EntRecord* e);

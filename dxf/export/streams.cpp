@@ -70,6 +70,19 @@ int putRaw(uint8_t target, const char* text, size_t length) {
   return append(target == kTargetMain ? st.main : st.entities, text, length);
 }
 
+std::string caretForm(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; p++) {
+    if (endsALine(*p)) {
+      out += '^';
+      out += static_cast<char>(*p + 64);
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
 int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
   ExportState& st = state();
   Stream& s = target == kTargetMain ? st.main : st.entities;

@@ -18,6 +18,7 @@
 #include "RkKinds.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "RkRunFiles.h"
 #include "RkSys32.h"
 #include "RkWinUser.h"
 
@@ -43,12 +44,15 @@ struct Numbers {
 
 using RkDataVokCall = uint16_t (*)(const char* source, const char* destination, int mode, const char* logPath);
 
-// The entity parameters of a reference, released on every path.
+// The entity parameters of a reference, released on every path: the file
+// name copy is the reader's, as sysDbFreeEntParam leaves it.
 struct Params {
   EntParam p{};
   bool read = false;
   ~Params() {
-    if (read) sysDbFreeStrData(&p);
+    if (!read) return;
+    if (p.kind == kEntRsym || p.kind == kEntRpict) sysKrnlGlobalFreePtr(p.rsym.fileName);
+    sysDbFreeEntParam(&p);
   }
 };
 
@@ -213,9 +217,9 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
   bool direct = !isSy3Name(path) && sysReadRevision(file.h, revision) && std::strcmp(revision, kCurrentRevision) == 0;
   if (!direct) {
     file.close();
-    char conf[MAX_PATH] = {};
-    if (!GetConfPathName(conf, sizeof conf) || !conf[0]) return 0;
-    std::string work = std::string(conf) + "\\" + kWorkSymbolName;
+    char run[MAX_PATH] = {};
+    if (!rkGetRunFolder(run, sizeof run)) return 0;
+    std::string work = std::string(run) + "/" + kWorkSymbolName;
     Library mixer;
     if (!mixer.m) return 0;
     auto call = reinterpret_cast<RkDataVokCall>(reinterpret_cast<void (*)()>(GetProcAddress(mixer.m, kMixerExport)));

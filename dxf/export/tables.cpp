@@ -15,12 +15,6 @@ constexpr const char* kDefaultLineTypes[16] = {
     "CONTINUOUS", "HIDDEN",   "DOT",      "DASHDOT",   "DIVIDE",   "DASHED",   "CENTER",   "PHANTOM",
     "BORDER2",    "HIDDENX2", "DOTX2",    "DASHDOTX2", "DIVIDEX2", "DASHEDX2", "CENTERX2", "PHANTOMX2"};
 
-// The full-width characters an R13 layer name cannot keep (code page 932).
-constexpr uint16_t kReplacedWide[] = {0x8149, 0x8168, 0x8194, 0x8190, 0x8193, 0x8195, 0x8166, 0x8169, 0x816A,
-                                      0x8181, 0x8160, 0x8162, 0x8151, 0x814F, 0x818F, 0x8197, 0x8165, 0x8175,
-                                      0x816F, 0x8176, 0x8170, 0x8147, 0x817B, 0x8146, 0x8196, 0x8141, 0x8183,
-                                      0x8142, 0x8184, 0x815E, 0x817C, 0x8145, 0x8148};
-
 struct KnownLineType {
   const char* name;
   const char* description;
@@ -64,37 +58,6 @@ constexpr KnownLineType kKnownLineTypes[] = {
     {"BORDERX2", "Border (2x) ____  ____  .  ____  ____  .  ___", "88.9",
      {"25.4", "-12.7", "25.4", "-12.7", "0.0", "-12.7"}},
 };
-
-bool replacedWide(uint8_t lead, uint8_t trail) {
-  uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
-  for (uint16_t c : kReplacedWide)
-    if (c == code) return true;
-  return false;
-}
-
-// An R13 layer name: "|" becomes "_", the listed full-width characters
-// "__"; other double-byte characters pass whole (a trail byte 0x7C stays).
-void cleanLayerName(char* out, const char* name) {
-  size_t o = 0;
-  for (size_t i = 0; name[i] && o + 2 < kLayerNameSize;) {
-    uint8_t c = static_cast<uint8_t>(name[i]);
-    if (IsDBCSLeadByte(c) && name[i + 1]) {
-      uint8_t t = static_cast<uint8_t>(name[i + 1]);
-      if (replacedWide(c, t)) {
-        out[o++] = '_';
-        out[o++] = '_';
-      } else {
-        out[o++] = name[i];
-        out[o++] = name[i + 1];
-      }
-      i += 2;
-    } else {
-      out[o++] = c == '|' ? '_' : name[i];
-      i++;
-    }
-  }
-  out[o] = 0;
-}
 
 void copyName(char* out, size_t size, const char* name, size_t max) {
   size_t n = strnlen(name, max);
@@ -217,11 +180,27 @@ int writeDimstyleTable() {
 
 }  // namespace
 
+// The names of the output line types: each cut at its first comma and
+// cleaned; two that differ keep apart, one given twice stays one.
 void loadLineTypeNames(const DxfCvPrm* prm) {
   ExportState& st = state();
+  char given[16][kLineTypeNameSize];
   for (size_t i = 0; i < 16; i++) {
     const char* name = prm->outLineKindSwitch == 1 ? prm->outLineTypeNames[i] : kDefaultLineTypes[i];
-    copyName(st.lineTypes[i], kLineTypeNameSize, name, kDxfLineTypeNameSize);
+    copyName(given[i], kLineTypeNameSize, name, kDxfLineTypeNameSize);
+    given[i][std::strcspn(given[i], ",")] = 0;
+    size_t same = 0;
+    while (same < i && std::strcmp(given[same], given[i]) != 0) same++;
+    if (same < i) {
+      std::strcpy(st.lineTypes[i], st.lineTypes[same]);
+      continue;
+    }
+    cleanName(st.lineTypes[i], kLineTypeNameSize, given[i], false);
+    keepApart(st.lineTypes[i], kLineTypeNameSize, [&](const char* n) {
+      for (size_t k = 0; k < i; k++)
+        if (sameName(st.lineTypes[k], n)) return true;
+      return false;
+    });
   }
 }
 
@@ -264,11 +243,24 @@ int buildLayerNames(DbCtrl* db, const DxfCvPrm*) {
     copyName(name, sizeof name, row.name, sizeof row.name);
     if (!r13() || !name[0]) {
       std::snprintf(st.layerNames[i], kLayerNameSize, "%d", static_cast<int>(i + 1));
-      continue;
+    } else {
+      cleanName(st.layerNames[i], kLayerNameSize, name, true);
+      st.layerUsed[i] = 1;
     }
-    cleanLayerName(st.layerNames[i], name);
-    st.layerUsed[i] = 1;
-    for (int k = 0; k < 3; k++) nativeHas[k] = nativeHas[k] || std::strcmp(name, kFixedNames[k]) == 0;
+    // The first layer of a fixed layer's name is that layer; every other
+    // name DXF would take for an earlier one's is kept apart.
+    bool fixed = false;
+    for (int k = 0; k < 3; k++) {
+      if (!nativeHas[k] && sameName(st.layerNames[i], kFixedNames[k])) fixed = nativeHas[k] = true;
+    }
+    if (fixed) continue;
+    keepApart(st.layerNames[i], kLayerNameSize, [&](const char* n) {
+      for (const char* f : kFixedNames)
+        if (sameName(f, n)) return true;
+      for (size_t k = 0; k < i; k++)
+        if (sameName(st.layerNames[k], n)) return true;
+      return false;
+    });
   }
   for (int k = 0; k < 3; k++) {
     std::strcpy(st.layerNames[255 + k], kFixedNames[k]);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RkDB32/access.h"
+#include "RkLimits.h"
 #include "RkPlatform.h"
 #include "RkWin.h"
 #include "annotations.h"
@@ -27,23 +28,37 @@ double obliqueOf(double slant) {
   return std::fabs(v) > 45 ? 0 : v;
 }
 
+// A piece measured as no length (a Windows font's text below one pixel of
+// the window it is measured on): fit alignment would give it two equal
+// points and a width factor of 0.
+bool unmeasured(const TextPiece& p) { return !(p.length > kRkGeomTol); }
+
+// The native width ratio of a piece: its double-byte character's width over
+// its height (the width factor of a text of the usual spacing).
+double nativeRatio(const TextPiece& p) {
+  return p.height > kRkGeomTol && p.fullWidth > kRkGeomTol ? p.fullWidth / p.height : 1.0;
+}
+
 // The width factor of a piece from its counted characters; a piece without
-// counted characters keeps its natural width.
+// counted characters keeps its natural width, an unmeasured one its native
+// ratio.
 double widthFactor(const TextPiece& p) {
+  if (unmeasured(p)) return nativeRatio(p);
   double count = 1.17 * p.doubles + 0.67 * p.singles - 0.17;
   return p.doubles + p.singles > 0 && count > 0 && p.height > 0 ? p.length / count / p.height : 1.0;
 }
 
-// The groups of one TEXT entity.
+// The groups of one TEXT entity; without `fit` it is left-aligned at its
+// start. A piece of no height writes nothing: it draws nothing.
 int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm* prm, Vector start, Vector end,
-                    double height, const std::string& line, double factor, double angle, double oblique) {
+                    double height, const std::string& line, double factor, double angle, double oblique, bool fit) {
+  if (!(height > kRkGeomTol)) return 1;
   if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
            style.colour2) ||
       !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height, line.c_str()) ||
       !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
     return 0;
   }
-  bool fit = prm->outStrWidthSwitch == 0;
   if (fit && (!putText(target, " 72\r\n   5\r\n") ||
               ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
               !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
@@ -51,6 +66,10 @@ int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm*
   }
   return putText(target, " 7\r\nSTANDARD\r\n");
 }
+
+// Fit alignment (the parameters' "ON") for a piece with a length; an
+// unmeasured piece is written left-aligned.
+bool fitMode(const DxfCvPrm* prm, const TextPiece& p) { return prm->outStrWidthSwitch == 0 && !unmeasured(p); }
 
 // A leader text of ASCII blanks and full-width blanks only.
 bool blanksOnly(const char* text, size_t length) {
@@ -64,6 +83,13 @@ bool blanksOnly(const char* text, size_t length) {
     return false;
   }
   return true;
+}
+
+// A text of no height (a faulty source leaves one) takes the drawing's
+// default text sizes, so that its lines stay apart and legible.
+void takeDefaultSizes(const DbCtrl* db, StrAttr& a) {
+  const DefText& d = db->defaults.text;
+  a.height = d.height, a.width = d.width, a.charSpacing = d.charSpacing, a.lineSpacing = d.lineSpacing;
 }
 
 }  // namespace
@@ -130,7 +156,9 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
       }
       firstBaseline = {{start.x + move.x, start.y + move.y}, {end.x + move.x, end.y + move.y}};
     }
-    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique)) return 0;
+    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique, fitMode(prm, p))) {
+      return 0;
+    }
   }
   return 1;
 }
@@ -153,7 +181,9 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
       start.x -= table.pieces[0].x - origin.x;
     }
     Vector end{start.x + dir.x * p.length, start.y + dir.y * p.length};
-    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique)) return 0;
+    if (!writeTextGroups(target, style, prm, start, end, p.height, line, factor, angle, oblique, fitMode(prm, p))) {
+      return 0;
+    }
     if (written) {
       Vector move = std::fabs(start.x - end.x) < 1e-6 ? Vector{ruleOffset, 0} : Vector{0, -ruleOffset};
       if (!put(target, "  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", style.layerName, style.colour) ||
@@ -211,6 +241,7 @@ int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
       sysDbFreeStrData(&holder);
     }
   } release{attr};
+  if (!(attr.height > kRkGeomTol)) takeDefaultSizes(db, attr);
   double paper = db->environment.pScale.factor;
   attr.height *= paper, attr.width *= paper, attr.lineSpacing *= paper, attr.charSpacing *= paper;
   attr.vOffset *= paper, attr.hOffset *= paper;

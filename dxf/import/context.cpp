@@ -264,6 +264,8 @@ RK_API int dxfSetUpImport(DbCtrl* db, DxfCvPrm* prm) {
   dxfFreeTextStyles();
   ctx.pointShape = 1;
   ctx.refusedCount = 0;
+  ctx.degenerateCount = 0;
+  ctx.tiltedCount = 0;
   ctx.textInside = -1;
   ctx.blockColor = 1;
   ctx.blockLineType = 1;

@@ -14,7 +14,9 @@
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "RkSys32.h"
+#include "bspline.h"
 #include "entity_put.h"
+#include "extrusion.h"
 #include "import_internal.h"
 
 namespace {
@@ -28,7 +30,8 @@ constexpr double kParamEps = 1e-6;
 // The groups one entity carries, as the readers use them.
 struct Geometry {
   Vector p[4] = {};
-  double r = 0, a50 = 0, a51 = 0, v41 = 0, v42 = 0, z230 = 0;
+  double r = 0, a50 = 0, a51 = 0, v41 = 0, v42 = 0;
+  Extrusion extrusion;
   bool has41 = false, has42 = false;
   long flags70 = 0, v71 = 0, v72 = 0, v73 = 0, v74 = 0;
 };
@@ -67,8 +70,7 @@ void commonGroup(Entity& e, const DxfGroup* p, const DxfXform* xf) {
     case 72: e.g.v72 = valueInt(p); break;
     case 73: e.g.v73 = valueInt(p); break;
     case 74: e.g.v74 = valueInt(p); break;
-    case 230: e.g.z230 = valueReal(p); break;
-    default: break;
+    default: e.g.extrusion.take(p); break;
   }
 }
 
@@ -147,7 +149,8 @@ int readCircle(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   if (!(e.g.r >= kMinLength && e.g.r <= kMaxRadius)) return 1;
-  return putCircle(id, attrOf(e, prm), xf, e.g.p[0], e.g.r);
+  Vector centre = mirroredPlane(e.g.extrusion) ? mirroredX(e.g.p[0]) : e.g.p[0];
+  return putCircle(id, attrOf(e, prm), xf, centre, e.g.r);
 }
 
 int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
@@ -156,10 +159,19 @@ int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* p
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   double r = e.g.r;
   if (!(r >= kMinLength && r <= kMaxRadius)) return 1;
-  double a0 = dxfNormalizeDegrees(e.g.a50), a1 = dxfNormalizeDegrees(e.g.a51);
+  Vector c = e.g.p[0];
+  double from = e.g.a50, to = e.g.a51;
+  // Counter-clockwise in a mirrored plane is clockwise in the drawing's:
+  // the arc runs from the mirror of its end to the mirror of its start.
+  if (mirroredPlane(e.g.extrusion)) {
+    c = mirroredX(c);
+    from = mirroredDegrees(e.g.a51);
+    to = mirroredDegrees(e.g.a50);
+  }
+  double a0 = dxfNormalizeDegrees(from), a1 = dxfNormalizeDegrees(to);
   if (a0 == a1) return 1;
   if (a1 < a0) a1 += 360;
-  Vector c = e.g.p[0], s = onCircle(c, r, a0), t = onCircle(c, r, a1);
+  Vector s = onCircle(c, r, a0), t = onCircle(c, r, a1);
   double span = (a1 - a0) * kPi / 180;
   if (span < 0) span += kTwoPi;
   double gap = kTwoPi - span;
@@ -199,10 +211,20 @@ struct Vertex {
   double bulge;
 };
 
+// The POLYLINE kinds whose vertices are world points (3D polyline, mesh,
+// polyface mesh); the others lie in the entity's own plane.
+constexpr long kWorldPolyline = 8 | 16 | 64;
+
+// Whether two of the points lie apart.
+bool twoApart(const Vector* p, size_t n) {
+  for (size_t i = 1; i < n; i++)
+    if (dist(p[0], p[i]) > kMinLength) return true;
+  return false;
+}
+
 int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
-  if (!readFrame(file, cur, xf, e, "VERTEX")) return 0;
-  if (!dxfGroupIs(cur, 0, "VERTEX")) return 0;
+  if (!readFrame(file, cur, xf, e)) return 0;
   bool closed = (e.g.flags70 & 1) != 0;
   std::vector<Vertex> vertices;
   while (dxfGroupIs(cur, 0, "VERTEX")) {
@@ -212,11 +234,21 @@ int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
     if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) continue;
     vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
   }
-  if (!dxfGroupIs(cur, 0, "SEQEND")) return 0;
-  Entity seqend;
-  if (!readFrame(file, cur, xf, seqend)) return 0;
-  if (vertices.empty()) return 0;
+  // The vertices end at SEQEND; a polyline cut short by the next entity ends there.
+  if (dxfGroupIs(cur, 0, "SEQEND")) {
+    Entity seqend;
+    if (!readFrame(file, cur, xf, seqend)) return 0;
+  }
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  std::vector<Vector> at;
+  for (const Vertex& v : vertices) at.push_back(v.p);
+  if (!twoApart(at.data(), at.size())) {
+    countDegenerate();
+    return 1;
+  }
+  if (!(e.g.flags70 & kWorldPolyline) && mirroredPlane(e.g.extrusion)) {
+    for (Vertex& v : vertices) v = {mirroredX(v.p), -v.bulge};
+  }
   Attr a = attrOf(e, prm);
   size_t n = vertices.size();
   if (closed && n > 1) {
@@ -249,25 +281,44 @@ int read3dFace(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
   return putEdges(id, attrOf(e, prm), xf, e.g.p, kEdges, 4, e.g.flags70);
 }
 
+// The corners of a SOLID that differ from every corner before them.
+int distinctCorners(const Vector* c) {
+  int n = 0;
+  for (int i = 0; i < 4; i++) {
+    bool repeated = false;
+    for (int j = 0; j < i; j++) repeated |= dist(c[i], c[j]) <= kMinLength;
+    if (!repeated) n++;
+  }
+  return n;
+}
+
 int readSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   static const int kEdges[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   Vector c[4] = {e.g.p[0], e.g.p[1], e.g.p[2], e.g.p[3]};
+  if (mirroredPlane(e.g.extrusion))
+    for (Vector& v : c) v = mirroredX(v);
   dxfApplyXform(xf, 4, c, prm->inDimStyleSwitch);
+  // The edges longer than the least length, the same in every array cell;
+  // fewer than three corners bound no area and make no paint.
+  int edges[4];
+  uint16_t n = 0;
+  for (int k = 0; k < 4; k++)
+    if (dist(c[kEdges[k][0]], c[kEdges[k][1]]) > kMinLength) edges[n++] = k;
+  if (distinctCorners(c) < 3 || n < 3) {
+    countDegenerate();
+    return 1;
+  }
   Attr a = attrOf(e, prm);
   return forEachCell(id, xf, c, 4, [&](const Vector* q) {
     LineParam lines[4];
     BoundaryElement elements[4];
-    uint16_t n = 0;
-    for (const auto& edge : kEdges) {
-      if (dist(q[edge[0]], q[edge[1]]) <= kMinLength) continue;
-      lines[n] = {q[edge[0]], q[edge[1]]};
-      elements[n] = {kEntLine, &lines[n]};
-      n++;
+    for (uint16_t i = 0; i < n; i++) {
+      lines[i] = {q[kEdges[edges[i]][0]], q[kEdges[edges[i]][1]]};
+      elements[i] = {kEntLine, &lines[i]};
     }
-    if (n < 3) return 1;
     PaintParam pp{n, elements};
     DbCtrl* db = nullptr;
     EntRecord* ent = nullptr;
@@ -289,7 +340,8 @@ int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPr
   if (std::fabs(s) < kParamEps) s = 0;
   if (std::fabs(t) < kParamEps) t = kTwoPi;
   while (t < s) t += kTwoPi;
-  if (e.g.z230 < 0) {
+  if (planeOf(e.g.extrusion) == Plane::kTilted) countTilted();
+  if (e.g.extrusion.z < 0) {
     double ns = -t, nt = -s;
     s = ns;
     t = nt;
@@ -318,26 +370,48 @@ int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPr
   }, {ra, rb});
 }
 
+// Of its size, how far the native spline through a SPLINE's curve points
+// may stray from the curve.
+constexpr double kSplineShare = 0.001;
+
+// A SPLINE: through its fit points when it declares any, else through
+// points on the B-spline curve its control points, degree, knots and
+// weights give.
 int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   std::vector<DxfGroup> groups;
   if (!readFrame(file, cur, xf, e, "", &groups)) return 0;
+  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   // Declared counts are bounded by the groups the entity holds.
   size_t bound = groups.size();
   size_t controls = e.g.v73 > 0 ? static_cast<size_t>(e.g.v73) : 0, fits = e.g.v74 > 0 ? static_cast<size_t>(e.g.v74) : 0;
-  if (controls == 0 && fits == 0) return 0;
   bool useFit = fits > 0;
   size_t n = std::min(useFit ? fits : controls, bound);
   std::vector<Vector> points(n, Vector{0, 0});
+  BSpline curve;
   int xCode = useFit ? 11 : 10, yCode = useFit ? 21 : 20;
   size_t xi = 0, yi = 0;
   for (const DxfGroup& g : groups) {
     if (g.code == xCode && xi < n) points[xi++].x = valueReal(&g);
     else if (g.code == yCode && yi < n) points[yi++].y = valueReal(&g);
+    else if (g.code == 40) curve.knots.push_back(valueReal(&g));
+    else if (g.code == 41) curve.weights.push_back(valueReal(&g));
   }
-  if (!dxfSpaceFilter(prm, &e.attr)) return 1;
-  if (n == 0) return 1;
-  return putSpline(id, attrOf(e, prm), xf, std::move(points), static_cast<uint8_t>(e.g.flags70 & 1));
+  uint8_t closed = static_cast<uint8_t>(e.g.flags70 & 1);
+  // Control points beyond the bound go on as they are, to be refused.
+  if (!useFit && twoApart(points.data(), points.size()) && pointsWithinBound(points.data(), points.size())) {
+    curve.degree = e.g.v71 > 0 ? static_cast<int>(std::min(e.g.v71, 64L)) : 3;
+    curve.controls = std::move(points);
+    curve.closed = closed != 0;
+    CurvePoints onCurve = bsplineCurvePoints(curve, kSplineShare);
+    points = std::move(onCurve.points);
+    closed = onCurve.closed ? 1 : 0;
+  }
+  if (!twoApart(points.data(), points.size())) {
+    countDegenerate();
+    return 1;
+  }
+  return putSpline(id, attrOf(e, prm), xf, std::move(points), closed);
 }
 
 // The crossing of the line through p with direction angle `ang` and the

@@ -107,6 +107,8 @@ bool pointsWithinBound(const Vector* points, size_t n) {
 
 void countRefused() { dxfContext()->refusedCount++; }
 
+void countDegenerate() { dxfContext()->degenerateCount++; }
+
 int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, const CellCreator& create,
                 std::initializer_list<double> lengths) {
   int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;

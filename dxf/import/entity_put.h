@@ -23,6 +23,8 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
 bool pointsWithinBound(const Vector* points, size_t n);
 // Counts one entity refused for a number beyond the bound.
 void countRefused();
+// Counts one entity that makes nothing for want of usable points.
+void countDegenerate();
 // The transform of one cell that leaves points unchanged.
 const DxfXform& identityXform();
 bool unequalScales(const DxfXform* t);

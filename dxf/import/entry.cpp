@@ -29,10 +29,9 @@ namespace {
 
 constexpr uint16_t kLoadSafety = 0x0400;
 constexpr uint16_t kLoadReadOnly = 0x0100;
-// The work file carries the process id: no user's file is ever taken for
+// The work file lies in the run folder: no user's file is ever taken for
 // it, and two imports at once never share one.
-constexpr const char* kWorkFilePrefix = "RKDXF";
-constexpr const char* kWorkFileSuffix = ".DXF";
+constexpr const char* kWorkFileName = "WORK.DXF";
 constexpr const char* kBoxCaption = "RAKFEL";
 constexpr const char* kTimeoutSection = "DxfImport";
 constexpr const char* kTimeoutKey = "RunnerTimeoutMs";
@@ -46,6 +45,8 @@ constexpr const char* kTextChildFailed = "子プロセスの起動に失敗し�
 constexpr const char* kTextInvalidDxf = "不正なDXFを読み込もうとしているため開くことが出来ません。";
 constexpr const char* kTextSourceIsWork = "変換の作業用ファイルは読み込めません。";
 constexpr const char* kTextRefusedFormat = "座標または大きさが範囲を超える要素%u個を読み込みませんでした。";
+constexpr const char* kTextDegenerateFormat = "形状をなさない要素%u個を読み込みませんでした。";
+constexpr const char* kTextTiltedFormat = "押し出し方向が(0,0,1)でも(0,0,-1)でもない要素%u個を、(0,0,1)として読み込みました。";
 
 void warn(const std::string& utf8) { MessageBoxA(nullptr, rkSjis(utf8.c_str()), kBoxCaption, MB_ICONWARNING); }
 
@@ -80,19 +81,21 @@ void copyLineTypeNames(const DxfCvPrm* prm) {
   }
 }
 
-// The work files that imports of processes no longer running left behind.
-void removeStaleWorkFiles() {
-  char folder[MAX_PATH] = {};
-  if (GetConfPathName(folder, sizeof folder) && folder[0]) rkRemoveStaleRunFiles(folder, kWorkFilePrefix, kWorkFileSuffix);
+// One warning line per kind of trouble, with the number of entities it hit.
+void countedWarning(const char* format, uint32_t count) {
+  if (!count) return;
+  char text[200];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned>(count));
+  warn(text);
 }
 
-// One warning per file for the entities the read refused.
+// The warnings of one file for the entities the read refused, could not
+// make or read in another plane than their own.
 void refusedCheck() {
-  uint32_t refused = dxfContext()->refusedCount;
-  if (!refused) return;
-  char text[160];
-  std::snprintf(text, sizeof text, kTextRefusedFormat, static_cast<unsigned>(refused));
-  warn(text);
+  const DxfImportContext* ctx = dxfContext();
+  countedWarning(kTextRefusedFormat, ctx->refusedCount);
+  countedWarning(kTextDegenerateFormat, ctx->degenerateCount);
+  countedWarning(kTextTiltedFormat, ctx->tiltedCount);
 }
 
 void spaceCheck(int paper) {
@@ -115,9 +118,8 @@ RK_API int64_t dxfRunnerTimeoutMs(void) {
 
 RK_API int dxfWorkFilePath(char* out, size_t size) {
   char folder[MAX_PATH] = {};
-  if (!GetConfPathName(folder, sizeof folder) || !folder[0]) return 0;
-  int n = std::snprintf(out, size, "%s\\%s%lu%s", folder, kWorkFilePrefix,
-                        static_cast<unsigned long>(GetCurrentProcessId()), kWorkFileSuffix);
+  if (!rkGetRunFolder(folder, sizeof folder)) return 0;
+  int n = std::snprintf(out, size, "%s/%s", folder, kWorkFileName);
   return n > 0 && static_cast<size_t>(n) < size ? 1 : 0;
 }
 
@@ -188,7 +190,6 @@ RK_API int sysLoadDxfFile(DrawingId id, const char* path, DocIoInfo* info) {
   }
   int32_t probe = OpenFile32(path, openMode);
   if (probe == HFILE_ERROR) return 0;
-  removeStaleWorkFiles();
   dxfDeleteWorkFile();
   closeFile(probe);
   int paper = dxfPaperSwitch(ctx->prm);

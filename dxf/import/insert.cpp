@@ -15,6 +15,7 @@
 #include "RkSys32.h"
 #include "RkWin.h"
 #include "entity_put.h"
+#include "extrusion.h"
 #include "import_internal.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct InsertRead {
   bool hasLayer = false;
   uint16_t lineType = 255, color = 255;
   bool attribsFollow = false;
+  Vector point{};  // in the INSERT's own plane
+  Extrusion extrusion;
 };
 
 // A count of columns or rows: at least 1, at most what the record holds.
@@ -51,8 +54,8 @@ void insertGroup(InsertRead& in, DxfXform* t, const DxfXform* parent, const DxfG
       break;
     case 6: in.lineType = dxfLineTypeNumber(g->value); break;
     case 8: copyCut(in.layer, sizeof in.layer, g->value), in.hasLayer = true; break;
-    case 10: t->insert.x += valueReal(g); break;
-    case 20: t->insert.y += valueReal(g); break;
+    case 10: in.point.x = valueReal(g); break;
+    case 20: in.point.y = valueReal(g); break;
     case 41: t->scaleX = valueReal(g); break;
     case 42: t->scaleY = valueReal(g); break;
     case 44: t->columnSpacing = valueReal(g); break;
@@ -64,8 +67,22 @@ void insertGroup(InsertRead& in, DxfXform* t, const DxfXform* parent, const DxfG
     case 70: t->columns = cellCount(g); break;
     case 71: t->rows = cellCount(g); break;
     case 370: in.attr.lineWeight = static_cast<int32_t>(valueInt(g)); break;
-    default: break;
+    default: in.extrusion.take(g); break;
   }
+}
+
+// The INSERT's point into its record. In a mirrored plane the insertion
+// is the drawing's mirror of the one read: the point's x, the rotation and
+// the column direction turn over and the block is mirrored in x.
+void placeInsert(InsertRead& in, DxfXform* t) {
+  if (planeOf(in.extrusion) == Plane::kMirrored) {
+    in.point = mirroredX(in.point);
+    t->rotation = -t->rotation;
+    t->scaleX = -t->scaleX;
+    t->columnSpacing = -t->columnSpacing;
+  }
+  t->insert.x += in.point.x;
+  t->insert.y += in.point.y;
 }
 
 // A fresh INSERT record linked below `parent` (a child chain left there is
@@ -101,11 +118,13 @@ int readInsertBody(int32_t file, DrawingId id, DxfGroup* current, DxfXform* pare
   copyCut(in.attr.name, sizeof in.attr.name, current->value);
   in.attr.lineWeight = -3;
   if (!readEntityGroups(file, current, [&](const DxfGroup* g) { insertGroup(in, t, parent, g); })) return 0;
+  placeInsert(in, t);
   dxfResolveLayer(&in.attr, in.layer);
   if (in.hasLayer) ctx->insertLayer = static_cast<uint16_t>(in.attr.layer - 1);
   if (in.attribsFollow && !dxfReadAttribs(file, id, current, parent, &in.attr, prm)) return 0;
   if (dxfGroupIs(current, 0, "BORDER")) return dxfSkipUntil(file, 0, "", current) == 1 ? 1 : 0;
   if (!dxfSpaceFilter(prm, &in.attr)) return 1;
+  if (planeOf(in.extrusion) == Plane::kTilted) countTilted();
   t->returnPosition = ctx->readPos;
   const DxfBlockEntry* entry = dxfFindBlockEntry(t->blockName);
   if (!entry) return 1;

@@ -3,12 +3,14 @@
 // text per array cell at the alignment point moved through the chain.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "RkDB32/drawings.h"
 #include "RkDB32/put.h"
 #include "RkDXF32/import_steps.h"
 #include "RkSys32.h"
 #include "entity_put.h"
+#include "extrusion.h"
 #include "import_internal.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct TextRead {
   bool hasHeight = false, hasFactor = false, invisible = false;
   long attach = 0;
   Vector direction{1, 0};
+  Extrusion extrusion;
 };
 
 void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
@@ -57,10 +60,12 @@ void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
     case 67: if (!xf->parent) t.attr.paperSpace = static_cast<uint16_t>(valueInt(g)); break;
     case 70: if (!mtext && (valueInt(g) & 1)) t.invisible = true; break;
     case 71: t.attach = valueInt(g); break;
-    case 72: t.place.hJustify = static_cast<uint16_t>(valueInt(g)); break;
-    case 73: t.place.vJustify = static_cast<uint16_t>(valueInt(g)); break;
+    // An MTEXT's 72 is its flow direction and 73 its line spacing style,
+    // no justification: its place is its attachment point (71).
+    case 72: if (!mtext) t.place.hJustify = static_cast<uint16_t>(valueInt(g)); break;
+    case 73: if (!mtext) t.place.vJustify = static_cast<uint16_t>(valueInt(g)); break;
     case 370: t.attr.lineWeight = static_cast<int32_t>(valueInt(g)); break;
-    default: break;
+    default: t.extrusion.take(g); break;
   }
 }
 
@@ -117,15 +122,20 @@ namespace rk::dxfimport {
 
 namespace {
 
-// Reads the entity's groups into `t`; 0 when the list cannot be read.
+// Reads the entity's groups into `t`; 0 when the list cannot be read. An
+// MTEXT's embedded object (from group 101 on, to the entity's end) carries
+// points and sizes of its own that are not the text's. (An ATTRIB's
+// embedded object is its multi-line form, which holds the text itself.)
 int readTextGroups(int32_t file, DxfGroup* cur, const DxfXform* xf, bool mtext, TextRead& t) {
   t.attr.lineWeight = -3;
   DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
   if (!list) return 0;
   const DxfGroup* last = list;
+  bool embedded = false;
   for (const DxfGroup* g = list; g; g = g->next) {
     last = g;
-    if (g->code != 0) textGroup(t, g, xf, mtext);
+    embedded |= mtext && g->code == 101;
+    if (g->code != 0 && !embedded) textGroup(t, g, xf, mtext);
   }
   bool ended = last->code == 0;
   if (ended) {
@@ -133,6 +143,21 @@ int readTextGroups(int32_t file, DxfGroup* cur, const DxfXform* xf, bool mtext, 
   }
   dxfFreeGroups(list);
   return ended ? 1 : 0;
+}
+
+// A TEXT that a mirror turns over still reads left to right: its angle and
+// slant turn the other way and its justification changes sides (an aligned
+// or fitted text then runs from its second point to its first).
+void mendMirroredText(TextRead& t) {
+  t.rotation = -t.rotation;
+  t.oblique = -t.oblique;
+  switch (t.place.hJustify) {
+    case 0: t.place.hJustify = 2; break;
+    case 2: t.place.hJustify = 0; break;
+    case 3:
+    case 5: std::swap(t.place.first, t.place.align); break;
+    default: break;
+  }
 }
 
 // The text attributes of a read text, laid out: 1 (a) holds the text), 0
@@ -151,18 +176,31 @@ int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtex
   a.refPosition = 1;
   a.direction = {1, 0};
   sizes(t, a, mtext, db);
-  double slantDegrees = mtext ? 90.0 : dxfObliqueToSlant(t.oblique);
-  a.slant = slantDegrees * kPi / 180;
   if (!mtext && !t.hasAlign) t.place.align = t.place.first;
   if (!mtext && t.place.hJustify == 0 && t.place.vJustify == 0) t.place.align = t.place.first;
+  // A TEXT lies in its own plane, whose mirror turns x over; an MTEXT has
+  // its point and direction in the drawing's plane, and a mirrored plane
+  // only puts its lines on the other side of its base line.
+  bool planeMirror = mirroredPlane(t.extrusion);
+  bool chainMirror = mirroredChain(xf, prm ? prm->inDimStyleSwitch : 0);
+  if (!mtext && planeMirror) {
+    t.place.first = mirroredX(t.place.first);
+    t.place.align = mirroredX(t.place.align);
+  }
+  if (!mtext && planeMirror != chainMirror) mendMirroredText(t);
+  double slantDegrees = mtext ? 90.0 : dxfObliqueToSlant(t.oblique);
+  a.slant = slantDegrees * kPi / 180;
   t.place.widthFactor = mtext ? 1.0 : t.factor;
   t.place.rotation = t.rotation * kPi / 180;
   if (mtext) {
     t.place.align = t.place.first;
+    if (chainMirror) t.direction.y = -t.direction.y;
     double len = std::hypot(t.direction.x, t.direction.y);
     a.direction = len > 0 ? Vector{t.direction.x / len, t.direction.y / len} : Vector{1, 0};
     a.refPosition = t.attach >= 0 && t.attach <= 9 ? kAttach[t.attach] : 1;
     if (a.refPosition == 0) a.refPosition = 1;
+    if (chainMirror) a.refPosition = static_cast<uint8_t>(mirroredColumn(a.refPosition));
+    if (planeMirror) a.refPosition = static_cast<uint8_t>(mirroredRow(a.refPosition));
   }
   t.place.first = {t.place.first.x + shift.x, t.place.first.y + shift.y};
   t.place.align = {t.place.align.x + shift.x, t.place.align.y + shift.y};

@@ -17,7 +17,7 @@ namespace rk::dxfrun {
 namespace {
 
 constexpr const char* kRunnerName = "vantrel";
-constexpr int64_t kRunnerSliceMs = 100;
+constexpr int64_t kRunnerSliceMs = 20;  // how soon a cancel reaches the runner
 constexpr int64_t kRunnerGraceMs = 2000;  // for the runner to remove its own files
 
 int waitRunner(RkProcess* child) {

@@ -145,6 +145,11 @@ struct DxfImportContext {
   int32_t headerClrD, headerClrT, headerLwd, headerCelWeight;
   // entities not created this read: a coordinate or length beyond the bound
   uint32_t refusedCount;
+  // entities not created this read: a SOLID of fewer than three distinct
+  // corners, a POLYLINE or SPLINE without usable points
+  uint32_t degenerateCount;
+  // entities whose extrusion is neither (0,0,1) nor (0,0,-1), read as (0,0,1)
+  uint32_t tiltedCount;
   uint16_t leaderCount;         // leaders drawn as symbols in this read
   uint32_t refusedInserts;      // INSERTs of a block on their own chain or too deep
   uint64_t expansionWork;       // block entities read and created in this read

@@ -1,11 +1,9 @@
 // The user's cancel of an unattended run: SIGINT, SIGTERM and SIGHUP set
 // a flag that the long jobs' poll reports (a second signal ends the
-// process at once); a child program's own clean-up on those signals; the
-// stop of a child that is given a moment to clean up; the tests' pauses.
-#include <dirent.h>
-#include <fcntl.h>
+// process at once, its run folder removed); a child program's own clean-up
+// on those signals; the stop of a child that is given a moment to clean
+// up; the tests' pauses.
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 
 #include "RkConsole.h"
 #include "RkPlatform.h"
+#include "platform_internal.h"
 
 extern "C" {
 __attribute__((visibility("default"))) volatile int rkPollPending = 0;
@@ -48,7 +47,18 @@ void setCleanPath(char* target, const std::string& path) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Async-signal-safe: what this process leaves when a signal ends it goes
+// first (its run folder, the named files still in the making).
+void removeRunFiles() {
+  if (rk::g_runFolderOwner != getpid()) return;
+  for (const char* file : rk::g_outsideFiles)
+    if (file[0]) unlink(file);
+  for (const char* folder : rk::g_runFolders)
+    if (folder[0]) rk::removeTree(folder);
+}
+
 void endBySignal(int signal) {
+  removeRunFiles();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -67,31 +77,6 @@ void onCancelSignal(int signal) {
   rkPollPending = 1;
 }
 
-// Async-signal-safe: the folder's entries removed by name, then the folder.
-void removeFolder(const char* folder) {
-  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  alignas(8) char entries[4096];
-  for (;;) {
-    long n = syscall(SYS_getdents64, fd, entries, sizeof entries);
-    if (n <= 0) break;
-    for (long at = 0; at < n;) {
-      struct Entry {
-        uint64_t ino;
-        int64_t off;
-        unsigned short reclen;
-        unsigned char type;
-        char name[1];
-      };
-      const Entry* e = reinterpret_cast<const Entry*>(entries + at);
-      if (std::strcmp(e->name, ".") != 0 && std::strcmp(e->name, "..") != 0) unlinkat(fd, e->name, 0);
-      at += e->reclen;
-    }
-  }
-  close(fd);
-  rmdir(folder);
-}
-
 void onCleanUpSignal(int signal) {
   pid_t child = rk::g_runningChild;
   if (child > 0) {
@@ -99,7 +84,7 @@ void onCleanUpSignal(int signal) {
     kill(child, SIGKILL);
   }
   if (g_cleanFile[0]) unlink(g_cleanFile);
-  if (g_cleanFolder[0]) removeFolder(g_cleanFolder);
+  if (g_cleanFolder[0]) rk::removeTree(g_cleanFolder);
   endBySignal(signal);
 }
 

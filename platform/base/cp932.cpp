@@ -127,6 +127,24 @@ RK_PLAT_API int rkSjisIsTrailAt(const char* text, size_t pos) {
   return 0;
 }
 
+RK_PLAT_API int rkIsUtf8(const char* text, size_t length) {
+  if (!text) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; i < length;) {
+    unsigned char b = p[i];
+    size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > length) return 0;
+    for (size_t k = 1; k < n; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return 0;
+    // Overlong three- and four-byte forms, surrogates and code points past U+10FFFF.
+    if ((b == 0xE0 && p[i + 1] < 0xA0) || (b == 0xED && p[i + 1] >= 0xA0) || (b == 0xF0 && p[i + 1] < 0x90) ||
+        (b == 0xF4 && p[i + 1] >= 0x90))
+      return 0;
+    i += n;
+  }
+  return 1;
+}
+
 RK_PLAT_API int rkIsPathSeparatorAt(const char* text, size_t pos) {
   if (!text) return 0;
   if (text[pos] == '/') return 1;

@@ -1,7 +1,8 @@
 // The process's own values: its id, its limit of open files and its
 // environment, which the children started later inherit. Names and values
 // are engine texts (code page 932) and are kept in UTF-8, as children and
-// the terminal read them.
+// the terminal read them; a value that is an alias path is kept as the
+// native path it stands for.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,10 +12,13 @@
 #include <string>
 
 #include "RkPlatform.h"
+#include "platform_internal.h"
 
 namespace {
 
 std::string toNative(const char* text) {
+  std::string aliased;
+  if (rk::aliasToNative(text, aliased)) return aliased;
   bool ok = true;
   std::string utf8 = rk::sjisToUtf8(text, &ok);
   return ok ? utf8 : std::string(text);

@@ -75,12 +75,13 @@ rk::UniqueFd openRaw(const std::string& native, int flags, bool& created) {
 
 namespace rk {
 
-FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed)
+FileObject::FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed, std::string native)
     : HandleObject(HandleKind::kFile),
       fd_(std::move(fd)),
       canRead_(canRead),
       canWrite_(canWrite),
-      readAhead_(contentFixed && canRead && !canWrite ? std::make_unique<ReadAhead>() : nullptr) {}
+      readAhead_(contentFixed && canRead && !canWrite ? std::make_unique<ReadAhead>() : nullptr),
+      native_(std::move(native)) {}
 
 FileObject::~FileObject() = default;
 
@@ -186,6 +187,33 @@ bool fileLockConflicts(const std::string& native, FileLock wanted) {
   struct flock fl = wholeFile(wanted == FileLock::kShared ? F_RDLCK : F_WRLCK);
   if (fcntl(fd.get(), F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool mayReplaceNative(const std::string& to) {
+  struct stat st;
+  if (lstat(to.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isReadOnly(st))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && fileLockConflicts(to, FileLock::kExclusive)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  return true;
 }
 
 bool deleteNativeFile(const std::string& native) {

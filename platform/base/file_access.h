@@ -73,9 +73,11 @@ struct ReadAhead {
 // it is open, so its reads may go through a read-ahead window.
 class RK_PLAT_API_CPP FileObject final : public HandleObject {
  public:
-  FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed);
+  // `native`: the file's path as opened (for what a failed write names).
+  FileObject(UniqueFd fd, bool canRead, bool canWrite, bool contentFixed, std::string native = {});
   ~FileObject() override;
   int fd() const { return fd_.get(); }
+  const std::string& native() const { return native_; }
   bool canRead() const { return canRead_; }
   bool canWrite() const { return canWrite_; }
   // The read-ahead window, or null for a file others may change.
@@ -87,6 +89,7 @@ class RK_PLAT_API_CPP FileObject final : public HandleObject {
   bool canRead_;
   bool canWrite_;
   std::unique_ptr<ReadAhead> readAhead_;
+  std::string native_;
 };
 
 // The native path of an engine path; false (ERROR_INVALID_PARAMETER for
@@ -118,5 +121,15 @@ RK_PLAT_API_CPP bool fileLockConflicts(const std::string& native, FileLock wante
 // (ERROR_ACCESS_DENIED) or some handle holds a lock on it
 // (ERROR_SHARING_VIOLATION), as deleting a file open elsewhere is refused.
 RK_PLAT_API_CPP bool deleteNativeFile(const std::string& native);
+// False (the last error set) when `to` exists and may not be replaced: a
+// folder, a read-only file or a file some handle holds.
+RK_PLAT_API_CPP bool mayReplaceNative(const std::string& to);
+// Writes all `size` bytes, again after an interrupted or short write;
+// false with errno set when a write fails (ENOSPC when one writes nothing).
+RK_PLAT_API_CPP bool writeAll(int fd, const void* data, size_t size);
+inline bool writeAll(int fd, const std::string& bytes) { return writeAll(fd, bytes.data(), bytes.size()); }
+// Keeps the system error of a write that failed and the file it was for
+// (write_failures.cpp), for the message that names the cause.
+RK_PLAT_API_CPP void noteWriteFailure(int err, const std::string& native);
 
 }  // namespace rk

@@ -37,24 +37,13 @@ bool failWithErrno(const std::string& native) {
   return false;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool copyContents(int from, int to, const std::string& native) {
   std::vector<char> buffer(kCopyChunk);
   for (;;) {
     ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) return true;
-    if (n < 0 || !writeAll(to, buffer.data(), static_cast<size_t>(n))) {
+    if (n < 0 || !rk::writeAll(to, buffer.data(), static_cast<size_t>(n))) {
       rk::setErrorFromErrno(errno ? errno : EIO, native);
       return false;
     }

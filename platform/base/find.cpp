@@ -13,6 +13,7 @@
 
 #include "RkPlatform.h"
 #include "file_access.h"
+#include "platform_internal.h"
 
 namespace {
 
@@ -89,6 +90,26 @@ size_t nameStart(const char* pattern) {
 std::string searchFolder(const char* pattern, size_t start) {
   if (start == 0) return ".";
   return rk::nativePath(std::string(pattern, start));
+}
+
+// A listed name as the engine sees it: converted on its own, and where
+// code page 932 cannot hold it, the name of its alias when the search went
+// through the alias's folder; else "?" for what it lacks (no file the
+// engine can open by that name).
+std::string listedName(const char* pattern, size_t start, const std::string& nativeFolder, const char* nativeName) {
+  std::string sjis;
+  if (rk::representable(nativeName, &sjis)) return sjis;
+  std::string alias;
+  std::string engineFolder(pattern, start);
+  for (size_t i = 0; i < engineFolder.size(); ++i)
+    if (rkIsPathSeparatorAt(engineFolder.c_str(), i)) engineFolder[i] = '/';
+  while (!engineFolder.empty() && engineFolder.back() == '/') engineFolder.pop_back();
+  if (!engineFolder.empty() && rk::aliasOfNative(nativeFolder + "/" + nativeName, alias)) {
+    size_t slash = alias.rfind('/');
+    if (slash != std::string::npos && alias.compare(0, slash, engineFolder) == 0 && slash == engineFolder.size())
+      return alias.substr(slash + 1);
+  }
+  return rk::utf8ToSjis(nativeName, '?');
 }
 
 bool entryOf(int dirFd, const char* nativeName, std::string engineName, rk::FoundEntry& out) {
@@ -172,7 +193,7 @@ bool findEntries(const char* pattern, std::vector<FoundEntry>& out) {
   }
   while (dirent* e = readdir(dir.get())) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    std::string engineName = enginePath(e->d_name);
+    std::string engineName = listedName(pattern, start, folder, e->d_name);
     if (engineName.size() >= MAX_PATH || !wildcardMatch(namePattern, engineName)) continue;
     FoundEntry entry;
     if (entryOf(dirfd(dir.get()), e->d_name, std::move(engineName), entry)) out.push_back(std::move(entry));

@@ -1,8 +1,11 @@
 // Private heaps (HeapCreate and friends). Small blocks are malloc blocks;
-// large ones are carved from regions mapped for the heap and advised for
-// transparent huge pages (blocks of more than a megabyte get a region of
-// their own), so that a drawing's pools, grown block by block, touch a few
-// huge pages instead of many small ones. Every block is tracked in the set
+// large ones are carved from regions mapped for the heap (blocks of more
+// than a megabyte get a region of their own). Fresh region memory is
+// touched in small pages: a fresh transparent huge page costs several times
+// more on first write than the small pages it replaces. Where a heap hands
+// out a freed block again, the whole huge pages its region has handed out
+// are advised for huge pages, so that the kernel may fold that recycled
+// memory into them in the background. Every block is tracked in the set
 // of its heap; the heap counts its live bytes to refuse what exceeds its
 // maximum, keeps freed large blocks for reuse as a private heap keeps its
 // committed memory (bounded; beyond that their pages go back to the
@@ -61,14 +64,14 @@ constexpr size_t kBlockAlign = 64;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-// Address space of the heap's own, aligned to huge pages and advised for
-// them (a kernel without transparent huge pages just ignores the advice);
-// unmapped when it goes.
+// Address space of the heap's own, aligned to huge pages so that every
+// huge page of it can become one; unmapped when it goes.
 struct Region {
   char* base = nullptr;
   size_t size = 0;
   size_t used = 0;     // bytes handed out from the start (never handed out twice)
   size_t holders = 0;  // live blocks and blocks kept warm in it
+  size_t advised = 0;  // bytes from the start advised for huge pages
 
   Region(char* b, size_t n) : base(b), size(n) {
     RK_POISON(base, size);
@@ -83,9 +86,8 @@ struct Region {
   Region& operator=(const Region&) = delete;
 };
 
-// A region of at least `bytes`; null when no address space can be had.
-// Only its whole huge pages are advised: a block's last part that fills no
-// huge page stays in small pages rather than making one present.
+// A region of at least `bytes`, not advised for huge pages; null when no
+// address space can be had.
 std::unique_ptr<Region> mapRegion(size_t bytes) {
   static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   size_t size = roundUp(bytes, page);
@@ -98,15 +100,25 @@ std::unique_ptr<Region> mapRegion(size_t bytes) {
   if (base > start) ::munmap(start, static_cast<size_t>(base - start));
   char* end = base + size;
   if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
-#ifdef MADV_HUGEPAGE
-  if (size >= kHugePageBytes) (void)::madvise(base, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
-#endif
   try {
     return std::make_unique<Region>(base, size);
   } catch (...) {
     ::munmap(base, size);
     return nullptr;
   }
+}
+
+// Advises the whole huge pages of the part of a region handed out so far
+// (a block there is being reused) for huge pages. Only that part: the
+// rest is fresh memory, which stays in small pages. A kernel without
+// transparent huge pages just refuses the advice.
+void adviseReused(Region& region) {
+  size_t upTo = region.used / kHugePageBytes * kHugePageBytes;
+  if (upTo <= region.advised) return;
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(region.base + region.advised, upTo - region.advised, MADV_HUGEPAGE);
+#endif
+  region.advised = upTo;
 }
 
 // Gives the whole pages inside a block back to the system (they read as
@@ -225,6 +237,7 @@ void* reuseFreed(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
     it->second.pop_back();
     if (store == &heap.kept) {
       heap.keptBytes -= bytes;
+      adviseReused(*f.info.region);
     } else {
       ++f.info.region->holders;
     }

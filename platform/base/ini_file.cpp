@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "RkPlatform.h"
+#include "file_access.h"
 
 namespace rk {
 
@@ -39,17 +40,6 @@ std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == npos) return ".";
   return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 bool readAll(int fd, std::string& out) {

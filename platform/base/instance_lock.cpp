@@ -1,13 +1,15 @@
-// Single-instance marks between processes: a named advisory lock on a file
-// in the configuration folder, held until the process ends. Processes with
-// configuration folders of their own never see one another's marks; the
-// file itself stays behind and means nothing without its lock.
+// Single-instance marks between processes: an advisory lock on the
+// configuration folder itself, held until the process ends or its last
+// name is released. Processes with configuration folders of their own
+// never see one another's marks, and no file is made for it: a folder the
+// user may only read holds it as well, and nothing stays behind. Between
+// processes every name of one folder is the same mark.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "RkPlatform.h"
@@ -17,7 +19,8 @@ namespace {
 
 struct HeldLocks {
   std::mutex mutex;
-  std::map<std::string, int> files;  // lock name -> open descriptor
+  std::set<std::string> names;  // the names this process holds
+  int folder = -1;              // the locked folder while any is held
 };
 
 HeldLocks& held() {
@@ -39,16 +42,19 @@ RK_PLAT_API int rkInstanceLockAcquire(const char* name) {
   if (!plainName(name)) return -1;
   HeldLocks& h = held();
   std::lock_guard<std::mutex> guard(h.mutex);
-  if (h.files.count(name)) return 1;
-  std::string native = rk::nativePath(rk::confFolder() + "/" + name + ".lock");
-  if (native.empty()) return -1;
-  int fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return -1;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return 0;
+  if (h.names.count(name)) return 1;
+  if (h.folder < 0) {
+    std::string native = rk::nativePath(rk::confFolder());
+    if (native.empty()) return -1;
+    int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return 0;
+    }
+    h.folder = fd;
   }
-  h.files[name] = fd;
+  h.names.insert(name);
   return 1;
 }
 
@@ -56,8 +62,7 @@ RK_PLAT_API void rkInstanceLockRelease(const char* name) {
   if (!name) return;
   HeldLocks& h = held();
   std::lock_guard<std::mutex> guard(h.mutex);
-  auto it = h.files.find(name);
-  if (it == h.files.end()) return;
-  close(it->second);  // closing the last descriptor drops the lock
-  h.files.erase(it);
+  if (!h.names.erase(name) || !h.names.empty()) return;
+  close(h.folder);  // closing the last descriptor drops the lock
+  h.folder = -1;
 }

@@ -1,8 +1,10 @@
-// Engine paths onto the file system. The engine names files in code page
-// 932 with "\" (as written in its sources) or "/" (as the file system gives
-// them); Linux names are UTF-8, separated by "/", and case-sensitive, so a
-// component that does not exist as given is matched without regard to case
-// among the entries of its folder.
+// Engine paths onto the file system, the one place where a path changes
+// between the engine's code page 932 and the file system's bytes, in both
+// directions. The engine names files with "\" (as written in its sources)
+// or "/" (as the file system gives them); Linux names are UTF-8, separated
+// by "/", and case-sensitive, so a component that does not exist as given is
+// matched without regard to case among the entries of its folder. A native
+// path code page 932 cannot hold reaches the engine as an alias.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -84,6 +86,8 @@ namespace rk {
 std::string nativePath(std::string_view enginePathText) {
   std::string path(enginePathText);
   if (path.empty() || path.find('\0') != std::string::npos) return {};
+  std::string aliased;
+  if (aliasToNative(path, aliased)) return aliased;
   // "\\server\share" names a network share, which this platform has not.
   if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && path[0] == path[1] && path[0] == '\\') return {};
   bool absolute = false;
@@ -109,7 +113,13 @@ std::string nativePath(std::string_view enginePathText) {
   return out;
 }
 
-std::string enginePath(std::string_view native) { return utf8ToSjis(native, '?'); }
+std::string enginePath(std::string_view native) {
+  if (native.empty()) return {};
+  std::string engine;
+  if (representable(native, &engine)) return engine;
+  if (aliasOfNative(native, engine)) return engine;
+  return aliasFor(native);
+}
 
 }  // namespace rk
 

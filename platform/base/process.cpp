@@ -1,7 +1,8 @@
 // Child processes: started from an argument vector by fork and exec (no
 // shell, no window; the child dies with its parent), only descriptors 0-2
-// inherited and standard input from /dev/null; waited for against a real-time deadline (the virtual clock of
-// the tests does not move it); killed with the processes they started.
+// inherited, standard input from /dev/null and the run folder as their
+// temporary folder; waited for against a real-time deadline (the virtual
+// clock of the tests does not move it); killed with the processes they started.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 
 #include "RkPlatform.h"
 #include "file_access.h"
+#include "platform_internal.h"
 
 extern char** environ;
 
@@ -31,10 +34,12 @@ extern volatile pid_t g_runningChild;
 
 namespace {
 
-// The engine hands texts in code page 932; the child takes UTF-8, as the
-// file system and the terminal do. Bytes that are no code page 932 pass as
-// they are.
+// The engine hands texts in code page 932; the child takes the file
+// system's bytes, as the terminal does: an alias becomes the path it stands
+// for, any other text UTF-8. Bytes that are no code page 932 pass as they are.
 std::string argumentToNative(const char* text) {
+  std::string aliased;
+  if (rk::aliasToNative(text, aliased)) return aliased;
   bool ok = true;
   std::string utf8 = rk::sjisToUtf8(text, &ok);
   return ok ? utf8 : std::string(text);
@@ -64,7 +69,7 @@ std::string programFile(const std::string& program) {
 // reaches what it starts), killed when its parent dies (and gone at once
 // when the parent died before that was set), standard input from
 // /dev/null and only descriptors 0-2 (and the report pipe) kept.
-[[noreturn]] void becomeChild(const char* file, char* const* argv, pid_t parent, int report) {
+[[noreturn]] void becomeChild(const char* file, char* const* argv, char* const* envp, pid_t parent, int report) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -83,11 +88,23 @@ std::string programFile(const std::string& program) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(file, argv, environ);
+  execve(file, argv, envp);
   int error = errno;
   ssize_t ignored = write(report, &error, sizeof error);
   (void)ignored;
   _exit(127);
+}
+
+// The child's environment: this process's, with the temporary folder the
+// run folder once there is one, so that whatever the child writes lies in
+// this run's folder and goes with it.
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> env;
+  std::string run = rk::runFolderIfMade();
+  for (char** e = environ; e && *e; ++e)
+    if (run.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  if (!run.empty()) env.push_back("TMPDIR=" + run);
+  return env;
 }
 
 int exitCodeOf(int status) {
@@ -153,6 +170,10 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
   std::vector<char*> pointers;
   for (std::string& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
+  std::vector<std::string> env = childEnvironment();
+  std::vector<char*> envPointers;
+  for (std::string& e : env) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
   std::string file = programFile(program);
   if (file.empty()) return 0;
   int report[2];
@@ -162,7 +183,7 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
   pthread_sigmask(SIG_BLOCK, &all, &old);  // no handler of ours runs in the child
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) becomeChild(file.c_str(), pointers.data(), parent, report[1]);
+  if (pid == 0) becomeChild(file.c_str(), pointers.data(), envPointers.data(), parent, report[1]);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   close(report[1]);
   if (pid < 0) {

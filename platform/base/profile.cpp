@@ -1,13 +1,18 @@
 // The private profile calls (GetPrivateProfileStringA and friends) over INI
 // files named by engine paths; a name without a folder lies in the
-// configuration folder. Each call reads the file afresh; a write changes
-// only its own lines and replaces the file as a whole (ini_file).
+// configuration folder, or in the settings home when the configuration
+// folder may not be written or is the program folder. Each call reads the file afresh; a write
+// changes only its own lines and replaces the file as a whole (ini_file).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "RkPlatform.h"
+#include "RkRunFiles.h"
 #include "RkWin.h"
 #include "ini_file.h"
 #include "platform_internal.h"
@@ -28,10 +33,37 @@ bool hasFolder(const char* name) {
   return false;
 }
 
+// A name without a folder: the file of the configuration folder, or the
+// copy the settings home keeps of it once the configuration folder could
+// not be written (that copy holds what was stored since).
+std::string homeCopyPath(const char* fileName) { return rk::nativePath(rk::settingsFolder() + "/" + fileName); }
+
+bool exists(const std::string& native) {
+  struct stat st;
+  return !native.empty() && ::stat(native.c_str(), &st) == 0;
+}
+
 std::string profilePath(const char* fileName) {
   if (!fileName || !*fileName) return {};
-  std::string engine = hasFolder(fileName) ? std::string(fileName) : rk::confFolder() + "/" + fileName;
-  return rk::nativePath(engine);
+  if (hasFolder(fileName)) return rk::nativePath(fileName);
+  std::string home = homeCopyPath(fileName);
+  return exists(home) ? home : rk::nativePath(rk::confFolder() + "/" + fileName);
+}
+
+bool folderRefusesWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Saves the changed profile; a file of the configuration folder that may
+// not be written, or that lies in the program folder (only ever read), goes
+// to the settings home instead.
+bool saveProfile(const char* fileName, const std::string& path, const rk::IniText& ini) {
+  std::string home = homeCopyPath(fileName);
+  bool programFolders = !hasFolder(fileName) && path != home &&
+                        rkSamePath(rk::confFolder().c_str(), rk::programFolder().c_str());
+  errno = 0;
+  if (!programFolders && rk::iniSave(path, ini)) return true;
+  if (hasFolder(fileName) || path == home || (!programFolders && !folderRefusesWriting(errno))) return false;
+  size_t slash = home.rfind('/');
+  return slash != std::string::npos && rk::makeFolders(home.substr(0, slash)) && rk::iniSave(home, ini);
 }
 
 // Reads the profile file; a missing or unreadable one reads as empty.
@@ -100,7 +132,7 @@ bool writeString(const char* section, const char* key, const char* value, const 
     return false;
   }
   bool changed = !key ? ini.removeSection(section) : !value ? ini.removeKey(section, key) : ini.setValue(section, key, value);
-  if (changed && !rk::iniSave(path, ini)) {
+  if (changed && !saveProfile(fileName, path, ini)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RkDxfEngine.h"
+#include "RkPlatform.h"
 #include "dwg_convert.h"
 
 namespace {
@@ -25,13 +26,15 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::string head, error;
-  if (!readHead(argv[1], head, error)) {
+  // The arguments are the file system's bytes; the engine takes its own texts.
+  std::string source = rk::enginePath(argv[1]), work = rk::enginePath(argv[2]);
+  if (!readHead(source.c_str(), head, error)) {
     std::fprintf(stderr, "dconv: %s: %s\n", argv[1], error.c_str());
     return kExitUnreadable;
   }
   rk::dxf::DwgHead dwg = rk::dxf::dwgHeadOf(head);
-  if (dwg.isDwg) return convertDwg(argv[1], argv[2], dwg);
-  int32_t r = rk::dxf::downConvertFile(argv[1], argv[2], error);
+  if (dwg.isDwg) return convertDwg(source.c_str(), work.c_str(), dwg);
+  int32_t r = rk::dxf::downConvertFile(source.c_str(), work.c_str(), error);
   if (r == kDxfEngineOk) return kExitOk;
   std::fprintf(stderr, "dconv: %s: %s\n", argv[1], error.c_str());
   return r == kDxfEngineCannotWrite ? kExitUnwritable : kExitUnreadable;

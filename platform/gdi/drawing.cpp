@@ -1,7 +1,8 @@
 // Lines, rectangles and single pixels on device contexts: Bresenham lines
 // that leave out their last pixel, stamped with the pen's width, written
 // through the binary raster operation and the clip rectangle, or recorded
-// on recording and metafile DCs.
+// on recording and metafile DCs. The calls find their DC and pen without
+// holding them: nothing they do deletes one.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -18,7 +19,7 @@ bool writable(const Dc& dc, int x, int y) {
 }
 
 LOGPEN penOf(const Dc& dc) {
-  auto pen = lookupAs<Pen>(dc.state.pen, Kind::kPen);
+  const Pen* pen = findAs<Pen>(dc.state.pen, Kind::kPen);
   return pen ? pen->log : LOGPEN{PS_NULL, {0, 0}, 0};
 }
 
@@ -81,7 +82,8 @@ class Stroke {
   void write(int x, int y) {
     if (!writable(dc_, x, y)) return;
     Raster& r = *dc_.target;
-    r.set(x, y, applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
+    // The copy pen sets its colour whatever was there.
+    r.set(x, y, dc_.state.rop2 == R2_COPYPEN ? pen_.lopnColor : applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
   }
 
   void flush() {
@@ -130,7 +132,7 @@ void strokePolygons(Dc& dc, const POINT* points, const int* counts, int polygons
 }  // namespace rk::gdi
 
 RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d) return FALSE;
   if (previous) *previous = d->state.position;
   d->state.position = {x, y};
@@ -138,7 +140,7 @@ RK_PLAT_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 }
 
 RK_PLAT_API BOOL LineTo(HDC dc, int x, int y) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d) return FALSE;
   POINT ends[] = {d->state.position, {x, y}};
   if (d->record) {
@@ -153,7 +155,7 @@ RK_PLAT_API BOOL LineTo(HDC dc, int x, int y) {
 }
 
 RK_PLAT_API BOOL Polyline(HDC dc, const POINT* points, int count) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d || !points || count < 2) return FALSE;
   if (d->record) {
     recordOp(*d, {.kind = GdiOp::Kind::kPolyline, .points = pointsOf(points, count)});
@@ -165,7 +167,7 @@ RK_PLAT_API BOOL Polyline(HDC dc, const POINT* points, int count) {
 }
 
 RK_PLAT_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d) return FALSE;
   if (d->record) {
     recordOp(*d, {.kind = GdiOp::Kind::kRectangle, .points = {{left, top}, {right, bottom}}});
@@ -193,7 +195,7 @@ RK_PLAT_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 }
 
 RK_PLAT_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d) return CLR_INVALID;
   if (d->record) {
     recordOp(*d, {.kind = GdiOp::Kind::kPixel, .points = {{x, y}}, .color = color & 0x00FFFFFF});
@@ -207,7 +209,7 @@ RK_PLAT_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 }
 
 RK_PLAT_API COLORREF GetPixel(HDC dc, int x, int y) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   if (!d || !d->target) return CLR_INVALID;
   POINT p = toDevice(*d, x, y);
   return d->target->get(p.x, p.y);

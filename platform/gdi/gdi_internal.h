@@ -152,6 +152,15 @@ std::shared_ptr<T> lookupAs(HGDIOBJ handle, Kind kind) {
   return o && o->kind == kind ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
 }
 std::shared_ptr<Dc> dcOf(HDC dc);
+// The object itself, for a call that keeps it no longer than it runs (no
+// object goes while a call draws); null for none or another kind.
+Object* find(HGDIOBJ handle);
+template <typename T>
+T* findAs(HGDIOBJ handle, Kind kind) {
+  Object* o = find(handle);
+  return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
+}
+inline Dc* dcAt(HDC dc) { return findAs<Dc>(dc, Kind::kDc); }
 void eraseObject(HGDIOBJ handle);  // drops the table's entry (DCs and deleted objects)
 size_t liveObjects();  // made and not deleted, stock ones not counted
 size_t liveObjectsOf(Kind kind);

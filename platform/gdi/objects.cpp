@@ -20,10 +20,20 @@ constexpr int kStockCount = 18;
 constexpr int kSysColorCount = 21;
 constexpr int kDefaultFontHeight = 16;
 constexpr int kGuiFontHeight = 12;
+constexpr size_t kRecentSlots = 16;  // a drawing call's DC, pen, brush and font hit here
+
+// An entry of the table found lately; the table's entries keep their place
+// until they are erased, and an erasure forgets its entry here.
+struct Recent {
+  uintptr_t value = 0;
+  std::shared_ptr<Object>* entry = nullptr;
+};
 
 struct Table {
-  // Hashed: every drawing call looks its DC and pen up here.
+  // Hashed: every drawing call looks its DC and pen up here, the objects
+  // found lately first.
   std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
+  Recent recent[kRecentSlots];
   uintptr_t next = kFirstHandle;
   HGDIOBJ stock[kStockCount] = {};
   HGDIOBJ sysBrushes[kSysColorCount] = {};
@@ -140,16 +150,46 @@ HGDIOBJ insert(std::shared_ptr<Object> object) {
   return reinterpret_cast<HGDIOBJ>(value);
 }
 
-std::shared_ptr<Object> lookup(HGDIOBJ handle) {
+namespace {
+
+// The table's entry of a handle, null for none.
+std::shared_ptr<Object>* entryOf(HGDIOBJ handle) {
   Table& t = table();
   makeStock(t);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second;
+  auto value = reinterpret_cast<uintptr_t>(handle);
+  Recent& r = t.recent[value / kHandleStep % kRecentSlots];
+  if (r.entry && r.value == value) return r.entry;
+  auto it = t.objects.find(value);
+  if (it == t.objects.end()) return nullptr;
+  r = {value, &it->second};
+  return r.entry;
+}
+
+void forgetRecent(Table& t) {
+  for (Recent& r : t.recent) r = Recent{};
+}
+
+}  // namespace
+
+std::shared_ptr<Object> lookup(HGDIOBJ handle) {
+  std::shared_ptr<Object>* entry = entryOf(handle);
+  return entry ? *entry : nullptr;
+}
+
+Object* find(HGDIOBJ handle) {
+  std::shared_ptr<Object>* entry = entryOf(handle);
+  return entry ? entry->get() : nullptr;
 }
 
 std::shared_ptr<Dc> dcOf(HDC dc) { return lookupAs<Dc>(dc, Kind::kDc); }
 
-void eraseObject(HGDIOBJ handle) { table().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+void eraseObject(HGDIOBJ handle) {
+  Table& t = table();
+  auto value = reinterpret_cast<uintptr_t>(handle);
+  Recent& r = t.recent[value / kHandleStep % kRecentSlots];
+  if (r.value == value) r = Recent{};
+  t.objects.erase(value);
+}
 
 size_t liveObjects() {
   size_t n = 0;
@@ -169,6 +209,7 @@ void setFailAfter(long n) { table().failAfter = n < 0 ? -1 : n; }
 
 void resetObjects() {
   Table& t = table();
+  forgetRecent(t);
   t.errors = 0;
   t.failAfter = -1;
   for (auto it = t.objects.begin(); it != t.objects.end();) {

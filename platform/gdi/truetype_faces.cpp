@@ -1,16 +1,19 @@
 // Installed TrueType faces: the FreeType library and its cache of opened
 // faces, the alias table of the engine's two Japanese face names, the
 // fontconfig match of every other name (the nearest installed face standing
-// in for one that is not installed, said once on standard error), fonts
-// added by tests, and the family listing of EnumFontFamiliesA.
+// in for one that is not installed, said once on standard error), the fonts
+// made lately, fonts added by tests, and the family listing of
+// EnumFontFamiliesA.
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "RkPlatform.h"
 #include "truetype.h"
@@ -42,11 +45,24 @@ struct FaceKey {
 
 struct Match;
 
+struct MadeKey {
+  LONG height, width, escapement, weight;
+  BYTE italic, underline, strikeOut;
+  std::array<char, LF_FACESIZE> face;  // zeros after the name
+  bool operator<(const MadeKey& o) const {
+    return std::tie(height, width, escapement, weight, italic, underline, strikeOut, face) <
+           std::tie(o.height, o.width, o.escapement, o.weight, o.italic, o.underline, o.strikeOut, o.face);
+  }
+};
+
 struct Faces {
   FT_Library library = nullptr;
   bool tried = false;
   std::map<FaceKey, FT_Face> open;  // kept to the end of the process
   std::map<std::string, std::shared_ptr<Match>> matches;  // by family and style; null: no such face
+  // Fonts made lately, by what of their LOGFONT they depend on (null: none
+  // can be made): a drawing makes the same few fonts for every text.
+  std::map<MadeKey, std::shared_ptr<const TrueTypeFont>> made;
   std::set<std::string> said;       // families whose stand-in (or its lack) was said
   bool hidden = false;              // tests: fontconfig asked without any font
 };
@@ -275,9 +291,19 @@ std::string familyFor(const char* face) {
   return ok ? utf8 : std::string();
 }
 
-std::shared_ptr<const TrueTypeFont> openTrueType(const LOGFONTA& log) {
-  if (log.lfOutPrecision != OUT_TT_PRECIS && log.lfOutPrecision != OUT_TT_ONLY_PRECIS) return nullptr;
-  if (std::labs(log.lfHeight) > kMaxPixelSize || std::labs(log.lfWidth) > kMaxPixelSize) return nullptr;
+namespace {
+
+constexpr size_t kMostMadeFonts = 256;  // beyond this the fonts made are forgotten
+
+// What of a LOGFONT the font made from it depends on.
+MadeKey madeKey(const LOGFONTA& log) {
+  MadeKey k{log.lfHeight, log.lfWidth, log.lfEscapement, log.lfWeight, log.lfItalic, log.lfUnderline,
+            log.lfStrikeOut, {}};
+  std::memcpy(k.face.data(), log.lfFaceName, strnlen(log.lfFaceName, LF_FACESIZE));
+  return k;
+}
+
+std::shared_ptr<const TrueTypeFont> makeTrueType(const LOGFONTA& log) {
   std::string family = familyFor(log.lfFaceName);
   Match m;
   if (family.empty() || !matchFamily(family, log.lfWeight, log.lfItalic != 0, &m)) return nullptr;
@@ -299,6 +325,19 @@ std::shared_ptr<const TrueTypeFont> openTrueType(const LOGFONTA& log) {
   if (FT_Set_Char_Size(face, t->sizeX, t->sizeY, 72, 72) != 0) return nullptr;
   fillMetrics(*t, log);
   return t;
+}
+
+}  // namespace
+
+std::shared_ptr<const TrueTypeFont> openTrueType(const LOGFONTA& log) {
+  if (log.lfOutPrecision != OUT_TT_PRECIS && log.lfOutPrecision != OUT_TT_ONLY_PRECIS) return nullptr;
+  if (std::labs(log.lfHeight) > kMaxPixelSize || std::labs(log.lfWidth) > kMaxPixelSize) return nullptr;
+  auto& made = faces().made;
+  MadeKey key = madeKey(log);
+  // A stand-in was said (once for its family) when the font was first made.
+  if (auto it = made.find(key); it != made.end()) return it->second;
+  if (made.size() >= kMostMadeFonts) made.clear();
+  return made[key] = makeTrueType(log);
 }
 
 std::vector<std::string> installedFamilies() {
@@ -339,12 +378,14 @@ RK_PLAT_API_CPP bool addFontFile(const std::string& nativePath) {
   FcConfig* c = config();
   if (!c || FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>(nativePath.c_str())) != FcTrue) return false;
   faces().matches.clear();
+  faces().made.clear();
   return true;
 }
 
 RK_PLAT_API_CPP void hideInstalledFonts(bool hidden) {
   faces().hidden = hidden;
   faces().matches.clear();
+  faces().made.clear();
 }
 
 }  // namespace rk::wintest

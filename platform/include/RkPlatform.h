@@ -32,6 +32,10 @@ RK_PLAT_API int rkSjisIsTrailAt(const char* text, size_t pos);
 // 0 for a byte that has none.
 RK_PLAT_API uint16_t rkSjisWidenByte(unsigned char c);
 
+// 1 when the `length` bytes are valid UTF-8 (no overlong forms, no
+// surrogates), 0 otherwise.
+RK_PLAT_API int rkIsUtf8(const char* text, size_t length);
+
 // The one helper through which the Japanese literals of the sources (written
 // as UTF-8) become code page 932 texts. The result lives until the process
 // ends; an unconvertible literal is a programming error and yields "?".
@@ -62,9 +66,18 @@ RK_PLAT_API int rkNativePath(const char* enginePath, char* out, size_t size);
 namespace rk {
 // Same, as a string; empty when the path cannot be mapped.
 RK_PLAT_API_CPP std::string nativePath(std::string_view enginePath);
-// File-system path (UTF-8, "/") back to an engine path (code page 932, "/").
+// File-system path (UTF-8, "/") back to an engine path (code page 932, "/"):
+// the edge every native path crosses once on its way in (command lines,
+// list files, environment, folders). A path code page 932 cannot hold
+// (café.dxf, or bytes that are neither UTF-8 nor code page 932) becomes an
+// alias, /rakfel-alias/<k>/<name> with "_" for what the name lacks, that
+// every file call and child process of this process maps back.
 RK_PLAT_API_CPP std::string enginePath(std::string_view nativePath);
+// A path as messages show it (UTF-8): an alias as the native path it stands
+// for (bytes that are no UTF-8 as \xNN), any other path converted.
+RK_PLAT_API_CPP std::string displayPath(std::string_view enginePath);
 }  // namespace rk
+RK_PLAT_API int rkDisplayPath(const char* enginePath, char* buffer, size_t size);
 
 // Folders, as engine paths without a closing separator. The program folder
 // is the folder of the running executable unless a test set another; the
@@ -77,6 +90,9 @@ RK_PLAT_API void rkSetProgramFolder(const char* folderOrNull);  // tests; null r
 RK_PLAT_API int rkGetConfFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetTempFolder(char* buffer, size_t size);
 RK_PLAT_API int rkGetSettingsFile(char* buffer, size_t size);  // the store's INI file
+// Makes the folder (an engine path) with every folder above it that is
+// missing: 1 when it exists afterwards, else 0.
+RK_PLAT_API int rkMakeFolders(const char* folder);
 // The classes file that stands for HKEY_CLASSES_ROOT (RkWinReg.h):
 // classes.ini in the configuration folder.
 RK_PLAT_API int rkGetClassesFile(char* buffer, size_t size);
@@ -149,10 +165,11 @@ RK_PLAT_API int rkProcessKill(RkProcess* process);
 
 // ---------------------------------------------------------------- single instance
 // A named mark that one process at a time holds: an advisory lock on the
-// file <name>.lock in the configuration folder, kept until the process ends
-// or releases it. 1 held by this process (also when it held it already), 0
-// held by another process, -1 when the name has a folder or the file cannot
-// be opened.
+// configuration folder (no file is made), kept until the process ends or
+// releases its last name; between processes all names of one folder are
+// one mark. 1 held by this process (also when it held it already), 0 held
+// by another process, -1 when the name has a folder or the folder cannot
+// be opened (missing, not a folder).
 RK_PLAT_API int rkInstanceLockAcquire(const char* name);
 RK_PLAT_API void rkInstanceLockRelease(const char* name);
 

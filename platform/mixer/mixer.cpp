@@ -2,13 +2,18 @@
 // converts it serves one, a current-generation native drawing or symbol
 // (.PIW, .SYW) written as a DXF file through the engine's own DXF export.
 // The drawing it opens stays in the active window, as callers expect of
-// the mixer. Every other call is answered 0 with one line on standard error.
+// the mixer. The export writes with the parameters the conversion handed
+// over through RkDataVokDxfCvPrm, else the built-in ones. Every other call
+// is answered 0 with one line on standard error; a failure answers 0 with
+// the side that failed as the last error.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "RkConsole.h"
 #include "RkDB32/extbox.h"
 #include "RkDXF32/export.h"
+#include "RkDataMixer.h"
 #include "RkExport.h"
 #include "RkFile32/drawing_files.h"
 #include "RkFile32/native_file.h"
@@ -20,7 +25,22 @@
 namespace {
 
 constexpr int kModeToDxf = 1;
+// The drawing is loaded with its settings and defaults: the export writes
+// sizes kept in paper units (text heights among them) in drawing units by
+// the drawing's own paper scale, and its header from the drawing's values.
+constexpr uint16_t kLoadEnvironment = 0x0002;
+constexpr uint16_t kLoadDefaults = 0x0004;
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
+
+// The conversion's parameters, while it has handed them over.
+struct HandedParams {
+  DxfCvPrm record{};
+  bool given = false;
+};
+HandedParams& handedParams() {
+  static HandedParams h;
+  return h;
+}
 
 struct OpenFile {
   int32_t handle;
@@ -52,6 +72,15 @@ bool servedPair(const char* source, const char* destination, int mode) {
 
 uint16_t refuse(const char* source, const char* destination, int mode) {
   std::fprintf(stderr, "TVornRk: %s -> %s (mode %d) is not converted here\n", source, destination, mode);
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return 0;
+}
+
+// A zero answer with the side that failed as the last error, which the
+// conversion turns into its result: the source (read) or the destination
+// (write).
+uint16_t failed(DWORD side) {
+  SetLastError(side);
   return 0;
 }
 
@@ -62,13 +91,16 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (!servedPair(source, destination, mode)) return refuse(source, destination, mode);
   FileReference reference{};
   FilebFileInfo fileInfo{};
+  if (OpenFile32(source, OF_EXIST) == -1) return failed(ERROR_OPEN_FAILED);
   if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
   DocIoInfo load{};
   load.scale = 1.0;
+  load.loadFlags = kLoadEnvironment | kLoadDefaults;
   load.lockHandle = -1;
-  if (!tvsFileLoadPict(source, &load, 0)) return 0;
+  rkStatusStep("read");
+  if (!tvsFileLoadPict(source, &load, 0)) return failed(ERROR_READ_FAULT);
   DrawWindowRecord* window = tvsWndGetActiveWindow();
-  if (!window) return 0;
+  if (!window || rkCancelRequested()) return failed(ERROR_READ_FAULT);
   DocIoInfo save{};
   save.lockHandle = -1;
   save.baseX = reference.baseX;
@@ -77,5 +109,14 @@ RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode,
   if (tvsDbGetAreaMinMax(window->drawingId, 0, 1, 1, &lo, &hi)) {
     save.minX = lo.x, save.minY = lo.y, save.maxX = hi.x, save.maxY = hi.y;
   }
-  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, nullptr, nullptr) ? 1 : 0;
+  HandedParams& params = handedParams();
+  return tvsSaveDxfFile(destination, &save, &fileInfo, 1, params.given ? &params.record : nullptr, nullptr)
+             ? 1
+             : failed(ERROR_WRITE_FAULT);
+}
+
+RK_API void RkDataVokDxfCvPrm(const DxfCvPrm* prm) {
+  HandedParams& params = handedParams();
+  params.given = prm != nullptr;
+  if (prm) params.record = *prm;
 }

@@ -97,7 +97,7 @@ int32_t openHandle(const std::string& native, uint32_t mode, OpenRequest request
   // A reader under a lock that keeps writers out sees a file nobody changes.
   bool contentFixed = !request.write && request.lock != rk::FileLock::kNone;
   HANDLE handle =
-      rk::handleInsert(std::make_shared<rk::FileObject>(std::move(fd), request.read, request.write, contentFixed));
+      rk::handleInsert(std::make_shared<rk::FileObject>(std::move(fd), request.read, request.write, contentFixed, native));
   return handle ? rk::handleToInt32(handle) : HFILE_ERROR;
 }
 
@@ -205,7 +205,9 @@ RK_PLAT_API uint32_t _lwrite32(int32_t file, const void* buffer, uint32_t count)
     ssize_t n = ::write(object->fd(), in + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      rk::setErrorFromErrno(n < 0 ? errno : ENOSPC, std::string());
+      int error = n < 0 ? errno : ENOSPC;
+      rk::setErrorFromErrno(error, std::string());
+      rk::noteWriteFailure(error, object->native());
       break;  // a short count is the failure the caller sees
     }
     done += static_cast<uint32_t>(n);

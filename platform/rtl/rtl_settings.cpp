@@ -45,6 +45,7 @@ int queryKeyString(const char* section, const char* key, const char* defaultText
   std::string fallback = defaultText;  // the default may be the buffer itself
   buffer[0] = '\0';
   std::optional<std::string> value = namesFit(section, key) ? rk::settingsFind(section, key) : std::nullopt;
+  if (!value && namesFit(section, key)) rk::settingsNoteDefault(section, key, fallback);
   if (value && value->size() < static_cast<size_t>(size)) {
     std::memcpy(buffer, value->c_str(), value->size() + 1);
     return static_cast<int>(value->size() + 1);
@@ -79,9 +80,11 @@ RK_PLAT_API int RegQueryStringValue(const char* section, const char* key, const 
 RK_PLAT_API int RegQueryIntValue(const char* section, const char* key, int defaultValue) {
   if (!validName(section) || !validName(key)) return defaultValue;
   try {
-    std::string text = rk::settingsGet(section, key, "");
+    std::optional<std::string> text = rk::settingsFind(section, key);
     int value = 0;
-    return rk::iniParseInt(text, value) ? value : defaultValue;
+    if (text && rk::iniParseInt(*text, value)) return value;
+    if (!text) rk::settingsNoteDefault(section, key, std::to_string(defaultValue));
+    return defaultValue;
   } catch (...) {
     return defaultValue;
   }

@@ -146,6 +146,37 @@ TEST_F(ConvertRules, TheListReaderTakesEveryLineThatHoldsAPair) {
   }
 }
 
+// Each line is UTF-8 when it is valid UTF-8 holding a byte above 127, else
+// code page 932 when it is valid there, else its bytes as they are; a
+// byte-order mark before the first line is no part of it. A name code page
+// 932 cannot hold comes as the platform's alias of the file.
+TEST_F(ConvertRules, EachLineOfAListIsReadInTheEncodingItIsValidIn) {
+  const std::string zumen = rkSjis("図面.dxf"), zumenPiw = rkSjis("図面.piw");
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::vector<Pair> pairs;
+  } rows[] = {
+      {"code page 932", zumen + " " + zumenPiw + " c.prw\n", {{zumen, zumenPiw, "c.prw", 0}}},
+      {"UTF-8", "図面.dxf 図面.piw c.prw\n", {{zumen, zumenPiw, "c.prw", 0}}},
+      {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF図面.dxf 図面.piw c.prw\n", {{zumen, zumenPiw, "c.prw", 0}}},
+      {"code page 932 after a UTF-8 line", "a.dxf 図面.piw c.prw\n" + zumen + " b.piw c.prw\n",
+       {{"a.dxf", zumenPiw, "c.prw", 0}, {zumen, "b.piw", "c.prw", 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(pairsOf(row.bytes), row.pairs);
+  }
+  for (const std::string& name : {std::string("café.dxf"), std::string("bad\xff\xfe.dxf")}) {
+    SCOPED_TRACE(name);
+    std::vector<Pair> got = pairsOf("\"" + name + "\" b.piw c.prw\n");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].source.rfind("/rakfel-alias/", 0), 0u) << got[0].source;
+    EXPECT_EQ(rk::nativePath(got[0].source), (std::filesystem::current_path() / name).string());
+    EXPECT_EQ(got[0].destination, "b.piw");
+  }
+}
+
 TEST_F(ConvertRules, PairsForTheDataMixerGiveTheirOwnResultsAndLogNothing) {
   writeText(dir_ / "x.piw", "a drawing");
   writeText(dir_ / "x.tvg", "a drawing");

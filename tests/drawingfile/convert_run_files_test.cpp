@@ -1,12 +1,15 @@
-// The files a conversion run makes for itself: user files named like work
-// files are converted and kept, a source or destination that is one of the
-// run's own files is refused and kept, the temporary file of the save never
-// touches a file beside the destination and never stays, and the leftovers
-// of killed runs go while those of live runs stay.
+// The files a conversion run makes for itself lie in its run folder: user
+// files named like work files (of this system's earlier and present forms)
+// are converted and kept in every folder, a source or destination that is
+// one of the run's own files is refused and kept, the temporary file of the
+// save never touches a file beside the destination and never stays, and
+// nothing in the configuration folder changes.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "RkRunFiles.h"
 #include "convert_fixture.h"
 
 namespace {
@@ -17,6 +20,11 @@ using namespace cnvtest;
 class ConvertRunFiles : public ConvertTest {
  protected:
   static fs::path conf() { return rktest::privateRoot() / "conf"; }
+  static fs::path runFolder() {
+    char folder[1024] = "";
+    EXPECT_TRUE(rkGetRunFolder(folder, sizeof folder));
+    return folder;
+  }
   static std::string own(const char* prefix, const char* extension) {
     return prefix + std::to_string(getpid()) + extension;
   }
@@ -28,15 +36,23 @@ class ConvertRunFiles : public ConvertTest {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(folder)) {
       std::string name = e.path().filename().string();
-      if (name.rfind("RK", 0) == 0) left.push_back(name);
+      if (name.rfind("RK", 0) == 0 || name.find(".rk-") != std::string::npos) left.push_back(name);
     }
     return left;
+  }
+  // Every file under the folder with its bytes.
+  static std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      all[e.path().string()] = e.is_regular_file() ? readText(e.path()) : std::string("<folder>");
+    return all;
   }
 };
 
 TEST_F(ConvertRunFiles, UserFilesNamedLikeWorkFilesConvertAndStay) {
   std::string text = linesDxf(2);
-  for (const char* name : {"WORK.DXF", "work.dxf", "Work.Dxf"}) {
+  for (std::string name : {std::string("WORK.DXF"), std::string("work.dxf"), std::string("Work.Dxf"),
+                           own("RKDXF", ".DXF"), own("rkdxf", ".dxf")}) {
     SCOPED_TRACE(name);
     fs::path source = conf() / name;
     writeText(source, text);
@@ -58,18 +74,14 @@ TEST_F(ConvertRunFiles, ASourceOrDestinationThatIsOneOfTheRunsFilesIsRefusedAndK
     uint16_t result;
     int logSwitch = 1;
   } rows[] = {
-      {"the import's work file as source", conf() / own("RKDXF", ".DXF"), dir_ / "out.piw",
-       conf() / own("RKDXF", ".DXF"), kConvertOpenFailed},
-      {"its name in another case", conf() / own("rkdxf", ".dxf"), dir_ / "out.piw", conf() / own("rkdxf", ".dxf"),
-       kConvertOpenFailed},
       {"the log as source", dir_ / "tmp" / "convert.log", dir_ / "out.piw", dir_ / "tmp" / "convert.log",
        kConvertOpenFailed},
       {"the log as source, logging off (a stale log is deleted)", dir_ / "tmp" / "convert.log", dir_ / "out.piw",
        dir_ / "tmp" / "convert.log", kConvertOpenFailed, 0},
-      {"the header scratch as destination", dir_ / "a.dxf", conf() / own("RKCNV", ".PIW"),
-       conf() / own("RKCNV", ".PIW"), kConvertWriteFailed},
-      {"the mixer's work drawing as destination", dir_ / "a.dxf", conf() / own("RKWRK", ".PIW"),
-       conf() / own("RKWRK", ".PIW"), kConvertWriteFailed},
+      {"a file of the run folder as source", runFolder() / "WORK.DXF", dir_ / "out.piw", runFolder() / "WORK.DXF",
+       kConvertOpenFailed},
+      {"the header scratch as destination", dir_ / "a.dxf", runFolder() / "HEADER.PIW", runFolder() / "HEADER.PIW",
+       kConvertWriteFailed},
   };
   writeText(dir_ / "a.dxf", text);
   for (const Row& row : rows) {
@@ -111,23 +123,33 @@ TEST_F(ConvertRunFiles, TheSavesTemporaryFileTouchesNoFileBesideTheDestination) 
   EXPECT_TRUE(leftovers(dir_).empty());
 }
 
-TEST_F(ConvertRunFiles, LeftoversOfKilledRunsGoAndThoseOfLiveRunsStay) {
+TEST_F(ConvertRunFiles, FilesNamedLikeRunFilesStayByteForByteInEveryFolder) {
   std::string dead = std::to_string(deadPid()), live = std::to_string(getppid());
-  struct Row {
-    fs::path file;
-    bool removed;
-  } rows[] = {
-      {conf() / ("RKCNV" + dead + ".PIW"), true},     {conf() / ("RKCNV" + live + ".PIW"), false},
-      {conf() / ("RKWRK" + dead + ".SYW"), true},     {conf() / ("RKDXF" + dead + ".DXF"), true},
-      {conf() / ("RKDXF" + live + ".DXF"), false},    {dir_ / ("RKSAV" + dead + "-3.TMP"), true},
-      {dir_ / ("RKSAV" + live + "-3.TMP"), false},    {conf() / "WORK.DXF", false},
-      {dir_ / ("RKSAV" + dead + ".TMP.keep"), false}, {dir_ / "d.TMP", false},
-  };
-  for (const Row& row : rows) writeText(row.file, "left");
+  std::vector<std::string> names = {"RKCNV" + dead + ".PIW", "rkcnv" + dead + ".piw", "RKWRK" + dead + ".SYW",
+                                    "RKDXF" + dead + ".DXF",  "rkdxf" + dead + ".dxf", "RKDXF" + live + ".DXF",
+                                    "RKSAV" + dead + "-3.TMP", "WORK.DXF",            "WORK.PIW",
+                                    "HEADER.PIW",             "rakfel.fnt.keep",      "d.TMP"};
+  fs::path folders[] = {conf(), dir_, dir_ / "tmp", rktest::privateRoot() / "tmp"};
+  for (const fs::path& folder : folders) {
+    for (const std::string& name : names) writeText(folder / name, "user data " + name);
+    fs::create_directories(folder / ("vantrel-" + dead + "-aB3dE9"));
+    writeText(folder / ("vantrel-" + dead + "-aB3dE9") / "dxfcv.chg", "user settings");
+  }
+  std::map<std::string, std::string> before;
+  for (const fs::path& folder : {conf(), dir_}) before.merge(contents(folder));
   writeText(dir_ / "a.dxf", linesDxf(1));
   ASSERT_EQ(convert("a.dxf", "d.piw"), kConvertDone);
-  for (const Row& row : rows) EXPECT_EQ(fs::exists(row.file), !row.removed) << row.file;
-  for (const Row& row : rows) fs::remove(row.file);
+  deleteAllDrawings();
+  ASSERT_EQ(convert("d.piw", "back.dxf"), kConvertDone);
+  std::map<std::string, std::string> after;
+  for (const fs::path& folder : {conf(), dir_}) after.merge(contents(folder));
+  for (const auto& [file, bytes] : before) EXPECT_EQ(after[file], bytes) << file;
+  for (const auto& [file, bytes] : after)
+    EXPECT_TRUE(before.count(file) || file == (dir_ / "a.dxf").string() || file == (dir_ / "d.piw").string() ||
+                file == (dir_ / "back.dxf").string() || file == (dir_ / "tmp" / "convert.log").string())
+        << "new: " << file;
+  for (const std::string& name : names)
+    EXPECT_EQ(readText(rktest::privateRoot() / "tmp" / name), "user data " + name) << "the temporary folder's";
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
+#include "RkRunFiles.h"
 #include "dxf_test_groups.h"
 #include "rk_test_support.h"
 
@@ -42,11 +44,43 @@ fs::path tempFolder() {
   return folder;
 }
 
+// The run folder of this process: the temporary folder of the programs it starts.
+fs::path runFolder() {
+  char folder[MAX_PATH];
+  EXPECT_TRUE(rkGetRunFolder(folder, sizeof folder));
+  return folder;
+}
+
 std::vector<std::string> runFoldersLeft() {
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(tempFolder()))
-    if (e.path().filename().string().rfind("vantrel-", 0) == 0) left.push_back(e.path().string());
+  for (const fs::path& folder : {tempFolder(), runFolder()})
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("vantrel-", 0) == 0) left.push_back(e.path().string());
   return left;
+}
+
+// A run folder in `parent` made by a process that then ended without its
+// clean-up, as a killed runner does.
+fs::path folderOfAKilledRun(const fs::path& parent) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    char made[MAX_PATH] = "";
+    if (rkCreateRunFolder(parent.c_str(), made, sizeof made)) {
+      writeFile(fs::path(made) / "TEMP.DXF", "work");
+      ssize_t ignored = write(pipeFds[1], made, std::strlen(made));
+      (void)ignored;
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  char made[MAX_PATH] = "";
+  ssize_t n = read(pipeFds[0], made, sizeof made - 1);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return n > 0 ? fs::path(std::string(made, static_cast<size_t>(n))) : fs::path();
 }
 
 // The work file of a source of a version above AC1015, made in process.
@@ -144,19 +178,23 @@ TEST(VantrelProgram, RemovesTheFoldersOfRunsThatWereKilledOnly) {
   if (child == 0) _exit(0);
   int status = 0;
   waitpid(child, &status, 0);
-  fs::path stale = tempFolder() / ("vantrel-" + std::to_string(child) + "-aB3dE9");
-  fs::path live = tempFolder() / ("vantrel-" + std::to_string(getppid()) + "-x1Y2z3");
-  fs::path other = tempFolder() / "vantrel-notarun";
-  for (const fs::path& f : {stale, live, other}) {
-    fs::create_directories(f);
-    writeFile(f / "dxfcv.chg", "settings");
-  }
+  // The runner's temporary folder is the run folder of the process that starts it.
+  fs::path parent = runFolder();
+  fs::path killed = folderOfAKilledRun(parent);
+  ASSERT_FALSE(killed.empty());
+  char made[MAX_PATH] = "";
+  ASSERT_TRUE(rkCreateRunFolder(parent.c_str(), made, sizeof made));
+  fs::path live = made;
+  fs::path lookalike = parent / ("vantrel-" + std::to_string(child) + "-aB3dE9");  // no marker: a user's
+  fs::create_directories(lookalike);
+  writeFile(lookalike / "dxfcv.chg", "settings");
+  writeFile(live / "dxfcv.chg", "settings");
   fs::path source = rktest::corpusDir() / "ezdxf/integration_tests/data/small_r14.dxf", dest = dir / "out.dxf";
   ASSERT_EQ(runVantrel({source.string(), dest.string(), "0", "0", "1"}), 0);
   EXPECT_TRUE(fs::exists(dest));
-  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(killed));
   EXPECT_TRUE(fs::exists(live / "dxfcv.chg"));
-  EXPECT_TRUE(fs::exists(other / "dxfcv.chg"));
-  fs::remove_all(live);
-  fs::remove_all(other);
+  EXPECT_TRUE(fs::exists(lookalike / "dxfcv.chg"));
+  rkRemoveRunFolder(live.c_str());
+  fs::remove_all(lookalike);
 }

@@ -13,23 +13,15 @@
 
 #include "../drawingfile/convert_fixture.h"
 #include "../drawingfile/native_file_fixture.h"
+#include "shell_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace cnvtest;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
+using e2etest::countOf;
+using e2etest::shellQuoted;
 
 class RakfelProgram : public ConvertTest {
  protected:
@@ -46,10 +38,10 @@ class RakfelProgram : public ConvertTest {
   // Runs Rakfel in `folder` (the test's folder by default) with its own
   // configuration folder; the exit code, -1 when it did not end normally.
   int rakfel(const std::vector<std::string>& args, const fs::path& folder = {}) {
-    std::string command = "cd " + quoted((folder.empty() ? dir_ : folder).string()) + " && RAKFEL_CONF_DIR=" +
-                          quoted(conf_.string()) + " " + quoted((fs::path(RK_BIN_DIR) / "Rakfel").string());
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>" + quoted((dir_ / "stderr.txt").string());
+    std::string command = "cd " + shellQuoted((folder.empty() ? dir_ : folder).string()) + " && RAKFEL_CONF_DIR=" +
+                          shellQuoted(conf_.string()) + " " + shellQuoted((fs::path(RK_BIN_DIR) / "Rakfel").string());
+    for (const std::string& a : args) command += " " + shellQuoted(a);
+    command += " 2>" + shellQuoted((dir_ / "stderr.txt").string());
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -194,7 +186,7 @@ TEST_F(RakfelProgram, ANativeDrawingBecomesADxfFileTheCheckerReads) {
       << readText(dir_ / "stderr.txt");
   ASSERT_EQ(rakfel({path("s.piw"), path("s.dxf")}), 1) << readText(dir_ / "stderr.txt");
   std::string command = std::string("/usr/bin/python3 ") + RK_SOURCE_DIR + "/tests/dxf/export/ezdxf_check.py " +
-                        quoted(path("s.dxf")) + " > " + quoted((dir_ / "check.txt").string()) + " 2>&1";
+                        shellQuoted(path("s.dxf")) + " > " + shellQuoted((dir_ / "check.txt").string()) + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readText(dir_ / "check.txt");
   EXPECT_NE(readText(dir_ / "check.txt").find("\"entities\": [{"), std::string::npos) << readText(dir_ / "check.txt");
   // In a list the drawing the mixer opened goes with its pair: the next
@@ -230,11 +222,11 @@ TEST_F(RakfelProgram, EightRunsSharingTheTemporaryFolderEachConvertAndLogAWholeL
     fs::create_directories(conf);
     fs::copy_file(conf_ / "TVORNWIN.TSF", conf / "TVORNWIN.TSF");
     std::string n = std::to_string(i);
-    command += "(cd " + quoted(dir_.string()) + " && RAKFEL_CONF_DIR=" + quoted(conf.string()) + " " +
-               quoted((fs::path(RK_BIN_DIR) / "Rakfel").string()) + " -S " + quoted(sample("sample.dxf")) + " " +
-               quoted(path("s" + n + ".piw")) + " " + quoted(sample("default.prw")) + " 0 " + quoted(tmp()) +
-               " 2>" + quoted((dir_ / ("stderr" + n + ".txt")).string()) + "; echo $? >" +
-               quoted((dir_ / ("exit" + n + ".txt")).string()) + ") & ";
+    command += "(cd " + shellQuoted(dir_.string()) + " && RAKFEL_CONF_DIR=" + shellQuoted(conf.string()) + " " +
+               shellQuoted((fs::path(RK_BIN_DIR) / "Rakfel").string()) + " -S " + shellQuoted(sample("sample.dxf")) + " " +
+               shellQuoted(path("s" + n + ".piw")) + " " + shellQuoted(sample("default.prw")) + " 0 " + shellQuoted(tmp()) +
+               " 2>" + shellQuoted((dir_ / ("stderr" + n + ".txt")).string()) + "; echo $? >" +
+               shellQuoted((dir_ / ("exit" + n + ".txt")).string()) + ") & ";
   }
   command += "wait";
   ASSERT_EQ(std::system(command.c_str()), 0);

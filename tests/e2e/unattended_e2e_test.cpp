@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../drawingfile/convert_fixture.h"
-
-extern char** environ;
+#include "rakfel_runs.h"
 
 namespace {
 
@@ -34,112 +31,10 @@ namespace fs = std::filesystem;
 using namespace cnvtest;
 using namespace std::chrono_literals;
 
-struct Outcome {
-  int code = -1;    // the exit code, -1 when ended by a signal
-  int signal = 0;   // the signal that ended it
-  std::string err;  // what it wrote on standard error
-};
+using e2e::Outcome;
 
-class Unattended : public ConvertTest {
+class Unattended : public e2e::RakfelRuns {
  protected:
-  void SetUp() override {
-    ConvertTest::SetUp();
-    conf_ = dir_ / "conf";
-    fs::create_directories(conf_);
-    fs::create_directories(dir_ / "settings");  // a store of its own: no DefPrmFileName
-    fs::path font = fs::path(RK_BIN_DIR) / "TVORNWIN.TSF";
-    ASSERT_TRUE(fs::exists(font)) << "no default stroke font in " << RK_BIN_DIR;
-    fs::copy_file(font, conf_ / "TVORNWIN.TSF");
-  }
-
-  std::string sample(const char* name) const { return (fs::path(RK_SOURCE_DIR) / "samples" / name).string(); }
-
-  // The environment of a run: the test program's, with the folders of this
-  // test and `extra` ("NAME=value") in place of its own.
-  std::vector<std::string> environment(const std::vector<std::string>& extra) const {
-    std::vector<std::string> env;
-    auto ours = [](const std::string& entry) {
-      for (const char* name :
-           {"RAKFEL_CONF_DIR=", "RAKFEL_SETTINGS_HOME=", "TMPDIR=", "TMP=", "TEMP=", "RK_TEST_PAUSE="})
-        if (entry.rfind(name, 0) == 0) return true;
-      return false;
-    };
-    for (char** e = environ; *e; ++e)
-      if (!ours(*e)) env.push_back(*e);
-    env.push_back("RAKFEL_CONF_DIR=" + conf_.string());
-    env.push_back("RAKFEL_SETTINGS_HOME=" + (dir_ / "settings").string());
-    env.push_back("TMPDIR=" + tmp());
-    for (const std::string& e : extra) {
-      std::string name = e.substr(0, e.find('=') + 1);
-      std::erase_if(env, [&](const std::string& x) { return x.rfind(name, 0) == 0; });
-      env.push_back(e);
-    }
-    return env;
-  }
-
-  // Starts Rakfel in `folder` (the test's folder when empty) with standard
-  // error on `errFd`.
-  pid_t start(const std::vector<std::string>& args, int errFd, const std::vector<std::string>& extra = {},
-              const fs::path& folder = {}) {
-    std::string program = (fs::path(RK_BIN_DIR) / "Rakfel").string();
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = environment(extra);
-    std::vector<char*> argp, envp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string cwd = (folder.empty() ? dir_ : folder).string();
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(errFd, 2);
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      execve(program.c_str(), argp.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
-  }
-
-  // Waits for the end of the run (`err` is what was read of it already).
-  static Outcome ended(pid_t pid, std::string err) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome o;
-    o.err = std::move(err);
-    if (WIFEXITED(status)) o.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
-    return o;
-  }
-
-  // Runs to the end with standard error in a file.
-  Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
-              const fs::path& folder = {}) {
-    fs::path errFile = dir_ / "stderr.txt";
-    int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = start(args, fd, extra, folder);
-    close(fd);
-    Outcome o = ended(pid, "");
-    o.err = readText(errFile);
-    return o;
-  }
-
-  // Runs under a pseudo-terminal: what the terminal was sent.
-  Outcome runOnTerminal(const std::vector<std::string>& args) {
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-    pid_t pid = start(args, slave);
-    close(slave);
-    std::string seen;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
-    close(master);
-    return ended(pid, seen);
-  }
-
   // Files of `folder` whose names match a pattern (a prefix and a suffix,
   // case ignored).
   static std::vector<std::string> leftovers(const fs::path& folder, const std::string& prefix,
@@ -159,40 +54,35 @@ class Unattended : public ConvertTest {
     return found;
   }
 
-  // Every temporary file a conversion makes, wherever it makes it.
+  // Every file a conversion makes besides its destination and the log,
+  // wherever it makes it: what the configuration folder gained (its font
+  // table aside), what the temporary folder holds, what lies beside the
+  // destination.
   std::vector<std::string> allLeftovers() const {
     std::vector<std::string> all;
-    for (const auto& [folder, prefix, suffix] :
-         std::vector<std::tuple<fs::path, std::string, std::string>>{{conf_, "RKCNV", ".PIW"},
-                                                                      {conf_, "WORK.DXF", ""},
-                                                                      {conf_, "RKDXF", ".DXF"},
-                                                                      {conf_, "RKWRK", ""},
-                                                                      {conf_, "", ".TMP"},
-                                                                      {dir_, "", ".TMP"},
-                                                                      {dir_ / "tmp", "vantrel-", ""},
-                                                                      {dir_ / "tmp", "", ".TMP"}}) {
-      for (const std::string& f : leftovers(folder, prefix, suffix)) all.push_back(f);
+    for (const auto& entry : fs::directory_iterator(conf_)) {
+      std::string name = entry.path().filename().string();
+      if (name != "TVORNWIN.TSF" && name != "rakfel.fnt") all.push_back(entry.path().string());
     }
+    for (const auto& entry : fs::directory_iterator(dir_ / "tmp"))
+      if (entry.path().filename() != "convert.log") all.push_back(entry.path().string());
+    for (const std::string& f : leftovers(dir_, "", ".TMP")) all.push_back(f);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().find(".rk-") != std::string::npos) all.push_back(entry.path().string());
     return all;
   }
 
-  // Processes whose command line names `marker` (a path of this test).
-  static int processesNaming(const std::string& marker) {
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    while (dirent* e = readdir(proc)) {
-      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-      std::string cmdline;
-      try {
-        cmdline = readText(fs::path("/proc") / e->d_name / "cmdline");
-      } catch (const std::exception&) {
-        continue;  // the process ended between the listing and the read
-      }
-      if (cmdline.find(marker) != std::string::npos && cmdline.find("vantrel") != std::string::npos) ++count;
-    }
-    closedir(proc);
-    return count;
+  // Runs under a pseudo-terminal: what the terminal was sent.
+  Outcome runOnTerminal(const std::vector<std::string>& args) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    pid_t pid = start(args, slave);
+    close(slave);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    close(master);
+    return ended(pid, seen);
   }
 
   // A source of this test alone, so that its runner is told from others.
@@ -201,20 +91,6 @@ class Unattended : public ConvertTest {
     if (!fs::exists(source)) fs::copy_file(sample("sample.dxf"), source);
     return source.string();
   }
-
-  // Waits until the file holds `text`; false after ten seconds.
-  // A sanitized engine on a loaded machine may need well over ten seconds to
-  // reach a step, so the wait is long; the pauses are longer still and end at
-  // the signal, so a quiet machine loses no time.
-  static bool waitForText(const fs::path& file, const std::string& text) {
-    for (int i = 0; i < 1800; ++i) {
-      if (readText(file).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-
-  fs::path conf_;
 };
 
 TEST_F(Unattended, EveryRefusalSaysWhyOnStandardError) {
@@ -304,45 +180,6 @@ TEST_F(Unattended, AnEngineThatCannotStartSaysWhichFolderOrFileIsMissing) {
   EXPECT_EQ(noFont.code, 0);
   EXPECT_NE(noFont.err.find(conf_.string()), std::string::npos) << noFont.err;
   EXPECT_NE(noFont.err.find("TVORNWIN.TSF"), std::string::npos) << noFont.err;
-  EXPECT_FALSE(fs::exists(dir_ / "a.piw"));
-}
-
-// A small file system of its own, mounted for one test and gone with it.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const fs::path& at) : at_(at) {
-    fs::create_directories(at_);
-    mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-};
-
-TEST_F(Unattended, AConfigurationFolderOnAFullFileSystemIsSaid) {
-  fs::path full = dir_ / "full";
-  SmallFileSystem small(full);
-  if (!small.mounted()) GTEST_SKIP() << "no right to mount a file system here";
-  fs::copy_file(conf_ / "TVORNWIN.TSF", full / "TVORNWIN.TSF");
-  {
-    int fd = open((full / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    std::vector<char> block(4096, 'x');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    close(fd);
-  }
-  Outcome out = run({sample("sample.dxf"), path("a.piw")}, {"RAKFEL_CONF_DIR=" + full.string()});
-  EXPECT_NE(out.code, 1);
-  EXPECT_NE(out.err.find(full.string()), std::string::npos) << out.err;
-  EXPECT_NE(out.err.find("No space left on device"), std::string::npos) << out.err;
   EXPECT_FALSE(fs::exists(dir_ / "a.piw"));
 }
 

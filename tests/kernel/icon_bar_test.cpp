@@ -182,7 +182,7 @@ TEST_F(IconBarTest, TheModeChangesOnlyWithABarWindowAndRelaysTheFrame) {
   EXPECT_FALSE(IsWindowVisible(bar())) << "the new window keeps the visibility";
   DestroyWindow(frame);
   frame = nullptr;
-  EXPECT_EQ(settingOf("IconBar", "BarType"), "0");
+  EXPECT_EQ(settingOf("IconBar", "BarType"), "") << "the type the store gave for the missing key is not stored";
   EXPECT_EQ(settingOf("IconBar", "Position").substr(0, 2), "0 ");
 }
 

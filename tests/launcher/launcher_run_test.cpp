@@ -2,7 +2,8 @@
 // shut-downs of exactly the steps attempted run in reverse order, the
 // conversion runs only when all ten steps came up and its result is the
 // exit code; the refusals beside another instance, beside the customise
-// tool and of a bad command line; TMP for the processes started later.
+// tool and of a bad command line; TMP for the processes started later and
+// TMPDIR where the environment names no temporary folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -135,7 +136,7 @@ TEST_F(LauncherRun, AnInstanceMarkHeldElsewhereEndsTheRun) {
   char folder[4096];
   ASSERT_TRUE(rkGetConfFolder(folder, sizeof folder));
   rkInstanceLockRelease("Rakfel32Frame");
-  int other = open((std::string(folder) + "/Rakfel32Frame.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  int other = open(folder, O_RDONLY | O_DIRECTORY);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   g_result = 1;
@@ -180,6 +181,30 @@ TEST_F(LauncherRun, WithoutTmpOrTempTheTemporaryFolderBecomesTmp) {
   EXPECT_STREQ(std::getenv("TMP"), "/var/tmp/rk") << "an environment with TEMP keeps its TMP";
   unsetenv("TMP");
   unsetenv("TEMP");
+  if (!tmp.empty()) setenv("TMP", tmp.c_str(), 1);
+  if (!temp.empty()) setenv("TEMP", temp.c_str(), 1);
+}
+
+// Where no temporary folder is named at all, the run folder goes to the
+// command line's: TMPDIR becomes it.
+TEST_F(LauncherRun, WithoutAnyTemporaryFolderInTheEnvironmentTheCommandLinesBecomesTmpdir) {
+  std::string tmpdir = std::getenv("TMPDIR");
+  std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "", temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+  unsetenv("TMP");
+  unsetenv("TEMP");
+  unsetenv("TMPDIR");
+  run("a.dxf b.piw p.prw 0 /var/tmp/rk");
+  EXPECT_STREQ(std::getenv("TMPDIR"), "/var/tmp/rk");
+  unsetenv("TMP");
+  setenv("TMPDIR", "/mine", 1);
+  run("a.dxf b.piw p.prw 0 /var/tmp/other");
+  EXPECT_STREQ(std::getenv("TMPDIR"), "/mine") << "a TMPDIR of the environment stays";
+  unsetenv("TMP");
+  unsetenv("TMPDIR");
+  run("a.dxf b.piw");
+  EXPECT_EQ(std::getenv("TMPDIR"), nullptr) << "no folder on the command line: none set";
+  setenv("TMPDIR", tmpdir.c_str(), 1);
+  unsetenv("TMP");
   if (!tmp.empty()) setenv("TMP", tmp.c_str(), 1);
   if (!temp.empty()) setenv("TEMP", temp.c_str(), 1);
 }

@@ -1,11 +1,15 @@
 // Private heaps: the maximum size, zeroing, reallocation and its failure,
 // destruction with live blocks, freed large blocks kept for reuse, large
 // blocks from the heap's own regions (and AddressSanitizer's view of them),
-// and the fault switch.
+// huge pages only for reused region memory, and the fault switch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "RkPlatform.h"
@@ -306,6 +310,53 @@ TEST(Heap, LargeBlocksAreApartAlignedAndKeepTheirContentAcrossReallocation) {
   ASSERT_NE(HeapAlloc(other, 0, kLargeBlock), nullptr);
   ASSERT_NE(HeapAlloc(other, 0, 5u << 20), nullptr);
   EXPECT_TRUE(HeapDestroy(other));
+}
+
+// The kernel's flags of the mapping holding `address` ("hg": advised for
+// huge pages); empty when no mapping holds it.
+std::string mappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "";
+}
+
+bool advisedForHugePages(const void* address) { return mappingFlags(address).find(" hg ") != std::string::npos; }
+
+// Fresh region memory stays in small pages; once a freed block is handed
+// out again, the huge pages its region has handed out are advised for
+// huge pages, and the fresh rest of the region still is not.
+TEST(Heap, OnlyReusedRegionMemoryIsAdvisedForHugePages) {
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  if (!thp) GTEST_SKIP() << "no transparent huge pages here";
+  HeapGuard g(0);
+  constexpr size_t kBlock = 1u << 20;  // the largest kept size: blocks share a region
+  std::vector<char*> blocks;
+  for (int i = 0; i < 5; ++i) {
+    blocks.push_back(static_cast<char*>(HeapAlloc(g.heap, 0, kBlock)));
+    ASSERT_NE(blocks.back(), nullptr);
+    std::memset(blocks.back(), i, kBlock);
+  }
+  ASSERT_FALSE(mappingFlags(blocks[0]).empty());
+  for (char* b : blocks) EXPECT_FALSE(advisedForHugePages(b));
+  ASSERT_TRUE(HeapFree(g.heap, 0, blocks[1]));
+  char* again = static_cast<char*>(HeapAlloc(g.heap, 0, kBlock));
+  ASSERT_EQ(again, blocks[1]);
+  EXPECT_TRUE(advisedForHugePages(blocks[0]));
+  EXPECT_TRUE(advisedForHugePages(blocks[1]));
+  char* fresh = static_cast<char*>(HeapAlloc(g.heap, 0, kBlock));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(advisedForHugePages(fresh + kBlock - 1));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

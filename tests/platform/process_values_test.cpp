@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "RkPlatform.h"
@@ -56,7 +57,9 @@ TEST(ProcessValues, AnInstanceMarkIsHeldByOneHolderAtATime) {
   ASSERT_TRUE(rkGetConfFolder(folder, sizeof folder));
   EXPECT_EQ(rkInstanceLockAcquire("RkTestMark"), 1);
   EXPECT_EQ(rkInstanceLockAcquire("RkTestMark"), 1) << "held already";
-  int other = open((std::string(folder) + "/RkTestMark.lock").c_str(), O_RDWR);
+  EXPECT_EQ(rkInstanceLockAcquire("RkOtherMark"), 1) << "another name of this process";
+  rkInstanceLockRelease("RkOtherMark");
+  int other = open(folder, O_RDONLY | O_DIRECTORY);
   ASSERT_GE(other, 0);
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "another holder is refused";
   rkInstanceLockRelease("RkTestMark");
@@ -65,6 +68,7 @@ TEST(ProcessValues, AnInstanceMarkIsHeldByOneHolderAtATime) {
   close(other);
   EXPECT_EQ(rkInstanceLockAcquire("RkTestMark"), 1);
   rkInstanceLockRelease("RkTestMark");
+  EXPECT_FALSE(std::filesystem::exists(std::string(folder) + "/RkTestMark.lock")) << "no file is made";
   EXPECT_EQ(rkInstanceLockAcquire("a/b"), -1);
   EXPECT_EQ(rkInstanceLockAcquire(""), -1);
 }

@@ -280,4 +280,24 @@ TEST(Profile, NameWithAFolderIsTakenAsItStands) {
   EXPECT_EQ(getString("s", "k", "", upper.c_str()), "v");
 }
 
+// The program folder is only read: a configuration folder that is the
+// program folder keeps its file, the change goes to a copy in the settings
+// home, and reads of the name find the copy from then on.
+TEST(Profile, AWriteToAFileOfTheProgramFolderGoesToTheSettingsHome) {
+  fs::path home = rktest::privateRoot() / "settings" / "shipped.ini";
+  fs::remove(home);
+  writeFile(confFile("shipped.ini"), "[S]\nA=1\n");
+  auto written = fs::last_write_time(confFile("shipped.ini"));
+  rkSetProgramFolder((rktest::privateRoot() / "conf").c_str());
+  EXPECT_EQ(getString("S", "A", "", "shipped.ini"), "1");
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "B", "2", "shipped.ini"));
+  rkSetProgramFolder(RK_BIN_DIR);
+  EXPECT_EQ(readFile(confFile("shipped.ini")), "[S]\nA=1\n");
+  EXPECT_EQ(fs::last_write_time(confFile("shipped.ini")), written);
+  EXPECT_EQ(readFile(home), "[S]\nA=1\nB=2\n");
+  EXPECT_EQ(getString("S", "B", "", "shipped.ini"), "2") << "the copy is read from then on";
+  EXPECT_EQ(getString("S", "A", "", "shipped.ini"), "1");
+  fs::remove(home);
+}
+
 }  // namespace

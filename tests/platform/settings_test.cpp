@@ -117,6 +117,27 @@ TEST(Settings, FirstWriteCreatesTheStoreFolder) {
   setenv("RAKFEL_SETTINGS_HOME", saved.c_str(), 1);
 }
 
+// Storing the value a reader of the missing key was given changes nothing
+// any later read gives: it is not written, and a store that holds nothing
+// yet is not even made.
+TEST(Settings, StoringTheDefaultAReaderWasGivenWritesNothing) {
+  fs::path home = rktest::privateRoot() / "defaults" / "home";
+  const char* previous = std::getenv("RAKFEL_SETTINGS_HOME");
+  std::string saved = previous ? previous : "";
+  setenv("RAKFEL_SETTINGS_HOME", home.c_str(), 1);
+  EXPECT_EQ(RegQueryIntValue("Window", "MDIMaximize", 0), 0);
+  EXPECT_NE(RegSetIntValue("Window", "MDIMaximize", 0), 0) << "a success all the same";
+  EXPECT_EQ(query("Frame", "Title", "plain"), "plain");
+  EXPECT_NE(RegSetStringValue("Frame", "Title", "plain"), 0);
+  EXPECT_FALSE(fs::exists(home)) << "nothing stored, no folder made";
+  EXPECT_NE(RegSetIntValue("Window", "MDIMaximize", 1), 0);
+  EXPECT_EQ(RegQueryIntValue("Window", "MDIMaximize", 0), 1);
+  EXPECT_NE(RegSetIntValue("Window", "MDIMaximize", 0), 0) << "a stored key takes the default like any value";
+  EXPECT_EQ(RegQueryIntValue("Window", "MDIMaximize", 5), 0);
+  EXPECT_EQ(readFile(storeFile()).find("Title"), std::string::npos);
+  setenv("RAKFEL_SETTINGS_HOME", saved.c_str(), 1);
+}
+
 TEST(Settings, WritingOneKeyKeepsTheOthers) {
   ASSERT_NE(RegSetStringValue("A", "one", "1"), 0);
   ASSERT_NE(RegSetStringValue("B", "two", "2"), 0);

@@ -1,10 +1,13 @@
 // Entity drawing as a metafile records it (one drawing unit per pixel):
 // the pen an entity's state chooses, the visibility rule, the figure
-// drawers with their directions, hole parts and drag transform, paints
-// with islands, references without their files, and the exported draws.
+// drawers with their directions, hole parts and drag transform, figures on
+// one pixel of a bitmap, paints with islands, references without their
+// files, and the exported draws.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include "RkDB32/vgdi_options.h"
 #include "RkFind32.h"
@@ -303,6 +306,83 @@ TEST_F(EntityDraw, PointsAreMarksOnScreensOnlyAndUnknownShapesDrawNothing) {
   rkSetIntByte(e->ints, 0, 4);
   EXPECT_TRUE(draw(e, &r).empty());
   EXPECT_EQ(r, 1);
+}
+
+// A memory bitmap passes by the figures that lie on one of its pixels:
+// drawn as entities, figures about a pixel's size anywhere on a small
+// bitmap set exactly the pixels their primitives set when drawn in full.
+TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
+  std::mt19937 random(64);
+  std::uniform_real_distribution<double> place(1.0, 7.0), turn(0.0, 2 * M_PI), exponent(-3.0, 0.5);
+  auto size = [&] { return std::pow(10.0, exponent(random)); };
+  auto onCircle = [](Vector c, double r, double angle) {
+    return Vector{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
+  };
+  auto picture = [&](auto draw) {
+    HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
+    draw();
+    sysVgdiEndGdiCall();
+    std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
+    sysVgdiDeleteBitmap(bitmap);
+    return rows;
+  };
+  int inked = 0;
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    uint8_t lineType = static_cast<uint8_t>(1 + i % 2);
+    Attr attr{3, 3, 17, 1, lineType, 1, 1, 0, 1, 0, nullptr};
+    Vector c{place(random), place(random)};
+    double r = size(), r2 = size(), rotation = turn(random), from = turn(random), to = turn(random);
+    Vector a = onCircle(c, r, from), b = onCircle(c, r, to);
+    std::function<void()> primitive;
+    switch (i % 5) {
+      case 0: {
+        LineParam p{c, onCircle(c, r, from)};
+        ASSERT_EQ(tvsDbPutLine(id, &p, &attr), id);
+        primitive = [p] { sysVgdiDrawLine(&p.start, &p.end); };
+        break;
+      }
+      case 1: {
+        CircParam p{c, r};
+        ASSERT_EQ(tvsDbPutCirc(id, &p, &attr), id);
+        primitive = [p] { sysVgdiDrawCirc(&p.centre, p.radius); };
+        break;
+      }
+      case 2: {
+        ArcParam p{c, a, b, r, 1};
+        ASSERT_EQ(tvsDbPutArc(id, &p, &attr), id);
+        primitive = [p] { sysVgdiDrawArc(&p.centre, &p.start, &p.end, p.radius); };
+        break;
+      }
+      case 3: {
+        OvalParam p{c, r, r2, rotation};
+        ASSERT_EQ(tvsDbPutOval(id, &p, &attr), id);
+        primitive = [p] { sysVgdiDrawOval(&p.centre, p.longRadius, p.shortRadius, p.axisAngle); };
+        break;
+      }
+      default: {
+        // The ends lie on the ellipse's circle of the long radius: the
+        // drawing takes them as they are stored.
+        EarcParam p{c, a, b, r, r2, rotation, 1};
+        ASSERT_EQ(tvsDbPutEarc(id, &p, &attr), id);
+        primitive = [p] { sysVgdiDrawEarc(&p.centre, &p.start, &p.end, p.longRadius, p.shortRadius, p.axisAngle); };
+        break;
+      }
+    }
+    EntRecord* e = last();
+    std::vector<std::string> asEntity = picture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+    std::vector<std::string> asPrimitive = picture([&] {
+      sysVgdiSetPen(3, lineType);
+      primitive();
+    });
+    ASSERT_EQ(asEntity, asPrimitive);
+    inked += std::any_of(asEntity.begin(), asEntity.end(), [](const std::string& row) {
+      return row.find_first_not_of('.') != std::string::npos;
+    });
+  }
+  // Both kinds of figures were drawn: those that set pixels and those on one pixel.
+  EXPECT_GT(inked, 200);
+  EXPECT_LT(inked, 1800);
 }
 
 TEST_F(EntityDraw, TheDragTransformMovesScalesAndTurnsFigures) {

@@ -139,8 +139,9 @@ TEST_F(Masking, ATextWhoseCopyCannotBeMadeIsDrawnAtOnce) {
   EntRecord* masked = text(50, 50, true);
   openRecording();
   ASSERT_EQ(sysDbSetClipTextSw(1), 1);
-  // the attribute copy succeeds, the masking list's copy of the text does not
-  rkHeapFailAfter(nullptr, 1);
+  // the drawer reads the text where it is stored; the masking list's copy
+  // of it, the first block asked for, cannot be made
+  rkHeapFailAfter(nullptr, 0);
   EXPECT_EQ(dbDrawAtex(view(), db, masked), 1);
   rkHeapFailAfter(nullptr, -1);
   EXPECT_EQ(countOf(closeRecording(), GdiOp::Kind::kPolyline), 1u) << "drawn unmasked rather than lost";

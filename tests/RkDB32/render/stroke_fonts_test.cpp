@@ -66,10 +66,19 @@ class StrokeFonts : public ::testing::Test {
     setenv("RAKFEL_CONF_DIR", conf_.c_str(), 1);
     sysKrnlWriteProfileString("System Generation", "FntFileName", "");
     rk::clearShownBoxes();
+    fs::remove(homeTable());
   }
   void TearDown() override {
     sysFontFileClose();
     sysKrnlWriteProfileString("System Generation", "FntFileName", "");
+    rkSetProgramFolder(RK_BIN_DIR);
+    fs::permissions(conf_, fs::perms::owner_all);
+    fs::remove(homeTable());
+  }
+  static fs::path homeTable() { return rktest::privateRoot() / "settings" / "rakfel.fnt"; }
+  static std::string textOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   fs::path conf(const std::string& name) const { return conf_ / name; }
   std::string tableText() const {
@@ -140,6 +149,56 @@ TEST_F(StrokeFonts, NewNamesAreAppendedWithTheSmallestFreeIndexAndReadAgain) {
   EXPECT_EQ(sysFontGetType(4, name, &type), 4);
   EXPECT_STREQ(name, "MY");
   EXPECT_EQ(type, kRkFontStroke);
+}
+
+// The program folder is only read: with the configuration folder there,
+// the default table lives in the run alone until a name is added, and the
+// names go to the settings home's copy, which the next start reads.
+TEST_F(StrokeFonts, NamesATableOfTheProgramFolderCannotTakeGoToTheSettingsHome) {
+  rkSetProgramFolder(conf_.c_str());
+  EXPECT_EQ(sysFontGetOnlyIndex(rkSjis("ＭＳ 明朝")), 1);
+  EXPECT_FALSE(fs::exists(conf("rakfel.fnt")));
+  EXPECT_FALSE(fs::exists(homeTable())) << "nothing stored while no name is added";
+  ASSERT_EQ(sysFontGetIndex("txt"), 3);
+  EXPECT_FALSE(fs::exists(conf("rakfel.fnt")));
+  std::string home = textOf(homeTable());
+  EXPECT_NE(home.find("txt=3 1"), std::string::npos) << home;
+  EXPECT_NE(home.find("TVORNWIN.TSF=0 0"), std::string::npos) << home;
+  sysFontFileClose();
+  EXPECT_EQ(sysFontGetOnlyIndex("TXT"), 3) << "a later start keeps the index";
+  EXPECT_EQ(sysFontGetIndex("romans.shx"), 4);
+  EXPECT_NE(textOf(homeTable()).find("romans.shx=4 0"), std::string::npos);
+  EXPECT_FALSE(fs::exists(conf("rakfel.fnt")));
+}
+
+TEST_F(StrokeFonts, AProgramFoldersTableIsReadAndItsCopyTakesTheNewNames) {
+  writeTable("[FontTable]\nTVORNWIN.TSF=0 0\nSHIPPED=7 1\n");
+  std::string shipped = tableText();
+  auto written = fs::last_write_time(conf("rakfel.fnt"));
+  rkSetProgramFolder(conf_.c_str());
+  EXPECT_EQ(sysFontGetOnlyIndex("SHIPPED"), 7);
+  EXPECT_EQ(sysFontGetIndex("NEW"), 1);
+  EXPECT_EQ(tableText(), shipped);
+  EXPECT_EQ(fs::last_write_time(conf("rakfel.fnt")), written);
+  EXPECT_NE(textOf(homeTable()).find("SHIPPED=7 1"), std::string::npos);
+  EXPECT_NE(textOf(homeTable()).find("NEW=1 1"), std::string::npos);
+}
+
+TEST_F(StrokeFonts, AReadOnlyTableKeepsItsNamesInTheSettingsHome) {
+  writeTable("[FontTable]\nTVORNWIN.TSF=0 0\n");
+  fs::permissions(conf("rakfel.fnt"), fs::perms::owner_read);
+  EXPECT_EQ(sysFontGetIndex("A.SHX"), 1);
+  EXPECT_EQ(tableText(), "[FontTable]\nTVORNWIN.TSF=0 0\n");
+  sysFontFileClose();
+  EXPECT_EQ(sysFontGetOnlyIndex("A.SHX"), 1);
+  fs::permissions(conf("rakfel.fnt"), fs::perms::owner_all);
+}
+
+TEST_F(StrokeFonts, TheSettingsHomesCopyStandsOnlyForItsOwnTable) {
+  writeTable("[FontTable]\nTVORNWIN.TSF=0 0\nMINE=5 1\n");
+  std::ofstream(homeTable(), std::ios::binary) << "[FontTable]\nTVORNWIN.TSF=0 0\nOTHER=5 1\n[Copy]\nOf=/elsewhere/rakfel.fnt\n";
+  EXPECT_EQ(sysFontGetOnlyIndex("MINE"), 5);
+  EXPECT_EQ(sysFontGetOnlyIndex("OTHER"), 255);
 }
 
 TEST_F(StrokeFonts, EveryKeyOfALongTableKeepsItsIndex) {

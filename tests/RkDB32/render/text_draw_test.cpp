@@ -258,6 +258,29 @@ TEST_F(TextDraw, TextEntitiesAreDrawnThroughTheDispatchAndSymbolTextsAreStroked)
   }
 }
 
+// A text is drawn from where it is stored; a record whose last byte is no
+// zero (a damaged store) draws only the bytes before it, as its copy has.
+TEST_F(TextDraw, AStoredTextWithoutItsZeroDrawsTheBytesBeforeIt) {
+  DrawingId id = 0;
+  DrawWindowRecord* w = drawingWindow(400, 400, &id);
+  Attr at{1, 1, 1, 1, 1, 1, 1, 0, 1, 0, nullptr};
+  AtexParam p{};
+  p.refPoint = {50, 50};
+  p.text = attr("AB");
+  DbCtrl* db = nullptr;
+  EntRecord* ent = nullptr;
+  ASSERT_EQ(sysDbPutAtex(id, &p, &at, &db, &ent), 1);
+  ASSERT_EQ(ent->textLength, 3);
+  for (char last : {'\0', 'C'}) {
+    SCOPED_TRACE(last);
+    rkStrText(ent->text)[2] = last;
+    openRecording(w);
+    EXPECT_EQ(sysDbOnlyDrawEnt(reinterpret_cast<HWND>(w), db, ent, nullptr), 1);
+    EXPECT_EQ(glyphs(closeRecording()).size(), 2u);
+  }
+  rkStrText(ent->text)[2] = '\0';
+}
+
 // A text in a Windows face that no machine has is drawn: by the nearest
 // installed TrueType face, or with stroke glyphs when no face is installed.
 TEST_F(TextDraw, ATextInAFaceNoMachineHasIsDrawnByAStandInOrElseStroked) {

@@ -1,12 +1,15 @@
 // The export driver: the runner's argument vector, the judgement of the file
 // it leaves (missing, 1023 and 1024 bytes, not started, hung), the old
 // target kept whenever a run fails, a read-only target, a drawing of skipped
-// kinds only, a cancel, built-in parameters, and no work file left behind.
+// kinds only, a cancel, built-in parameters, and no work file left behind:
+// the work files and the runner's result lie in the run folder, and nothing
+// but the target is ever left beside it.
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "RkRunFiles.h"
 #include "RkSys32/dialogs.h"
 #include "RkWinTest.h"
 #include "export_fixture.h"
@@ -17,7 +20,8 @@ namespace fs = std::filesystem;
 using cnvtest::readText;
 using cnvtest::writeText;
 
-constexpr const char* kWriteError = "書き込みエラーが発生しました。\n作業ディスクの空き容量を確認して下さい。";
+// The free disk space is asked about only when a disk is full.
+constexpr const char* kWriteError = "書き込みエラーが発生しました。";
 
 class Driver : public dxfexporttest::ExportTest {
  protected:
@@ -40,20 +44,29 @@ class Driver : public dxfexporttest::ExportTest {
     rkSetProgramFolder(rk::enginePath(folder.string()).c_str());
   }
   std::string runnerArgs() { return readText(folder / "args.txt"); }
-  // Work files left in the configuration folder or the default-file folder.
+  // Files of the export left in the run folder (its marker aside), the
+  // configuration folder or the default-file folder.
   bool workFilesLeft() {
-    char conf[MAX_PATH] = {}, def[MAX_PATH] = {};
+    char run[MAX_PATH] = {}, conf[MAX_PATH] = {}, def[MAX_PATH] = {};
+    rkGetRunFolder(run, sizeof run);
     GetConfPathName(conf, sizeof conf);
     sysKrnlGetDefFilePathName(def, sizeof def);
+    for (const auto& entry : fs::directory_iterator(rk::nativePath(run))) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("WORK", 0) == 0 || name.rfind("RESULT", 0) == 0 || name.rfind("ent", 0) == 0) return true;
+    }
     for (const auto& entry : fs::directory_iterator(rk::nativePath(conf)))
       if (entry.path().filename().string().rfind("RKEXP", 0) == 0) return true;
     for (const auto& entry : fs::directory_iterator(rk::nativePath(def)))
       if (entry.path().filename().string().rfind("ent", 0) == 0) return true;
     return false;
   }
+  // Anything beside the targets but the files the test wrote there.
   bool strayFilesBesideTarget() {
-    for (const auto& entry : fs::directory_iterator(dir_))
-      if (entry.path().filename().string().rfind("dxf", 0) == 0) return true;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("dxf", 0) == 0 || name.find(".rk-") != std::string::npos) return true;
+    }
     return false;
   }
   fs::path folder;
@@ -65,7 +78,9 @@ TEST_F(Driver, TheRunnerCopiesTheWorkFileToAFreshNameThatReplacesTheTarget) {
   writeText(path("t.dxf"), "old target");
   ASSERT_EQ(save(path("t.dxf")), 1);
   std::string args = runnerArgs();
-  EXPECT_NE(args.find("RKEXP" + std::to_string(getpid()) + ".TMP|"), std::string::npos) << args;
+  char run[MAX_PATH] = {};
+  ASSERT_TRUE(rkGetRunFolder(run, sizeof run));
+  EXPECT_EQ(args.rfind(std::string(run) + "/WORK.TMP|" + run + "/RESULT.dxf|", 0), 0u) << args;
   EXPECT_NE(args.find(".dxf|0|0|-1|"), std::string::npos) << "the target's extension, adjustment 0, no logs, mode -1";
   EXPECT_EQ(args.find(path("t.dxf") + "|"), std::string::npos) << "the target itself is never the runner's";
   std::string out = readText(path("t.dxf"));

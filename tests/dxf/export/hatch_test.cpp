@@ -313,6 +313,46 @@ TEST_F(HatchExport, APaintOfThreeLinesIsOneSolidClosedOnItsFirstPoint) {
   }
 }
 
+// The import keeps a SOLID's edges with a length in the order 1-2, 2-4, 3-4,
+// 1-3, so the lines of a triangle start twice at its first corner; the
+// SOLID written back has the three corners (the fourth repeats the third).
+// Lines with fewer corners are no triangle and go the hatch way.
+TEST_F(HatchExport, ATrianglePaintIsASolidOfItsThreeCornersWhateverOrderItsLinesHave) {
+  struct Row {
+    const char* why;
+    std::vector<std::pair<Vector, Vector>> lines;
+    std::vector<Vector> corners;  // 10, 11, 12 (and 13); empty: no SOLID
+  } rows[] = {
+      {"as the import stores SOLID (0,10) (20,20) (20,0) (20,0)",
+       {{{0, 10}, {20, 20}}, {{20, 20}, {20, 0}}, {{0, 10}, {20, 0}}},
+       {{0, 10}, {20, 20}, {20, 0}}},
+      {"as the import stores SOLID (5,5) (5,5) (0,0) (9,0)",
+       {{{5, 5}, {9, 0}}, {{0, 0}, {9, 0}}, {{5, 5}, {0, 0}}},
+       {{5, 5}, {9, 0}, {0, 0}}},
+      {"a chain keeps its order", {{{0, 0}, {40, 0}}, {{40, 0}, {10, 30}}, {{10, 30}, {0, 0}}}, {{40, 0}, {10, 30}, {0, 0}}},
+      {"two corners only", {{{0, 0}, {40, 0}}, {{40, 0}, {0, 0}}, {{0, 0}, {40, 0}}}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    freshDocument();
+    paperScale(1.0);
+    Outline o;
+    for (const auto& [a, b] : r.lines) o.line(a, b);
+    paint(o);
+    std::vector<DxfEntity> solids = entitiesOfType(exported(), "SOLID", "");
+    if (r.corners.empty()) {
+      EXPECT_TRUE(solids.empty());
+      continue;
+    }
+    ASSERT_EQ(solids.size(), 1u);
+    const DxfEntity& d = solids[0];
+    for (int i = 0; i < 4; i++) {
+      Vector c = r.corners[std::min(i, 2)];
+      EXPECT_TRUE(near(d.real(10 + i), c.x) && near(d.real(20 + i), c.y)) << 10 + i;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- switches
 
 TEST_F(HatchExport, TheBlockSwitchWritesTheLinesInABlockOrDirectly) {

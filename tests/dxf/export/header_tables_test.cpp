@@ -85,6 +85,58 @@ TEST_F(HeaderTables, LayerNamesPerVersion) {
   EXPECT_NE(r12.find("LINE\r\n  8\r\n2\r\n"), std::string::npos);
 }
 
+// Every name the export writes is one a DXF reader takes: the characters
+// no name may hold become "_", and names DXF would take for one (the same
+// but for the case of ASCII letters) are kept apart.
+TEST_F(HeaderTables, R13LayerNamesAreValidAndApart) {
+  struct Row {
+    int layer;
+    const char* native;  // bytes as the drawing keeps them
+    const char* written;
+  } rows[] = {
+      {1, "trac?", "trac_"},         {2, "a<b>c", "a_b_c"},       {3, "p/q\\r", "p_q_r"},
+      {4, "k:l;m", "k_l_m"},         {5, "s*t=u", "s_t_u"},       {6, "v,w`x\"y", "v_w_x_y"},
+      {7, "x\x1Ay\x7F", "x_y_"},    {8, "ab\x83", "ab_"},        {9, "My Layer-1.$", "My Layer-1.$"},
+      {10, "Wall", "Wall"},          {11, "WALL", "WALL_2"},      {12, "a?b", "a_b"},
+      {13, "a*b", "a_b_2"},          {14, "20", "20"},            {15, "defpoints", "defpoints"},
+      {20, "", "20_2"},  // unnamed: its number, which layer 14 bears already
+  };
+  for (const Row& r : rows) {
+    std::snprintf(db()->layers[r.layer - 1].name, sizeof db()->layers[r.layer - 1].name, "%s", r.native);
+    attr.layer = static_cast<uint16_t>(r.layer);
+    line({0, 0}, {1, 1});
+  }
+  std::string r13 = memory(2);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.written);
+    EXPECT_EQ(countOf(r13, std::string("  0\r\nLAYER\r\n  2\r\n") + r.written + "\r\n"), 1u);
+    EXPECT_NE(r13.find(std::string("LINE\r\n  8\r\n") + r.written + "\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(countOf(r13, "  2\r\nDEFPOINTS\r\n"), 0u) << "the drawing's defpoints stands for the added one";
+  EXPECT_EQ(r13.find('\x1A'), std::string::npos);
+  ASSERT_EQ(save(path("names.dxf"), 2), 1);
+  dxfexporttest::Run check = dxfexporttest::checker(path("names.dxf"));
+  EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST_F(HeaderTables, LineTypeNamesAreValidAndApart) {
+  prm.outLineKindSwitch = 1;
+  const char* given[] = {"*RAIL", "A?", "A*", "a?", "A?"};
+  for (int i = 0; i < 16; i++) std::snprintf(prm.outLineTypeNames[i], 60, "%s", i < 5 ? given[i] : "CONTINUOUS");
+  for (int lineType = 1; lineType <= 5; lineType++) {
+    attr.lineType = static_cast<uint8_t>(lineType);
+    line({0, 0}, {1, lineType * 1.0});
+  }
+  std::string text = memory(1);
+  for (const char* name : {"_RAIL", "A_", "A__2", "a__3"}) {
+    EXPECT_EQ(countOf(text, std::string("  0\r\nLTYPE\r\n  2\r\n") + name + "\r\n"), 1u) << name;
+  }
+  EXPECT_EQ(countOf(text, "LINE\r\n  8\r\n1\r\n  6\r\nA_\r\n"), 2u) << "the same given name is the same line type";
+  ASSERT_EQ(save(path("ltypes.dxf"), 1), 1);
+  dxfexporttest::Run check = dxfexporttest::checker(path("ltypes.dxf"));
+  EXPECT_EQ(check.status, 0) << check.out;
+}
+
 TEST_F(HeaderTables, ColourModes) {
   attr.color1 = 4, attr.pen1 = 3;
   line({0, 0}, {1, 1});

@@ -156,6 +156,95 @@ TEST_F(TextWriter, APieceWithoutCharactersKeepsItsNaturalWidth) {
   EXPECT_NEAR(t[0].factor, 1.0, 1e-9);
 }
 
+// Changes the text attributes of a text entity.
+template <class Edit>
+void editText(EntRecord* e, Edit edit) {
+  StrAttr a{};
+  ASSERT_EQ(sysDbGetStrAttr(e, &a), 1);
+  edit(a);
+  ASSERT_EQ(sysDbSetStrAttr(e, &a), 1);
+  EntParam holder{};
+  holder.kind = kEntAtex;
+  holder.atex.text = a;
+  sysDbFreeStrData(&holder);
+}
+
+// No TEXT of width factor 0: a piece that measures no length would get two
+// equal fit points; it is written left-aligned at its point instead, with
+// the text's own width over its height.
+TEST_F(TextWriter, ATextThatMeasuresNoLengthIsLeftAlignedWithItsNativeWidthRatio) {
+  int windowsFont = sysFontGetIndex("Rk Export Windows Face");
+  ASSERT_NE(windowsFont, 255);
+  struct Row {
+    const char* why;
+    uint8_t font;
+    double height, width, factor;
+  } rows[] = {
+      {"a text of no character width", 0, 5.0, 0.0, 1.0},
+      {"a Windows-font text below one pixel of its window", static_cast<uint8_t>(windowsFont), 1e-4, 1.2e-4, 1.2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    fresh();
+    EntRecord* e = text({10, 20}, "Flag", r.height);
+    editText(e, [&](StrAttr& a) {
+      a.font = r.font;
+      a.width = r.width;
+      a.charSpacing = 0;
+    });
+    std::vector<Text> t = textsOf(memory(1));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_FALSE(t[0].fitGroups) << "no fit alignment of two equal points";
+    EXPECT_NEAR(t[0].factor, r.factor, 1e-6);
+    EXPECT_NEAR(t[0].height, r.height, 1e-6);
+    EXPECT_NEAR(t[0].x, 10, 1e-6);
+    EXPECT_NEAR(t[0].y, 20, 1e-6);
+  }
+}
+
+// No TEXT of height 0: every line of a text has the text's height, and a
+// text of no height (as a faulty source leaves one) takes the drawing's
+// default text sizes, its lines apart.
+TEST_F(TextWriter, EveryLineOfATextHasItsHeight) {
+  const DefText& defaults = sysDbGetCtrlPtr(id)->defaults.text;
+  ASSERT_GT(defaults.height, 0);
+  struct Row {
+    const char* why;
+    double height, expected;
+  } rows[] = {{"a text of height 5", 5.0, 5.0}, {"a text of no height", 0.0, defaults.height}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    fresh();
+    EntRecord* e = text({10, 20}, "AB\x1CnCD\x1CnEF", r.height);
+    if (r.height == 0) editText(e, [](StrAttr& a) { a.width = a.charSpacing = a.lineSpacing = 0; });
+    std::vector<Text> t = textsOf(memory(1));
+    ASSERT_EQ(t.size(), 3u);
+    for (size_t i = 0; i < t.size(); i++) {
+      EXPECT_NEAR(t[i].height, r.expected, 1e-6) << i;
+      EXPECT_GT(t[i].factor, 0) << i;
+      if (i > 0) {
+        EXPECT_LT(t[i].y, t[i - 1].y - r.expected + 1e-6) << i;
+      }
+    }
+  }
+}
+
+// A byte that would end a reader's line or file (DXF readers, ours among
+// them, stop at 0x1A as at an end of file) is written in caret form.
+TEST_F(TextWriter, NoByteOfATextEndsTheFileOrALine) {
+  text({0, 0}, "A\x1A" "B\rC");
+  line({0, 0}, {10, 0});
+  std::string out = memory(1);
+  EXPECT_EQ(out.find('\x1A'), std::string::npos);
+  std::vector<Text> t = textsOf(out);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].value, "A^ZB^MC");
+  ASSERT_EQ(save(path("sub.dxf"), 1), 1);
+  dxfexporttest::Run run = dxfexporttest::checker(path("sub.dxf"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(countOf(run.out, "\"type\": \"LINE\""), 1u) << "read on past the text";
+}
+
 TEST_F(TextWriter, ManyPartsAreAllWritten) {
   std::string many;
   for (int i = 0; i < 40; i++) many += "A\x1Cu1\x1C" "c";  // two pieces each: more than 64 in all

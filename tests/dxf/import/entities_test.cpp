@@ -90,16 +90,58 @@ TEST_F(Entities, EachKindCreatesItsNativeEntities) {
   }
 }
 
-TEST_F(Entities, MalformedEntitiesFailTheImport) {
-  const char* rows[] = {
-      "0\nPOLYLINE\n8\n0\n70\n0\n0\nLINE\n8\n0\n",         // no VERTEX
-      "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n0\nLINE\n",  // VERTEX list not ended by SEQEND
-      "0\nSPLINE\n8\n0\n70\n0\n73\n0\n74\n0\n",            // no points declared
+// An entity without usable points makes nothing and is counted for the
+// file's warning; the read goes on with the entity after it.
+TEST_F(Entities, EntitiesWithoutUsablePointsAreCountedAndTheReadGoesOn) {
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n";
+  struct Row {
+    const char* what;
+    std::string entity;
+  } rows[] = {
+      {"solid of two corners on four edges", "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n12\n5\n22\n0\n13\n0\n23\n0\n"},
+      {"solid of two corners on two edges", "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n0\n21\n0\n12\n5\n22\n0\n13\n5\n23\n0\n"},
+      {"solid of one corner", "0\nSOLID\n8\n0\n10\n1\n20\n1\n11\n1\n21\n1\n12\n1\n22\n1\n13\n1\n23\n1\n"},
+      {"polyline without VERTEX", "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nSEQEND\n8\n0\n"},
+      {"polyline of one vertex, cut short by the next entity", "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n"},
+      {"polyline of spline frame points only",
+       "0\nPOLYLINE\n8\n0\n70\n4\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n70\n16\n0\nVERTEX\n8\n0\n10\n4\n20\n0\n70\n16\n"
+       "0\nSEQEND\n8\n0\n"},
+      {"polyline of coinciding vertices",
+       "0\nPOLYLINE\n8\n0\n70\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n2\n0\nVERTEX\n8\n0\n10\n2\n20\n2\n0\nSEQEND\n8\n0\n"},
+      {"spline declaring no point", "0\nSPLINE\n8\n0\n70\n0\n73\n0\n74\n0\n"},
+      {"spline declaring control points it does not give", "0\nSPLINE\n8\n0\n70\n0\n71\n3\n73\n4\n74\n0\n"},
+      {"spline of one fit point", "0\nSPLINE\n8\n0\n70\n0\n73\n0\n74\n1\n11\n3\n21\n3\n"},
   };
-  for (const char* r : rows) {
-    SCOPED_TRACE(r);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
     fresh();
-    EXPECT_EQ(readText(r12(r)), 0);
+    ASSERT_EQ(readText(r12(r.entity + line)), 1);
+    EXPECT_EQ(dxfContext()->degenerateCount, 1u);
+    EXPECT_EQ(dxftest::kindCounts(id), (std::map<int, int>{{kEntLine, 1}}));
+  }
+  fresh();
+  ASSERT_EQ(readText(r12(line)), 1);
+  EXPECT_EQ(dxfContext()->degenerateCount, 0u) << "each read counts afresh";
+}
+
+// A triangle SOLID (its third and fourth corners one) is a paint of the
+// edges 1-2, 2-4 and 1-3 in that order, each from its first named corner:
+// the DXF export takes the corners back from this order.
+TEST_F(Entities, ATriangleSolidIsAPaintOfThreeEdgesInTheirOrder) {
+  ASSERT_EQ(readText(r12("0\nSOLID\n8\n0\n10\n0\n20\n10\n11\n20\n21\n20\n12\n20\n22\n0\n13\n20\n23\n0\n")), 1);
+  auto paints = ofKind(kEntPaint);
+  ASSERT_EQ(paints.size(), 1u);
+  ASSERT_EQ(paints[0]->subCount, 3);
+  const Vector want[3][2] = {{{0, 10}, {20, 20}}, {{20, 20}, {20, 0}}, {{0, 10}, {20, 0}}};
+  for (uint16_t i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    SubEntNode* sub = sysDbGetEntSubEnt(paints[0], i);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->kind, kEntLine);
+    for (uint16_t k = 0; k < 2; k++) {
+      EXPECT_DOUBLE_EQ(sysDbGetSubEntVect(sub, k)->x, want[i][k].x);
+      EXPECT_DOUBLE_EQ(sysDbGetSubEntVect(sub, k)->y, want[i][k].y);
+    }
   }
 }
 

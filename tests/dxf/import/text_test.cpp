@@ -1,7 +1,7 @@
 // The text conversion: percent codes with their character counts, the byte
 // filter, oblique angles, symbol names from block names, width estimates,
 // MTEXT codes and the bound of a converted MTEXT text, and the placement of
-// vertical and aligned texts.
+// vertical and aligned texts and of an MTEXT beside its embedded object.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -234,6 +234,34 @@ TEST_F(DxfTextEntities, AlignedTextTakesItsSizeFromThePoints) {
   EXPECT_NEAR(a.height, 8.547009, 1e-6);
   EXPECT_NEAR(a.width, 8.547009, 1e-6);
   EXPECT_NEAR(a.charSpacing, 1.452991, 1e-6);
+}
+
+// The groups after 101 belong to an MTEXT's embedded object (its own
+// point, direction, sizes and attachment): the text keeps its own. Its 72
+// (flow direction, 3 top to bottom) and 73 (line spacing style) are no
+// justification that would size it from its one point.
+TEST_F(DxfTextEntities, MtextKeepsItsPlacementBesideAnEmbeddedObject) {
+  const std::string own =
+      "0\nMTEXT\n8\n0\n10\n1657.96\n20\n2717.73\n40\n100\n41\n86.47\n71\n7\n72\n3\n1\nX\n73\n1\n11\n0\n21\n1\n";
+  const std::string object =
+      "101\nEmbedded Object\n70\n1\n10\n1.0\n20\n0.0\n30\n0.0\n11\n1657.96\n21\n2717.73\n31\n0.0\n40\n86.47\n"
+      "41\n0.0\n42\n66.7\n43\n100.0\n71\n2\n72\n1\n44\n86.47\n45\n500.0\n73\n0\n74\n0\n46\n0.0\n";
+  for (const std::string& mtext : {own, own + object}) {
+    SCOPED_TRACE(mtext.size());
+    fresh();
+    ASSERT_EQ(readText(dxftest::r12(mtext)), 1);
+    FindHndl find{};
+    EntityHndl h{};
+    ASSERT_TRUE(tvsEnthGetFirst(id, &find, &h));
+    dxftest::Param p(h.ent);
+    EXPECT_DOUBLE_EQ(p.p.atex.refPoint.x, 1657.96);
+    EXPECT_DOUBLE_EQ(p.p.atex.refPoint.y, 2717.73);
+    EXPECT_DOUBLE_EQ(p.p.atex.text.height, 100);
+    EXPECT_GT(p.p.atex.text.width, 10);
+    EXPECT_DOUBLE_EQ(p.p.atex.text.direction.x, 0);
+    EXPECT_DOUBLE_EQ(p.p.atex.text.direction.y, 1);
+    EXPECT_EQ(p.p.atex.text.refPosition, 1);
+  }
 }
 
 TEST_F(DxfTextEntities, VerticalStyleTurnsTheTextDown) {
