@@ -33,7 +33,7 @@ constexpr const char* kPackage = "/dwg/node_modules/@mlightcad/libredwg-web/wasm
 constexpr const char* kSetupHint = "scripts/setup installs it";
 
 int say(const char* source, const std::string& cause, int exitCode) {
-  std::fprintf(stderr, "dconv: %s: %s\n", source, cause.c_str());
+  std::fprintf(stderr, "dconv: %s: %s\n", rk::displayPath(source).c_str(), cause.c_str());
   return exitCode;
 }
 
@@ -49,9 +49,10 @@ bool present(const std::string& enginePath) {
 
 // What the road lacks (empty when nothing).
 std::string missingPart(const std::string& folder) {
-  if (!present(folder + kScript)) return "the DWG converter script " + folder + kScript + " is missing";
+  std::string shown = rk::displayPath(folder);
+  if (!present(folder + kScript)) return "the DWG converter script " + shown + kScript + " is missing";
   if (!present(folder + kPackage))
-    return "the LibreDWG package (@mlightcad/libredwg-web) is missing from " + folder + "/dwg/node_modules; " +
+    return "the LibreDWG package (@mlightcad/libredwg-web) is missing from " + shown + "/dwg/node_modules; " +
            kSetupHint;
   return {};
 }
@@ -65,6 +66,7 @@ int runNode(const char* source, const char* work, const std::string& script) {
   std::string nativeWork = rk::nativePath(work);
   rkCleanUpOnSignals(nullptr);
   rkCleanUpFileOnSignals(nativeWork.c_str());
+  // Engine texts, which reach node as the file system's paths.
   const char* argv[] = {kNode, script.c_str(), source, work, nullptr};
   RkProcess child;
   if (!rkProcessStart(argv, &child))
