@@ -17,6 +17,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <ios>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,8 +27,7 @@
 #include "../drawingfile/convert_fixture.h"
 #include "../drawingfile/native_file_fixture.h"
 #include "dxf_test_groups.h"
-
-extern char** environ;
+#include "rakfel_runs.h"
 
 namespace {
 
@@ -105,49 +105,22 @@ std::map<std::string, size_t> dxfTypes(const fs::path& file) {
   return types;
 }
 
-class DwgRoad : public ConvertTest {
+class DwgRoad : public e2e::RakfelRuns {
  protected:
-  void SetUp() override {
-    ConvertTest::SetUp();
-    conf_ = dir_ / "conf";
-    fs::create_directories(conf_);
-    fs::path font = fs::path(RK_BIN_DIR) / "TVORNWIN.TSF";
-    ASSERT_TRUE(fs::exists(font)) << "no default stroke font in " << RK_BIN_DIR;
-    fs::copy_file(font, conf_ / "TVORNWIN.TSF");
-  }
-
   static fs::path corpus(const std::string& name) { return rktest::corpusDir() / "acadsharp" / name; }
-  std::string prm() const { return (fs::path(RK_SOURCE_DIR) / "samples" / "default.prw").string(); }
+  std::string prm() const { return sample("default.prw"); }
 
   // Starts `program` in the test's folder with standard error into
   // stderr.txt and `extra` ("NAME=value") in its environment.
   pid_t start(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv{program}, env{"RAKFEL_CONF_DIR=" + conf_.string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.begin(), extra.begin(), extra.end());  // the first of a name counts
-    std::vector<char*> argp, envp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
-    argp.push_back(nullptr);
-    envp.push_back(nullptr);
+              const std::vector<std::string>& extra = {}) const {
     int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(err, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      execve(program.c_str(), argp.data(), envp.data());
-      _exit(127);
-    }
+    pid_t pid = startWith({program, args, environment(extra), {}, {}}, err);
     close(err);
     return pid;
   }
   // Waits for the end of a run started by start(), killing it at the limit.
-  Outcome ended(pid_t pid) {
+  Outcome endedWithin(pid_t pid) const {
     Outcome o;
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + kRunLimit;
@@ -165,11 +138,15 @@ class DwgRoad : public ConvertTest {
     o.err = readText(dir_ / "stderr.txt");
     return o;
   }
-  Outcome rakfel(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-    return ended(start((fs::path(RK_BIN_DIR) / "Rakfel").string(), args, extra));
+  Outcome rakfel(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) const {
+    return endedWithin(start(program(), args, extra));
+  }
+  // dconv of the program folder `bin` (the built one unless named).
+  Outcome dconv(const std::vector<std::string>& args, const fs::path& bin = RK_BIN_DIR) const {
+    return endedWithin(start((bin / "dconv").string(), args));
   }
   // A source converted to `piw` in the test's folder.
-  Outcome toPiw(const fs::path& source, const std::string& piw) {
+  Outcome toPiw(const fs::path& source, const std::string& piw) const {
     return rakfel({source.string(), path(piw), prm(), "0", tmp()});
   }
 
@@ -181,9 +158,9 @@ class DwgRoad : public ConvertTest {
     for (const fs::path& folder : {dir_, dir_ / "tmp", conf_}) {
       for (const auto& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
-        bool expected = name == "stderr.txt" || name == "tmp" || name == "conf" || name == "p.prw" ||
-                        name == "TVORNWIN.TSF" || name == "rakfel.fnt" || name.ends_with(".lock") ||
-                        std::find(keep.begin(), keep.end(), name) != keep.end();
+        bool expected = name == "stderr.txt" || name == "tmp" || name == "conf" || name == "settings" ||
+                        name == "p.prw" || name == "TVORNWIN.TSF" || name == "rakfel.fnt" ||
+                        name.ends_with(".lock") || std::find(keep.begin(), keep.end(), name) != keep.end();
         if (!expected) left.push_back(entry.path().string());
       }
     }
@@ -199,15 +176,13 @@ class DwgRoad : public ConvertTest {
       std::string cmdline;
       try {
         cmdline = readText(entry.path() / "cmdline");
-      } catch (const std::exception&) {
+      } catch (const std::ios_base::failure&) {
         continue;  // the process ended between the listing and the read
       }
       if (cmdline.find(marker) != std::string::npos && cmdline.find(program) != std::string::npos) ++count;
     }
     return count;
   }
-
-  fs::path conf_;
 };
 
 // ---------------------------------------------------------------- the samples
@@ -238,7 +213,7 @@ TEST_F(DwgRoad, EverySampleDwgGivesTheNativeRecordsOfItsDxfTwin) {
     Records dwg = recordsOf(reread("dwg.piw"));
     // Where a kind differs, the DXF types the DWG reader did not give (or gave more of) say why.
     fs::path work = dir_ / "work.dxf";
-    Outcome c = ended(start((fs::path(RK_BIN_DIR) / "dconv").string(), {corpus(row.dwg).string(), work.string()}));
+    Outcome c = dconv({corpus(row.dwg).string(), work.string()});
     ASSERT_EQ(c.code, 0) << c.err;
     std::map<std::string, size_t> ours = dxfTypes(work), theirs = dxfTypes(corpus(row.twin));
     std::ostringstream types;
@@ -285,8 +260,7 @@ TEST_F(DwgRoad, TextsComeInCodePage932WithEscapesForTheRest) {
   RK_SKIP_WITHOUT_CORPUS();
   SKIP_WITHOUT_DWG_ENGINE();
   fs::path work = dir_ / "work.dxf";
-  Outcome c =
-      ended(start((fs::path(RK_BIN_DIR) / "dconv").string(), {corpus("sample_AC1032.dwg").string(), work.string()}));
+  Outcome c = dconv({corpus("sample_AC1032.dwg").string(), work.string()});
   ASSERT_EQ(c.code, 0) << c.err;
   EXPECT_NE(readText(work).find("\\U+220545,6"), std::string::npos);
   std::string script = "import { encodeCp932 } from '" + (fs::path(RK_BIN_DIR) / "dwg" / "cp932.mjs").string() +
@@ -355,17 +329,12 @@ TEST_F(DwgRoad, ACancelOrKillWhileLibreDwgReadsEndsTheEngine) {
   writeText(dir_ / "kept.piw", "the drawing that was there");
   for (int signal : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
-    pid_t pid = start((fs::path(RK_BIN_DIR) / "Rakfel").string(),
-                      {source.string(), path("kept.piw"), prm(), "0", tmp()}, {"RK_TEST_PAUSE=dwgread:120000"});
-    bool paused = false;
-    for (int i = 0; i < 1200 && !paused; ++i) {
-      paused = readText(dir_ / "stderr.txt").find("paused at dwgread") != std::string::npos;
-      if (!paused) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(paused) << readText(dir_ / "stderr.txt");
+    pid_t pid = start(program(), {source.string(), path("kept.piw"), prm(), "0", tmp()},
+                      {"RK_TEST_PAUSE=dwgread:120000"});
+    ASSERT_TRUE(waitForText(dir_ / "stderr.txt", "paused at dwgread")) << readText(dir_ / "stderr.txt");
     EXPECT_EQ(processesNaming(source.string(), "node"), 1) << "LibreDWG reads";
     kill(pid, signal);
-    Outcome o = ended(pid);
+    Outcome o = endedWithin(pid);
     if (signal == SIGINT) {
       EXPECT_EQ(o.code, 2) << o.err;
       EXPECT_NE(o.err.find("cancelled by SIGINT"), std::string::npos) << o.err;
@@ -445,13 +414,13 @@ TEST_F(DwgRoad, AMissingNodeOrPackageIsNamedAndDxfConvertsAsEver) {
   fs::copy_file(fs::path(RK_BIN_DIR) / "dconv", bin / "dconv");
   fs::path work = dir_ / "work.dxf";
   std::string source = corpus("sample_AC1015.dwg").string();
-  Outcome noScript = ended(start((bin / "dconv").string(), {source, work.string()}));
+  Outcome noScript = dconv({source, work.string()}, bin);
   EXPECT_EQ(noScript.code, 1);
   EXPECT_NE(noScript.err.find("the DWG converter script " + (bin / "dwg/dwg2dxf.mjs").string() + " is missing"),
             std::string::npos)
       << noScript.err;
   fs::copy_file(fs::path(RK_BIN_DIR) / "dwg/dwg2dxf.mjs", bin / "dwg/dwg2dxf.mjs");
-  Outcome noPackage = ended(start((bin / "dconv").string(), {source, work.string()}));
+  Outcome noPackage = dconv({source, work.string()}, bin);
   EXPECT_EQ(noPackage.code, 1);
   EXPECT_NE(noPackage.err.find("the LibreDWG package (@mlightcad/libredwg-web) is missing"), std::string::npos)
       << noPackage.err;
