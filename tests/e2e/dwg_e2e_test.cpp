@@ -385,6 +385,23 @@ TEST_F(DwgRoad, ADwgNamedDxfIsReadAsDwg) {
   EXPECT_GT(entityCount(reread("c.piw"), kEntLine), 100u);
 }
 
+// A name in Japanese and one code page 932 cannot hold (which the engine
+// takes through an alias) reach LibreDWG as the file system names them.
+TEST_F(DwgRoad, ADwgOfAnyNameConverts) {
+  RK_SKIP_WITHOUT_CORPUS();
+  SKIP_WITHOUT_DWG_ENGINE();
+  for (const char* name : {"図面.dwg", "café.dwg"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(corpus("sample_AC1015.dwg"), dir_ / name);
+    Outcome o = toPiw(dir_ / name, "n.piw");
+    ASSERT_EQ(o.code, 1) << o.err;
+    EXPECT_GT(entityCount(reread("n.piw"), kEntLine), 100u);
+    EXPECT_EQ(filesLeft({name, "n.piw"}), std::vector<std::string>{});
+    fs::remove(dir_ / name);
+    fs::remove(dir_ / "n.piw");
+  }
+}
+
 TEST_F(DwgRoad, APasswordProtectedDwgIsRefusedWithTheRunnersMessage) {
   std::string bytes = "AC1018" + std::string(0x200, '\0');
   bytes[0x18] = 1;  // the data is encrypted
