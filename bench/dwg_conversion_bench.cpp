@@ -3,9 +3,10 @@
 // dconv alone on each sample DWG of the corpus, and the whole conversion by
 // a fresh Rakfel of sample_AC1018.dwg and of the same drawing saved as
 // AC1018 DXF. Reported: wall and CPU seconds of the process tree (the CPU of
-// every descendant each process waited for counts), the best of the runs,
-// and MB of the source per CPU second; for dconv also the rate beyond the
-// fixed cost. The corpus is found as shared/corpus beside a folder above
+// every descendant each process waited for counts), of the middle run (on a
+// loaded machine steadier than the best) and of the best, and MB of the
+// source per CPU second of both; for dconv also the rate beyond the fixed
+// cost. The corpus is found as shared/corpus beside a folder above
 // this program, or at $RK_CORPUS_DIR.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -81,9 +82,14 @@ const fs::path& scratch() {
   return s.dir;
 }
 
-// The best wall and CPU time of the runs of `args`, which must end with `expected`.
-bool measure(benchmark::State& state, const std::vector<std::string>& args, int expected, Run& best) {
-  best.wall = best.cpu = 1e30;
+// The best wall and CPU time of the runs of `args`, which must end with
+// `expected`, and their middle CPU time.
+struct Times {
+  double bestWall = 1e30, bestCpu = 1e30, middleCpu = 0;
+};
+
+bool measure(benchmark::State& state, const std::vector<std::string>& args, int expected, Times& t) {
+  std::vector<double> cpu;
   for (auto _ : state) {
     Run r = run(args);
     if (r.exitCode != expected) {
@@ -91,63 +97,73 @@ bool measure(benchmark::State& state, const std::vector<std::string>& args, int 
       return false;
     }
     state.SetIterationTime(r.wall);
-    best.wall = std::min(best.wall, r.wall);
-    best.cpu = std::min(best.cpu, r.cpu);
+    t.bestWall = std::min(t.bestWall, r.wall);
+    t.bestCpu = std::min(t.bestCpu, r.cpu);
+    cpu.push_back(r.cpu);
   }
-  state.counters["best_wall_s"] = best.wall;
-  state.counters["best_cpu_s"] = best.cpu;
+  if (cpu.empty()) return false;
+  std::sort(cpu.begin(), cpu.end());
+  size_t n = cpu.size();
+  t.middleCpu = n % 2 ? cpu[n / 2] : (cpu[n / 2 - 1] + cpu[n / 2]) / 2;
+  state.counters["best_wall_s"] = t.bestWall;
+  state.counters["best_cpu_s"] = t.bestCpu;
+  state.counters["cpu_s"] = t.middleCpu;
   return true;
 }
 
-double g_startCpu = 0;  // the fixed cost, once measured
+void rates(benchmark::State& state, const fs::path& source, const Times& t) {
+  double mb = static_cast<double>(fs::file_size(source)) / 1e6;
+  state.counters["file_MB"] = mb;
+  state.counters["MB_per_cpu_s"] = mb / t.middleCpu;
+  state.counters["best_MB_per_cpu_s"] = mb / t.bestCpu;
+}
+
+double g_startCpu = 0;  // the fixed cost (middle run), once measured
 
 void BM_DwgEngineStart(benchmark::State& state) {
   fs::path dir = scratch();
   std::ofstream(dir / "refused.dwg", std::ios::binary) << "AC1015" << std::string(250, '\0');
-  Run best;
+  Times t;
   if (!measure(state, {(programs() / "dconv").string(), (dir / "refused.dwg").string(), (dir / "w.dxf").string()},
-               1, best))
+               1, t))
     return;
-  g_startCpu = best.cpu;
+  g_startCpu = t.middleCpu;
 }
 
 void dconvOn(benchmark::State& state, const char* name) {
   fs::path source = corpus() / "acadsharp" / name, dir = scratch();
   if (!fs::exists(source)) return state.SkipWithError(("no corpus file " + source.string()).c_str());
-  Run best;
-  if (!measure(state, {(programs() / "dconv").string(), source.string(), (dir / "w.dxf").string()}, 0, best)) return;
-  double mb = static_cast<double>(fs::file_size(source)) / 1e6;
-  state.counters["file_MB"] = mb;
-  state.counters["MB_per_cpu_s"] = mb / best.cpu;
-  if (g_startCpu > 0 && best.cpu > g_startCpu)
-    state.counters["MB_per_cpu_s_beyond_start"] = mb / (best.cpu - g_startCpu);
+  Times t;
+  if (!measure(state, {(programs() / "dconv").string(), source.string(), (dir / "w.dxf").string()}, 0, t)) return;
+  rates(state, source, t);
+  if (g_startCpu > 0 && t.middleCpu > g_startCpu)
+    state.counters["MB_per_cpu_s_beyond_start"] = static_cast<double>(fs::file_size(source)) / 1e6 /
+                                                  (t.middleCpu - g_startCpu);
 }
 
 void rakfelOn(benchmark::State& state, const char* name) {
   fs::path source = corpus() / "acadsharp" / name, dir = scratch();
   if (!fs::exists(source)) return state.SkipWithError(("no corpus file " + source.string()).c_str());
   setenv("RAKFEL_CONF_DIR", (dir / "conf").c_str(), 1);
-  Run best;
+  Times t;
   if (!measure(state, {(programs() / "Rakfel").string(), source.string(), (dir / "d.piw").string(), "default.prw", "0",
                        dir.string()},
-               1, best))
+               1, t))
     return;
-  double mb = static_cast<double>(fs::file_size(source)) / 1e6;
-  state.counters["file_MB"] = mb;
-  state.counters["MB_per_cpu_s"] = mb / best.cpu;
+  rates(state, source, t);
 }
 
-BENCHMARK(BM_DwgEngineStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(dconvOn, AC1015, "sample_AC1015.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(dconvOn, AC1018, "sample_AC1018.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(dconvOn, AC1032, "sample_AC1032.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DwgEngineStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(dconvOn, AC1015, "sample_AC1015.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(dconvOn, AC1018, "sample_AC1018.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(dconvOn, AC1032, "sample_AC1032.dwg")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK_CAPTURE(rakfelOn, DwgAC1018, "sample_AC1018.dwg")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(7);
 BENCHMARK_CAPTURE(rakfelOn, DxfTwinAC1018, "sample_AC1018_ascii.dxf")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(7);
 
 }  // namespace
