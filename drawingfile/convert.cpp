@@ -181,8 +181,13 @@ uint16_t convertList(const char* listPath) {
 
 using namespace cnv;
 
+bool cnv::isDwgName(const char* path) {
+  char extension[kRkPathSize] = "";
+  return path && sysKrnlGetFileExtName(path, extension, sizeof extension) && lstrcmpiA(extension, "DWG") == 0;
+}
+
 RK_API int sysFileGetConvertMode(const char* source, const char* destination) {
-  if (!source || !destination) return kModeRefused;
+  if (!source || !destination || isDwgName(destination)) return kModeRefused;
   return modeOfKinds(sysFilebCheckFileExt(source), sysFilebCheckFileExt(destination));
 }
 

@@ -39,6 +39,9 @@ constexpr size_t kFieldMax = kRkPathSize - 1;  // bytes of a path field
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
 
 inline bool isDxfMode(int mode) { return mode == kModeDxfToPiw || mode == kModeDxfToTvg; }
+// A name with the extension .dwg, which a source may have (the engine reads
+// DWG through LibreDWG) but no destination: DWG is not written.
+bool isDwgName(const char* path);
 // The modes whose pairs need a parameter file.
 inline bool needsParamFile(int mode) {
   return isDxfMode(mode) || mode == kModePiwToDxf || mode == kModeTvgToDxf;

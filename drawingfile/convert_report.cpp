@@ -50,6 +50,7 @@ std::string kindsCause(const char* source, const char* destination) {
   std::string from = extensionOf(source), to = extensionOf(destination);
   if (from.empty()) return "the source's name has no extension";
   if (to.empty()) return "the destination's name has no extension";
+  if (isDwgName(destination)) return "DWG is not written here, only DXF";
   return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
 }
 
@@ -151,8 +152,6 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
         *cause = cancelCause();
       } else if (isPattern(source)) {
         *cause = kPatternCause;
-      } else if (lstrcmpiA(extensionOf(source).c_str(), "DWG") == 0) {
-        *cause = "DWG sources are not read: the outside engine that reads DWG is not available";
       } else {
         *cause = failedWriteCause(nullptr);
         if (cause->empty()) *cause = tempProblem();

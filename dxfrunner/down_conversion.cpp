@@ -2,8 +2,9 @@
 // command line to quote), rewrites a newer source as an older DXF work file
 // in the run's private folder. Its end is awaited up to the deadline (a hung
 // child is killed); any exit code but 0 fails the step (255: the source is
-// protected by a password), and so does a work file under 1024 bytes. No
-// failure leaves a work file behind.
+// protected by a password; 1: a source dconv could not read, whose cause it
+// said itself), and so does a work file under 1024 bytes. No failure leaves
+// a work file behind.
 #include <string>
 
 #include "RkPlatform.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr uint64_t kSmallestWorkFile = 1024;
 constexpr int kPasswordExit = 255;
+constexpr int kUnreadableExit = 1;
 constexpr const char* kDconvName = "dconv";
 
 // A failure after the child ran: its work file goes, the message (if any) shows.
@@ -50,6 +52,7 @@ int downConvertWithDconv(const RunContext& run, const char* source, const std::s
     return fail(work, showWriteError);
   }
   if (exitCode == kPasswordExit) return fail(work, showPasswordProtected);
+  if (exitCode == kUnreadableExit) return fail(work, nullptr);
   if (exitCode != 0) return fail(work, showWriteError);
   if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES) return fail(work, showWriteError);
   uint64_t size = 0;

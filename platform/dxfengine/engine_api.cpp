@@ -96,10 +96,19 @@ std::string scratchFolderOf(const char* settingsPath) {
 // The form check every reading call starts with.
 int32_t checkForm(std::string_view bytes, std::string& error) {
   switch (rk::dxf::sourceFormOf(bytes)) {
-    case rk::dxf::SourceForm::kDwg: error = "a DWG file is not read"; return kDxfEngineNotDxf;
+    case rk::dxf::SourceForm::kDwg: error = "a DWG is read only as dconv converted it"; return kDxfEngineNotDxf;
     case rk::dxf::SourceForm::kEmpty: error = "the file is empty"; return kDxfEngineNotDxf;
     default: return kDxfEngineOk;
   }
+}
+
+// A DWG source's analysis: its version, and the code that sends it to dconv.
+int32_t analyseDwg(EngineState& s, CallLog& log, const std::string& what, std::string_view bytes) {
+  rk::dxf::DwgHead head = rk::dxf::dwgHeadOf(bytes);
+  if (!head.readable) return finish(s, log, kDxfEngineNotDxf, what + rk::dxf::dwgRefusal(head));
+  s.version = kDxfVersionDwg;
+  return finish(s, log, kDxfEngineOk,
+                what + "DWG " + head.version + " (" + head.release + "), version code " + std::to_string(s.version));
 }
 
 int32_t analyse(EngineState& s, CallLog& log, const char* source) {
@@ -110,6 +119,7 @@ int32_t analyse(EngineState& s, CallLog& log, const char* source) {
   rk::dxf::MappedFile file;
   if (!file.open(source, false, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
   std::string_view bytes = file.bytes();
+  if (rk::dxf::sourceFormOf(bytes) == rk::dxf::SourceForm::kDwg) return analyseDwg(s, log, what, bytes);
   if (int32_t r = checkForm(bytes, error)) return finish(s, log, r, what + error);
   rk::dxf::HeaderInfo header;
   rk::dxf::ScanResult scan = rk::dxf::scanHeader(bytes, header, error);

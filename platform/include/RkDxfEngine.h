@@ -2,7 +2,8 @@
 // runner `vantrel` and the down-converter `dconv` share with it: the five
 // calls of the runner's engine table, the layout of the status block the
 // engine fills, and the in-memory conversions the tests and fuzzers drive.
-// The engine reads ASCII and binary DXF of any version; DWG is not read.
+// The engine reads ASCII and binary DXF of any version; a DWG source it
+// only analyses: dconv turns it into a DXF through LibreDWG first.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +59,7 @@ constexpr int32_t kDxfVersion2010 = 9;  // AC1024
 constexpr int32_t kDxfVersion2013 = 10;  // AC1027
 constexpr int32_t kDxfVersion2018 = 11;  // AC1032
 constexpr int32_t kDxfVersionLater = 12;  // anything after AC1032
+constexpr int32_t kDxfVersionDwg = 13;    // a DWG source of a version LibreDWG reads (dconv converts it)
 
 // The version code of a $ACADVER value ("" when the file has none).
 RK_PLAT_API int32_t dxfEngineVersionCode(const char* acadver);
@@ -75,6 +77,19 @@ RK_PLAT_API_CPP bool downConvert(std::string_view source, std::string& out, std:
 // Checks the rules of a work DXF; empty when it keeps them, else the first
 // rule it breaks (with its line number).
 RK_PLAT_API_CPP std::string checkWorkFile(std::string_view work);
+
+// What the head of a file says when it is a DWG.
+struct DwgHead {
+  bool isDwg = false;             // the bytes open with a DWG version
+  std::string version;            // that version ("AC1015"), as printable text
+  const char* release = nullptr;  // its release ("R2000"); null for a version no DWG has
+  bool readable = false;          // R13 to 2018, the versions LibreDWG reads
+  bool password = false;          // its data is encrypted by a password (2004 and later)
+};
+// `bytes`: the first bytes of the file (0x1C or more to see the password).
+RK_PLAT_API_CPP DwgHead dwgHeadOf(std::string_view bytes);
+// Why a DWG is not read (its version); empty for a readable one.
+RK_PLAT_API_CPP std::string dwgRefusal(const DwgHead& head);
 
 // Down-conversion from file to file, as the program dconv does it. 0 success,
 // else an engine result code; `error` tells why.

@@ -26,7 +26,8 @@ TEST(ConvertModes, EachPairOfKindsHasItsMode) {
       {"a.piw", "b.tvg", 10}, {"a.piw", "b.piw", 0},  {"a.pi3", "b.piw", 1},  {"a.pi3", "b.dxf", 14},
       {"a.pr3", "b.piw", 2},  {"a.pr3", "b.tvg", 15}, {"a.sy3", "b.syw", 6},  {"a.sy3", "b.dxf", 16},
       {"a.syw", "b.sy3", 7},  {"a.syw", "b.piw", 17}, {"a.tvg", "b.piw", 11}, {"a.tvg", "b.dxf", 13},
-      {"a.syd", "b.syw", 18}, {"a.syd", "b.piw", 0},  {"a.vu2", "b.piw", 0},
+      {"a.syd", "b.syw", 18}, {"a.syd", "b.piw", 0},  {"a.vu2", "b.piw", 0},  {"a.piw", "b.dwg", 0},
+      {"a.piw", "b.DWG", 0},  {"a.dxf", "b.dwg", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.source) + " -> " + row.destination);

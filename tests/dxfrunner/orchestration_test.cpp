@@ -158,7 +158,8 @@ TEST_F(Runner, JudgesTheDownConversion) {
       {"a work file of 1023 bytes", 0, 1023, true, {kWriteError}},
       {"no work file", 0, -1, true, {kWriteError}},
       {"password", 255, 2048, true, {kPassword}},
-      {"another exit code", 1, 2048, true, {kWriteError}},
+      {"a source dconv cannot read (it said why)", 1, 2048, true, {}},
+      {"a work file dconv cannot write", 3, 2048, true, {kWriteError}},
       {"killed by a signal", 128 + 9, 2048, true, {kWriteError}},
       {"dconv missing", 0, 0, false, {kChildStartFailed}},
   };

@@ -68,7 +68,11 @@ TEST(DxfEngine, RefusesSourcesItCannotRead) {
     int32_t read;
   };
   const Case cases[] = {
-      {"DWG", std::string("AC1015\0\0\0\0\0\1", 12) + std::string(200, '\x7f'), kDxfEngineNotDxf, kDxfEngineNotDxf},
+      // A DWG dconv converts first: analysed (version code kDxfVersionDwg), never read.
+      {"DWG", std::string("AC1015\0\0\0\0\0\1", 12) + std::string(200, '\x7f'), kDxfEngineOk, kDxfEngineNotDxf},
+      {"DWG before R13", std::string("AC1009\0\0\0\0\0\1", 12) + std::string(200, '\x7f'), kDxfEngineNotDxf,
+       kDxfEngineNotDxf},
+      {"DWG of an unknown version", "AC1099" + std::string(200, '\x7f'), kDxfEngineNotDxf, kDxfEngineNotDxf},
       {"empty file", "", kDxfEngineNotDxf, kDxfEngineNotDxf},
       {"text that is no DXF", "hello world\nthis is no drawing\n", kDxfEngineNotDxf, kDxfEngineMalformed},
       {"broken entity", lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "one"}), kDxfEngineOk,
