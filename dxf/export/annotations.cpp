@@ -96,8 +96,8 @@ int countTextLines(const std::string& t) {
 
 // ---------------------------------------------------------------- marks
 int markLine(uint8_t t, const DxfEntityStyle& s, Vector p, Vector q) {
-  return put(t, "  0\r\nLINE\r\n  8\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.colour2) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", p.x, p.y, q.x, q.y);
+  return put<"  0\r\nLINE\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour2) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, p.x, p.y, q.x, q.y);
 }
 
 // Lines joining the points in order (closed: the last back to the first),
@@ -334,8 +334,8 @@ double upperRatio(DrawingId id) {
 
 // ---------------------------------------------------------------- kinds 21 to 24
 int byblockCircle(uint8_t t, const DxfEntityStyle& s, Vector c, double r) {
-  return put(t, "  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", s.layerName, s.colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n", c.x, c.y, r);
+  return put<"  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, c.x, c.y, r);
 }
 
 // The block of one annotation, or none: opened before its pieces, closed

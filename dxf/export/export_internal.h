@@ -76,9 +76,11 @@ inline bool r13() { return state().prm && state().prm->outVersion == 2; }
 
 // ---------------------------------------------------------------- output
 int putRaw(uint8_t target, const char* text, size_t length);  // 1 when all was appended
-// The export's own formatter's append (as putRaw after formatting): 1 or 0,
-// or -1 when the formatter leaves the format to snprintf (nothing appended).
-int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count);
+// The room for a formatted text of at most `room` bytes: in the target's
+// buffer where it has the room, else a scratch buffer; the text written
+// there is appended by commitFormatted (as putRaw appends: 1 or 0).
+char* reserveFormatted(uint8_t target, size_t room);
+int commitFormatted(uint8_t target, const char* text, size_t length);
 constexpr size_t kPutRoom = 1024;  // a formatted text shorter than this is appended from a buffer of put()'s own
 
 inline bool finiteArg(double v) { return std::isfinite(v); }
@@ -114,30 +116,35 @@ inline const char* caretArg(char* v, std::deque<std::string>& keep) {
   return caretArg(static_cast<const char*>(v), keep);
 }
 
-// Formats and appends to the target (2 main, else entities). A value that
-// is not a finite number ends the writer (0) and marks the export failed,
-// so that no "nan" or "inf" ever reaches a file; a text value keeps no byte
-// that would end a reader's line or file.
-template <class... A>
-int put(uint8_t target, const char* format, A... args) {
+// Formats and appends to the target (2 main, else entities):
+// put<"format">(target, args...). A value that is not a finite number ends
+// the writer (0) and marks the export failed, so that no "nan" or "inf"
+// ever reaches a file; a text value keeps no byte that would end a
+// reader's line or file.
+template <FormatText F, class... A>
+int put(uint8_t target, A... args) {
   if (!(finiteArg(args) && ...)) {
     state().nonFinite = 1;
     return 0;
   }
   if (!(plainArg(args) && ...)) {
     std::deque<std::string> keep;  // the caret forms, alive through the call
-    return put(target, format, caretArg(args, keep)...);
+    return put<F>(target, caretArg(args, keep)...);
   }
-  const FormatArg list[] = {formatArg(args)..., FormatArg{}};
-  int done = putFormatted(target, format, list, sizeof...(A));
-  if (done >= 0) return done;
-  char small[kPutRoom];
-  int n = std::snprintf(small, sizeof small, format, args...);
-  if (n < 0) return 0;
-  if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), format, args...);
-  return putRaw(target, big.data(), static_cast<size_t>(n));
+  if constexpr (kPlanOf<F, A...>.exact) {
+    const FormatArg list[] = {formatArg(args)..., FormatArg{}};
+    size_t lengths[kPlanOf<F, A...>.texts + 1] = {};
+    char* at = reserveFormatted(target, plannedRoom<F, A...>(list, lengths));
+    return commitFormatted(target, at, static_cast<size_t>(formatPlanned<F, A...>(at, list, lengths) - at));
+  } else {
+    char small[kPutRoom];
+    int n = std::snprintf(small, sizeof small, F.text, args...);
+    if (n < 0) return 0;
+    if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), F.text, args...);
+    return putRaw(target, big.data(), static_cast<size_t>(n));
+  }
 }
 inline int putText(uint8_t target, const char* text) { return putRaw(target, text, std::strlen(text)); }
 

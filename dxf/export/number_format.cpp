@@ -70,8 +70,120 @@ char* digitsBackward(char* end, u128 n) {
 
 char* viaToChars(char* out, double v, int decimals) {
   // 309 integer digits, the point, the sign and the decimals at most.
-  auto r = std::to_chars(out, out + 360 + decimals, v, std::chars_format::fixed, decimals);
+  auto r = std::to_chars(out, out + 330 + decimals, v, std::chars_format::fixed, decimals);
   return r.ptr;
+}
+
+// The number of decimal digits of n (1 for 0).
+int digitCount(uint64_t n) {
+  static constexpr uint64_t kBelow[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                        1000000000, 10000000000ull, 100000000000ull, 1000000000000ull,
+                                        10000000000000ull, 100000000000000ull, 1000000000000000ull,
+                                        10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+                                        10000000000000000000ull};
+  int bits = 64 - __builtin_clzll(n | 1);
+  int guess = (bits * 1233) >> 12;  // log10 of 2^bits, rounded down
+  return guess - (n < kBelow[guess]) + 1;
+}
+
+inline void twoDigits(char* p, uint32_t n) { std::memcpy(p, kDigitPairs + 2 * n, 2); }
+
+// The eight decimal digits of n (below 10^8), leading zeros kept, at p.
+inline void eightDigits(char* p, uint32_t n) {
+  uint32_t high = n / 10000, low = n % 10000;
+  twoDigits(p, high / 100);
+  twoDigits(p + 2, high % 100);
+  twoDigits(p + 4, low / 100);
+  twoDigits(p + 6, low % 100);
+}
+
+// The `count` lowest decimal digits of n, leading zeros kept, ending at `end`.
+inline void exactDigits(char* end, uint64_t n, int count) {
+  while (count >= 8) {
+    uint64_t q = n / 100000000;
+    end -= 8;
+    eightDigits(end, static_cast<uint32_t>(n - q * 100000000));
+    n = q;
+    count -= 8;
+  }
+  uint32_t m = static_cast<uint32_t>(n);
+  while (count >= 2) {
+    end -= 2;
+    twoDigits(end, m % 100);
+    m /= 100;
+    count -= 2;
+  }
+  if (count) *--end = static_cast<char>('0' + m % 10);
+}
+
+// The decimal digits of n at `out`; their end.
+inline char* digitsForward(char* out, uint64_t n) {
+  if (n < 100) {  // the whole parts of most drawing values, written at once
+    if (n < 10) {
+      *out = static_cast<char>('0' + n);
+      return out + 1;
+    }
+    twoDigits(out, static_cast<uint32_t>(n));
+    return out + 2;
+  }
+  if (n < 10000) {
+    uint32_t high = static_cast<uint32_t>(n) / 100, low = static_cast<uint32_t>(n) % 100;
+    if (high < 10) {
+      *out = static_cast<char>('0' + high);
+      twoDigits(out + 1, low);
+      return out + 3;
+    }
+    twoDigits(out, high);
+    twoDigits(out + 2, low);
+    return out + 4;
+  }
+  int count = digitCount(n);
+  exactDigits(out + count, n, count);
+  return out + count;
+}
+
+// q (the value times 10^D, rounded, fitting 64 bits) with the point D
+// digits from its end: the whole part, then exactly D digits. The usual
+// precisions divide by constants.
+template <int D>
+char* splitFixed(char* out, uint64_t q) {
+  constexpr uint64_t scale = kPow10[D];
+  uint64_t whole = q / scale;
+  out = digitsForward(out, whole);
+  if constexpr (D > 0) {
+    uint64_t fraction = q - whole * scale;
+    *out++ = '.';
+    if constexpr (D == 10) {
+      uint32_t high = static_cast<uint32_t>(fraction / 100000000);
+      twoDigits(out, high);
+      eightDigits(out + 2, static_cast<uint32_t>(fraction - uint64_t{high} * 100000000));
+    } else if constexpr (D == 6) {
+      uint32_t f = static_cast<uint32_t>(fraction), high = f / 10000, low = f % 10000;
+      twoDigits(out, high);
+      twoDigits(out + 2, low / 100);
+      twoDigits(out + 4, low % 100);
+    } else {
+      exactDigits(out + D, fraction, D);
+    }
+  }
+  return out + D;
+}
+
+char* splitFixed(char* out, uint64_t q, int decimals) {
+  switch (decimals) {
+    case 10: return splitFixed<10>(out, q);
+    case 6: return splitFixed<6>(out, q);
+    case 0: return splitFixed<0>(out, q);
+    default: break;
+  }
+  uint64_t scale = kPow10[decimals];
+  uint64_t whole = q / scale;
+  out = digitsForward(out, whole);
+  if (decimals > 0) {
+    *out++ = '.';
+    exactDigits(out + decimals, q - whole * scale, decimals);
+  }
+  return out + decimals;
 }
 
 char* padded(char* out, const char* text, size_t length, int width) {
@@ -102,17 +214,19 @@ char* formatFixed(char* out, double v, int decimals) {
   if (shift >= 0) {
     q = scaled << shift;
   } else {
-    int s = -shift;
-    q = scaled >> s;
-    u128 rest = scaled & ((static_cast<u128>(1) << s) - 1);
-    u128 half = static_cast<u128>(1) << (s - 1);
-    if (rest > half || (rest == half && (q & 1))) ++q;
+    // The bit below the last kept one and whether any below it is set:
+    // round up past the half, and at the half to an even last digit.
+    int s = -shift - 1;
+    u128 withHalf = scaled >> s;
+    bool below = (withHalf << s) != scaled;
+    q = withHalf >> 1;
+    if ((withHalf & 1) && (below || (q & 1))) ++q;
   }
+  if (bits >> 63) *out++ = '-';
+  if (q <= UINT64_MAX) return splitFixed(out, static_cast<uint64_t>(q), decimals);
   char digits[48];
   char* end = digits + sizeof digits;
   char* start = digitsBackward(end, q);
-  while (end - start < decimals + 1) *--start = '0';
-  if (bits >> 63) *out++ = '-';
   size_t whole = static_cast<size_t>(end - start - decimals);
   std::memcpy(out, start, whole);
   out += whole;
@@ -124,91 +238,20 @@ char* formatFixed(char* out, double v, int decimals) {
   return out;
 }
 
-int formatInto(char* out, size_t size, const char* format, const FormatArg* args, size_t count) {
-  char* at = out;
-  char* const limit = out + size;
-  size_t next = 0;
-  for (const char* f = format; *f;) {
-    if (*f != '%') {
-      // The runs between conversions are a few bytes: copied as they are scanned.
-      while (*f && *f != '%') {
-        if (at == limit) return -1;
-        *at++ = *f++;
-      }
-      continue;
-    }
-    ++f;
-    if (*f == '%') {
-      if (at == limit) return -1;
-      *at++ = '%';
-      ++f;
-      continue;
-    }
-    int width = 0, precision = -1;
-    while (*f >= '0' && *f <= '9') {
-      if (width == 0 && *f == '0') return -1;  // the zero flag
-      width = width * 10 + (*f++ - '0');
-      if (width > 64) return -1;
-    }
-    if (*f == '.') {
-      ++f;
-      precision = 0;
-      while (*f >= '0' && *f <= '9') {
-        precision = precision * 10 + (*f++ - '0');
-        if (precision > 40) return -1;
-      }
-    }
-    char conversion = *f;
-    if (!conversion) return -1;
-    ++f;
-    if (next >= count) return -1;
-    const FormatArg& a = args[next++];
-    // Room for the longest field: a real of 309 digits with its decimals.
-    char field[400];
-    const char* text = field;
-    size_t length = 0;
-    switch (conversion) {
-      case 'd':
-      case 'i':
-      case 'u': {
-        if (a.kind != FormatArg::kInt || precision >= 0) return -1;
-        char* end = field + sizeof field;
-        char* start;
-        if (conversion == 'u') {
-          start = digitsBackward(end, static_cast<uint64_t>(static_cast<uint32_t>(a.i)));
-        } else {
-          int64_t v = a.i;
-          start = digitsBackward(end, static_cast<uint64_t>(v < 0 ? -v : v));
-          if (v < 0) *--start = '-';
-        }
-        text = start;
-        length = static_cast<size_t>(end - start);
-        break;
-      }
-      case 'f': {
-        if (a.kind != FormatArg::kReal || !std::isfinite(a.d)) return -1;
-        int decimals = precision < 0 ? 6 : precision;
-        if (width == 0 && static_cast<size_t>(limit - at) >= sizeof field) {
-          at = formatFixed(at, a.d, decimals);  // room for the longest: written where it goes
-          continue;
-        }
-        length = static_cast<size_t>(formatFixed(field, a.d, decimals) - field);
-        break;
-      }
-      case 's': {
-        if (a.kind != FormatArg::kText || !a.s || precision >= 0) return -1;
-        text = a.s;
-        length = std::strlen(a.s);
-        break;
-      }
-      default: return -1;
-    }
-    size_t total = length > static_cast<size_t>(width) ? length : static_cast<size_t>(width);
-    if (total > static_cast<size_t>(limit - at)) return -1;
-    at = padded(at, text, length, width);
+char* formatInteger(char* out, int32_t v, bool asUnsigned, int width) {
+  char field[16];
+  char* end = field + sizeof field;
+  char* start;
+  if (asUnsigned) {
+    start = digitsBackward(end, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+  } else {
+    int64_t wide = v;
+    start = digitsBackward(end, static_cast<uint64_t>(wide < 0 ? -wide : wide));
+    if (wide < 0) *--start = '-';
   }
-  if (next != count) return -1;
-  return static_cast<int>(at - out);
+  return padded(out, start, static_cast<size_t>(end - start), width);
 }
+
+char* formatPadded(char* out, const char* text, size_t length, int width) { return padded(out, text, length, width); }
 
 }  // namespace rk::dxfexport

@@ -3,6 +3,7 @@
 // written in whole buffers to its work file, or to a string for the
 // in-memory export. Every append first lets the abort dialog run.
 #include <cstring>
+#include <string>
 
 #include "RkRtl32.h"
 #include "RkSys32/dialogs.h"
@@ -83,24 +84,26 @@ std::string caretForm(const char* text) {
   return out;
 }
 
-int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
+char* reserveFormatted(uint8_t target, size_t room) {
+  Stream& s = target == kTargetMain ? state().main : state().entities;
+  // In place when the buffer has the room, so the bytes are not copied a
+  // second time; a longer text goes through the scratch buffer.
+  if (kStreamBuffer - s.fill > room) return s.buffer + s.fill;
+  static std::string scratch;
+  if (scratch.size() < room) scratch.resize(room);
+  return scratch.data();
+}
+
+int commitFormatted(uint8_t target, const char* text, size_t length) {
   ExportState& st = state();
-  Stream& s = target == kTargetMain ? st.main : st.entities;
-  // Formatted in place when the buffer has room for any text put() would
-  // keep in its own buffer, so the bytes are not copied a second time; the
-  // writes of whole buffers stay as they were.
-  char local[kPutRoom];
-  bool inPlace = kStreamBuffer - s.fill > kPutRoom;
-  char* at = inPlace ? s.buffer + s.fill : local;
-  int n = formatInto(at, kPutRoom - 1, format, args, count);
-  if (n < 0) return -1;
   if (!sysAbortDispatchMessage()) {
     st.abort = 1;
     return 0;
   }
-  if (!inPlace) return append(s, local, static_cast<size_t>(n));
+  Stream& s = target == kTargetMain ? st.main : st.entities;
+  if (text != s.buffer + s.fill) return append(s, text, length);
   if (s.failed) return 0;
-  s.fill += static_cast<uint32_t>(n);
+  s.fill += static_cast<uint32_t>(length);
   return 1;
 }
 

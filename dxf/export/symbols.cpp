@@ -112,9 +112,9 @@ int writeRefInsert(const char* prefix, uint32_t number, Vector at, const char* l
                    uint8_t t) {
   const Transform& x = state().xf;
   double s = scale * x.scale;
-  return put(t, "  0\r\nINSERT\r\n  8\r\n%s\r\n", layer) &&
-         put(t, "  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", prefix, number, at.x, at.y) &&
-         put(t, " 41\r\n%.10f\r\n 42\r\n%.10f\r\n 43\r\n%.10f\r\n 50\r\n%.10f\r\n", s, s, s,
+  return put<"  0\r\nINSERT\r\n  8\r\n%s\r\n">(t, layer) &&
+         put<"  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, prefix, number, at.x, at.y) &&
+         put<" 41\r\n%.10f\r\n 42\r\n%.10f\r\n 43\r\n%.10f\r\n 50\r\n%.10f\r\n">(t, s, s, s,
              (angle + x.angle) * kRadToDeg);
 }
 
@@ -243,8 +243,8 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
 void sayMissing(const char* path) { std::fprintf(stderr, "DXF export: referenced file not found: %s\n", path ? path : ""); }
 
 int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
-  return put(t, "  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n", layer, colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y, name) &&
+  return put<"  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, layer, colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n">(t, at.x, at.y, name) &&
          putText(t, " 7\r\nSTANDARD\r\n");
 }
 
@@ -351,9 +351,9 @@ int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) 
   char small[kShortNameMax + 1];
   if (!shortName(r.fileName, small, sizeof small)) return 0;
   uint32_t n = numbers.rpic;
-  if (!put(a, "  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) ||
-      !put(a, "  2\r\nRPIC%u\r\n 70\r\n  100\r\n", n) || !put(a, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", 0.0, 0.0) ||
-      !put(a, "  1\r\n%s\r\n  3\r\n%s\r\n", name.c_str(), small) ||
+  if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(a, s.layerName, s.lineType, s.colour) ||
+      !put<"  2\r\nRPIC%u\r\n 70\r\n  100\r\n">(a, n) || !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(a, 0.0, 0.0) ||
+      !put<"  1\r\n%s\r\n  3\r\n%s\r\n">(a, name.c_str(), small) ||
       !writeXrefText(s.layerName, s.colour, {0, 0}, name.c_str(), a) || !writeBlockEnd(a, "0") ||
       !writeRefInsert("RPIC", n, offset, s.layerName, 0, 1.0, b)) {
     return 0;

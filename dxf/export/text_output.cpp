@@ -53,15 +53,15 @@ double widthFactor(const TextPiece& p) {
 int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm* prm, Vector start, Vector end,
                     double height, const std::string& line, double factor, double angle, double oblique, bool fit) {
   if (!(height > kRkGeomTol)) return 1;
-  if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
+  if (!put<"  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(target, style.layerName, style.lineType2,
            style.colour2) ||
-      !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height, line.c_str()) ||
-      !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
+      !put<" 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n">(target, start.x, start.y, height, line.c_str()) ||
+      !put<" 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n">(target, factor, angle * 180 / kPi, oblique)) {
     return 0;
   }
   if (fit && (!putText(target, " 72\r\n   5\r\n") ||
               ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
-              !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
+              !put<" 11\r\n%f\r\n 21\r\n%f\r\n">(target, end.x, end.y))) {
     return 0;
   }
   return putText(target, " 7\r\nSTANDARD\r\n");
@@ -186,8 +186,8 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
     }
     if (written) {
       Vector move = std::fabs(start.x - end.x) < 1e-6 ? Vector{ruleOffset, 0} : Vector{0, -ruleOffset};
-      if (!put(target, "  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", style.layerName, style.colour) ||
-          !put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", start.x + move.x,
+      if (!put<"  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(target, style.layerName, style.colour) ||
+          !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, start.x + move.x,
                start.y + move.y, end.x + move.x, end.y + move.y)) {
         return 0;
       }
