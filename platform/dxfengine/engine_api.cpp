@@ -160,8 +160,11 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
-  bool written = s.exportCopy ? rk::dxf::writeFileAtomically(
-                                    destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
+  // An unchanged copy is the source itself under the destination's name
+  // where the file system allows, else a copy.
+  bool written = s.exportCopy ? s.copySource.placeAs(destination) ||
+                                    rk::dxf::writeFileAtomically(
+                                        destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
                               : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");

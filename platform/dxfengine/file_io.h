@@ -32,6 +32,8 @@ class MappedFile {
   void* data_ = nullptr;
   size_t size_ = 0;
 };
+bool placeFileAtomically(int fd, const char* enginePath);
+
 // A source file read a chunk at a time (reading chunks into one warm buffer
 // costs far less than touching a mapping of the whole file).
 class SourceFile final : public ByteSource {
@@ -43,6 +45,10 @@ class SourceFile final : public ByteSource {
   std::string head(size_t n) const;
   // The whole file as it is now, written at the position of `fd`.
   bool copyTo(int fd) const;
+  // The file itself put in place as `enginePath` (another name of it, given
+  // as placeFileAtomically gives it); false, nothing changed, where the
+  // file systems do not allow it.
+  bool placeAs(const char* enginePath) const { return placeFileAtomically(fd_.get(), enginePath); }
 
  private:
   rk::UniqueFd fd_;

@@ -122,6 +122,7 @@ TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
   ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
   ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
   EXPECT_EQ(readFile(dest), bytes);
+  EXPECT_TRUE(fs::equivalent(dest, source)) << "on one file system the source itself, not a copy";
   EXPECT_EQ(dxfEngineWrite((dir / "out.dwg").c_str(), 2, 1), kDxfEngineUnsupported);
   EXPECT_FALSE(fs::exists(dir / "out.dwg"));
   // Under OEMSPEC 1 the same source becomes a work file.
@@ -129,6 +130,7 @@ TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
   ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
   ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
   EXPECT_EQ(rk::dxf::checkWorkFile(readFile(dest)), "");
+  EXPECT_EQ(readFile(source), bytes) << "the source as it was";
 }
 
 TEST(DxfEngine, DownConvertsFileToFile) {
