@@ -186,7 +186,7 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   dxfResetPlstBlocks();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
-      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
+      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy) || !beginEntityWalk()) {
     return 0;
   }
   st.blockOpen = 0;

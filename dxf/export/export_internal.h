@@ -41,6 +41,8 @@ struct Stream {
   uint32_t fill = 0;
   std::string* memory = nullptr;  // the in-memory export's sink, else null
   bool failed = false;            // a write failed or was short
+  int64_t at = 0;                 // the file offset its next write goes to
+  bool seek = false;              // the file's position is another's: seek to `at` first
 };
 
 // The export transform: target + scale x rotate(P - base, angle).
@@ -51,9 +53,20 @@ struct Transform {
   double scale = 1;
 };
 
+// What the main output may still receive once the entity walk has begun
+// while the entity output is written behind it in the same work file: the
+// BLOCKS section's end when no entity adds a block definition.
+constexpr uint32_t kMainReserve = 13;  // "  0\r\nENDSEC\r\n"
+
 struct ExportState {
   Stream main;
   Stream entities;
+  // The entity output goes into the main work file, kMainReserve bytes
+  // behind where the main output stood when the entity walk began, until
+  // the main output needs more room (then it moves to a work file of its
+  // own and the entity output is appended to it at the end).
+  bool entitiesBehind = false;
+  int64_t entitiesFrom = 0;          // where the entity output starts in its file
   uint8_t abort = 0;                 // set by a cancel through the abort dialog
   uint8_t nonFinite = 0;             // a value that is not a finite number was to be written
   const DxfCvPrm* prm = nullptr;     // the parameters in use
@@ -149,6 +162,12 @@ int put(uint8_t target, A... args) {
 inline int putText(uint8_t target, const char* text) { return putRaw(target, text, std::strlen(text)); }
 
 int flushStream(Stream& s);  // writes the buffered bytes; 1, or 0 on a failed or short write
+// Starts the entity walk: the main output written so far, the entity output
+// placed behind it (for work files; the in-memory export keeps its strings).
+int beginEntityWalk();
+// Moves the main output to a work file of its own (the driver's), the bytes
+// it wrote before the walk copied there; 1, or 0 when that fails.
+int moveMainApart();
 
 // ---------------------------------------------------------------- names
 // `name` with every byte a name may not hold as "_" (and with `wideRule`

@@ -1,7 +1,11 @@
 // The export's two buffered output streams: the main output (HEADER,
 // TABLES, BLOCKS) and the entity output (ENTITIES), each a 32760-byte buffer
 // written in whole buffers to its work file, or to a string for the
-// in-memory export. Every append first lets the abort dialog run.
+// in-memory export. While the entity output is written behind the main
+// output in the same work file, each stream writes at its own offset and
+// the main output moves to a file of its own before it outgrows its
+// reserve. Every append first lets the abort dialog run.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -18,15 +22,32 @@ ExportState& state() {
 
 namespace {
 
+// Puts the file's position at the stream's offset when another stream
+// wrote to the same file since.
+bool seekStream(Stream& s) {
+  if (!s.seek) return true;
+  if (s.at > INT32_MAX || _llseek32(s.file, static_cast<int32_t>(s.at), 0) != s.at) return false;
+  s.seek = false;
+  return true;
+}
+
 int writeBytes(Stream& s, const char* bytes, uint32_t count) {
   if (s.memory) {
     s.memory->append(bytes, count);
     return 1;
   }
-  if (s.file == -1 || _lwrite32(s.file, bytes, count) != count) {
+  ExportState& st = state();
+  if (&s == &st.main && st.entitiesBehind && !moveMainApart()) {
     s.failed = true;
     return 0;
   }
+  if (s.file == -1 || !seekStream(s) || _lwrite32(s.file, bytes, count) != count) {
+    s.failed = true;
+    return 0;
+  }
+  s.at += count;
+  Stream& other = &s == &st.main ? st.entities : st.main;
+  if (other.file == s.file) other.seek = true;
   return 1;
 }
 
@@ -104,6 +125,17 @@ int commitFormatted(uint8_t target, const char* text, size_t length) {
   if (text != s.buffer + s.fill) return append(s, text, length);
   if (s.failed) return 0;
   s.fill += static_cast<uint32_t>(length);
+  return 1;
+}
+
+int beginEntityWalk() {
+  ExportState& st = state();
+  if (st.main.memory || st.entities.memory) return 1;
+  if (!flushStream(st.main)) return 0;
+  st.entities.file = st.main.file;
+  st.entities.at = st.entitiesFrom = st.main.at + kMainReserve;
+  st.entities.seek = true;
+  st.entitiesBehind = true;
   return 1;
 }
 
