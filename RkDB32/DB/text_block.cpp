@@ -112,7 +112,7 @@ RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out) {
   return 1;
 }
 
-int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied) {
+RK_API int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied) {
   *copied = false;
   if (!ent || !out) return 0;
   size_t n = 0;
