@@ -534,14 +534,14 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
   } else {
     clearLineModes();
     TextPieces& table = textPieces();
-    table.pieces.clear();
+    table.clear();
     uint8_t lines = 1;
     double angle = horizontal ? 0 : kPi / 2;
     W = layoutText(db->id, &attr, origin, angle, true, true, &lines, table);
     if (!blanksOnly(textOf(attr)) && !writeTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
       W = -1;
     }
-    table.pieces.clear();
+    table.clear();
     if (W >= 0 && !backwards) {
       std::string rest = textOf(attr), first;
       W = 0;

@@ -152,7 +152,7 @@ std::string toHalfWidth(const std::string& in) {
       i += 2;
       continue;
     }
-    if (IsDBCSLeadByte(c) && i + 1 < in.size()) {
+    if (leadByte(c) && i + 1 < in.size()) {
       uint8_t t = static_cast<uint8_t>(in[i + 1]);
       char ascii = 0;
       if (c == 0x82 && t >= 0x4F && t <= 0x58) ascii = static_cast<char>('0' + (t - 0x4F));
@@ -268,7 +268,7 @@ bool dxfDimensionTextOverride(const DxfCvPrm* prm, std::string* out, const std::
       i++;
       continue;
     }
-    if (IsDBCSLeadByte(c)) i++;
+    if (leadByte(c)) i++;
   }
   std::string half = toHalfWidth(text);
   std::string joined;
@@ -329,7 +329,7 @@ uint16_t dxfRebuildValueText(DbCtrl* db, uint8_t valueKind, double value, const 
   if (text->text) {
     size_t n = strnlen(text->text, text->textLength), cut = 0;
     for (size_t i = 0; i < n && i < kTemplateMax;) {
-      size_t step = IsDBCSLeadByte(static_cast<uint8_t>(text->text[i])) ? 2 : 1;
+      size_t step = leadByte(static_cast<uint8_t>(text->text[i])) ? 2 : 1;
       if (i + step > kTemplateMax || i + step > n) break;
       i += step;
       cut = i;
@@ -518,14 +518,14 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
   angle = valueTextSide(angle, valueKind, mode, g.first, origin);
   clearLineModes();
   TextPieces& table = textPieces();
-  table.pieces.clear();
+  table.clear();
   uint8_t lines = 1;
   double width = layoutText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
   double totalHeight = 0, w = 0, head = 0;
   sysCalcTextVolume(c.db->id, &totalHeight, &w, &head, &a, 1, 1, 1);
   double baseline = k * c.db->environment.annotate.offset - a.height + totalHeight;
   int ok = writeTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
-  table.pieces.clear();
+  table.clear();
   return ok ? width : -1.0;
 }
 

@@ -87,6 +87,11 @@ struct ExportState {
 ExportState& state();
 inline bool r13() { return state().prm && state().prm->outVersion == 2; }
 
+// A lead byte of the drawing's code page (Shift-JIS, the bytes
+// IsDBCSLeadByte answers for): the first byte of a double-byte character.
+// Inline: the text writers ask it of every byte they write.
+inline bool leadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // ---------------------------------------------------------------- output
 int putRaw(uint8_t target, const char* text, size_t length);  // 1 when all was appended
 // The room for a formatted text of at most `room` bytes: in the target's

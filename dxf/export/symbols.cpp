@@ -263,7 +263,7 @@ bool shortName(const char* path, char* out, size_t size) {
   if (!sysKrnlRemoveFileName(path, name, sizeof name)) return false;
   size_t n = 0;
   while (name[n] && n < kShortNameMax && n + 1 < size) {
-    size_t step = IsDBCSLeadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
+    size_t step = leadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
     if (n + step > kShortNameMax || n + step + 1 > size) break;
     n += step;
   }
