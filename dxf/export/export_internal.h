@@ -209,6 +209,7 @@ Vector transformVector(Vector v);
 double scaleLength(double length);
 double addRotation(double angle);
 int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
+void forgetEntityStyle();  // the line-type or layer names changed: styles are made anew
 inline uint8_t targetOf(uint8_t a, uint8_t b) { return state().blockOpen ? a : b; }
 int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target);
 int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer,

@@ -318,39 +318,74 @@ double addRotation(double angle) {
 }
 
 // ---------------------------------------------------------------- style
+namespace {
+
+// What an entity's style is made of besides the export's tables: its
+// colours, the line type it takes (-1 "BYLAYER"), whether its second line
+// type is the fourth, its layer and whether it is a popped-in member shown
+// in the third line type.
+struct StyleKey {
+  int32_t colour, colour2, layer;
+  int16_t lineType;
+  bool fourthSecond, poppedIn;
+  bool operator==(const StyleKey&) const = default;
+};
+
+// The last style made: the entities that follow one another mostly share
+// it, and take a copy of it instead of having the names copied again.
+struct StyleMemo {
+  bool valid = false;
+  StyleKey key{};
+  DxfEntityStyle style{};
+};
+StyleMemo& styleMemo() {
+  static StyleMemo m;
+  return m;
+}
+
+}  // namespace
+
+void forgetEntityStyle() { styleMemo().valid = false; }
+
 int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
-  *out = DxfEntityStyle{};
-  out->colour = out->colour2 = out->layer = -1;
   bool virt = (e->flags & kEntFlagVirtual) != 0;
-  if (virt) {
-    out->colour = out->colour2 = 3;
-  } else {
-    out->colour = dxfColorOf(e->color1, e->pen1, prm);
-    out->colour2 = dxfColorOf(e->color2, e->pen2, prm);
-  }
   int k = e->kind;
   bool annotation = (k >= 10 && k <= 24) || (k >= 26 && k <= 29) || k == 46 || k == 49;
-  if (annotation) {
-    lineTypeName(out->lineType, sizeof out->lineType, 1);
-  } else if (virt) {
+  StyleKey key{};
+  key.colour = virt ? 3 : dxfColorOf(e->color1, e->pen1, prm);
+  key.colour2 = virt ? 3 : dxfColorOf(e->color2, e->pen2, prm);
+  key.layer = virt ? kConstructionLayer : e->layer;
+  key.lineType = annotation ? 1 : virt ? -1 : e->lineType;
+  key.fourthSecond = k == 7 || k == 8;
+  key.poppedIn = (e->flags & kEntFlagPoppedIn) && prm->outHiddenPictSwitch == 2;
+  StyleMemo& memo = styleMemo();
+  if (memo.valid && memo.key == key) {
+    *out = memo.style;
+    return 1;
+  }
+  *out = DxfEntityStyle{};
+  out->colour = key.colour;
+  out->colour2 = key.colour2;
+  if (key.lineType < 0) {
     std::strcpy(out->lineType, "BYLAYER");
   } else {
-    lineTypeName(out->lineType, sizeof out->lineType, e->lineType);
+    lineTypeName(out->lineType, sizeof out->lineType, key.lineType);
   }
-  if (k == 7 || k == 8) {
+  if (key.fourthSecond) {
     lineTypeName(out->lineType2, sizeof out->lineType2, 4);
   } else {
     std::strcpy(out->lineType2, out->lineType);
   }
-  out->layer = virt ? kConstructionLayer : e->layer;
+  out->layer = key.layer;
   const char* name = layerName(out->layer);
   size_t length = strnlen(name, sizeof out->layerName - 1);
   std::memcpy(out->layerName, name, length);
   out->layerName[length] = '\0';
-  if ((e->flags & kEntFlagPoppedIn) && prm->outHiddenPictSwitch == 2) {
+  if (key.poppedIn) {
     lineTypeName(out->lineType, sizeof out->lineType, 3);
     out->colour = out->colour2 = 6;
   }
+  memo = {true, key, *out};
   return 1;
 }
 

@@ -183,6 +183,7 @@ int writeDimstyleTable() {
 // The names of the output line types: each cut at its first comma and
 // cleaned; two that differ keep apart, one given twice stays one.
 void loadLineTypeNames(const DxfCvPrm* prm) {
+  forgetEntityStyle();
   ExportState& st = state();
   char given[16][kLineTypeNameSize];
   for (size_t i = 0; i < 16; i++) {
@@ -232,6 +233,7 @@ const char* layerName(int layer) {
 }
 
 int buildLayerNames(DbCtrl* db, const DxfCvPrm*) {
+  forgetEntityStyle();
   ExportState& st = state();
   if (!db->entities.first) return 0;
   static const char* const kFixedNames[3] = {"0", "DEFPOINTS", "CONSTRUCTION_LINE"};
