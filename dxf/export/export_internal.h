@@ -84,7 +84,10 @@ struct ExportState {
   Transform xf;
 };
 
-ExportState& state();
+// The one export's state: constant-initialised, so that a use needs no
+// guard and inlines.
+extern constinit ExportState exportState;
+inline ExportState& state() { return exportState; }
 inline bool r13() { return state().prm && state().prm->outVersion == 2; }
 
 // A lead byte of the drawing's code page (Shift-JIS, the bytes
@@ -97,7 +100,13 @@ int putRaw(uint8_t target, const char* text, size_t length);  // 1 when all was 
 // The room for a formatted text of at most `room` bytes: in the target's
 // buffer where it has the room, else a scratch buffer; the text written
 // there is appended by commitFormatted (as putRaw appends: 1 or 0).
-char* reserveFormatted(uint8_t target, size_t room);
+char* reserveScratch(size_t room);
+inline char* reserveFormatted(uint8_t target, size_t room) {
+  Stream& s = target == kTargetMain ? state().main : state().entities;
+  // In place when the buffer has the room, so the bytes are not copied a
+  // second time; a longer text goes through the scratch buffer.
+  return kStreamBuffer - s.fill > room ? s.buffer + s.fill : reserveScratch(room);
+}
 int commitFormatted(uint8_t target, const char* text, size_t length);
 constexpr size_t kPutRoom = 1024;  // a formatted text shorter than this is appended from a buffer of put()'s own
 
@@ -145,16 +154,20 @@ int put(uint8_t target, A... args) {
     state().nonFinite = 1;
     return 0;
   }
-  if (!(plainArg(args) && ...)) {
-    std::deque<std::string> keep;  // the caret forms, alive through the call
-    return put<F>(target, caretArg(args, keep)...);
-  }
   if constexpr (kPlanOf<F, A...>.exact) {
     const FormatArg list[] = {formatArg(args)..., FormatArg{}};
     size_t lengths[kPlanOf<F, A...>.texts + 1] = {};
+    if (!measureTexts<F, A...>(list, lengths)) {
+      std::deque<std::string> keep;  // the caret forms, alive through the call
+      return put<F>(target, caretArg(args, keep)...);
+    }
     char* at = reserveFormatted(target, plannedRoom<F, A...>(list, lengths));
     return commitFormatted(target, at, static_cast<size_t>(formatPlanned<F, A...>(at, list, lengths) - at));
   } else {
+    if (!(plainArg(args) && ...)) {
+      std::deque<std::string> keep;
+      return put<F>(target, caretArg(args, keep)...);
+    }
     char small[kPutRoom];
     int n = std::snprintf(small, sizeof small, F.text, args...);
     if (n < 0) return 0;

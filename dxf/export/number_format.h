@@ -21,10 +21,20 @@ namespace rk::dxfexport {
 template <size_t N>
 struct FormatText {
   char text[N];
+  consteval FormatText() : text{} {}
   consteval FormatText(const char (&s)[N]) {
     for (size_t i = 0; i < N; ++i) text[i] = s[i];
   }
 };
+
+// Two formats as one, the first's zero left out.
+template <size_t N, size_t M>
+consteval FormatText<N + M - 1> operator+(const FormatText<N>& a, const FormatText<M>& b) {
+  FormatText<N + M - 1> joined;
+  for (size_t i = 0; i + 1 < N; ++i) joined.text[i] = a.text[i];
+  for (size_t i = 0; i < M; ++i) joined.text[N - 1 + i] = b.text[i];
+  return joined;
+}
 
 // One argument as a printf-style call would receive it after the default
 // promotions: an int-sized integer, a double or a text; anything else
@@ -185,17 +195,46 @@ char* formatInteger(char* out, int32_t v, bool asUnsigned, int width);
 // `length` bytes of `text` right-aligned in `width`; the end.
 char* formatPadded(char* out, const char* text, size_t length, int width);
 
-// The bytes the planned format F may need with `args` (a bound), with the
-// lengths of its texts in `lengths` (room for the plan's texts).
+// The length of a text value; SIZE_MAX when it holds a byte that ends a
+// reader's line or file (CR, LF, 0x1A), which a value never keeps.
+inline size_t plainLength(const char* text) {
+  for (size_t n = 0;; ++n) {
+    unsigned char c = static_cast<unsigned char>(text[n]);
+    if (c > 0x1A) continue;  // every such byte is below it: one test for most bytes
+    if (c == 0) return n;
+    if (c == '\r' || c == '\n' || c == 0x1A) return SIZE_MAX;
+  }
+}
+
+// The lengths of the planned format F's texts in `lengths` (room for the
+// plan's texts); false when one of them is not plain (see plainLength).
 template <FormatText F, class... A>
-size_t plannedRoom(const FormatArg* args, size_t* lengths) {
+bool measureTexts(const FormatArg* args, size_t* lengths) {
+  constexpr const auto& plan = kPlanOf<F, A...>;
+  bool plain = true;
+  [&]<size_t... K>(std::index_sequence<K...>) {
+    [[maybe_unused]] auto one = [&]<size_t k>() {
+      constexpr FormatStep step = plan.steps[k];
+      if constexpr (step.conversion == 's') {
+        lengths[step.text] = plainLength(args[step.arg].s);
+        if (lengths[step.text] == SIZE_MAX) plain = false;
+      }
+    };
+    (one.template operator()<K>(), ...);
+  }(std::make_index_sequence<plan.count>{});
+  return plain;
+}
+
+// The bytes the planned format F may need with `args` (a bound) and the
+// lengths measureTexts found for its texts.
+template <FormatText F, class... A>
+size_t plannedRoom(const FormatArg* args, const size_t* lengths) {
   constexpr const auto& plan = kPlanOf<F, A...>;
   size_t room = plan.fixedRoom;
   [&]<size_t... K>(std::index_sequence<K...>) {
     [[maybe_unused]] auto one = [&]<size_t k>() {
       constexpr FormatStep step = plan.steps[k];
       if constexpr (step.conversion == 's') {
-        lengths[step.text] = std::strlen(args[step.arg].s);
         room += lengths[step.text];
       } else if constexpr (step.conversion == 'f') {
         room += fixedRoom(args[step.arg].d, step.decimals);

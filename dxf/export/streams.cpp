@@ -15,10 +15,7 @@
 
 namespace rk::dxfexport {
 
-ExportState& state() {
-  static ExportState s;
-  return s;
-}
+constinit ExportState exportState{};
 
 namespace {
 
@@ -105,11 +102,7 @@ std::string caretForm(const char* text) {
   return out;
 }
 
-char* reserveFormatted(uint8_t target, size_t room) {
-  Stream& s = target == kTargetMain ? state().main : state().entities;
-  // In place when the buffer has the room, so the bytes are not copied a
-  // second time; a longer text goes through the scratch buffer.
-  if (kStreamBuffer - s.fill > room) return s.buffer + s.fill;
+char* reserveScratch(size_t room) {
   static std::string scratch;
   if (scratch.size() < room) scratch.resize(room);
   return scratch.data();

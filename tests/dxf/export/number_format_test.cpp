@@ -43,6 +43,7 @@ std::string formatted(A... args) {
   } else {
     const FormatArg list[] = {formatArg(args)..., FormatArg{}};
     size_t lengths[kPlanOf<F, A...>.texts + 1] = {};
+    rk::dxfexport::measureTexts<F, A...>(list, lengths);
     size_t room = rk::dxfexport::plannedRoom<F, A...>(list, lengths);
     std::string buffer(room, '\0');
     char* end = rk::dxfexport::formatPlanned<F, A...>(buffer.data(), list, lengths);
