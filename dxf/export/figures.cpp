@@ -44,16 +44,23 @@ int styleHead(uint8_t t, const char* type, const DxfEntityStyle& s) {
   return put<"  0\r\n%s\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, type, s.layerName, s.lineType, s.colour);
 }
 
+// An entity of type `Type` with its style groups (styleHead's) and then
+// `Groups` of `args`, in one append.
+template <FormatText Type, FormatText Groups, class... A>
+int styled(uint8_t t, const DxfEntityStyle& s, A... args) {
+  return put<FormatText("  0\r\n") + Type + FormatText("\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n") + Groups>(
+      t, s.layerName, s.lineType, s.colour, args...);
+}
+
 int writePoint(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   Vector p = transformPoint(point(e, 0));
-  return styleHead(t, "POINT", s) && put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, p.x, p.y);
+  return styled<"POINT", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, s, p.x, p.y);
 }
 
 int writeCircleAt(Vector centre, double radius, const DxfEntityStyle& s, uint8_t t) {
   if (!std::isfinite(radius)) return state().nonFinite = 1, 0;
   if (radius < kTiny) return 1;  // nothing drawn, still counted
-  return styleHead(t, "CIRCLE", s) &&
-         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, centre.x, centre.y, radius);
+  return styled<"CIRCLE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, s, centre.x, centre.y, radius);
 }
 
 int writeArc(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
@@ -62,9 +69,8 @@ int writeArc(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   double start = std::atan2(p1.y - c.y, p1.x - c.x) * kRadToDeg;
   double end = std::atan2(p2.y - c.y, p2.x - c.x) * kRadToDeg;
   if (intByte(e, 0, 0) != 1) std::swap(start, end);
-  return styleHead(t, "ARC", s) &&
-         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n">(
-             t, c.x, c.y, scaleLength(real(e, 0)), start, end);
+  return styled<"ARC", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n">(
+      t, s, c.x, c.y, scaleLength(real(e, 0)), start, end);
 }
 
 // ---------------------------------------------------------------- ellipses
@@ -214,8 +220,7 @@ int holeFigures(Vector c, double r, double cross, double angle, const DxfEntityS
   second.colour = s.colour2;
   Vector d = rotate({cross, 0}, angle), n = rotate({0, cross}, angle);
   auto line = [&](Vector p, Vector q) {
-    return styleHead(t, "LINE", second) &&
-           put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, p.x, p.y, q.x, q.y);
+    return styled<"LINE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, second, p.x, p.y, q.x, q.y);
   };
   return line(sub(c, d), add(c, d)) && line(sub(c, n), add(c, n)) && writeCircleAt(c, r, s, t);
 }
@@ -391,8 +396,7 @@ int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
 
 int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target) {
   Vector a = transformPoint(p1), b = transformPoint(p2);
-  return styleHead(target, "LINE", s) &&
-         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, a.x, a.y, b.x, b.y);
+  return styled<"LINE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, s, a.x, a.y, b.x, b.y);
 }
 
 int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer, int flags,
