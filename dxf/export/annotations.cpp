@@ -381,6 +381,8 @@ void resetAnnotationNumbers() { numbers = Numbers{}; }
 int dxfFindMark(const char* text, size_t length) {
   if (!text) return kNoMark;
   for (size_t i = 0; i + 1 < length && text[i]; i++) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c != 0x81 && c != 0x85) continue;  // the first byte of every mark
     int m = markCodeAt(text, i, length);
     if (m) return m;
   }
