@@ -220,9 +220,52 @@ struct Layout {
     }
   }
 
+  // A text of plain characters only: no control pair, no "%%" code, no
+  // line feed, no character the conversion replaces (the triangle, the
+  // wave) or measures apart (the square), every lead byte with its trail
+  // byte; and no line mode carried in. Its one piece keeps its bytes.
+  bool plain(std::string_view text) const {
+    if (numberText || table.underline || table.overline) return false;
+    for (size_t i = 0; i < text.size(); i++) {
+      uint8_t c = static_cast<uint8_t>(text[i]);
+      if (c == kCtl || c == '%' || c == '\n') return false;
+      if (leadByte(c)) {
+        if (i + 1 >= text.size() || isTriangle(text, i) || isSquare(text, i)) return false;
+        if (c == 0x85 && static_cast<uint8_t>(text[i + 1]) == 0x64) return false;
+        i++;
+      }
+    }
+    return true;
+  }
+  // run() for a plain text: the same advances, the bytes copied as they
+  // are, the characters counted as convertPieceText counts them.
+  void runPlain(std::string_view text) {
+    int32_t doubles = 0, singles = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (leadByte(static_cast<uint8_t>(text[i]))) {
+        switchWidth(true);
+        doubles++;
+        i += 2;
+      } else {
+        switchWidth(false);
+        singles++;
+        i++;
+      }
+      x += s + w;
+    }
+    afterTriangle = afterPoint = false;
+    TextPiece& p = current();
+    p.text.assign(text);
+    dropTrailingSpacing();
+    if (windows) measureWindows(p);
+    else p.length = x - p.x;
+    if (singles + 2 * doubles > 0) p.doubles = doubles, p.singles = singles;
+  }
+
   void run(std::string_view text) {
     startPiece(0, 0);
     size_t n = std::min(text.size(), kScanMax);
+    if (plain(text.substr(0, n))) return runPlain(text.substr(0, n));
     for (size_t i = 0; i < n;) {
       uint8_t c = static_cast<uint8_t>(text[i]);
       if (c == kCtl) {

@@ -105,6 +105,11 @@ void firstPieceBaseline(Vector* start, Vector* end) {
 void clearLineModes() { textPieces().underline = textPieces().overline = false; }
 
 bool takeFirstLine(std::string& out, std::string& text) {
+  if (text.size() <= kLineMax && text.find('\x1C') == std::string::npos) {  // one line, whole
+    out.swap(text);
+    text.clear();
+    return !out.empty();
+  }
   if (text.size() > kLineMax) {
     size_t cut = 0;
     for (size_t i = 0; i < kLineMax;) {  // on a character boundary
