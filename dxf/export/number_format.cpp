@@ -6,6 +6,7 @@
 // which is exact too.
 #include "number_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,7 +69,7 @@ char* digitsBackward(char* end, u128 n) {
   return digitsBackward(start, n / kChunk);
 }
 
-char* viaToChars(char* out, double v, int decimals) {
+[[gnu::noinline, gnu::cold]] char* viaToChars(char* out, double v, int decimals) {
   // 309 integer digits, the point, the sign and the decimals at most.
   auto r = std::to_chars(out, out + 330 + decimals, v, std::chars_format::fixed, decimals);
   return r.ptr;
@@ -117,7 +118,7 @@ inline void exactDigits(char* end, uint64_t n, int count) {
 }
 
 // The decimal digits of n at `out`; their end.
-inline char* digitsForward(char* out, uint64_t n) {
+[[gnu::always_inline]] inline char* digitsForward(char* out, uint64_t n) {
   if (n < 100) {  // the whole parts of most drawing values, written at once
     if (n < 10) {
       *out = static_cast<char>('0' + n);
@@ -169,47 +170,48 @@ char* splitFixed(char* out, uint64_t q) {
   return out + D;
 }
 
-char* splitFixed(char* out, uint64_t q, int decimals) {
-  switch (decimals) {
-    case 10: return splitFixed<10>(out, q);
-    case 6: return splitFixed<6>(out, q);
-    case 0: return splitFixed<0>(out, q);
-    default: break;
-  }
-  uint64_t scale = kPow10[decimals];
-  uint64_t whole = q / scale;
-  out = digitsForward(out, whole);
-  if (decimals > 0) {
-    *out++ = '.';
-    exactDigits(out + decimals, q - whole * scale, decimals);
-  }
-  return out + decimals;
-}
-
 char* padded(char* out, const char* text, size_t length, int width) {
   for (int pad = width - static_cast<int>(length); pad > 0; --pad) *out++ = ' ';
   std::memcpy(out, text, length);
   return out + length;
 }
 
+// A value times 10^decimals, rounded, past 64 bits: its digits with the point.
+[[gnu::noinline, gnu::cold]] char* wideFixed(char* out, u128 q, int decimals) {
+  char digits[48];
+  char* end = digits + sizeof digits;
+  char* start = digitsBackward(end, q);
+  size_t whole = static_cast<size_t>(end - start - decimals);
+  std::memcpy(out, start, whole);
+  out += whole;
+  if (decimals > 0) {
+    *out++ = '.';
+    std::memcpy(out, start + whole, static_cast<size_t>(decimals));
+    out += decimals;
+  }
+  return out;
+}
+
 }  // namespace
 
-char* formatFixed(char* out, double v, int decimals) {
-  if (decimals < 0 || decimals > kFastDecimals || !std::isfinite(v)) return viaToChars(out, v, decimals);
+template <int D>
+char* formatFixedOf(char* out, double v) {
+  static_assert(D >= 0 && D <= kFastDecimals);
+  if (!std::isfinite(v)) return viaToChars(out, v, D);
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   int exponent = static_cast<int>((bits >> 52) & 0x7FF);
   uint64_t mantissa = bits & ((1ull << 52) - 1);
   if (exponent == 0) {
-    if (mantissa != 0) return viaToChars(out, v, decimals);  // subnormal: far below any digit
+    if (mantissa != 0) return viaToChars(out, v, D);  // subnormal: far below any digit
   } else {
     mantissa |= 1ull << 52;
   }
   int shift = exponent == 0 ? 0 : exponent - 1075;  // v = mantissa * 2^shift
   // mantissa * 10^d < 2^113; a left shift may take it to 2^127 at most, a
   // right shift past 113 bits leaves nothing but the rounding to decide.
-  if (shift > 14 || shift < -112) return viaToChars(out, v, decimals);
-  u128 scaled = static_cast<u128>(mantissa) * kPow10[decimals];
+  if (shift > 14 || shift < -112) return viaToChars(out, v, D);
+  u128 scaled = static_cast<u128>(mantissa) * kPow10[D];
   u128 q;
   if (shift >= 0) {
     q = scaled << shift;
@@ -223,19 +225,26 @@ char* formatFixed(char* out, double v, int decimals) {
     if ((withHalf & 1) && (below || (q & 1))) ++q;
   }
   if (bits >> 63) *out++ = '-';
-  if (q <= UINT64_MAX) return splitFixed(out, static_cast<uint64_t>(q), decimals);
-  char digits[48];
-  char* end = digits + sizeof digits;
-  char* start = digitsBackward(end, q);
-  size_t whole = static_cast<size_t>(end - start - decimals);
-  std::memcpy(out, start, whole);
-  out += whole;
-  if (decimals > 0) {
-    *out++ = '.';
-    std::memcpy(out, start + whole, static_cast<size_t>(decimals));
-    out += decimals;
-  }
-  return out;
+  if (q <= UINT64_MAX) return splitFixed<D>(out, static_cast<uint64_t>(q));
+  return wideFixed(out, q, D);
+}
+template char* formatFixedOf<6>(char* out, double v);
+template char* formatFixedOf<10>(char* out, double v);
+
+namespace {
+
+using FixedFormatter = char* (*)(char*, double);
+template <int... D>
+constexpr std::array<FixedFormatter, sizeof...(D)> fixedFormatters(std::integer_sequence<int, D...>) {
+  return {&formatFixedOf<D>...};
+}
+constexpr auto kFixedFormatters = fixedFormatters(std::make_integer_sequence<int, kFastDecimals + 1>{});
+
+}  // namespace
+
+char* formatFixed(char* out, double v, int decimals) {
+  if (decimals < 0 || decimals > kFastDecimals) return viaToChars(out, v, decimals);
+  return kFixedFormatters[static_cast<size_t>(decimals)](out, v);
 }
 
 char* formatInteger(char* out, int32_t v, bool asUnsigned, int width) {

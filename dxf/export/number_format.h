@@ -185,6 +185,20 @@ inline constexpr FormatPlan<sizeof...(A)> kPlanOf = planFormat<A...>(F.text);
 // Writes `v` as "%.*f" with `decimals` digits would (0..40); the end of the
 // written text. `out` holds at least fixedRoom(v, decimals) bytes.
 char* formatFixed(char* out, double v, int decimals);
+// formatFixed with D decimals known when compiled (the usual precisions, 6
+// and 10, are made in number_format.cpp).
+template <int D>
+char* formatFixedOf(char* out, double v);
+extern template char* formatFixedOf<6>(char* out, double v);
+extern template char* formatFixedOf<10>(char* out, double v);
+template <int D>
+char* formatFixedAt(char* out, double v) {
+  if constexpr (D == 6 || D == 10) {
+    return formatFixedOf<D>(out, v);
+  } else {
+    return formatFixed(out, v, D);
+  }
+}
 // The bytes formatFixed may need for `v` (a bound, not the length).
 inline size_t fixedRoom(double v, int decimals) {
   double magnitude = v < 0 ? -v : v;
@@ -257,10 +271,10 @@ char* formatPlanned(char* out, const FormatArg* args, const size_t* lengths) {
       out += step.literalLength;
       if constexpr (step.conversion == 'f') {
         if constexpr (step.width == 0) {
-          out = formatFixed(out, args[step.arg].d, step.decimals);
+          out = formatFixedAt<step.decimals>(out, args[step.arg].d);
         } else {
           char field[400];
-          size_t n = static_cast<size_t>(formatFixed(field, args[step.arg].d, step.decimals) - field);
+          size_t n = static_cast<size_t>(formatFixedAt<step.decimals>(field, args[step.arg].d) - field);
           out = formatPadded(out, field, n, step.width);
         }
       } else if constexpr (step.conversion == 's') {
