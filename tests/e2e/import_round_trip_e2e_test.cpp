@@ -1,8 +1,8 @@
 // Round trips through the built converter, DXF to native drawing to DXF
 // to native drawing: small sources with a mirrored arc and circle, a spline
-// given by control points and an MTEXT with an embedded object come back
-// at their place, a text with caret pairs byte for byte; a degenerate
-// SOLID before a LINE loses only itself, with
+// given by control points, an MTEXT with an embedded object and one turned
+// by its rotation come back at their place, a text with caret pairs byte
+// for byte; a degenerate SOLID before a LINE loses only itself, with
 // one warning; and every drawing of the shared corpus that converts comes
 // back with at least its entities of the kinds the export writes as
 // themselves, at the same points.
@@ -293,6 +293,21 @@ TEST_F(ImportRoundTrip, ATextWithControlBytesAndCaretsComesBackByteForByte) {
       texts.push_back(p.atex.text.text ? p.atex.text.text : "");
     });
     EXPECT_EQ(texts, std::vector<std::string>{"A+B+C^D" + katakanaTa + "^Z"});
+  }
+}
+
+// An MTEXT turned only by its rotation (50, no direction) comes back turned.
+TEST_F(ImportRoundTrip, AnMtextTurnedByItsRotationComesBackTurned) {
+  ASSERT_EQ(roundTrip("t", entities("0\nMTEXT\n8\n0\n10\n100\n20\n50\n40\n5\n50\n90\n1\nAB\n")), "1\n1\n1\n");
+  for (const char* name : kBoth) {
+    SCOPED_TRACE(name);
+    size_t texts = 0;
+    forEachOfKind(name, kEntAtex, [&](EntRecord*, const EntParam& p) {
+      texts++;
+      EXPECT_NEAR(p.atex.text.direction.x, 0, 1e-9);
+      EXPECT_NEAR(p.atex.text.direction.y, 1, 1e-9);
+    });
+    EXPECT_EQ(texts, 1u);
   }
 }
 

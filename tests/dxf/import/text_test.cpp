@@ -299,6 +299,33 @@ TEST_F(DxfTextEntities, MtextKeepsItsPlacementBesideAnEmbeddedObject) {
   }
 }
 
+// An MTEXT without a direction (11/21) is turned by its rotation (50, in
+// degrees, in its own plane: a mirrored one turns it the other way); a
+// direction stands before it, and a 50 after the column type (75) is a
+// column's height.
+TEST_F(DxfTextEntities, MtextWithoutADirectionIsTurnedByItsRotation) {
+  struct Row {
+    const char* what;
+    std::string groups;
+    Vector direction;
+  } rows[] = {
+      {"rotation", "50\n90\n", {0, 1}},
+      {"rotation in a mirrored plane", "50\n30\n210\n0\n220\n0\n230\n-1\n", {-std::sqrt(3.0) / 2, 0.5}},
+      {"direction and rotation", "11\n-1\n21\n0\n50\n90\n", {-1, 0}},
+      {"rotation, then column heights", "50\n45\n75\n2\n76\n2\n50\n2\n50\n10\n50\n12\n",
+       {std::sqrt(0.5), std::sqrt(0.5)}},
+      {"column heights only", "75\n2\n76\n1\n50\n90\n", {1, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    ASSERT_EQ(readText(dxftest::r12("0\nMTEXT\n8\n0\n10\n5\n20\n5\n40\n2\n1\nAB\n" + r.groups)), 1);
+    StrAttr a = onlyText();
+    EXPECT_NEAR(a.direction.x, r.direction.x, 1e-12);
+    EXPECT_NEAR(a.direction.y, r.direction.y, 1e-12);
+  }
+}
+
 TEST_F(DxfTextEntities, VerticalStyleTurnsTheTextDown) {
   std::string styles = "0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nV\n70\n4\n3\ntxt.shx\n0\nENDTAB\n";
   struct Row {
