@@ -278,7 +278,7 @@ RK_API void dxfConvertPercentCodes(char* text, uint16_t* singleCount, uint16_t* 
   std::memcpy(text, o.bytes, o.n + 1);
 }
 
-RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+static void convertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount, bool carets) {
   *singleCount = *doubleCount = 0;
   if (!text || !*text) return;
   char in[kDxfTextMax + 1];
@@ -330,7 +330,7 @@ RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* d
       o.pair('l');
       o.pair('d');
       i += in[i + 1] == ' ' ? 2 : 1;
-    } else if (c == '^' && caretPair(in[i + 1])) {
+    } else if (c == '^' && carets && caretPair(in[i + 1])) {
       caretByte(in[i + 1], o, singleCount);
       i += 2;
     } else if (c == ';' && stacking) {
@@ -362,4 +362,12 @@ RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* d
     *text = static_cast<char*>(grown);
   }
   std::memcpy(*text, percent, n + 1);
+}
+
+RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+  convertMtextCodes(text, singleCount, doubleCount, true);
+}
+
+void rk::dxfimport::convertMtextCodesAgain(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+  convertMtextCodes(text, singleCount, doubleCount, false);
 }
