@@ -98,25 +98,37 @@ void cutTo254(char* text) {
 
 }  // namespace
 
+void rk::dxfimport::readCaretPairs(char* text, bool replace) {
+  size_t o = 0;
+  for (size_t i = 0; text[i];) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (isLead(b) && text[i + 1]) {  // its trail byte may be 0x5E
+      text[o++] = text[i++];
+      text[o++] = text[i++];
+    } else if (b == '^' && caretPair(text[i + 1])) {
+      // The caret of the text, or a control byte, which no text shows.
+      if (text[i + 1] == ' ') text[o++] = '^';
+      else if (replace) text[o++] = '+';
+      i += 2;
+    } else {
+      text[o++] = text[i++];
+    }
+  }
+  text[o] = 0;
+}
+
 RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
   if (!text) return 0;
   bool replace = dxfCommentHasEt(prm) == 1;
+  rk::dxfimport::readCaretPairs(text, replace);
   cutTo254(text);
   char work[kWork + 1] = {};
   std::strncpy(work, text, kWork);
   size_t o = 0;
-  bool afterLead = false;  // a lone lead byte's trail (it may be 0x5E) starts no caret pair
   for (size_t i = 0; work[i];) {
     uint8_t b = static_cast<uint8_t>(work[i]);
     uint8_t t = static_cast<uint8_t>(work[i + 1]);
-    bool trail = afterLead;
-    afterLead = false;
-    if (b == '^' && !trail && caretPair(work[i + 1])) {
-      // The caret of the text, or a control byte, which no text shows.
-      if (t == ' ') text[o++] = '^';
-      else if (replace) text[o++] = '+';
-      i += 2;
-    } else if (std::isalnum(b) || (b >= 0xA1 && b <= 0xDF) || (b >= 0x20 && b <= 0x7E)) {
+    if (std::isalnum(b) || (b >= 0xA1 && b <= 0xDF) || (b >= 0x20 && b <= 0x7E)) {
       text[o++] = work[i++];
     } else if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) && t) {
       if (b != 0x85 && ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))) {
@@ -129,7 +141,6 @@ RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
       i += 2;
     } else {
       if (replace) text[o++] = '+';
-      afterLead = isLead(b);
       i++;
     }
   }
