@@ -244,7 +244,8 @@ void sayMissing(const char* path) { std::fprintf(stderr, "DXF export: referenced
 
 int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
   return put(t, "  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n", layer, colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y, name) &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y,
+             caretText(name).c_str()) &&
          putText(t, " 7\r\nSTANDARD\r\n");
 }
 

@@ -31,6 +31,9 @@ struct TextRead {
   bool hasHeight = false, hasFactor = false, invisible = false;
   long attach = 0;
   Vector direction{1, 0};
+  // An MTEXT's direction (11/21) stands before its rotation (50), and a 50
+  // after its column type (75) is a column's height.
+  bool hasDirection = false, hasRotation = false, columns = false;
   Extrusion extrusion;
 };
 
@@ -50,11 +53,21 @@ void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
     case 8: copyCut(t.layer, sizeof t.layer, g->value); break;
     case 10: t.place.first.x = valueReal(g); break;
     case 20: t.place.first.y = valueReal(g); break;
-    case 11: if (mtext) t.direction.x = valueReal(g); else t.place.align.x = valueReal(g), t.hasAlign = true; break;
-    case 21: if (mtext) t.direction.y = valueReal(g); else t.place.align.y = valueReal(g), t.hasAlign = true; break;
+    case 11:
+      if (mtext) t.direction.x = valueReal(g), t.hasDirection = true;
+      else t.place.align.x = valueReal(g), t.hasAlign = true;
+      break;
+    case 21:
+      if (mtext) t.direction.y = valueReal(g), t.hasDirection = true;
+      else t.place.align.y = valueReal(g), t.hasAlign = true;
+      break;
     case 40: t.height = valueReal(g); t.hasHeight = true; break;
     case 41: t.factor = valueReal(g); t.hasFactor = true; break;
-    case 50: t.rotation = valueReal(g); break;
+    case 50:
+      if (!mtext) t.rotation = valueReal(g);
+      else if (!t.columns && !t.hasRotation) t.rotation = valueReal(g), t.hasRotation = true;
+      break;
+    case 75: t.columns = mtext; break;
     case 51: t.oblique = valueReal(g); break;
     case 62: t.color = dxfColorMap(g); break;
     case 67: if (!xf->parent) t.attr.paperSpace = static_cast<uint16_t>(valueInt(g)); break;
@@ -194,6 +207,11 @@ int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtex
   t.place.rotation = t.rotation * kPi / 180;
   if (mtext) {
     t.place.align = t.place.first;
+    if (!t.hasDirection && t.hasRotation) {  // an angle of its own plane, in degrees
+      double r = t.rotation * kPi / 180;
+      t.direction = {std::cos(r), std::sin(r)};
+      if (planeMirror) t.direction = mirroredX(t.direction);
+    }
     if (chainMirror) t.direction.y = -t.direction.y;
     double len = std::hypot(t.direction.x, t.direction.y);
     a.direction = len > 0 ? Vector{t.direction.x / len, t.direction.y / len} : Vector{1, 0};
