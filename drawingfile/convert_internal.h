@@ -39,10 +39,10 @@ constexpr size_t kFieldMax = kRkPathSize - 1;  // bytes of a path field
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
 
 inline bool isDxfMode(int mode) { return mode == kModeDxfToPiw || mode == kModeDxfToTvg; }
-// The modes whose pairs need a parameter file.
-inline bool needsParamFile(int mode) {
-  return isDxfMode(mode) || mode == kModePiwToDxf || mode == kModeTvgToDxf;
-}
+// The pairs that need a parameter file: the DXF modes, the exports to DXF
+// (modes 5 and 13), and a symbol bound for DXF, which the export writes as
+// well (mode 17 with a DXF destination).
+bool needsParamFile(int mode, const char* destination);
 
 // ---------------------------------------------------------------- log
 // Sets up the log of one call: on or off, and its path in the temporary

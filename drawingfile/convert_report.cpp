@@ -46,11 +46,22 @@ std::string extensionOf(const char* path) {
   return extension;
 }
 
+// A pair of kinds that no road takes, or one the data mixer's road takes
+// but our stand-in of the mixer does not convert ("here").
 std::string kindsCause(const char* source, const char* destination) {
   std::string from = extensionOf(source), to = extensionOf(destination);
   if (from.empty()) return "the source's name has no extension";
   if (to.empty()) return "the destination's name has no extension";
-  return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
+  std::string cause = "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
+  return sysFileGetConvertMode(source, destination) == kModeRefused ? cause : cause + " here";
+}
+
+// Why a parameter file that opens is not read: its extension, else its content.
+std::string paramCause(const char* found) {
+  std::string extension = extensionOf(found);
+  if (lstrcmpiA(extension.c_str(), "PRW") != 0 && lstrcmpiA(extension.c_str(), "PRX") != 0)
+    return "a parameter file's name ends in .prw or .prx";
+  return "not a conversion-parameter file this system reads";
 }
 
 // The signal numbers of Linux that cancel a run.
@@ -173,7 +184,7 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
       std::string found = paramFileFound(paramFile);
       *file = utf8(found.c_str());
       *cause = readProblem(found.c_str());
-      if (cause->empty()) *cause = "not a conversion-parameter file this system reads";
+      if (cause->empty()) *cause = paramCause(found.c_str());
       break;
     }
     case kConvertNoMixer: *cause = "the data mixer TVornRk.Dll is not available"; break;
