@@ -93,7 +93,8 @@ uint16_t dxfExportPair(const char* source, const char* destination, const char* 
 uint16_t fieldsFit(const ListEntry& entry, int mode) {
   if (entry.source.size() > kFieldMax) return kConvertOpenFailed;
   if (entry.destination.size() > kFieldMax) return kConvertWriteFailed;
-  if (needsParamFile(mode, entry.destination.c_str()) && entry.paramFile.size() > kFieldMax) return kConvertParamFailed;
+  bool params = needsParamFile(mode) || isSymbolToDxf(mode, entry.destination.c_str());
+  if (params && entry.paramFile.size() > kFieldMax) return kConvertParamFailed;
   return kConvertDone;
 }
 
@@ -184,8 +185,7 @@ uint16_t convertList(const char* listPath) {
 
 }  // namespace
 
-bool needsParamFile(int mode, const char* destination) {
-  if (isDxfMode(mode) || mode == kModePiwToDxf || mode == kModeTvgToDxf) return true;
+bool isSymbolToDxf(int mode, const char* destination) {
   return mode == kModeSywToOther && destination && sysFilebCheckFileExt(destination) == kFileKindDxf;
 }
 
@@ -213,7 +213,7 @@ RK_API uint16_t sysFileConvertOne(const char* source, const char* destination, c
     case kModeDxfToPiw:
     case kModeDxfToTvg: return dxfPair(source, destination, paramFile ? paramFile : "", mode);
     case kModeSywToOther:
-      if (needsParamFile(mode, destination)) {
+      if (isSymbolToDxf(mode, destination)) {
         return dxfExportPair(source, destination, paramFile ? paramFile : "", kMixerNative);
       }
       return mixerConvert(source, destination, kMixerNative, mixerLogPath());

@@ -39,10 +39,10 @@ constexpr size_t kFieldMax = kRkPathSize - 1;  // bytes of a path field
 constexpr const char* kCurrentRevision = "T-Vorn Larchet V4.0/W";
 
 inline bool isDxfMode(int mode) { return mode == kModeDxfToPiw || mode == kModeDxfToTvg; }
-// The pairs that need a parameter file: the DXF modes, the exports to DXF
-// (modes 5 and 13), and a symbol bound for DXF, which the export writes as
-// well (mode 17 with a DXF destination).
-bool needsParamFile(int mode, const char* destination);
+// The modes whose pairs need a parameter file.
+inline bool needsParamFile(int mode) {
+  return isDxfMode(mode) || mode == kModePiwToDxf || mode == kModeTvgToDxf;
+}
 
 // ---------------------------------------------------------------- log
 // Sets up the log of one call: on or off, and its path in the temporary
@@ -113,6 +113,9 @@ void reportListLine(const char* listPath, int line, const ListEntry& entry);
 std::string defaultParamFile();
 
 // ---------------------------------------------------------------- roads
+// A symbol bound for DXF (mode 17 with a DXF destination), which the export
+// writes as it writes a drawing: it needs a parameter file as well.
+bool isSymbolToDxf(int mode, const char* destination);
 // One data-mixer call; 9 when the library cannot be loaded, 2 (0 for a
 // source that does not open) without its export, else 1 for a nonzero
 // answer and 0 for zero. `prm`, when given, is handed to a mixer that takes

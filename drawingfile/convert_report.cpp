@@ -46,14 +46,11 @@ std::string extensionOf(const char* path) {
   return extension;
 }
 
-// A pair of kinds that no road takes, or one the data mixer's road takes
-// but our stand-in of the mixer does not convert ("here").
 std::string kindsCause(const char* source, const char* destination) {
   std::string from = extensionOf(source), to = extensionOf(destination);
   if (from.empty()) return "the source's name has no extension";
   if (to.empty()) return "the destination's name has no extension";
-  std::string cause = "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
-  return sysFileGetConvertMode(source, destination) == kModeRefused ? cause : cause + " here";
+  return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
 }
 
 // Why a parameter file that opens is not read: its extension, else its content.
@@ -179,6 +176,8 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
     case kConvertWrongKind:
       *file = utf8(source) + " -> " + utf8(destination);
       *cause = kindsCause(source, destination);
+      // A pair the data mixer's road takes, which its stand-in does not convert.
+      if (sysFileGetConvertMode(source, destination) != kModeRefused) *cause += " here";
       break;
     case kConvertParamFailed: {
       std::string found = paramFileFound(paramFile);

@@ -17,11 +17,10 @@ constexpr int kArguments = 6;  // the program and five arguments
 void sayUsage() {
   for (const char* line : {
            "usage: vantrel SOURCE DESTINATION ADJUSTMENT LOGSWITCH MODE",
-           "Rewrites a DWG or DXF source as the DXF (or, by the destination's extension, DWG) file",
-           "DESTINATION through the DXF engine; Rakfel's DXF import and export start it. ADJUSTMENT above 0",
-           "adjusts text lengths, LOGSWITCH 1 keeps the engine's logs, MODE chooses the engine's settings",
-           "(1 import, 101 import with paper space, -1 export). The destination is the only result: the exit",
-           "code is always 0.",
+           "Rewrites a DWG or DXF source as the DXF file DESTINATION through the DXF engine; Rakfel's DXF",
+           "import and export start it. ADJUSTMENT above 0 adjusts text lengths, LOGSWITCH 1 keeps the",
+           "engine's logs, MODE chooses the engine's settings (1 import, 101 import with paper space, -1",
+           "export). The destination is the only result: the exit code is always 0.",
        })
     rkConsoleSay(line);
 }
