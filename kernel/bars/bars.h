@@ -125,19 +125,19 @@ void sysKrnlShowIconBarWithFrame(int show);
 void sysKrnlEnableIconBar(int enable);
 void sysKrnlUpdateIconBarState();
 // A command started or ended: the buttons showing it are repainted.
-void sysKrnlRepaintIconButton(CommandRecord* command);
+void sysKrnlRedrawIconBarCommand(CommandRecord* command);
 
 // Tool boxes, tool buttons and tool help.
 constexpr UINT kToolBoxSysItem = 0xE000;  // + n: the system-menu item of tool box n
 constexpr int kMaxToolBoxes = 20;
 bool registerToolBoxClasses();
 bool registerToolHelpClass();
-HWND createToolBoxWindow(int n);   // the box's window (made when it has none), null
+HWND sysKrnlCreateToolBoxWindow(int n);  // the box's window (made when it has none), null
 const char* toolBoxExplanation(int n);
 void sysKrnlShowAllToolBoxes(int show);
 void sysKrnlEnableAllToolBoxes(int enable);
 void sysKrnlUpdateToolBoxState();
-void sysKrnlRepaintToolButtons(CommandRecord* command);
+void sysKrnlRedrawToolBoxCommand(CommandRecord* command);
 void sysKrnlInitToolHelp();
 void sysKrnlCloseToolHelp();
 // A mouse move over a tool window (client coordinates of that window).

@@ -113,7 +113,7 @@ bool floating() { return bar().barType == kFloating; }
 
 // ---------------------------------------------------------------- building
 
-void buildIconBar(IconBar& b) {
+void sysKrnlBuildIconBar(IconBar& b) {
   b.buttons.clear();
   std::vector<bool> separators;
   for (RingList* l = sysKrnlRingGetNext(b.root->entries); l; l = l->next) {
@@ -287,7 +287,7 @@ void deleteMarks(IconBar& b) {
 }
 
 // The bar window of the current type (hidden).
-HWND createIconBarWindow() {
+HWND sysKrnlCreateIconBarWindow() {
   IconBar& b = bar();
   HWND frameWindow = sysKrnlGetTopWindow();
   if (!frameWindow) return nullptr;
@@ -730,7 +730,7 @@ bool createIconBarAtFirstShow() {
   IconBar& b = bar();
   if (!b.root) return false;
   if (IsWindow(b.window)) return true;
-  return createIconBarWindow() != nullptr;
+  return sysKrnlCreateIconBarWindow() != nullptr;
 }
 
 int sysKrnlLayoutIconBar(const RECT& area, bool repaint) {
@@ -769,7 +769,7 @@ void sysKrnlUpdateIconBarState() {
   }
 }
 
-void sysKrnlRepaintIconButton(CommandRecord* command) {
+void sysKrnlRedrawIconBarCommand(CommandRecord* command) {
   IconBar& b = bar();
   if (!(kernel().settings.dentedIcon & 1) || !command) return;
   const uint32_t id = sysCmdGetCommandId(command);
@@ -794,7 +794,7 @@ bool sysKrnlInitIconMenu() {
     sysKrnlTermIconMenu();
     return false;
   }
-  buildIconBar(b);
+  sysKrnlBuildIconBar(b);
   return true;
 }
 
@@ -838,7 +838,7 @@ RK_API int sysKrnlSetIconBarMode(int type) {
     DestroyWindow(b.window);
     b.systemMenuSet = false;
     b.visible = visible;
-    if (!createIconBarWindow()) return previous;
+    if (!sysKrnlCreateIconBarWindow()) return previous;
   }
   showWindowNow(false);
   b.visible = visible;

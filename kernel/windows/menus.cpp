@@ -196,10 +196,10 @@ MenuPopupNode* findNodeIn(MenuPopupNode* node, HMENU menu, int depth) {
 
 // ---------------------------------------------------------------- main menu
 
-void termMainMenu();
+void sysKrnlTermMainMenu();
 
-bool initMainMenu() {
-  termMainMenu();
+bool sysKrnlInitMainMenu() {
+  sysKrnlTermMainMenu();
   MainMenu& m = mainMenu();
   m.heap = HeapCreate(0, 0, 0);
   m.root = m.heap ? newMenuPopup(m.heap, nullptr, 0, 0, nullptr) : nullptr;
@@ -221,7 +221,7 @@ bool initMainMenu() {
 }
 
 // The menu bar itself lives with the frame, which destroys it.
-void termMainMenu() {
+void sysKrnlTermMainMenu() {
   MainMenu& m = mainMenu();
   if (m.heap) HeapDestroy(m.heap);
   m = MainMenu();
@@ -443,7 +443,7 @@ void freeMenus() {
   sysKrnlFreeDragMenu();
   sysKrnlTermIconMenu();
   forgetObjectMenu();
-  termMainMenu();
+  sysKrnlTermMainMenu();
   sysKrnlFreeAccelFile();
   sysKrnlTermToolBoxes();
 }
@@ -455,7 +455,7 @@ void freeMenus() {
 // kernel's dialog stack was made at start-up with the dialog heap and
 // lives until shut-down.
 bool sysKrnlLoadDefMenus() {
-  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && initMainMenu() &&
+  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && sysKrnlInitMainMenu() &&
       sysKrnlInitDragMenu() && sysKrnlInitIconMenu()) {
     return true;
   }
