@@ -148,7 +148,7 @@ bool takeFields(HWND dialog) {
 }
 
 // ---------------------------------------------------------------- the gates
-bool checkPassword(const std::string& path) {
+bool sysFilebCheckPassword(const std::string& path) {
   FileListState& s = fileList();
   if (!saveMode()) {
     if (!s.info.password[0]) return true;
@@ -261,7 +261,7 @@ bool accept(HWND dialog) {
       s.info.fileFlags |= kFlagChangeProhibited;
     }
   }
-  return checkPassword(path);
+  return sysFilebCheckPassword(path);
 }
 
 bool sameAttributes(const FilebFileInfo& a, const FilebFileInfo& b) {
@@ -347,7 +347,7 @@ std::string resolveTypedName(const std::string& text, const std::string& folder)
   return path;
 }
 
-bool confirmFile(HWND dialog) {
+bool sysFilebConfirmFile(HWND dialog) {
   FileListState& s = fileList();
   std::string text = fieldText(dialog);
   if (endsInFolderMark(text) || text.find_first_of("*?") != std::string::npos) return true;
@@ -379,7 +379,7 @@ bool confirmFile(HWND dialog) {
   return true;
 }
 
-bool applyFileAttr(HWND dialog) {
+bool sysFilebApplyFileAttr(HWND dialog) {
   std::string name = fieldText(dialog);
   std::string path = joinPath(dialogFolderOf(dialog), name);
   if (name.find_first_of("*?") != std::string::npos || endsInFolderMark(name) || path.size() >= kPathBuffer) {
