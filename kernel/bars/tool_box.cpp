@@ -521,7 +521,11 @@ const char* toolBoxExplanation(int n) {
   return b ? b->node->explain : "";
 }
 
-void sysKrnlShowAllToolBoxes(int show) {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API void sysKrnlShowAllToolBoxes(int show) {
   for (const Box& b : toolBoxes().boxes) {
     if (!IsWindow(b.window)) continue;
     if (!show) {
@@ -533,13 +537,13 @@ void sysKrnlShowAllToolBoxes(int show) {
   }
 }
 
-void sysKrnlEnableAllToolBoxes(int enable) {
+RK_API void sysKrnlEnableAllToolBoxes(int enable) {
   for (const Box& b : toolBoxes().boxes) {
     if (IsWindow(b.window)) EnableWindow(b.window, enable ? TRUE : FALSE);
   }
 }
 
-void sysKrnlUpdateToolBoxState() {
+RK_API void sysKrnlUpdateToolBoxState() {
   if (!kernel().settings.grayIcon) return;
   eachVisibleButton([](HWND button) {
     const bool can = sysKrnlCanStartCommand(static_cast<uint32_t>(GetDlgCtrlID(button)), kExecute, 0) != 0;
@@ -547,7 +551,7 @@ void sysKrnlUpdateToolBoxState() {
   });
 }
 
-void sysKrnlRedrawToolBoxCommand(CommandRecord* command) {
+RK_API void sysKrnlRedrawToolBoxCommand(CommandRecord* command) {
   if (!(kernel().settings.dentedIcon & 4) || !command) return;
   const int id = static_cast<int>(sysCmdGetCommandId(command));
   eachVisibleButton([id](HWND button) {
@@ -555,11 +559,7 @@ void sysKrnlRedrawToolBoxCommand(CommandRecord* command) {
   });
 }
 
-}  // namespace krnl
-
-using namespace krnl;
-
-bool sysKrnlInitToolBoxes() {
+RK_API int sysKrnlInitToolBoxes() {
   sysKrnlTermToolBoxes();
   ToolBoxes& t = toolBoxes();
   t.metrics = chooseMetrics();
@@ -578,7 +578,7 @@ bool sysKrnlInitToolBoxes() {
   return true;
 }
 
-void sysKrnlTermToolBoxes() {
+RK_API void sysKrnlTermToolBoxes() {
   ToolBoxes& t = toolBoxes();
   for (const Box& b : t.boxes) {
     if (IsWindow(b.window)) DestroyWindow(b.window);
