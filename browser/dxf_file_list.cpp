@@ -240,28 +240,6 @@ void relist(HWND dialog, const std::string& folder, bool& navigating) {
   SetDlgItemTextA(dialog, kNameField, old.c_str());
 }
 
-// ---------------------------------------------------------------- the common dialog's record
-void sysFilebFillOpenFileName(HWND owner, LPOFNHOOKPROC hook, const char* templateName, const char* filter,
-                              char* file, char* title, const char* initialFolder, const char* caption, uint16_t mode,
-                              OPENFILENAMEA& record) {
-  std::memset(&record, 0, sizeof record);
-  file[0] = title[0] = '\0';
-  record.lStructSize = sizeof record;
-  record.hwndOwner = owner;
-  record.hInstance = library().instance;
-  record.lpstrFilter = filter;
-  record.nFilterIndex = 1;
-  record.lpstrFile = file;
-  record.nMaxFile = kPathBuffer;
-  record.lpstrFileTitle = title;
-  record.nMaxFileTitle = kPathBuffer;
-  record.lpstrInitialDir = initialFolder;
-  record.lpstrTitle = caption;
-  record.Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | ((mode & 1) ? OFN_FILEMUSTEXIST : 0);
-  record.lpfnHook = hook;
-  record.lpTemplateName = templateName;
-}
-
 bool buildFilter(const char* utf8Description, const char* extension, std::string& out) {
   FilterEntry entry{};
   copyText(entry.description, sizeof entry.description, sjis(utf8Description));
@@ -794,6 +772,29 @@ std::vector<uint8_t> dxfParamFileTemplate() {
 
 using namespace fileb;
 
+// ---------------------------------------------------------------- the common dialog's record
+RK_API void sysFilebFillOpenFileName(HWND owner, LPOFNHOOKPROC hook, const char* templateName, const char* filter,
+                                     char* file, char* title, const char* initialFolder, const char* caption,
+                                     uint16_t mode, OPENFILENAMEA* record) {
+  if (!record || !file || !title) return;
+  std::memset(record, 0, sizeof *record);
+  file[0] = title[0] = '\0';
+  record->lStructSize = sizeof *record;
+  record->hwndOwner = owner;
+  record->hInstance = library().instance;
+  record->lpstrFilter = filter;
+  record->nFilterIndex = 1;
+  record->lpstrFile = file;
+  record->nMaxFile = kPathBuffer;
+  record->lpstrFileTitle = title;
+  record->nMaxFileTitle = kPathBuffer;
+  record->lpstrInitialDir = initialFolder;
+  record->lpstrTitle = caption;
+  record->Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | ((mode & 1) ? OFN_FILEMUSTEXIST : 0);
+  record->lpfnHook = hook;
+  record->lpTemplateName = templateName;
+}
+
 RK_API int filebResolveNameText(const char* text, const char* folder, const char* defaultExtension, size_t size,
                                 char* out, char* shown, size_t shownSize) {
   if (!text || !folder || !out || size == 0) return kNameEditEmpty;
@@ -847,7 +848,7 @@ RK_API int tvsFilebGetDxfFileList(const char* title, char* dxfPath, uint16_t dxf
   char file[kPathBuffer], fileTitle[kPathBuffer];
   OPENFILENAMEA record;
   sysFilebFillOpenFileName(owner, listHook, kListTemplate, filter.c_str(), file, fileTitle, initial, title, mode,
-                           record);
+                           &record);
   BOOL ok = (mode & kDxfListWrite) ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
   leaveList(s);
   sysWndUpdateWindowAll();
@@ -893,7 +894,7 @@ RK_API int sysFilebDxfPrmFileDialog(HWND owner) {
   char file[kPathBuffer], fileTitle[kPathBuffer];
   OPENFILENAMEA record;
   sysFilebFillOpenFileName(owner, prmHook, kPrmTemplate, filter.c_str(), file, fileTitle, initial.c_str(),
-                           sjis("DXF変換パラメータ操作"), 0, record);
+                           sjis("DXF変換パラメータ操作"), 0, &record);
   BOOL ok = GetOpenFileNameA(&record);
   leavePrm(s);
   if (!ok && CommDlgExtendedError() != 0) return 0;
