@@ -24,6 +24,14 @@ class Raster {
   // New size; the overlap is kept, the rest filled.
   void resize(int width, int height, COLORREF fill);
   void fill(COLORREF color);
+  // How a colour is stored (black or white on a monochrome raster).
+  uint32_t stored(COLORREF color) const;
+  // Every pixel, row by row, made now; for a writer that keeps within the
+  // raster and stores colours as stored() gives them.
+  uint32_t* pixels() {
+    made();
+    return pixels_.data();
+  }
   // The pixels of row y (0 <= y < height), 0x00BBGGRR each.
   const uint32_t* row(int y) const {
     made();
@@ -37,7 +45,6 @@ class Raster {
   void made() const {
     if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill_);
   }
-  uint32_t stored(COLORREF color) const;
 
   int width_;
   int height_;
