@@ -90,20 +90,21 @@ void store(EntRecord* e, const Chain<IntNode>& c) { e->ints = c.first, e->intCou
 void store(EntRecord* e, const Chain<PropertyNode>& c) { e->props = c.first, e->propCount = c.count; }
 void store(EntRecord* e, const Chain<ParamDistNode>& c) { e->paramDists = c.first, e->paramDistCount = c.count; }
 
-// Appends to or removes from the entity's chain `of` names, storing it back.
-template <class N, class Of>
-int appendTo(EntRecord* e, Of of, NodePool<N>& pool, N* node) {
+// Changes the entity's chain `of` names by `change`, storing it back.
+template <class N, class Change>
+int changeChain(EntRecord* e, Chain<N> (*of)(const EntRecord*), Change change) {
   Chain<N> c = of(e);
-  int r = appendNode(pool, c, node);
+  int r = change(c);
   store(e, c);
   return r;
 }
-template <class N, class Of>
-int removeFrom(EntRecord* e, Of of, NodePool<N>& pool, N* node) {
-  Chain<N> c = of(e);
-  int r = removeNode(pool, c, node);
-  store(e, c);
-  return r;
+template <class N>
+int appendTo(EntRecord* e, Chain<N> (*of)(const EntRecord*), NodePool<N>& pool, N* node) {
+  return changeChain(e, of, [&](Chain<N>& c) { return appendNode(pool, c, node); });
+}
+template <class N>
+int removeFrom(EntRecord* e, Chain<N> (*of)(const EntRecord*), NodePool<N>& pool, N* node) {
+  return changeChain(e, of, [&](Chain<N>& c) { return removeNode(pool, c, node); });
 }
 
 // The entity's first parameter distance that refers to the ID, or null.

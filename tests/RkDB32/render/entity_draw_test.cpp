@@ -309,6 +309,17 @@ TEST_F(EntityDraw, PointsAreMarksOnScreensOnlyAndUnknownShapesDrawNothing) {
   EXPECT_EQ(r, 1);
 }
 
+// The 9 x 9 picture of what `draw` draws on a bitmap of the square 0..8.
+template <class Draw>
+std::vector<std::string> ninePixelPicture(Draw draw) {
+  HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
+  draw();
+  sysVgdiEndGdiCall();
+  std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
+  sysVgdiDeleteBitmap(bitmap);
+  return rows;
+}
+
 // A memory bitmap passes by the figures that lie on one of its pixels:
 // drawn as entities, figures about a pixel's size anywhere on a small
 // bitmap set exactly the pixels their primitives set when drawn in full.
@@ -318,14 +329,6 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
   auto size = [&] { return std::pow(10.0, exponent(random)); };
   auto onCircle = [](Vector c, double r, double angle) {
     return Vector{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
-  };
-  auto picture = [&](auto draw) {
-    HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
-    draw();
-    sysVgdiEndGdiCall();
-    std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
-    sysVgdiDeleteBitmap(bitmap);
-    return rows;
   };
   int inked = 0;
   for (int i = 0; i < 2000; ++i) {
@@ -371,8 +374,8 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
       }
     }
     EntRecord* e = last();
-    std::vector<std::string> asEntity = picture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
-    std::vector<std::string> asPrimitive = picture([&] {
+    std::vector<std::string> asEntity = ninePixelPicture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+    std::vector<std::string> asPrimitive = ninePixelPicture([&] {
       sysVgdiSetPen(3, lineType);
       primitive();
     });
@@ -394,14 +397,6 @@ TEST_F(EntityDraw, TextsAboutAPixelOnABitmapSetWhatTheirOutlinesSet) {
   std::mt19937 random(64);
   std::uniform_real_distribution<double> place(0.5, 7.5), turn(0.0, 2 * M_PI), unit(0.0, 1.0), exponent(-2.5, 0.3);
   std::uniform_int_distribution<int> letters(1, 9), reference(1, 9);
-  auto picture = [&](auto draw) {
-    HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
-    draw();
-    sysVgdiEndGdiCall();
-    std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
-    sysVgdiDeleteBitmap(bitmap);
-    return rows;
-  };
   auto rowsInked = [](const std::vector<std::string>& rows) {
     return std::count_if(rows.begin(), rows.end(),
                          [](const std::string& row) { return row.find_first_not_of('.') != std::string::npos; });
@@ -429,8 +424,8 @@ TEST_F(EntityDraw, TextsAboutAPixelOnABitmapSetWhatTheirOutlinesSet) {
     AtexParam p{{place(random), place(random)}, a};
     ASSERT_EQ(tvsDbPutAtex(id, &p, &attr), id);
     EntRecord* e = last();
-    std::vector<std::string> asEntity = picture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
-    std::vector<std::string> sideBySide = picture([&] {
+    std::vector<std::string> asEntity = ninePixelPicture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+    std::vector<std::string> sideBySide = ninePixelPicture([&] {
       StrAttr stored{};
       ASSERT_EQ(sysDbGetStrAttr(e, &stored), 1);
       double blockH = 0, blockW = 0, headroom = 0;
