@@ -175,7 +175,10 @@ void mendMirroredText(TextRead& t) {
 
 // The text attributes of a read text, laid out: 1 (a) holds the text), 0
 // when the layout or the memory failed. `shift` moves the text's points first.
-int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtext, const DbCtrl* db, Vector shift) {
+// A TEXT laid out `inPlace` keeps its text in t's own buffer (its codes only
+// shorten it there), which a) then borrows; otherwise a) holds a copy of its own.
+int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtext, const DbCtrl* db, Vector shift,
+           bool inPlace = false) {
   static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
   a = StrAttr{};
   a.font = db->defaults.text.font;
@@ -222,6 +225,11 @@ int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtex
   }
   t.place.first = {t.place.first.x + shift.x, t.place.first.y + shift.y};
   t.place.align = {t.place.align.x + shift.x, t.place.align.y + shift.y};
+  if (inPlace && !mtext) {
+    a.text = t.text;
+    a.textLength = static_cast<uint16_t>(std::strlen(t.text) + 1);
+    return dxfLayoutText(&a, &t.place, xf, prm) ? 1 : 0;
+  }
   if (!dxfSetTextString(&a, t.text)) return 0;
   int laid = mtext ? dxfLayoutMtext(&a, &t.place, xf, prm, db->environment.pScale.factor)
                    : dxfLayoutText(&a, &t.place, xf, prm);
@@ -253,13 +261,13 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
   if (!dxfSpaceFilter(prm, &t.attr)) return 1;
   StrAttr a{};
-  int ok = layOut(t, a, xf, prm, mtext, db, {0, 0});
+  int ok = layOut(t, a, xf, prm, mtext, db, {0, 0}, true);
   if (ok && a.text && a.text[0]) {
     Attr attr{};
     dxfMakeAttr(&t.attr, &attr, prm);
     ok = putText(id, attr, xf, t.place, a);
   }
-  if (a.text) sysKrnlGlobalFreePtr(a.text);
+  if (a.text && a.text != t.text) sysKrnlGlobalFreePtr(a.text);
   return ok;
 }
 
