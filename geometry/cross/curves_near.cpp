@@ -118,7 +118,7 @@ int tangentIteration(const FigRec* figs[2], const FigEllipse es[2], Vector* near
 
 int crossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near) {
   FigEllipse es[2];
-  if (!figEllipse(f1, &es[0]) || !figEllipse(f2, &es[1])) return 0;
+  if (!fgclcFigEllipse(f1, &es[0]) || !fgclcFigEllipse(f2, &es[1])) return 0;
   const FigRec* figs[2] = {&f1, &f2};
   Vector found{};
   bool decided = false;

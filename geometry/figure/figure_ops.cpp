@@ -37,7 +37,7 @@ EarcParam ellipseAsEarc(const OvalParam& oval) {
   return e;
 }
 
-bool figEllipse(const FigRec& fig, FigEllipse* out) {
+bool fgclcFigEllipse(const FigRec& fig, FigEllipse* out) {
   FigEllipse e{};
   switch (fig.kind) {
     case kEntCirc:
@@ -76,7 +76,7 @@ bool figEllipse(const FigRec& fig, FigEllipse* out) {
 
 bool usableFigure(const FigRec& fig) {
   FigEllipse e;
-  return fig.kind == kEntLine || figEllipse(fig, &e);
+  return fig.kind == kEntLine || fgclcFigEllipse(fig, &e);
 }
 
 bool finiteFigure(const FigRec& fig) {

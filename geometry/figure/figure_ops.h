@@ -64,7 +64,7 @@ struct FigEllipse {
 
 // The ellipse parameters of a figure of kind 3 to 6; false for other kinds
 // and for radii the kernel cannot compute with.
-bool figEllipse(const FigRec& fig, FigEllipse* out);
+bool fgclcFigEllipse(const FigRec& fig, FigEllipse* out);
 
 // A figure the kernel computes with: kind 1 or 3 to 6, radii positive.
 bool usableFigure(const FigRec& fig);
