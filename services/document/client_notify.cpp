@@ -30,7 +30,7 @@ HWND activateDrawingWindow(DrawingId id) {
 }
 
 // The embedded-object entity whose object node names the object.
-EntRecord* findObjectEntity(DbCtrl* db, const ClntObj* object) {
+EntRecord* oleFindObjectEntity(DbCtrl* db, const ClntObj* object) {
   FindHndl walk;
   EntityHndl h;
   for (int more = tvsEnthGetFirst(db->id, &walk, &h); more; more = tvsEnthGetNext(&walk, &h)) {
@@ -51,12 +51,12 @@ void objectClosed(ClntObj* object, DbCtrl* db) {
   if (HWND first = tvsDbGetFirstWindow(db->id)) tvsWndSetActiveWindow(viewWindow(first));
   sysKrnlSetRibbonAttrDB(db->id);
   object->closed = 0;
-  if (EntRecord* entity = findObjectEntity(db, object)) sysDbDrawEnt(db, entity);
+  if (EntRecord* entity = oleFindObjectEntity(db, object)) sysDbDrawEnt(db, entity);
 }
 
 }  // namespace
 
-int clientCallback(ClntObj* object, int code, void*) {
+int oleClientCallback(ClntObj* object, int code, void*) {
   Document* owner = sysOleGetOwnerDocFromClntObj(object);
   if (!owner || !owner->dbCtrl || code < kChanged || code > kReleased) return 0;
   switch (code) {

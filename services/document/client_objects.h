@@ -16,14 +16,14 @@ void freeClientTables();
 void resetClientList(ClientList& list, Document* owner);
 // Asks the (absent) object library to release every object and waits for
 // the releases; the objects stay in the list.
-void releaseClients(ClientList& list);
+void oleReleaseClients(ClientList& list);
 // Deletes every object of the list (their atoms with them).
 void deleteClients(ClientList& list);
 // Unlinks and frees one object of the list; 1, 0 when it is not there.
-int deleteClient(ClientList& list, ClntObj* object);
+int oleDeleteClient(ClientList& list, ClntObj* object);
 // The one slot of the client method table: the object library's
 // notification of an object (0 changed, 1 saved, 2 closed, 3 path
 // changed, 4 query paint, 5 released).
-int clientCallback(ClntObj* object, int code, void* libraryObject);
+int oleClientCallback(ClntObj* object, int code, void* libraryObject);
 
 }  // namespace ole
