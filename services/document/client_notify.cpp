@@ -51,6 +51,15 @@ void objectClosed(ClntObj* object, DbCtrl* db) {
   if (HWND first = tvsDbGetFirstWindow(db->id)) tvsWndSetActiveWindow(viewWindow(first));
   sysKrnlSetRibbonAttrDB(db->id);
   object->closed = 0;
+}
+
+// What follows a changed, saved, closed or renamed object: a closed one's
+// entity is drawn again; the others need nothing more (a pasted object is
+// gone by then).
+void oleClientNotified(ClientList& list, ClntObj* object, int code) {
+  if (code != kClosed) return;
+  DbCtrl* db = list.owner ? list.owner->dbCtrl : nullptr;
+  if (!db) return;
   if (EntRecord* entity = oleFindObjectEntity(db, object)) sysDbDrawEnt(db, entity);
 }
 
@@ -62,8 +71,14 @@ int oleClientCallback(ClntObj* object, int code, void*) {
   switch (code) {
     case kChanged:
     case kSaved:
-    case kPathChanged: pasteWaitingData(object, owner->dbCtrl->id); return 0;
-    case kClosed: objectClosed(object, owner->dbCtrl); return 0;
+    case kPathChanged:
+      pasteWaitingData(object, owner->dbCtrl->id);
+      oleClientNotified(owner->clients, object, code);
+      return 0;
+    case kClosed:
+      objectClosed(object, owner->dbCtrl);
+      oleClientNotified(owner->clients, object, code);
+      return 0;
     case kQueryPaint: return 1;
     case kReleased:
       object->released = 1;

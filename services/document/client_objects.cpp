@@ -191,30 +191,6 @@ void resetClientList(ClientList& list, Document* owner) {
   list.stream.file = -1;
 }
 
-// Waits on the thread's messages while releases are pending; true when it
-// had to wait at least once.
-bool oleWaitMessages(ClientList& list) {
-  bool waited = false;
-  while (list.pendingReleases != 0) {
-    MSG m;
-    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (WaitMessage() == FALSE) break;  // no message can ever come
-      waited = true;
-      continue;
-    }
-    if (!sysKrnlTranslateMessage(&m)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
-  return waited;
-}
-
-void oleReleaseClients(ClientList& list) {
-  list.pendingReleases = 0;  // there is no object library to ask
-  oleWaitMessages(list);
-}
-
 void deleteClients(ClientList& list) {
   while (ClntObj* object = list.first) {
     list.first = object->next;
