@@ -63,6 +63,10 @@ void appendField(char* field, size_t size, const char* text) {
 
 bool empty(const char* text) { return !text || !*text; }
 
+// Makes the style the current one: the cell and range names of the
+// conversations made from now on follow it.
+void ddeSetCellStyle(uint32_t style) { state().defaults.cellStyle = style; }
+
 }  // namespace
 
 int appRowOf(const char* name) {
@@ -83,7 +87,7 @@ int ddeSelectApp(const char* name, bool takeStartCommand) {
   if (row < 0) return -1;
   const DdeAppEntry& app = state().apps[row];
   d.row = row;
-  d.cellStyle = app.cellStyle;
+  ddeSetCellStyle(app.cellStyle);
   if (!takeStartCommand) return row;
   if (app.flags & kAppFound) {
     copyField(d.command, sizeof d.command, app.startCommand);

@@ -29,6 +29,13 @@ struct DdeCallbackBlock {
   UINT type;
 };
 
+// The System topic's handler: a request is answered with its item's text,
+// an execute string runs its commands.
+HDDEDATA ddeSystemTopic(const DdeCallbackBlock& block) {
+  if (block.type == XTYP_REQUEST) return systemRequest(block.item, block.format);
+  return ddeExecuteCommands(block.data);
+}
+
 HDDEDATA ddeServerCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1, HSZ hsz2, HDDEDATA data,
                            ULONG_PTR data1, ULONG_PTR data2) {
   DdeCallbackBlock block{data1, data2, data, hsz1, hsz2, conversation, format, type};
@@ -40,8 +47,8 @@ HDDEDATA ddeServerCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1,
     case XTYP_CONNECT:
       return reinterpret_cast<HDDEDATA>(
           static_cast<uintptr_t>(DdeCmpStringHandles(block.item, s.service) == 0 ? TRUE : FALSE));
-    case XTYP_REQUEST: return systemRequest(block.item, block.format);
-    case XTYP_EXECUTE: return ddeExecuteCommands(block.data);
+    case XTYP_REQUEST:
+    case XTYP_EXECUTE: return ddeSystemTopic(block);
     default: return nullptr;
   }
 }

@@ -207,6 +207,20 @@ Document* oleCreateUntitledDocument(bool hidden) {
   return d;
 }
 
+// A work document: a work drawing with one window that stays hidden and
+// untitled (a failure to make it is ignored), not modified; null on
+// failure, the document then discarded.
+Document* oleCreateWorkDocument() {
+  Document* d = oleCreateDocument(kWorkKind);
+  if (!d) return nullptr;
+  oleCreateDocWindow(d, false, nullptr, true);
+  if (!clearModified(d)) {
+    oleDiscardDocument(d);
+    return nullptr;
+  }
+  return d;
+}
+
 // True when the file opens read-only with others denied writing.
 bool fileOpens(const char* path) {
   int32_t file = OpenFile32(path, OF_SHARE_DENY_WRITE);
@@ -261,15 +275,7 @@ RK_API int sysOleDocumentSafetyLoad(const char* path, DocIoInfo* info) {
   return sysOleSafetyLoadDocument(path, info) ? 1 : 0;
 }
 
-// The work drawing's one window stays hidden and untitled; a failure to
-// make it is ignored.
 RK_API DrawingId sysOleWorkDocumentCreate(void) {
-  Document* d = oleCreateDocument(kWorkKind);
-  if (!d) return 0;
-  oleCreateDocWindow(d, false, nullptr, true);
-  if (!clearModified(d)) {
-    oleDiscardDocument(d);
-    return 0;
-  }
-  return drawingOf(d);
+  Document* d = oleCreateWorkDocument();
+  return d ? drawingOf(d) : 0;
 }
