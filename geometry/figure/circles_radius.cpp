@@ -39,7 +39,7 @@ Vector bestOf(const Vector* c, int n, double r, const Vector& pick1, const Vecto
 }
 
 bool fgclcRadiusTouchLines(const LineParam& l1, const LineParam& l2, const Vector& pick1, const Vector& pick2, double r,
-                Vector* centre) {
+                           Vector* centre) {
   Vector d1 = sub(l1.end, l1.start), d2 = sub(l2.end, l2.start);
   double n1 = rkvec::length(d1), n2 = rkvec::length(d2);
   if (n1 < kRkZeroTol || n2 < kRkZeroTol) return false;
@@ -59,7 +59,7 @@ bool fgclcRadiusTouchLines(const LineParam& l1, const LineParam& l2, const Vecto
 }
 
 bool fgclcRadiusTouchLineCircle(const LineParam& line, const Vector& o, double rc, const Vector& linePick,
-                     const Vector& circlePick, double r, Vector* centre) {
+                                const Vector& circlePick, double r, Vector* centre) {
   Vector t;
   double dl = tvsVclcPerLin(&line.start, &line.end, &o, &t);
   if (std::fabs(dl - rc) < kRkGeomTol) {  // the line touches the circle at t
@@ -96,7 +96,7 @@ double offsetSide(const FigRec& fig, const Vector& o, double rc, const Vector& g
 }
 
 bool fgclcRadiusTouchCircles(const FigRec& a, const FigRec& b, const Vector& pickA, const Vector& pickB, double r,
-                  Vector* centre) {
+                             Vector* centre) {
   Vector oa, ob;
   double ra, rb;
   if (!circleOf(a, &oa, &ra) || !circleOf(b, &ob, &rb)) return false;

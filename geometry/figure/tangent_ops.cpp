@@ -38,7 +38,7 @@ bool centreOf(const FigRec& fig, Vector* centre) {
 }  // namespace
 
 bool fgclcTangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick, bool onFigureAllowed,
-                      Vector* start, Vector* end) {
+                           Vector* start, Vector* end) {
   *start = point;
   if (!usableFigure(fig)) return false;
   if (fig.kind == kEntLine) {
@@ -75,7 +75,7 @@ bool fgclcTangentFromPoint(const Vector& point, const FigRec& fig, const Vector&
 }
 
 bool fgclcTangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed, Vector* start,
-                   Vector* end) {
+                        Vector* end) {
   if (!usableFigure(fig1) || !usableFigure(fig2)) return false;
   const FigRec f1 = fig1, f2 = fig2;  // private copies
   Vector t1, t2;

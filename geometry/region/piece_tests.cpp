@@ -194,7 +194,7 @@ RK_API int sysPopinChkOnEdge(uint16_t kind, const Vector* piece, const SubEnt* o
 namespace rkregion {
 
 bool popinPieceInside(uint16_t kind, const Vector* piece, const SubGeom& g, uint16_t m, const SubEnt* outline,
-                 bool frameMode) {
+                      bool frameMode) {
   Vector mid;
   if (!middleOf(kind, piece, g, &mid)) return false;
   if (!frameMode) return insideBoth(mid, m, outline);
