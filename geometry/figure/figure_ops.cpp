@@ -16,7 +16,7 @@ namespace {
 constexpr double kLargeAngle = 1e6;
 }  // namespace
 
-ArcParam circleAsArc(const Vector& centre, double radius) {
+ArcParam CircleAsArc(const Vector& centre, double radius) {
   ArcParam a{};
   a.centre = centre;
   a.start = a.end = {centre.x + radius, centre.y};
@@ -25,7 +25,7 @@ ArcParam circleAsArc(const Vector& centre, double radius) {
   return a;
 }
 
-EarcParam ellipseAsEarc(const OvalParam& oval) {
+EarcParam EllipseAsEarc(const OvalParam& oval) {
   EarcParam e{};
   e.centre = oval.centre;
   e.start = e.end = {oval.centre.x + oval.longRadius * std::cos(oval.axisAngle),
@@ -151,7 +151,7 @@ bool pickExtreme(const FigRec& fig, const Vector& q, const Vector& pick, Vector*
   return true;
 }
 
-double normaliseAxisAngle(double angle) {
+double NormaliseAxisAngle(double angle) {
   if (!std::isfinite(angle)) return angle;
   if (std::fabs(angle) > kLargeAngle) angle = std::fmod(angle, kRkTwoPi);
   while (angle < -kRkHalfPi || angle > kRkHalfPi) {

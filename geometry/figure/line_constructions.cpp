@@ -124,7 +124,7 @@ RK_API int tvsFgclcLineTAn(const FigRec* fig, double angle, double length, const
   if (!fig || !pick || !start || !end) return 0;
   rkgeo::FigEllipse e;
   if (!rkgeo::fgclcFigEllipse(*fig, &e)) return 0;  // lines and other kinds
-  e.angle = rkgeo::normaliseAxisAngle(e.angle);
+  e.angle = rkgeo::NormaliseAxisAngle(e.angle);
   Vector p1, p2;
   frameTangent(angle - e.angle, e.r1, e.r2, length, rkgeo::toFrame(e, *pick), &p1, &p2);
   *start = rkgeo::fromFrame(e, p1);
