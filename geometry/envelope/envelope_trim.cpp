@@ -106,7 +106,7 @@ void trimOne(Run& r, const EntityHndl& l) {
 
 }  // namespace
 
-int trimAtCrossings(Run& r) {
+int envTrimAtCrossings(Run& r) {
   Walk w(r.workId);
   EntityHndl l{};
   for (bool ok = w.first(&l); ok; ok = w.next(&l)) {
@@ -119,7 +119,7 @@ int trimAtCrossings(Run& r) {
   return 1;
 }
 
-int copyBack(Run& r) {
+int envCopyBack(Run& r) {
   int copied = 0;
   Walk w(r.workId);
   EntityHndl h{};
