@@ -75,7 +75,9 @@ struct PoolBlockDir {
 // The nodes of the store are packed: a drawing holds millions of them, and
 // padding every pointer and double to its alignment would cost a third of
 // their memory. Their fields are read and written in place, never through
-// a pointer or reference to a field.
+// a pointer or reference to a field: a field handed to a function that takes
+// a reference (std::min, a container's insert, a box test) goes as a copy,
+// `+e->id` or `ExtBox(e->box)`.
 struct [[gnu::packed]] PointNode {
   PointNode* next;
   double x;

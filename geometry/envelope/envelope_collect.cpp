@@ -38,7 +38,7 @@ bool inRegion(const Run& r, const EntityHndl& h) {
   if (!lineEnds(h.ent, &s, &e)) return false;
   if (r.edges() != 1 && (inRegionSpan(r, s) || inRegionSpan(r, e))) return true;
   for (const ExtBox& b : r.edgeBoxes) {
-    if (boxesMeet(h.ent->box, b, kBoxMargin)) return true;
+    if (boxesMeet(ExtBox(h.ent->box), b, kBoxMargin)) return true;
   }
   return false;
 }

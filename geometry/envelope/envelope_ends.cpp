@@ -114,7 +114,7 @@ int envMakeEndFlags(Run& r) {
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
     if (!r.pump()) return 0;
-    ids.push_back(h.ent->id);
+    ids.push_back(+h.ent->id);
   }
   if (ids.empty() || ids.size() >= kEndFlagLimit) {
     r.failed = true;

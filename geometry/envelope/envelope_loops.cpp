@@ -92,7 +92,7 @@ Cut cutLine(const Run& r, const EntityHndl& h, const std::vector<SubEnt>& loop, 
   sysPopinGetPopData(&h, &count, points, &geom);
   if (count == 0 && h.ent->kind != kEntCirc && h.ent->kind != kEntOval) return Cut::kUnchanged;
   for (size_t i = 0; i < loop.size(); ++i) {
-    if (!boxesMeet(boxes[i], h.ent->box, kBoxMargin)) continue;
+    if (!boxesMeet(boxes[i], ExtBox(h.ent->box), kBoxMargin)) continue;
     Vector found[4];
     uint16_t n = sysPopinGetCrossPnt(h.ent->kind, &loop[i], &geom, found);
     if (count + n > kRkPopPoints) return Cut::kUnchanged;  // too many crossings: left as it is

@@ -95,7 +95,7 @@ void markAllInWork(const Run& r) {
 }
 
 EndFlags* flagsOf(Run& r, const EntRecord* e) {
-  auto it = r.flags.find(e->id);
+  auto it = r.flags.find(+e->id);
   return it == r.flags.end() ? nullptr : &it->second;
 }
 

@@ -126,7 +126,7 @@ int envCopyBack(Run& r) {
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
     EntityHndl copy{};
     if (!tvsEnthDupHndl(&h, r.id, &copy, kCopyAtEnd)) return 0;
-    r.copiedBack.push_back(copy.ent->id);
+    r.copiedBack.push_back(+copy.ent->id);
     tvsEnthDraw(&copy);
     if (!tvsEnthAddToDisplayList(&copy)) return 0;
     sysEnthDelEnt(&h);
