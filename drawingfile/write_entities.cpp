@@ -191,7 +191,7 @@ void collectParamIds(SaveContext& c) {
   c.paramIds.clear();
   DbCtrl* db = c.db;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
-    if (isParamDimension(e) && !skipped(c, e)) c.paramIds.insert(e->id);
+    if (isParamDimension(e) && !skipped(c, e)) c.paramIds.insert(+e->id);
     if (e == db->entities.lastUsed) break;
   }
 }

@@ -428,7 +428,8 @@ int dxfWriteDimensionEntity(const DimEntity& d, const DxfCvPrm* prm, const DxfEn
   if ((d.reals & 1) && !put<" 40\r\n%f\r\n">(t, d.values[0])) return 0;
   if ((d.mask & 0x0C) && !putPoint(1)) return 0;
   if (!put<"  70\r\n%d\r\n">(t, d.type)) return 0;
-  if (d.text && std::strcmp(d.text, "<>") != 0 && !put<"  1\r\n%s\r\n">(t, d.text)) return 0;
+  std::string keep;
+  if (d.text && std::strcmp(d.text, "<>") != 0 && !put<"  1\r\n%s\r\n">(t, textValue(d.text, keep))) return 0;
   for (int i = 2; i < 6; i++) {
     if ((d.mask & (0x3u << (2 * i))) && !putPoint(i)) return 0;
   }

@@ -117,6 +117,7 @@ int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   holder.kind = kEntLtex;
   holder.ltex.text = text;
   sysDbFreeStrData(&holder);
+  std::string keep;
   return putText(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n") &&
          put<"  8\r\n%s\r\n100\r\nAcDbLeader\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) &&
          putText(t, "   3\r\nSTANDARD\r\n  73\r\n0\r\n  75\r\n0\r\n76\r\n3\r\n") &&
@@ -131,7 +132,7 @@ int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
              height) &&
          put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n">(t, knee.x + 2 * dir, knee.y,
              right ? "   7" : "   9") &&
-         put<" 1\r\n%s\r\n 7\r\nSTANDARD\r\n">(t, body.c_str());
+         put<" 1\r\n%s\r\n 7\r\nSTANDARD\r\n">(t, textValue(body.c_str(), keep));
 }
 
 }  // namespace

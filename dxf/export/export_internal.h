@@ -130,6 +130,18 @@ inline bool plainArg(T) {
   return true;
 }
 std::string caretForm(const char* text);  // each such byte as "^" and the byte + 64
+// A text value (what a reader shows, not a name) in caret form, its own
+// carets as "^ " as DXF writes them, so that no reader takes "^" and the
+// byte after it for a control byte; double-byte characters kept whole.
+std::string caretText(const char* text);
+// `text` as a text value is written: itself when it holds no caret (put()
+// gives a line-ending byte its caret form), else its caret form kept in
+// `keep`, so that a text without one costs no copy.
+inline const char* textValue(const char* text, std::string& keep) {
+  if (!std::strchr(text, '^')) return text;
+  keep = caretText(text);
+  return keep.c_str();
+}
 template <class T>
 inline T caretArg(T v, std::deque<std::string>&) {
   return v;

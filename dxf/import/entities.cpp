@@ -18,6 +18,7 @@
 #include "entity_put.h"
 #include "extrusion.h"
 #include "import_internal.h"
+#include "meshes.h"
 
 namespace {
 
@@ -213,7 +214,8 @@ struct Vertex {
 
 // The POLYLINE kinds whose vertices are world points (3D polyline, mesh,
 // polyface mesh); the others lie in the entity's own plane.
-constexpr long kWorldPolyline = 8 | 16 | 64;
+constexpr long kPolygonMesh = 16, kPolyfaceMesh = 64;
+constexpr long kWorldPolyline = 8 | kPolygonMesh | kPolyfaceMesh;
 
 // Whether two of the points lie apart.
 bool twoApart(const Vector* p, size_t n) {
@@ -226,11 +228,17 @@ int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   bool closed = (e.g.flags70 & 1) != 0;
+  bool mesh = (e.g.flags70 & (kPolygonMesh | kPolyfaceMesh)) != 0;
   std::vector<Vertex> vertices;
+  std::vector<MeshVertex> meshVertices;  // a mesh's vertices are no path
   while (dxfGroupIs(cur, 0, "VERTEX")) {
     Entity v;
     v.layerName[0] = 0;
     if (!readFrame(file, cur, xf, v)) return 0;
+    if (mesh) {
+      meshVertices.push_back({v.g.p[0], v.g.flags70, {v.g.v71, v.g.v72, v.g.v73, v.g.v74}});
+      continue;
+    }
     if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) continue;
     vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
   }
@@ -240,6 +248,11 @@ int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
     if (!readFrame(file, cur, xf, seqend)) return 0;
   }
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  if (e.g.flags70 & kPolyfaceMesh) return putPolyfaceMesh(id, attrOf(e, prm), xf, meshVertices);
+  if (mesh) {
+    MeshGrid grid{e.g.flags70, e.g.v71, e.g.v72, e.g.v73, e.g.v74};
+    return putPolygonMesh(id, attrOf(e, prm), xf, grid, meshVertices, prm->inSplineFrameSwitch != 0);
+  }
   std::vector<Vector> at;
   for (const Vertex& v : vertices) at.push_back(v.p);
   if (!twoApart(at.data(), at.size())) {

@@ -52,7 +52,10 @@ namespace rk::dxfimport {
 
 Vector cellOffset(const DxfXform* t, int column, int row) {
   double x = column * t->columnSpacing, y = row * t->rowSpacing;
-  double c = std::cos(t->rotation), s = std::sin(t->rotation);
+  // An unturned transform (nearly every one) needs no sine and cosine:
+  // those of +0 are exactly 0 and 1.
+  bool unturned = t->rotation == 0.0 && !std::signbit(t->rotation);
+  double c = unturned ? 1.0 : std::cos(t->rotation), s = unturned ? 0.0 : std::sin(t->rotation);
   return {x * c - y * s, x * s + y * c};
 }
 

@@ -668,7 +668,7 @@ RK_API int dxfBuildDimensionText(DrawingId id, StrAttr* dimText, uint8_t* decima
         dxfPlaceDimensionText(id, dim->type, *decimals, dimText, value, items, 1, textPoint);
         if (!dxfSetTextString(dimText, first.attr.text ? first.attr.text : "")) return 0;
         uint16_t single = 0, dbl = 0;
-        dxfConvertMtextCodes(&dimText->text, &single, &dbl);
+        convertMtextCodesAgain(&dimText->text, &single, &dbl);
         if (dimText->text) dimText->textLength = static_cast<uint16_t>(std::strlen(dimText->text) + 1);
         takeSizes(dimText, first.attr, true);
       }
