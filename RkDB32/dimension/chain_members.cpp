@@ -194,7 +194,7 @@ bool setPointNode(EntRecord* e, uint16_t n, const Vector& v) {
   return true;
 }
 
-int classify(const Vector& position, const EntityHndl& h) {
+int dimnClassifyPosition(const Vector& position, const EntityHndl& h) {
   Vector P3{}, P4{}, F{};
   if (!getPoint(h, kCodeJudge3, &P3) || !getPoint(h, kCodeJudge4, &P4)) return kUnreadable;
   Vector d = tvsVclcSubVec(&P4, &P3);
@@ -337,7 +337,7 @@ struct StackPlan {
 bool planStack(const Call& c, const Vector& position, bool insert, StackPlan* p) {
   EntityHndl next{};
   bool hasNext = dimnChainNext(c.h, &next);
-  int cls = classify(position, c.h);
+  int cls = dimnClassifyPosition(position, c.h);
   if (cls == kUnreadable || cls == kOnEnd) return false;
   if (cls == kInside) {
     p->split = true;
@@ -417,7 +417,7 @@ bool appendStackMember(Journal& j, const Call& c, const Vector& position, Entity
 }
 
 // ---------------------------------------------------------------- series append
-bool appendMouldCopy(Journal& j, const Call& c, const Vector& position, EntityHndl* out) {
+bool dimnAppendMoldCopy(Journal& j, const Call& c, const Vector& position, EntityHndl* out) {
   if (!j.copy(c.h, kCopyPlain, &out[0]) || !adjust(out[0], kAdjKeepText | kAdjNoLeader, c.style) ||
       !rebuildPoint(out[0], kCodeSecond, position) || !dimnRefreshScaledText(out[0], kMould, c.style) ||
       !tvsEnthGeoUpdate(&out[0]) || !showCopy(out[0]))
@@ -430,7 +430,7 @@ bool appendSeriesMember(Journal& j, const Call& c, const Vector& position, Entit
   EntityHndl next{};
   uint8_t nextCode = 0;
   bool hasNext = dimnChainNext(c.h, &next) && codeIs(next, &nextCode) && nextCode != kLevelStart;
-  int cls = classify(position, c.h);
+  int cls = dimnClassifyPosition(position, c.h);
   if (cls == kUnreadable || cls == kOnEnd) return false;
   bool split = cls == kInside;
   if (!split && hasNext) return false;
@@ -583,7 +583,7 @@ RK_API int sysEnthAppendDimnConnect(Vector position, const EntityHndl* h, Entity
   if (!h || !out) return 0;
   Call c{*h, {}, 0, 0};
   if (!begin(h, &c) || (c.K > 4 && c.K != kMould)) return 0;
-  if (c.K == kMould) return journalled(h, [&](Journal& j) { return appendMouldCopy(j, c, position, out); });
+  if (c.K == kMould) return journalled(h, [&](Journal& j) { return dimnAppendMoldCopy(j, c, position, out); });
   return journalled(h, [&](Journal& j) { return appendSeriesMember(j, c, position, out); });
 }
 
