@@ -30,16 +30,16 @@ constexpr uint8_t kDupAll = 15;
 constexpr uint8_t kJoinCopy = 1;  // chain repair of a copy made into another drawing
 
 bool writeSymbolSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
-  if (!writeRevision(w, c, dir)) return false;
+  if (!sysFileWriteRevision(w, c, dir)) return false;
   if (!(c.io->saveFlags & kSavePreview)) return false;  // a symbol file needs its sections
   uint32_t start = w.position();
-  if (writePreview(w, c, c.db) >= 0) {
+  if (sysFileWritePreview(w, c, c.db) >= 0) {
     dir.push_back({kSecPreview, w.position() - start});
   } else if (!w.ok() || !w.seekTo(start)) {
     return false;  // a failed preview is left out
   }
   start = w.position();
-  if (!writeInfoSection(w, c)) return false;
+  if (!sysFileWriteInfoSection(w, c)) return false;
   dir.push_back({kSecInfo, w.position() - start});
   int64_t entities = writeEntitySection(w, c);
   if (entities < 0) return false;
