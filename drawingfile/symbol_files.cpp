@@ -70,7 +70,7 @@ bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntSh
 void refreshBoxes(DbCtrl* db) {
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     if (!(e->flags & kEntFlagErased)) {
-      EntityHndl h = rkEntityHandle(db, e);
+      EntityHndl h = enthMakeHandle(db, e);
       tvsEnthGeoUpdate(&h);
     }
     if (e == db->entities.lastUsed) break;
@@ -87,7 +87,7 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
     if (e->kind == kEntSymb) symbolSelected = (e->flags & kEntFlagSelected) != 0;
     bool wanted = !forSymbol || !keptOutOfSymbols(e->kind);
     if (wanted && (e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
-      EntityHndl from = rkEntityHandle(db, e);
+      EntityHndl from = enthMakeHandle(db, e);
       EntityHndl out{};
       if (!tvsEnthDupHndl(&from, work->id, &out, kDupAll) || !out.ent) return false;
       EntRecord* copy = out.ent;

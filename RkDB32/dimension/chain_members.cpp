@@ -283,7 +283,7 @@ std::vector<EntityHndl> liveRun(const EntityHndl& first, const EntityHndl& last)
   std::vector<EntityHndl> run;
   DbCtrl* db = first.db;
   for (EntRecord* e = first.ent; e; e = e == db->entities.lastUsed ? nullptr : e->next) {
-    if (!(e->flags & kEntFlagErased)) run.push_back(rkEntityHandle(db, e));
+    if (!(e->flags & kEntFlagErased)) run.push_back(enthMakeHandle(db, e));
     if (e == last.ent) break;
   }
   return run;
@@ -309,7 +309,7 @@ bool dimnShiftLevels(Journal& j, const EntityHndl& first, const EntityHndl& last
 }
 
 // A member standing just before `e` after a replacement is its copy.
-EntityHndl before(const EntityHndl& h) { return rkEntityHandle(h.db, h.ent->prev); }
+EntityHndl before(const EntityHndl& h) { return enthMakeHandle(h.db, h.ent->prev); }
 
 struct Call {
   const EntityHndl& h;
@@ -539,7 +539,7 @@ bool deleteStackMember(Journal& j, const Call& c, EntityHndl* out) {
   j.hide(c.h);
   EntRecord* firstAfter = c.h.ent->next;
   while (firstAfter && (firstAfter->flags & kEntFlagErased) && firstAfter != term.ent) firstAfter = firstAfter->next;
-  if (!firstAfter || !dimnShiftLevels(j, rkEntityHandle(c.h.db, firstAfter), term, false, c.style)) return false;
+  if (!firstAfter || !dimnShiftLevels(j, enthMakeHandle(c.h.db, firstAfter), term, false, c.style)) return false;
   j.show(c.h);
   if (head) {
     j.show(N);

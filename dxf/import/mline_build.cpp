@@ -153,7 +153,7 @@ EntRecord* lastEntity(DrawingId id) {
 }
 
 void setMark(DrawingId id, EntRecord* e, uint8_t mark) {
-  EntityHndl h = rkEntityHandle(sysDbGetCtrlPtr(id), e);
+  EntityHndl h = enthMakeHandle(sysDbGetCtrlPtr(id), e);
   tvsEnthSetByte(&h, kRealVirtualCode, mark);
 }
 
@@ -327,7 +327,7 @@ int fillOutline(Build& b, Vector seed) {
 void deleteTemporary(Build& b) {
   DbCtrl* db = sysDbGetCtrlPtr(b.id);
   for (EntRecord* e : b.temporary) {
-    EntityHndl h = rkEntityHandle(db, e);
+    EntityHndl h = enthMakeHandle(db, e);
     sysEnthDelEnt(&h);
   }
 }
