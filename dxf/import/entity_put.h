@@ -45,10 +45,10 @@ double unequalAxisAngle(const DxfXform* t);  // radians
 double chainRotation(const DxfXform* t);     // the rotations of the chain added
 // The offset of an array cell of the innermost transform, turned by its rotation.
 Vector cellOffset(const DxfXform* t, int column, int row);
-int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
-int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
-int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
+int dxfPutLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
+int dxfPutCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
+int dxfPutArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
            uint8_t direction);
 // One spline through the points (at most 65535) per array cell.
-int putSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed);
+int dxfPutSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed);
 }  // namespace rk::dxfimport

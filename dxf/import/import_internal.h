@@ -25,7 +25,7 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
 // A TEXT or MTEXT of a dimension block into `out` (text null when empty)
 // and its alignment point, moved by `shift` and laid out, not created;
 // its attributes into *attr when asked. 1, 0 on failure.
-int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+int dxfReadDimText(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
                  Vector* at, Vector shift, DxfEntAttr* attr);
 // Reads the caret pairs of a DXF text in place ("^ " its caret, a control
 // byte "+", or nothing without `replace`); a double-byte character's trail

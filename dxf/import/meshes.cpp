@@ -31,7 +31,7 @@ struct Lines {
   bool put(Vector p, Vector q) {
     if (std::hypot(p.x - q.x, p.y - q.y) <= kMinLength) return true;
     made++;
-    return putLine(id, a, t, p, q) != 0;
+    return dxfPutLine(id, a, t, p, q) != 0;
   }
 };
 

@@ -118,7 +118,7 @@ void sizes(TextRead& t, StrAttr& a, bool mtext, const DbCtrl* db) {
   }
 }
 
-int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPlace& place, const StrAttr& text) {
+int dxfPutText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPlace& place, const StrAttr& text) {
   Vector p = place.align;
   dxfApplyXform(xf, 1, &p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
   return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
@@ -265,13 +265,13 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   if (ok && a.text && a.text[0]) {
     Attr attr{};
     dxfMakeAttr(&t.attr, &attr, prm);
-    ok = putText(id, attr, xf, t.place, a);
+    ok = dxfPutText(id, attr, xf, t.place, a);
   }
   if (a.text && a.text != t.text) sysKrnlGlobalFreePtr(a.text);
   return ok;
 }
 
-int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+int dxfReadDimText(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
                  Vector* at, Vector shift, DxfEntAttr* attr) {
   TextRead t;
   *out = StrAttr{};

@@ -46,7 +46,7 @@ bool takeBackMark(Run& r, EntRecord* e) {
   const SavedUndo& u = r.undo;
   const StepNode* latest = latestMark(e);
   if (r.db->corrections != u.corrections || u.step == 0 || !latest || latest->step != u.step) return false;
-  EntityHndl h = rkEntityHandle(r.db, e);
+  EntityHndl h = enthMakeHandle(r.db, e);
   if (!sysDbClrUndoFlag(&h, 1)) return false;
   r.db->undoStep = u.step;  // the take-back stepped the counter back
   return true;
