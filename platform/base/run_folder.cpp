@@ -283,6 +283,19 @@ std::string runFolderIfMade() {
   return s.native;
 }
 
+bool inRunFolder(const std::string& native) {
+  size_t slash = native.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : native.substr(0, slash == 0 ? 1 : slash);
+  char real[PATH_MAX];
+  if (!::realpath(folder.c_str(), real)) return false;
+  std::string path = real;
+  size_t cut = path.rfind('/');
+  if (path.size() < 2 || cut == std::string::npos) return false;
+  UniqueFd parent(::open(cut == 0 ? "/" : path.substr(0, cut).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Marker m;
+  return parent.valid() && markerOf(parent.get(), path.c_str() + cut + 1, m);
+}
+
 int runFolderError() {
   RunFolderState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);

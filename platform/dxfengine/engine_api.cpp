@@ -8,6 +8,7 @@
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
+#include "../base/platform_internal.h"
 #include "file_io.h"
 #include "group_reader.h"
 #include "header_scan.h"
@@ -28,6 +29,7 @@ struct EngineState {
   bool haveRead = false;
   bool exportCopy = false;
   rk::dxf::SourceFile copySource;  // the source of an unchanged copy
+  bool copySourceIsWork = false;    // it lies in a run folder: no user's file
   rk::dxf::WorkDocument work;
 };
 
@@ -56,6 +58,7 @@ void forgetRead(EngineState& s) {
   s.haveRead = false;
   s.exportCopy = false;
   s.copySource = rk::dxf::SourceFile();
+  s.copySourceIsWork = false;
   s.work.clear();
 }
 
@@ -143,6 +146,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
     if (!s.copySource.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+    s.copySourceIsWork = rk::inRunFolder(rk::nativePath(source));
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
@@ -160,9 +164,10 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
-  // An unchanged copy is the source itself under the destination's name
-  // where the file system allows, else a copy.
-  bool written = s.exportCopy ? s.copySource.placeAs(destination) ||
+  // An unchanged copy of a run's work file is that file itself under the
+  // destination's name where the file system allows; a user's source is
+  // always copied (a link would change it with its copy, and its mode).
+  bool written = s.exportCopy ? (s.copySourceIsWork && s.copySource.placeAs(destination)) ||
                                     rk::dxf::writeFileAtomically(
                                         destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
                               : s.work.writeFile(destination, error);
