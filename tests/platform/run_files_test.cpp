@@ -321,6 +321,19 @@ TEST(RunFiles, AFinishedFileTakesTheDestinationsPlace) {
   EXPECT_EQ(readText(run / "result.dxf"), "newer");
   EXPECT_EQ(namesIn(dir), (std::set<std::string>{"run", "drawing.dxf", "ro.dxf"}));
   fs::permissions(dir / "ro.dxf", fs::perms::owner_read | fs::perms::owner_write);
+
+  // From another file system the file is copied into the place, whole.
+  struct stat here {}, shm {};
+  if (stat(dir.c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev) return;
+  char pattern[] = "/dev/shm/run_files_move.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path other = pattern;
+  writeText(other / "result.dxf", std::string(300000, 'x'));
+  EXPECT_EQ(rkReplaceWithFile((other / "result.dxf").c_str(), (dir / "drawing.dxf").c_str()), 1);
+  EXPECT_EQ(readText(dir / "drawing.dxf"), std::string(300000, 'x'));
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "drawing.dxf").permissions()) & 0777, 0666 & ~mask);
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"run", "drawing.dxf", "ro.dxf"}));
+  fs::remove_all(other);
 }
 
 // In a child whose files may not grow past 1000 bytes: a write past the
