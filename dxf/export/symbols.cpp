@@ -260,7 +260,8 @@ void sayMissing(const char* path) {
 int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
   std::string keep;
   return put<"  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, layer, colour) &&
-         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n">(t, at.x, at.y, textValue(name, keep)) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n">(t, at.x, at.y,
+                                                                               textValue(name, keep)) &&
          putText(t, " 7\r\nSTANDARD\r\n");
 }
 

@@ -56,7 +56,8 @@ int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm*
   std::string keep;
   if (!put<"  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n"
            "  1\r\n%s\r\n 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n">(target, style.layerName, style.lineType2,
-           style.colour2, start.x, start.y, height, textValue(line.c_str(), keep), factor, angle * 180 / kPi, oblique)) {
+           style.colour2, start.x, start.y, height, textValue(line.c_str(), keep), factor, angle * 180 / kPi,
+           oblique)) {
     return 0;
   }
   if (!fit) return putText(target, " 7\r\nSTANDARD\r\n");
