@@ -1,13 +1,16 @@
 // The engine's calls as the runner uses them: version codes of the analysis,
 // the status block, refusal of DWG and broken sources (with a log line and
 // no destination), DWG destinations refused, the export setting's unchanged
-// copy, and destinations that appear whole or not at all.
+// copy, destinations that appear whole or not at all, and a source that
+// stands as its own work file handed over as it is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "RkDxfEngine.h"
+#include "RkRunFiles.h"
 #include "dxf_test_groups.h"
 #include "rk_test_support.h"
 
@@ -171,4 +174,78 @@ TEST(DxfEngine, DownConvertsALargeFileAsItStreamsBy) {
   EXPECT_EQ(rk::dxf::downConvertFile(source.c_str(), dest.c_str(), error), kDxfEngineMalformed);
   EXPECT_TRUE(readFile(dest) == whole);
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"new.dxf", "old.dxf"}));  // no temporary file left
+}
+
+// A run folder of this process inside `parent`.
+fs::path runFolderIn(const fs::path& parent) {
+  char made[512] = "";
+  EXPECT_EQ(rkCreateRunFolder(parent.c_str(), made, sizeof made), 1);
+  return made;
+}
+
+// A source that stands as its own work file becomes a destination in a run
+// folder as a second name of its file, which is never written: its bytes,
+// name and rights stay. The name is kept in the settings file's run folder
+// from the read on, so that a source the runner deletes before the write
+// still arrives, and goes with the write or with the next read. Outside run
+// folders the bytes are copied. A source changed between the read and the
+// write gives no destination.
+TEST(DxfEngine, HandsOverASourceThatStandsAsItsWorkFile) {
+  fs::path dir = rktest::makeTempDir("engine_handover");
+  fs::path run = runFolderIn(dir), out = runFolderIn(dir), plain = dir / "plain";
+  fs::create_directories(plain);
+  fs::path source = dir / "source.dxf", settings = run / "dxfcv.chg", work = run / "TEMP$$$.DXF";
+  const std::string bytes =
+      lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
+             "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+             "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
+  std::string why;
+  ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
+  writeFile(source, bytes);
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(source, readOnly);
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run).size(), 3u);  // the marker, the settings and the kept name
+  ASSERT_EQ(dxfEngineWrite((out / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_TRUE(fs::equivalent(out / "WORK.DXF", source));
+  EXPECT_EQ(readFile(source), bytes);
+  EXPECT_EQ(fs::status(source).permissions(), readOnly);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "dxfcv.chg"}));
+  EXPECT_EQ(namesIn(dir).size(), 4u);  // the two run folders, "plain" and the source
+  // A destination outside run folders: a copy, no second name.
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite((plain / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_FALSE(fs::equivalent(plain / "WORK.DXF", source));
+  EXPECT_EQ(readFile(plain / "WORK.DXF"), bytes);
+  EXPECT_EQ(fs::hard_link_count(source), 2u);  // its own name and the run's
+
+  // Deleted after the read, as the runner deletes a down-converted work file.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+  fs::remove(work);
+  ASSERT_EQ(dxfEngineWrite((out / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(out / "WORK.DXF"), bytes);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "dxfcv.chg"}));
+  // No folder for a kept name and the name gone: the bytes are copied.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), nullptr), kDxfEngineOk);
+  fs::remove(work);
+  ASSERT_EQ(dxfEngineWrite((out / "copy.dxf").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(out / "copy.dxf"), bytes);
+
+  // Changed after the read: nothing is written.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+  std::ofstream(work, std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(dxfEngineWrite((out / "changed.dxf").c_str(), 0, 1), kDxfEngineCannotWrite);
+  EXPECT_FALSE(fs::exists(out / "changed.dxf"));
+  // The next read and a reset forget the kept name.
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run).size(), 4u);
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "TEMP$$$.DXF", "dxfcv.chg"}));
+  EXPECT_EQ(namesIn(out), (std::vector<std::string>{".rakfel-run", "WORK.DXF", "copy.dxf"}));
+  rkRemoveRunFolder(run.c_str());
+  rkRemoveRunFolder(out.c_str());
 }
