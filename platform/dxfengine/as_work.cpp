@@ -71,7 +71,9 @@ ByteClasses classesOf(const unsigned char* p, bool feedAfter) {
 #ifdef __SSE2__
   const __m128i feed = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
   const __m128i lowest = _mm_set1_epi8(0x1f), slash = _mm_set1_epi8('\\');
-  auto bits = [](__m128i m, int i) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << (16 * i); };
+  auto bits = [](__m128i m, int i) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << (16 * i);
+  };
   for (int i = 0; i < 4; ++i) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     __m128i isFeed = _mm_cmpeq_epi8(v, feed), isReturn = _mm_cmpeq_epi8(v, cr);
@@ -141,9 +143,12 @@ class PairScanner {
     if (size_ - pos_ < kPairMost) fill();
     if (pos_ == size_) return broken_ ? -1 : 0;
     size_t codeEnd = 0, valueStart = 0, valueEnd = 0, after = 0;
-    if (!lineAt(pos_, kCodeLineMost, codeEnd, valueStart, plain)) return fail("a code line the work file does not have");
-    if (!parseCodeLine(data_ + pos_, data_ + codeEnd, data_ + size_, code)) return fail("a group code that is no plain number");
-    if (!lineAt(valueStart, kMaxValueBytes, valueEnd, after, plain)) return fail("a value line the work file does not have");
+    if (!lineAt(pos_, kCodeLineMost, codeEnd, valueStart, plain))
+      return fail("a code line the work file does not have");
+    if (!parseCodeLine(data_ + pos_, data_ + codeEnd, data_ + size_, code))
+      return fail("a group code that is no plain number");
+    if (!lineAt(valueStart, kMaxValueBytes, valueEnd, after, plain))
+      return fail("a value line the work file does not have");
     value = std::string_view(data_ + valueStart, valueEnd - valueStart);
     pos_ = after;
     return 1;
@@ -358,7 +363,8 @@ bool AsWorkCheck::topLevel(std::string_view name) {
 }
 
 void AsWorkCheck::enterSection() {
-  static constexpr Place kPlaces[] = {Place::kHeader, Place::kTables, Place::kBlocks, Place::kEntities, Place::kObjects};
+  static constexpr Place kPlaces[] = {Place::kHeader, Place::kTables, Place::kBlocks, Place::kEntities,
+                                      Place::kObjects};
   place_ = kPlaces[next_++];
   recordKept_ = false;
   variable_.clear();
@@ -401,11 +407,12 @@ bool AsWorkCheck::record(std::string_view name) {
 }
 
 // A group the work file leaves out that the import reads into a list and
-// never looks at (it may not start an MLINE style there).
+// never looks at, whatever its value (it may not start an MLINE style
+// there, and a record's name ends the list where it says ENDSEC).
 bool AsWorkCheck::listed(int code, std::string_view value) {
   if (++listed_ > kListedMost) return refuse("more groups left out than the import should hold");
   if (code == 100 && value == "AcDbMlineStyle") return refuse("an MLINE style's marker outside its object");
-  return code == 0 || valueStands(code, value);
+  return true;
 }
 
 bool AsWorkCheck::member(int code, std::string_view value) {
@@ -558,7 +565,8 @@ bool AsWorkCheck::valueStands(int code, std::string_view value) {
 // not empty where the import refuses it or the writer fills it in.
 bool AsWorkCheck::textStands(int code, std::string_view value) {
   if (value.empty()) {
-    if (code == kLayerCode || !emptyValueAllowed(code)) return refuse("an empty value the work file fills or leaves out");
+    if (code == kLayerCode || !emptyValueAllowed(code))
+      return refuse("an empty value the work file fills or leaves out");
     return true;
   }
   if (plain_) return true;
@@ -594,6 +602,30 @@ bool scanPairs(PairScanner& scanner, const HeaderInfo& header, const char*& why)
   return true;
 }
 
+// Whether the bytes name a section that the work file leaves out ("0",
+// "SECTION", "2" and the name, each on a line of its own; the first line
+// may be cut). The check would refuse it where it meets it, but such a
+// section (a thumbnail, application data) mostly comes last.
+bool namesForeignSection(std::string_view bytes) {
+  static constexpr std::string_view kKept[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+  std::string_view lines[4];  // the last four lines, the latest last
+  size_t seen = 0;
+  for (size_t at = bytes.find('\n'); at != std::string_view::npos && at + 1 < bytes.size();) {
+    size_t end = bytes.find('\n', at + 1);
+    if (end == std::string_view::npos) break;
+    std::string_view line = bytes.substr(at + 1, end - at - 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (int i = 0; i < 3; ++i) lines[i] = lines[i + 1];
+    lines[3] = trimBlanks(line);
+    at = end;
+    if (++seen < 4 || lines[1] != "SECTION" || lines[0] != "0" || lines[2] != "2") continue;
+    bool kept = false;
+    for (std::string_view k : kKept) kept = kept || lines[3] == k;
+    if (!kept) return true;
+  }
+  return false;
+}
+
 bool headerReadable(ScanResult scan, const char*& why) {
   if (scan != ScanResult::kNotDxf && scan != ScanResult::kMalformed) return true;
   why = "a head the engine cannot read";
@@ -602,7 +634,11 @@ bool headerReadable(ScanResult scan, const char*& why) {
 
 }  // namespace
 
-bool standsAsWorkFile(ByteSource& source, const char*& why) {
+bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why) {
+  if (namesForeignSection(tail)) {
+    why = "a section the work file does not have";
+    return false;
+  }
   HeaderInfo header;
   std::string error;
   {
@@ -624,6 +660,10 @@ bool standsAsWorkFile(ByteSource& source, const char*& why) {
 bool standsAsWorkFile(std::string_view bytes, const char*& why) {
   if (sourceFormOf(bytes) != SourceForm::kAscii) {
     why = "no ASCII DXF";
+    return false;
+  }
+  if (namesForeignSection(bytes.substr(bytes.size() - std::min(bytes.size(), kTailBytes)))) {
+    why = "a section the work file does not have";
     return false;
   }
   HeaderInfo header;

@@ -6,6 +6,7 @@
 // drops, adds, moves or rewrites.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "group_reader.h"
@@ -14,8 +15,11 @@ namespace rk::dxf {
 
 // True when `source` (read from its start to its end, once) stands as its
 // work file; false with the first reason otherwise (`why` a static text).
-// A false costs the bytes up to the first group that needs the rewrite.
-bool standsAsWorkFile(ByteSource& source, const char*& why);
+// A false costs the bytes up to the first group that needs the rewrite;
+// `tail`, the source's last bytes (kTailBytes or all), refuses at once a
+// source that ends in a section the work file leaves out, as many do.
+constexpr size_t kTailBytes = 256 << 10;
+bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why);
 bool standsAsWorkFile(std::string_view bytes, const char*& why);
 
 }  // namespace rk::dxf

@@ -3,6 +3,9 @@
 // where it stands as its own work file, or under the export setting OEMSPEC
 // -1 the source kept open for an unchanged copy), the status block. One
 // caller at a time; the calls finish before they return.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -154,7 +157,13 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   // A source the import reads as it would read its work file is handed
   // over as it is: no rewritten copy.
   const char* why = nullptr;
-  if (rk::dxf::standsAsWorkFile(file, why)) {
+  std::string tail;
+  struct stat st;
+  if (::fstat(file.descriptor(), &st) == 0 && st.st_size > 0) {
+    uint64_t size = static_cast<uint64_t>(st.st_size), n = std::min<uint64_t>(size, rk::dxf::kTailBytes);
+    if (!rk::dxf::readFileRange(file.descriptor(), size - n, n, tail)) tail.clear();
+  }
+  if (rk::dxf::standsAsWorkFile(file, tail, why)) {
     if (!s.held.hold(std::move(file), source, scratchFolderOf(settingsPath), error))
       return finish(s, log, kDxfEngineCannotOpen, what + error);
     s.haveRead = true;

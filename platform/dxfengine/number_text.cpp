@@ -252,7 +252,8 @@ int64_t leadingInteger(std::string_view text) {
   bool negative = i && t[0] == '-';
   uint64_t v = 0;
   constexpr uint64_t kClamp = uint64_t{1} << 63;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v > kClamp / 10 ? kClamp : std::min(kClamp, v * 10 + static_cast<uint64_t>(t[i] - '0'));
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+    v = v > kClamp / 10 ? kClamp : std::min(kClamp, v * 10 + static_cast<uint64_t>(t[i] - '0'));
   if (negative) return v >= kClamp ? INT64_MIN : -static_cast<int64_t>(v);
   return v >= kClamp ? INT64_MAX : static_cast<int64_t>(v);
 }

@@ -37,7 +37,9 @@ const std::string kBlocks = lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", 
 const std::string kLine = lines({"0", "LINE", "8", "WALL", "62", "     3", "10", "1.500000", "20", "-2.000000", "11",
                                  "3.0", "21", "4"});
 
-std::string entities(const std::string& body) { return lines({"0", "SECTION", "2", "ENTITIES"}) + body + lines({"0", "ENDSEC"}); }
+std::string entities(const std::string& body) {
+  return lines({"0", "SECTION", "2", "ENTITIES"}) + body + lines({"0", "ENDSEC"});
+}
 
 // An R12 drawing: the four sections the work file has, in its order.
 std::string r12(const std::string& body, const std::string& header = kHeader12) {

@@ -148,6 +148,39 @@ TEST(DxfEngine, DownConvertsFileToFile) {
   EXPECT_FALSE(fs::exists(dir / "none.dxf"));
 }
 
+// The down-conversion keeps the sections the engine reads, in their order,
+// and leaves out the others (a thumbnail, application data, a section
+// without a name) as the work file does: both give one work file, and a
+// source that stands but for such a section stands once down-converted.
+TEST(DxfEngine, DownConversionLeavesOutTheSectionsTheWorkFileLeavesOut) {
+  const std::string line = lines({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
+  auto sectionOf = [](const std::string& name, const std::string& body) {
+    return lines({"0", "SECTION", "2", name}) + body + lines({"0", "ENDSEC"});
+  };
+  const std::string kept = sectionOf("HEADER", lines({"9", "$ACADVER", "1", "AC1032"})) +
+                           sectionOf("CLASSES", lines({"0", "CLASS", "1", "X"})) + sectionOf("TABLES", "") +
+                           sectionOf("BLOCKS", "") + sectionOf("ENTITIES", line) +
+                           sectionOf("OBJECTS", lines({"0", "DICTIONARY", "5", "C"}));
+  const std::string others = sectionOf("THUMBNAILIMAGE", lines({"90", "4", "310", "00"})) +
+                             sectionOf("ACDSDATA", lines({"0", "ACDSSCHEMA", "90", "0"})) +
+                             lines({"0", "SECTION", "9", "NONAME", "0", "ENDSEC", "0", "SECTION", "0", "ENDSEC"});
+  std::string plain, mixed, error;
+  ASSERT_TRUE(rk::dxf::downConvert(kept + lines({"0", "EOF"}), plain, error)) << error;
+  ASSERT_TRUE(rk::dxf::downConvert(kept + others + lines({"0", "EOF"}), mixed, error)) << error;
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(sectionNames(parseAscii(mixed)),
+            (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+  std::string between;
+  std::string inBetween = sectionOf("ENTITIES", line) + others + sectionOf("HEADER", "") + lines({"0", "EOF"});
+  ASSERT_TRUE(rk::dxf::downConvert(inBetween, between, error)) << error;
+  EXPECT_EQ(sectionNames(parseAscii(between)), (std::vector<std::string>{"ENTITIES", "HEADER"}));
+  std::string work, why;
+  ASSERT_TRUE(rk::dxf::convertToWork(mixed, work, error)) << error;
+  EXPECT_TRUE(rk::dxf::sourceStandsAsWork(mixed, why)) << why;
+  EXPECT_FALSE(rk::dxf::sourceStandsAsWork(kept + others + lines({"0", "EOF"}), why));
+  EXPECT_EQ(why, "a section the work file does not have");
+}
+
 // A file converts as it streams by: a source of several megabytes (ASCII
 // and binary) gives exactly the text of the conversion held whole, and a
 // source broken far into it leaves no destination and an existing one as
