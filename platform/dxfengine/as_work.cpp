@@ -111,10 +111,10 @@ bool parseCodeLine(const char* p, const char* e, const char* readable, int& code
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
   bool negative = p < e && *p == '-';
   if (p < e && (*p == '-' || *p == '+')) ++p;
-  const char* digits = p;
   int v = 0;
-  for (; p < e && static_cast<unsigned>(*p - '0') < 10; ++p) v = v * 10 + (*p - '0');
-  size_t n = static_cast<size_t>(p - digits);
+  size_t n = 0;
+  for (; p < e && static_cast<unsigned>(*p - '0') < 10; ++p)
+    if (++n <= 6) v = v * 10 + (*p - '0');
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
   if (p != e || n == 0 || n > 6) return false;
   code = negative ? -v : v;
@@ -408,11 +408,21 @@ bool AsWorkCheck::record(std::string_view name) {
 
 // A group the work file leaves out that the import reads into a list and
 // never looks at, whatever its value (it may not start an MLINE style
-// there, and a record's name ends the list where it says ENDSEC).
+// there, and a record's name ends the list where it says ENDSEC); but a
+// number must be one, as the engine reads it on its way to the work file.
 bool AsWorkCheck::listed(int code, std::string_view value) {
   if (++listed_ > kListedMost) return refuse("more groups left out than the import should hold");
   if (code == 100 && value == "AcDbMlineStyle") return refuse("an MLINE style's marker outside its object");
-  return true;
+  char buffer[kNumberTextSize];
+  std::string_view number;
+  switch (valueKindOf(code)) {
+    case ValueKind::kReal: return realText(value, number, buffer) || refuse("a number the engine cannot read");
+    case ValueKind::kInt16:
+    case ValueKind::kInt32:
+    case ValueKind::kInt64:
+    case ValueKind::kBool: return integerText(value, number, buffer) || refuse("a number the engine cannot read");
+    default: return true;
+  }
 }
 
 bool AsWorkCheck::member(int code, std::string_view value) {

@@ -184,6 +184,9 @@ TEST(DxfAsWork, EveryChangeOfTheWorkWriterKeepsASourceFromStanding) {
   EXPECT_TRUE(stands(r2000(kLine, lines({"0", "XRECORD", "5", "1A", "280", "1"}))));
   EXPECT_FALSE(stands(r2000(kLine, many)));
   EXPECT_FALSE(stands(r2000(kLine, lines({"0", "XRECORD", "100", "AcDbMlineStyle"}))));
+  // Their values stand whatever they say, but a number must be one the engine reads.
+  EXPECT_TRUE(stands(r2000(kLine, lines({"0", "XRECORD", "1", "", "3", std::string(200, 'x'), "40", "1.0000"}))));
+  EXPECT_FALSE(stands(r2000(kLine, lines({"0", "XRECORD", "90", "\x80    32768"}))));
 }
 
 // A number stands exactly when C's strtod and strtol (the import's readings)
