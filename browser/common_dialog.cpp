@@ -77,7 +77,7 @@ bool swallowOk(HWND dialog) {
   return false;
 }
 
-UINT_PTR commonHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+UINT_PTR filebCommonDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       SetDlgItemTextA(dialog, IDOK, sjis("了解"));
@@ -159,7 +159,7 @@ RK_API int tvsFilebCommonDlgGetFile(const char* title, const char* initialFolder
     ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
     ofn.lpstrTitle = title;
     ofn.Flags = flags;
-    ofn.lpfnHook = commonHook;
+    ofn.lpfnHook = filebCommonDlgHook;
   };
 
   bool chosen = false;

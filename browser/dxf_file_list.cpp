@@ -240,28 +240,6 @@ void relist(HWND dialog, const std::string& folder, bool& navigating) {
   SetDlgItemTextA(dialog, kNameField, old.c_str());
 }
 
-// ---------------------------------------------------------------- the common dialog's record
-void fillOpenFileName(HWND owner, LPOFNHOOKPROC hook, const char* templateName, const char* filter, char* file,
-                      char* title, const char* initialFolder, const char* caption, uint16_t mode,
-                      OPENFILENAMEA& record) {
-  std::memset(&record, 0, sizeof record);
-  file[0] = title[0] = '\0';
-  record.lStructSize = sizeof record;
-  record.hwndOwner = owner;
-  record.hInstance = library().instance;
-  record.lpstrFilter = filter;
-  record.nFilterIndex = 1;
-  record.lpstrFile = file;
-  record.nMaxFile = kPathBuffer;
-  record.lpstrFileTitle = title;
-  record.nMaxFileTitle = kPathBuffer;
-  record.lpstrInitialDir = initialFolder;
-  record.lpstrTitle = caption;
-  record.Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | ((mode & 1) ? OFN_FILEMUSTEXIST : 0);
-  record.lpfnHook = hook;
-  record.lpTemplateName = templateName;
-}
-
 bool buildFilter(const char* utf8Description, const char* extension, std::string& out) {
   FilterEntry entry{};
   copyText(entry.description, sizeof entry.description, sjis(utf8Description));
@@ -537,7 +515,7 @@ UINT_PTR listHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 // ---------------------------------------------------------------- the operation dialog
-void clearPrm(HWND dialog) {
+void sysFilebClearPrmFile(HWND dialog) {
   for (int id : {kComment, kYear, kMonth, kDay}) {
     SetDlgItemTextA(dialog, id, "");
     EnableWindow(GetDlgItem(dialog, id), FALSE);
@@ -558,7 +536,7 @@ void showDate(HWND dialog, int year, int month, int day) {
 }
 
 // -1 after a failed read, 0 for a file outside the dialog's folder, 1 shown.
-int showPrmFile(HWND dialog, const std::string& path, bool force) {
+int sysFilebShowPrmFile(HWND dialog, const std::string& path, bool force) {
   bool exists = fileFound(path);
   if (exists) {
     if (force || !sameText(DxfCurPrm.prmFilePath, path)) {
@@ -593,9 +571,9 @@ void prmPass(HWND list) {
   std::string path;
   int status = readNameEdit(dialog, "PRW", path);
   if ((status == kNameEditNew || status == kNameEditExists) && path.size() < 256) {
-    showPrmFile(dialog, path, true);
+    sysFilebShowPrmFile(dialog, path, true);
   } else {
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
   }
   s.prmFiltering = false;
 }
@@ -625,9 +603,9 @@ void prmInit(HWND dialog) {
   SendDlgItemMessageA(dialog, kComment, EM_LIMITTEXT, kDxfPrmCommentMax, 0);
   if (!s.prmName.empty()) {
     SetDlgItemTextA(dialog, kNameField, s.prmName.c_str());
-    showPrmFile(dialog, joinPath(s.prmFolder, s.prmName), false);
+    sysFilebShowPrmFile(dialog, joinPath(s.prmFolder, s.prmName), false);
   } else {
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
   }
 }
 
@@ -643,10 +621,10 @@ void onPrmPick(HWND dialog) {
   std::string path = joinPath(dialogFolder(dialog), listItemText(list, static_cast<int>(item)));
   if (path.size() >= kPathLimit) {
     libraryTextBox(kStringInvalidFileName, path, MB_OK | MB_ICONEXCLAMATION);
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
     return;
   }
-  showPrmFile(dialog, path, true);
+  sysFilebShowPrmFile(dialog, path, true);
 }
 
 void onPrmNameLeft(HWND dialog) {
@@ -654,9 +632,9 @@ void onPrmNameLeft(HWND dialog) {
   std::string path;
   int status = readNameEdit(dialog, "PRW", path);
   if ((status == kNameEditNew || status == kNameEditExists) && path.size() < kPathLimit) {
-    if (showPrmFile(dialog, path, false) >= 0) s.taken = true;
+    if (sysFilebShowPrmFile(dialog, path, false) >= 0) s.taken = true;
   } else {
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
   }
 }
 
@@ -666,7 +644,7 @@ void onPrmSave(HWND dialog) {
   int status = readNameEdit(dialog, "PRW", path);
   if (path.size() >= kPathLimit) {
     libraryTextBox(kStringInvalidFileName, path, MB_OK | MB_ICONEXCLAMATION);
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
     return;
   }
   if (status == kNameEditNew) {
@@ -686,18 +664,18 @@ bool prmOk(HWND dialog) {
   std::string path;
   int status = readNameEdit(dialog, "PRW", path);
   if (status != kNameEditNew && status != kNameEditExists) {
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
     return true;
   }
   if (path.size() >= kPathLimit) {
     libraryTextBox(kStringInvalidFileName, path, MB_OK | MB_ICONEXCLAMATION);
-    clearPrm(dialog);
+    sysFilebClearPrmFile(dialog);
     return false;
   }
   if (!sysFilebCheckPrmExt(path.c_str(), "PRW", 1)) return false;
   // The file named is the one taken, also when the name field kept the
   // focus (an OK from the keyboard): it is read unless it is already.
-  if (status == kNameEditExists && showPrmFile(dialog, path, false) < 0) return false;
+  if (status == kNameEditExists && sysFilebShowPrmFile(dialog, path, false) < 0) return false;
   if (status == kNameEditNew) {
     std::string text = formatMessage(kMsgAskCreateFile, path.c_str());
     if (MessageBoxA(dialog, text.c_str(), kConverterCaption(), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
@@ -794,6 +772,29 @@ std::vector<uint8_t> dxfParamFileTemplate() {
 
 using namespace fileb;
 
+// ---------------------------------------------------------------- the common dialog's record
+RK_API void sysFilebFillOpenFileName(HWND owner, LPOFNHOOKPROC hook, const char* templateName, const char* filter,
+                                     char* file, char* title, const char* initialFolder, const char* caption,
+                                     uint16_t mode, OPENFILENAMEA* record) {
+  if (!record || !file || !title) return;
+  std::memset(record, 0, sizeof *record);
+  file[0] = title[0] = '\0';
+  record->lStructSize = sizeof *record;
+  record->hwndOwner = owner;
+  record->hInstance = library().instance;
+  record->lpstrFilter = filter;
+  record->nFilterIndex = 1;
+  record->lpstrFile = file;
+  record->nMaxFile = kPathBuffer;
+  record->lpstrFileTitle = title;
+  record->nMaxFileTitle = kPathBuffer;
+  record->lpstrInitialDir = initialFolder;
+  record->lpstrTitle = caption;
+  record->Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | ((mode & 1) ? OFN_FILEMUSTEXIST : 0);
+  record->lpfnHook = hook;
+  record->lpTemplateName = templateName;
+}
+
 RK_API int filebResolveNameText(const char* text, const char* folder, const char* defaultExtension, size_t size,
                                 char* out, char* shown, size_t shownSize) {
   if (!text || !folder || !out || size == 0) return kNameEditEmpty;
@@ -846,7 +847,8 @@ RK_API int tvsFilebGetDxfFileList(const char* title, char* dxfPath, uint16_t dxf
   s.mode = mode;
   char file[kPathBuffer], fileTitle[kPathBuffer];
   OPENFILENAMEA record;
-  fillOpenFileName(owner, listHook, kListTemplate, filter.c_str(), file, fileTitle, initial, title, mode, record);
+  sysFilebFillOpenFileName(owner, listHook, kListTemplate, filter.c_str(), file, fileTitle, initial, title, mode,
+                           &record);
   BOOL ok = (mode & kDxfListWrite) ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
   leaveList(s);
   sysWndUpdateWindowAll();
@@ -891,8 +893,8 @@ RK_API int sysFilebDxfPrmFileDialog(HWND owner) {
   s.edited = false;
   char file[kPathBuffer], fileTitle[kPathBuffer];
   OPENFILENAMEA record;
-  fillOpenFileName(owner, prmHook, kPrmTemplate, filter.c_str(), file, fileTitle, initial.c_str(),
-                   sjis("DXF変換パラメータ操作"), 0, record);
+  sysFilebFillOpenFileName(owner, prmHook, kPrmTemplate, filter.c_str(), file, fileTitle, initial.c_str(),
+                           sjis("DXF変換パラメータ操作"), 0, &record);
   BOOL ok = GetOpenFileNameA(&record);
   leavePrm(s);
   if (!ok && CommDlgExtendedError() != 0) return 0;

@@ -148,22 +148,6 @@ bool takeFields(HWND dialog) {
 }
 
 // ---------------------------------------------------------------- the gates
-bool checkPassword(const std::string& path) {
-  FileListState& s = fileList();
-  if (!saveMode()) {
-    if (!s.info.password[0]) return true;
-    char password[kRkFileInfoTextSize];
-    std::memcpy(password, s.info.password, sizeof password);
-    return sysFilebGetPassWord(password, 1) == 1;
-  }
-  FilebFileInfo stored{};
-  if (!sysFilebReadFileInfo(path.c_str(), &stored, 0)) return true;
-  bool passed = true;
-  if (stored.password[0]) passed = sysFilebGetPassWord(stored.password, 2) == 1;
-  freeProperties(&stored);
-  return passed;
-}
-
 // A file open in this program passes when it is the active drawing's own,
 // unlocked file.
 bool lockAllows(const std::string& path) {
@@ -261,7 +245,7 @@ bool accept(HWND dialog) {
       s.info.fileFlags |= kFlagChangeProhibited;
     }
   }
-  return checkPassword(path);
+  return sysFilebCheckPassword(dialog, path.c_str()) == 1;
 }
 
 bool sameAttributes(const FilebFileInfo& a, const FilebFileInfo& b) {
@@ -347,52 +331,72 @@ std::string resolveTypedName(const std::string& text, const std::string& folder)
   return path;
 }
 
-bool confirmFile(HWND dialog) {
+}  // namespace fileb
+
+using namespace fileb;
+
+// The password gate: the working record's password typed in the open and
+// attribute-change modes, the destination's stored one when saving (a file
+// that cannot be read passes). The password prompt finds its owner itself.
+RK_API int sysFilebCheckPassword(HWND, const char* path) {
+  if (!path) return 0;
+  FileListState& s = fileList();
+  if (!saveMode()) {
+    if (!s.info.password[0]) return 1;
+    char password[kRkFileInfoTextSize];
+    std::memcpy(password, s.info.password, sizeof password);
+    return sysFilebGetPassWord(password, 1) == 1 ? 1 : 0;
+  }
+  FilebFileInfo stored{};
+  if (!sysFilebReadFileInfo(path, &stored, 0)) return 1;
+  bool passed = true;
+  if (stored.password[0]) passed = sysFilebGetPassWord(stored.password, 2) == 1;
+  freeProperties(&stored);
+  return passed ? 1 : 0;
+}
+
+RK_API int sysFilebConfirmFile(HWND dialog) {
   FileListState& s = fileList();
   std::string text = fieldText(dialog);
-  if (endsInFolderMark(text) || text.find_first_of("*?") != std::string::npos) return true;
+  if (endsInFolderMark(text) || text.find_first_of("*?") != std::string::npos) return 1;
   std::string path = resolveTypedName(text, dialogFolderOf(dialog));
-  if (path.empty()) return true;
+  if (path.empty()) return 1;
   if (!hasExtension(path)) {
-    if (isDirectory(path.c_str())) return true;
+    if (isDirectory(path.c_str())) return 1;
     std::string completed = text + "." + currentExtension();
     path += "." + currentExtension();
     if (fileExists(path)) {
       SetDlgItemTextA(dialog, kNameField, completed.c_str());
     } else if (openMode()) {
       SetDlgItemTextA(dialog, kNameField, completed.c_str());
-      return true;
+      return 1;
     }
   } else {
-    if (!fileExists(path) && isDirectory(path.c_str())) return true;
+    if (!fileExists(path) && isDirectory(path.c_str())) return 1;
     if (!matchesFilters(path)) {
       showTextMessage(kMsgWrongExtension, path.c_str(), kExclamation, false);
-      return false;
+      return 0;
     }
   }
   if (!accept(dialog)) {
     selectField(dialog);
-    return false;
+    return 0;
   }
   copyText(s.name, sizeof s.name, fileNameOf(path));
   leaveDialog();
-  return true;
+  return 1;
 }
 
-bool applyFileAttr(HWND dialog) {
+RK_API int sysFilebApplyFileAttr(HWND dialog) {
   std::string name = fieldText(dialog);
   std::string path = joinPath(dialogFolderOf(dialog), name);
   if (name.find_first_of("*?") != std::string::npos || endsInFolderMark(name) || path.size() >= kPathBuffer) {
     endFileList(dialog, 1);
-    return false;
+    return 0;
   }
   changeAttributes(dialog, path);
-  return false;
+  return 0;
 }
-
-}  // namespace fileb
-
-using namespace fileb;
 
 RK_API int sysFilebCheckOldAttr(const FilebFileInfo* info) {
   if (!info) return 0;

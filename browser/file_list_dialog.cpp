@@ -524,7 +524,7 @@ bool onCommand(HWND dialog, int id, int code) {
         // The boxes of the checks take the focus from the name field: that
         // is no new file under the cursor.
         s.confirming = true;
-        bool stays = attrMode() ? !applyFileAttr(dialog) : !confirmFile(dialog);
+        bool stays = attrMode() ? !sysFilebApplyFileAttr(dialog) : !sysFilebConfirmFile(dialog);
         s.confirming = false;
         return stays;
       }

@@ -96,9 +96,6 @@ bool isWritablePath(const std::string& path);
 void rememberApplied();
 void restoreApplied();
 
-// The confirmations of an OK: true when the common dialog is to act on it.
-bool confirmFile(HWND dialog);
-bool applyFileAttr(HWND dialog);
 // The typed name as a full path; empty when it would be 260 bytes or more.
 std::string resolveTypedName(const std::string& text, const std::string& dialogFolder);
 

@@ -235,7 +235,7 @@ void takeListing(FilebDirEntry* first) {
 }
 
 // The order of the owner's file list: its sort key and direction.
-uint16_t ownerSortMode(HWND owner) {
+uint16_t filebImageListSortMode(HWND owner) {
   LRESULT key = SendDlgItemMessageA(owner, kOwnerSortKey, CB_GETCURSEL, 0, 0);
   if (key < 0 || key > 2) return 1;
   bool ascending = IsDlgButtonChecked(owner, kOwnerAscending) == BST_CHECKED;
@@ -377,7 +377,7 @@ bool onInit(HWND dialog) {
   if (!(s.flags & 1)) EnableWindow(GetDlgItem(dialog, kFolderButton), FALSE);
   HWND folders = GetDlgItem(s.owner, kOwnerFolderList);
   if (folders && SendMessageA(folders, LB_GETCOUNT, 0, 0) > 0) {
-    s.sortMode = ownerSortMode(s.owner);
+    s.sortMode = filebImageListSortMode(s.owner);
     library().listingSortMode = s.sortMode;
     if (!listOwnerFiles(s.owner)) return false;
   } else {
@@ -395,7 +395,7 @@ bool onInit(HWND dialog) {
 
 // The picked file's password, when it has one, asked for; false for a
 // failed read or a wrong (or cancelled) password.
-bool passwordPassed(const std::string& path) {
+bool filebCheckPassword(const std::string& path) {
   FilebFileInfo info{};
   if (!sysFilebReadFileInfo(path.c_str(), &info, 1)) return false;
   freeProperties(&info);
@@ -421,7 +421,7 @@ void onThumbnail(HWND dialog, int slot) {
   if (index >= count()) return;
   s.entries[static_cast<size_t>(index)]->match = 1;
   SendMessageA(s.buttons[slot], BM_SETCHECK, BST_UNCHECKED, 0);
-  if (!GetDlgItem(s.owner, kOwnerImageListButton) && !passwordPassed(pathOf(index))) {
+  if (!GetDlgItem(s.owner, kOwnerImageListButton) && !filebCheckPassword(pathOf(index))) {
     s.entries[static_cast<size_t>(index)]->match = 0;
     return;
   }

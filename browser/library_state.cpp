@@ -20,8 +20,8 @@ int shortCutSlot(uint16_t code) {
   return -1;
 }
 
-__attribute__((constructor)) void attachToProcess() {
-  HMODULE self = rkModuleFromAddress(reinterpret_cast<const void*>(&attachToProcess));
+__attribute__((constructor)) void sysFilebDllMain() {
+  HMODULE self = rkModuleFromAddress(reinterpret_cast<const void*>(&sysFilebDllMain));
   library() = LibraryState{};
   library().instance = self;
   registerBrowserResources(self);

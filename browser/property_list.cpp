@@ -184,7 +184,7 @@ void refreshLine(HWND list, int line) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void editRecords(HWND dialog) {
+void filebEditPropRecords(HWND dialog) {
   PropListState& s = state();
   if (!editable(s)) return;
   HWND list = GetDlgItem(dialog, kList);
@@ -212,7 +212,7 @@ void editRecords(HWND dialog) {
   s.multiEdit = false;
 }
 
-void deleteRecords(HWND dialog) {
+void filebDeletePropRecords(HWND dialog) {
   PropListState& s = state();
   if (!editable(s)) return;
   HWND list = GetDlgItem(dialog, kList);
@@ -239,7 +239,7 @@ const FilterEntry& propertyFilter() {
   return filter;
 }
 
-void loadFile(HWND dialog) {
+void filebLoadPropFile(HWND dialog) {
   PropListState& s = state();
   if (!editable(s)) return;
   char path[kRkPathSize] = {};
@@ -266,7 +266,7 @@ void loadFile(HWND dialog) {
   sysKrnlGlobalFreePtr(buffer);
 }
 
-void saveFile(HWND) {
+void filebSavePropFile(HWND) {
   PropListState& s = state();
   if ((s.mode & kNoSave) || !editable(s)) return;
   char path[kRkPathSize] = {};
@@ -292,7 +292,7 @@ void pickLine(HWND dialog) {
 
 // ---------------------------------------------------------------- the list
 
-LRESULT listKeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT filebPropListKeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   PropListState& s = state();
   HWND dialog = GetParent(list);
   if (message == WM_KEYDOWN) {
@@ -355,7 +355,7 @@ void onListInit(HWND dialog) {
   SetWindowTextA(dialog, s.caption ? s.caption : "");
   s.list = GetDlgItem(dialog, kList);
   auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(s.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listKeyProc)));
+      SetWindowLongPtrA(s.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(filebPropListKeyProc)));
   if (!previous) {
     showMessage(kMsgDialogCreateFailed);
     s.stack.end(dialog, 0);
@@ -386,30 +386,30 @@ void onListCommand(HWND dialog, int id, int code) {
       }
       if (editable(s)) {
         InvalidateRect(list, nullptr, TRUE);
-        editRecords(dialog);
+        filebEditPropRecords(dialog);
       }
       break;
     case kChange:
       InvalidateRect(list, nullptr, TRUE);
-      editRecords(dialog);
+      filebEditPropRecords(dialog);
       break;
     case kAdd:
       if (!editable(s)) return;
       InvalidateRect(list, nullptr, TRUE);
       selectLastLine(dialog);
-      editRecords(dialog);
+      filebEditPropRecords(dialog);
       break;
     case kDelete:
       InvalidateRect(list, nullptr, TRUE);
-      deleteRecords(dialog);
+      filebDeletePropRecords(dialog);
       break;
     case kLoad:
       InvalidateRect(list, nullptr, TRUE);
-      loadFile(dialog);
+      filebLoadPropFile(dialog);
       break;
     case kSave:
       InvalidateRect(list, nullptr, TRUE);
-      saveFile(dialog);
+      filebSavePropFile(dialog);
       break;
     case kValueOnly: toggleValueOnly(dialog); break;
     case kHelp: sysFilebCallHelp(s.help); break;

@@ -104,7 +104,7 @@ INT_PTR resultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-int showResults(HWND dialog) {
+int filebShowSearchResults(HWND dialog) {
   SearchState& s = state();
   bool any = false;
   for (FilebDirEntry* e = s.results; e; e = e->next) any = any || e->match == 1;
@@ -116,7 +116,7 @@ int showResults(HWND dialog) {
   return r == 1 ? 1 : 0;
 }
 
-int searchDirectory(HWND dialog) {
+int filebSearchDirectory(HWND dialog) {
   SearchState& s = state();
   uint16_t count = 0;
   FilebDirEntry* first = nullptr;
@@ -137,13 +137,13 @@ int searchDirectory(HWND dialog) {
     e->match = matchOf(path, e->fileName, &info);
   }
   s.results = first;
-  int result = showResults(dialog);
+  int result = filebShowSearchResults(dialog);
   s.results = nullptr;
   freeDirEntries(first);
   return result;
 }
 
-int searchDialogList() {
+int filebSearchDialogList() {
   SearchState& s = state();
   HWND list = GetDlgItem(s.fileDialog, kFileList);
   LRESULT count = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : LB_ERR;
@@ -223,7 +223,7 @@ void onProperties(HWND dialog) {
 void onOk(HWND dialog) {
   SearchState& s = state();
   if (!readCriteria(dialog)) return;
-  int result = s.fileDialog ? searchDialogList() : searchDirectory(dialog);
+  int result = s.fileDialog ? filebSearchDialogList() : filebSearchDirectory(dialog);
   freeTable();
   s.stack.end(dialog, static_cast<int16_t>(result));
 }
@@ -275,7 +275,7 @@ bool hasFileList(HWND owner) {
 
 // The place of a directory search: the folder must exist and the extension
 // carry attributes; false after the message.
-bool checkSearchPlace(const std::string& folder, const std::string& extension) {
+bool filebCheckSearchPlace(const std::string& folder, const std::string& extension) {
   char probe[kRkPathSize] = "";
   if (!copyText(probe, sizeof probe, folder) || !sysFilebCheckDirectory(probe, 0, 0)) {
     showTextMessage(kMsgPathDoesNotExist, folder.c_str());
@@ -348,7 +348,7 @@ RK_API int tvsFilebGetSearchFile(const char* title, const char* helpKeyword, con
   s.folder = folder ? folder : "";
   s.extension = extension ? extension : "";
   s.fileDialog = hasFileList(owner) ? owner : nullptr;
-  if (!s.fileDialog && !checkSearchPlace(s.folder, s.extension)) return 0;
+  if (!s.fileDialog && !filebCheckSearchPlace(s.folder, s.extension)) return 0;
   INT_PTR r = DialogBoxParamA(library().instance, kSearchDialog, owner, searchProc, 0);
   if (r <= 0) return 0;
   if (!s.fileDialog && result) std::memcpy(result, s.picked, sizeof s.picked);

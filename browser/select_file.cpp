@@ -65,7 +65,7 @@ double dateKeyOf(const find_t& f) {
 
 std::string nameOf(const find_t& f) { return std::string(f.name, strnlen(f.name, sizeof f.name)); }
 
-std::string lineOf(const find_t& f) {
+std::string filebFormatFileLine(const find_t& f) {
   char date[16], time[16], line[kRkPathSize + 64];
   std::snprintf(date, sizeof date, "%02u/%02u/%02u", dateYear(f.wr_date), dateMonth(f.wr_date), dateDay(f.wr_date));
   std::snprintf(time, sizeof time, "%02u:%02u:%02u", timeHours(f.wr_time), timeMinutes(f.wr_time),
@@ -85,7 +85,7 @@ bool before(uint16_t order, const Listed& b, const Listed& a) {
 }
 
 // Fills the list in the order; false after a message.
-bool fillList(HWND dialog, uint16_t order) {
+bool filebSelectFillList(HWND dialog, uint16_t order) {
   SelectState& s = state();
   if (s.extension.empty()) {
     showMessage(kMsgNoExtensionTable);
@@ -115,7 +115,7 @@ bool fillList(HWND dialog, uint16_t order) {
     }
   }
   for (const Listed& l : files) {
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lineOf(l.found).c_str()));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filebFormatFileLine(l.found).c_str()));
     s.names.push_back(nameOf(l.found));
   }
   return true;
@@ -146,7 +146,7 @@ void reorder(HWND dialog, uint16_t order) {
   LRESULT line = SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
   if (line == LB_ERR) return;
   std::string kept = static_cast<size_t>(line) < s.names.size() ? s.names[static_cast<size_t>(line)] : std::string();
-  fillList(dialog, order);
+  filebSelectFillList(dialog, order);
   for (size_t i = 0; i < s.names.size(); ++i) {
     if (s.names[i] == kept) {
       SendDlgItemMessageA(dialog, kList, LB_SETCURSEL, i, 0);
@@ -176,7 +176,7 @@ void onChangeFolder(HWND dialog) {
   if (r == 1) {
     s.folder = folder;
     checkFolder(dialog);
-    fillList(dialog, s.order);
+    filebSelectFillList(dialog, s.order);
   } else if (r == -1) {
     s.stack.end(dialog, -1);
   }
@@ -189,7 +189,7 @@ INT_PTR selectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       s.shown = true;
       s.order = kOrderName;
       checkFolder(dialog);
-      if (!fillList(dialog, s.order)) {
+      if (!filebSelectFillList(dialog, s.order)) {
         s.stack.end(dialog, 0);
         return FALSE;
       }

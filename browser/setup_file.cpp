@@ -78,10 +78,10 @@ std::string shownFolder(const std::string& path) {
   return shown.size() < kRkPathSize ? shown : folder;
 }
 
-void showFolder(HWND dialog) { SetDlgItemTextA(dialog, kFolderText, shownFolder(state().folder).c_str()); }
+void filebSetupShowDir(HWND dialog) { SetDlgItemTextA(dialog, kFolderText, shownFolder(state().folder).c_str()); }
 
 // Lists the folder's subfolders and matching files; false after message 12501.
-bool listFolder(HWND dialog) {
+bool filebSetupListDir(HWND dialog) {
   SetupState& s = state();
   std::string pattern = joinPath(s.folder, "*." + s.extension);
   if (!DlgDirListLF(dialog, pattern.c_str(), kFileList, 0, DDL_DIRECTORY)) {
@@ -124,8 +124,8 @@ bool onInit(HWND dialog) {
     return false;
   }
   selectDrive(dialog);
-  if (!listFolder(dialog)) return false;
-  showFolder(dialog);
+  if (!filebSetupListDir(dialog)) return false;
+  filebSetupShowDir(dialog);
   showButtons(dialog);
   std::string name = (s.flags & kDefaultName) ? s.defaultName : "*." + s.extension;
   HWND edit = GetDlgItem(dialog, kNameEdit);
@@ -138,7 +138,7 @@ bool onInit(HWND dialog) {
 
 // Moves into the folder a list entry names ("..\" the parent); false when
 // the folder cannot be listed.
-bool enterFolder(HWND dialog, const std::string& entry) {
+bool filebSetupEnterDir(HWND dialog, const std::string& entry) {
   SetupState& s = state();
   if (contains(entry, "..")) {
     if (!isRootPath(s.folder.c_str())) s.folder = folderOf(s.folder);
@@ -150,12 +150,12 @@ bool enterFolder(HWND dialog, const std::string& entry) {
     s.folder = withoutClosingSeparator(joinPath(s.folder, entry));
   }
   SendDlgItemMessageA(dialog, kFileList, LB_RESETCONTENT, 0, 0);
-  if (!listFolder(dialog)) return false;
-  showFolder(dialog);
+  if (!filebSetupListDir(dialog)) return false;
+  filebSetupShowDir(dialog);
   return true;
 }
 
-void accept(HWND dialog, int16_t mode);
+void filebSetupAccept(HWND dialog, int16_t mode);
 
 // A selection in the list or a double click on it: folders are entered on
 // a double click, files go to the name field.
@@ -165,7 +165,7 @@ void onListPick(HWND dialog, bool doubleClick) {
   BOOL folder = DlgDirSelectExLF(dialog, entry, sizeof entry, kFileList);
   std::string text = entry;
   if (folder) {
-    if (doubleClick && !enterFolder(dialog, text)) s.stack.end(dialog, 0);
+    if (doubleClick && !filebSetupEnterDir(dialog, text)) s.stack.end(dialog, 0);
     return;
   }
   if (text.empty()) {
@@ -179,7 +179,7 @@ void onListPick(HWND dialog, bool doubleClick) {
     text = lineText.c_str();
   }
   SetDlgItemTextA(dialog, kNameEdit, text.c_str());
-  if (doubleClick && (s.flags & kDoubleClickAccepts)) accept(dialog, kAcceptOk);
+  if (doubleClick && (s.flags & kDoubleClickAccepts)) filebSetupAccept(dialog, kAcceptOk);
 }
 
 void refuse(HWND dialog) { SetFocus(GetDlgItem(dialog, kNameEdit)); }
@@ -200,7 +200,7 @@ std::string fullPathOf(const std::string& name) {
   return name;
 }
 
-void accept(HWND dialog, int16_t mode) {
+void filebSetupAccept(HWND dialog, int16_t mode) {
   SetupState& s = state();
   std::string name = itemText(dialog, kNameEdit, static_cast<int>(kNameMax));
   if (name.empty() || contains(name, "*.")) {
@@ -253,7 +253,7 @@ void onDriveChange(HWND dialog) {
     return;
   }
   s.folder = withoutClosingSeparator(folder);
-  if (listFolder(dialog)) showFolder(dialog);
+  if (filebSetupListDir(dialog)) filebSetupShowDir(dialog);
 }
 
 INT_PTR setupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -264,9 +264,9 @@ INT_PTR setupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDOK: accept(dialog, kAcceptOk); break;
-        case kSaveButton: accept(dialog, kAcceptSave); break;
-        case kReadButton: accept(dialog, kAcceptRead); break;
+        case IDOK: filebSetupAccept(dialog, kAcceptOk); break;
+        case kSaveButton: filebSetupAccept(dialog, kAcceptSave); break;
+        case kReadButton: filebSetupAccept(dialog, kAcceptRead); break;
         case IDCANCEL: s.stack.end(dialog, 2); break;
         case kStopButton: s.stack.end(dialog, 1); break;
         case kHelpButton: sysFilebCallHelp(s.help); break;

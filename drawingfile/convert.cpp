@@ -62,10 +62,16 @@ bool isListFile(const char* source) {
 
 // The parameter file a pair names, read over the built-in parameters: a
 // field the reader leaves alone (the file's keys it does not examine, such
-// as $DXFOUTOVERSHOOTSW) keeps its built-in value. False when it cannot be read.
+// as $DXFOUTOVERSHOOTSW) keeps its built-in value. False when it cannot be
+// read; the pair's result says so alone, so neither the reader's box that
+// defaults are set (they are not: the pair ends) nor its box of a wrong
+// extension is shown.
 bool readPairParams(const char* paramFile, DxfCvPrm* prm) {
   sysFilebSetDefaultDxfCvPrm(prm);
-  return sysReadDxfCvPrmFile(paramFileFound(paramFile).c_str(), prm) != 0;
+  std::string found = paramFileFound(paramFile);
+  char problem[kRkPathSize] = "";
+  rkFileReadProblem(found.c_str(), problem, sizeof problem);
+  return !problem[0] && sysFilebLoadDxfCvPrm(found.c_str(), prm, 0) != 0;
 }
 
 uint16_t dxfPair(const char* source, const char* destination, const char* paramFile, int mode) {
@@ -74,11 +80,12 @@ uint16_t dxfPair(const char* source, const char* destination, const char* paramF
   return dxfRoad(source, destination, mode, &prm);
 }
 
-// Modes 5 and 13: the mixer writes the DXF file with the pair's parameters.
-uint16_t dxfExportPair(const char* source, const char* destination, const char* paramFile) {
+// Modes 5 and 13, and a symbol bound for DXF (mode 17): the mixer writes
+// the DXF file with the pair's parameters.
+uint16_t dxfExportPair(const char* source, const char* destination, const char* paramFile, int mixerMode) {
   DxfCvPrm prm{};
   if (!readPairParams(paramFile, &prm)) return kConvertParamFailed;
-  return mixerConvert(source, destination, kMixerToDxf, mixerLogPath(), &prm);
+  return mixerConvert(source, destination, mixerMode, mixerLogPath(), &prm);
 }
 
 // The result of a pair whose field does not fit a path: refused by the
@@ -86,7 +93,8 @@ uint16_t dxfExportPair(const char* source, const char* destination, const char* 
 uint16_t fieldsFit(const ListEntry& entry, int mode) {
   if (entry.source.size() > kFieldMax) return kConvertOpenFailed;
   if (entry.destination.size() > kFieldMax) return kConvertWriteFailed;
-  if (needsParamFile(mode) && entry.paramFile.size() > kFieldMax) return kConvertParamFailed;
+  bool params = needsParamFile(mode) || isSymbolToDxf(mode, entry.destination.c_str());
+  if (params && entry.paramFile.size() > kFieldMax) return kConvertParamFailed;
   return kConvertDone;
 }
 
@@ -177,6 +185,10 @@ uint16_t convertList(const char* listPath) {
 
 }  // namespace
 
+bool isSymbolToDxf(int mode, const char* destination) {
+  return mode == kModeSywToOther && destination && sysFilebCheckFileExt(destination) == kFileKindDxf;
+}
+
 }  // namespace cnv
 
 using namespace cnv;
@@ -200,12 +212,16 @@ RK_API uint16_t sysFileConvertOne(const char* source, const char* destination, c
     case kModePiwToPi3:
     case kModeSywToSy3: return revisionRoad(source, destination, mode);
     case kModePiwToDxf:
-    case kModeTvgToDxf: return dxfExportPair(source, destination, paramFile ? paramFile : "");
+    case kModeTvgToDxf: return dxfExportPair(source, destination, paramFile ? paramFile : "", kMixerToDxf);
     case kModePiwToTvg: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
     case kModeTvgToPiw: return mixerConvert(source, destination, kMixerToPiw, mixerLogPath());
     case kModeDxfToPiw:
     case kModeDxfToTvg: return dxfPair(source, destination, paramFile ? paramFile : "", mode);
     case kModeSywToOther:
+      if (isSymbolToDxf(mode, destination)) {
+        return dxfExportPair(source, destination, paramFile ? paramFile : "", kMixerNative);
+      }
+      return mixerConvert(source, destination, kMixerNative, mixerLogPath());
     case kModeSydToSyw: return mixerConvert(source, destination, kMixerNative, mixerLogPath());
     default: return twoStepRoad(source, destination, mode);
   }

@@ -126,7 +126,12 @@ uint16_t saveImported(const char* destination, int mode) {
   if (!saved) return kConvertWriteFailed;
   uint16_t handed = mixerConvert(work, destination, kMixerFromWork, "");
   if (handed == kConvertDone) deleteFile(work);
-  return handed == kConvertDone || handed == kConvertNoMixer ? handed : kConvertWriteFailed;
+  switch (handed) {
+    case kConvertDone:
+    case kConvertNoMixer:
+    case kConvertWrongKind: return handed;
+    default: return kConvertWriteFailed;
+  }
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ void reportListLine(const char* listPath, int line, const ListEntry& entry);
 std::string defaultParamFile();
 
 // ---------------------------------------------------------------- roads
+// A symbol bound for DXF (mode 17 with a DXF destination), which the export
+// writes as it writes a drawing: it needs a parameter file as well.
+bool isSymbolToDxf(int mode, const char* destination);
 // One data-mixer call; 9 when the library cannot be loaded, 2 (0 for a
 // source that does not open) without its export, else 1 for a nonzero
 // answer and 0 for zero. `prm`, when given, is handed to a mixer that takes

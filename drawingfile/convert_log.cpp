@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
 #include "RkRunFiles.h"
@@ -50,9 +51,11 @@ const char* resultText(uint16_t result) {
 }
 
 void sayLogFailed(const char* path, int error) {
-  std::string shown = path && *path ? rk::sjisToUtf8(path) : std::string(kLogName);
-  std::fprintf(stderr, "Rakfel: the conversion log %s cannot be written (%s); the conversion's result stands.\n",
-               shown.c_str(), std::strerror(error));
+  std::string shown = path && *path ? rk::displayPath(path) : std::string(kLogName);
+  char cause[kRkPathSize];
+  rkErrnoText(error, cause, sizeof cause);
+  rkConsoleSay(("Rakfel: the conversion log " + shown + " cannot be written (" + cause +
+                "); the conversion's result stands.").c_str());
 }
 
 }  // namespace

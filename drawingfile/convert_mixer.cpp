@@ -26,12 +26,14 @@ using RkDataVokCall = uint16_t (*)(const char* source, const char* destination, 
 
 // What a zero answer means. The mixer leaves the side that failed as its
 // last error: a write fault for the destination (3), a read fault for the
-// source (2); anything else is a source it could not open (0). A cancel
-// by signal ends the pair as 2 unless the mixer was writing.
+// source (2), a pair it does not convert (4, as a pair of kinds no road
+// takes); anything else is a source it could not open (0). A cancel by
+// signal ends the pair as 2 unless the mixer was writing.
 uint16_t zeroAnswer(DWORD why) {
   switch (why) {
     case ERROR_WRITE_FAULT: return kConvertWriteFailed;
     case ERROR_READ_FAULT: return kConvertReadFailed;
+    case ERROR_NOT_SUPPORTED: return kConvertWrongKind;
     default: return rkCancelRequested() ? kConvertReadFailed : kConvertOpenFailed;
   }
 }
@@ -107,7 +109,12 @@ uint16_t twoStepRoad(const char* source, const char* destination, int mode) {
   closeActiveDrawing();
   uint16_t second = mixer.convert(work, destination, kMixerNative, "");
   deleteFile(work);
-  return second == kConvertDone || second == kConvertWriteFailed ? second : kConvertOpenFailed;
+  switch (second) {
+    case kConvertDone:
+    case kConvertWriteFailed:
+    case kConvertWrongKind: return second;
+    default: return kConvertOpenFailed;
+  }
 }
 
 // Modes 4 and 7: an older revision goes to the mixer in one call, the

@@ -54,6 +54,14 @@ std::string kindsCause(const char* source, const char* destination) {
   return "no conversion from ." + utf8(from.c_str()) + " to ." + utf8(to.c_str());
 }
 
+// Why a parameter file that opens is not read: its extension, else its content.
+std::string paramCause(const char* found) {
+  std::string extension = extensionOf(found);
+  if (lstrcmpiA(extension.c_str(), "PRW") != 0 && lstrcmpiA(extension.c_str(), "PRX") != 0)
+    return "a parameter file's name ends in .prw or .prx";
+  return "not a conversion-parameter file this system reads";
+}
+
 // The signal numbers of Linux that cancel a run.
 constexpr int kSignalHangUp = 1;
 constexpr int kSignalInterrupt = 2;
@@ -167,12 +175,14 @@ void subjectOf(const char* source, const char* destination, const char* paramFil
     case kConvertWrongKind:
       *file = utf8(source) + " -> " + utf8(destination);
       *cause = kindsCause(source, destination);
+      // A pair the data mixer's road takes, which its stand-in does not convert.
+      if (sysFileGetConvertMode(source, destination) != kModeRefused) *cause += " here";
       break;
     case kConvertParamFailed: {
       std::string found = paramFileFound(paramFile);
       *file = utf8(found.c_str());
       *cause = readProblem(found.c_str());
-      if (cause->empty()) *cause = "not a conversion-parameter file this system reads";
+      if (cause->empty()) *cause = paramCause(found.c_str());
       break;
     }
     case kConvertNoMixer: *cause = "the data mixer TVornRk.Dll is not available"; break;

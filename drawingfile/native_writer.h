@@ -42,14 +42,14 @@ struct SaveContext {
 // The drawing windows in list order and the last one showing the drawing.
 void takeWindows(SaveContext& c);
 // The items of section 2 in the drawing or symbol order; false on failure.
-bool writeInfoSection(FileWriter& w, SaveContext& c);
+bool sysFileWriteInfoSection(FileWriter& w, SaveContext& c);
 // The IDs of the parametric dimensions section 3 will hold, the only ones
 // a parameter-distance chain may name.
 void collectParamIds(SaveContext& c);
 // Section 3; its length, or -1 when it failed.
 int64_t writeEntitySection(FileWriter& w, SaveContext& c);
 // Section 1 of the drawing; its length, or -1 when it failed.
-int64_t writePreview(FileWriter& w, SaveContext& c, DbCtrl* db);
+int64_t sysFileWritePreview(FileWriter& w, SaveContext& c, DbCtrl* db);
 struct DirEntry {
   uint16_t id;
   uint32_t length;
@@ -62,7 +62,7 @@ bool writeWhole(int32_t file, SaveContext& c, SectionWriter sections);
 bool writeDirect(const char* path, SaveContext& c, SectionWriter sections);
 void setReadOnlyWhenAsked(const char* path, const FilebFileInfo& fi);
 // Section 0: the revision text.
-bool writeRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir);
+bool sysFileWriteRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir);
 
 // Item 0 from the record.
 void buildFileInfo(const FilebFileInfo& fi, Bytes& b);

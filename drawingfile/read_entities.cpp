@@ -113,7 +113,7 @@ bool placesElsewhere(const LoadState& s) {
 bool moveIntoPlace(LoadState& s, EntRecord* e) {
   if (!s.moves) return true;
   Vector from{s.ref.baseX, s.ref.baseY}, to{s.io.baseX, s.io.baseY};
-  EntityHndl h = rkEntityHandle(s.db, e);
+  EntityHndl h = enthMakeHandle(s.db, e);
   return moveEntity(&h, &from, &to, s.io.scale, s.io.angle);
 }
 
@@ -169,7 +169,7 @@ bool settle(LoadState& s, EntRecord* e, uint32_t storedId, bool cancelled) {
     sysDbGarbageEnt(db, e);
     return true;
   }
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   if (isDimension(e->kind)) {
     sysEnthResetDimnOffset(&h, s.annotateOffset);
     if (s.io.loadFlags & kLoadRecomputeDimensions) tvsEnthResetDimnData(&h);  // one that fails keeps its stored text
@@ -243,7 +243,7 @@ void renumberParams(LoadState& s, EntRecord* lastBefore) {
   if (!s.table || db->entities.lastUsed == lastBefore) return;
   for (EntRecord* e = lastBefore ? lastBefore->next : db->entities.first; e; e = e->next) {
     if (e->paramDistCount) {
-      EntityHndl h = rkEntityHandle(db, e);
+      EntityHndl h = enthMakeHandle(db, e);
       sysParamResetEntEfct(s.table, &h, 0, 0);
     }
     if (e == db->entities.lastUsed) break;

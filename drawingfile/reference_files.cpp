@@ -112,7 +112,7 @@ bool settle(RefRead& r, EntRecord* e) {
     sysDbGarbageEnt(db, e);
     return true;
   }
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   if (isDimension(e->kind) && r.reader != Reader::kExtent) {
     if (r.reader == Reader::kPicture) tvsEnthResetDimnData(&h);  // one that fails keeps its stored text
     sysEnthResetDimnOffset(&h, r.reader == Reader::kPicture ? r.annotateOffset : 1.0);

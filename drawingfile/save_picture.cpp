@@ -33,7 +33,7 @@ bool chooseRevision(SaveContext& c, const DbCtrl* revisionSource) {
 }
 
 // Sections 0 to 3 of a drawing file; false when the save must fail.
-bool writeSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
+bool sysFileWriteSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
   if (c.io->saveFlags & kSaveActiveWindow) {
     c.window = tvsWndGetActiveWindow();
     if (!c.window) return false;
@@ -42,14 +42,14 @@ bool writeSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
     c.groups = false;
     if (!c.db) return false;
   }
-  if (!chooseRevision(c, c.db) || !writeRevision(w, c, dir)) return false;
+  if (!chooseRevision(c, c.db) || !sysFileWriteRevision(w, c, dir)) return false;
   if (c.io->saveFlags & kSavePreview) {
     uint32_t start = w.position();
-    if (writePreview(w, c, c.db) < 0) return false;
+    if (sysFileWritePreview(w, c, c.db) < 0) return false;
     dir.push_back({kSecPreview, w.position() - start});
   }
   uint32_t start = w.position();
-  if (!writeInfoSection(w, c)) return false;
+  if (!sysFileWriteInfoSection(w, c)) return false;
   dir.push_back({kSecInfo, w.position() - start});
   int64_t entities = writeEntitySection(w, c);
   if (entities < 0) return false;  // a failed entity section fails the save
@@ -59,7 +59,7 @@ bool writeSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
 
 }  // namespace
 
-bool writeRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir) {
+bool sysFileWriteRevision(FileWriter& w, const SaveContext& c, std::vector<DirEntry>& dir) {
   uint32_t n = static_cast<uint32_t>(std::strlen(c.revision));
   dir.push_back({kSecRevision, n});
   return w.put(c.revision, n);
@@ -97,7 +97,7 @@ bool writeNativeFile(int32_t file, SaveContext& c, SectionWriter sections) {
 }
 
 bool writeDrawingSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
-  return writeSections(w, c, dir);
+  return sysFileWriteSections(w, c, dir);
 }
 
 bool writeWhole(int32_t file, SaveContext& c, SectionWriter sections) {

@@ -30,16 +30,16 @@ constexpr uint8_t kDupAll = 15;
 constexpr uint8_t kJoinCopy = 1;  // chain repair of a copy made into another drawing
 
 bool writeSymbolSections(FileWriter& w, SaveContext& c, std::vector<DirEntry>& dir) {
-  if (!writeRevision(w, c, dir)) return false;
+  if (!sysFileWriteRevision(w, c, dir)) return false;
   if (!(c.io->saveFlags & kSavePreview)) return false;  // a symbol file needs its sections
   uint32_t start = w.position();
-  if (writePreview(w, c, c.db) >= 0) {
+  if (sysFileWritePreview(w, c, c.db) >= 0) {
     dir.push_back({kSecPreview, w.position() - start});
   } else if (!w.ok() || !w.seekTo(start)) {
     return false;  // a failed preview is left out
   }
   start = w.position();
-  if (!writeInfoSection(w, c)) return false;
+  if (!sysFileWriteInfoSection(w, c)) return false;
   dir.push_back({kSecInfo, w.position() - start});
   int64_t entities = writeEntitySection(w, c);
   if (entities < 0) return false;
@@ -70,7 +70,7 @@ bool keptOutOfSymbols(uint8_t kind) { return (kind >= kEntSymb && kind <= kEntSh
 void refreshBoxes(DbCtrl* db) {
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     if (!(e->flags & kEntFlagErased)) {
-      EntityHndl h = rkEntityHandle(db, e);
+      EntityHndl h = enthMakeHandle(db, e);
       tvsEnthGeoUpdate(&h);
     }
     if (e == db->entities.lastUsed) break;
@@ -87,7 +87,7 @@ bool duplicateSelection(DbCtrl* db, DbCtrl* work, bool forSymbol = false) {
     if (e->kind == kEntSymb) symbolSelected = (e->flags & kEntFlagSelected) != 0;
     bool wanted = !forSymbol || !keptOutOfSymbols(e->kind);
     if (wanted && (e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) {
-      EntityHndl from = rkEntityHandle(db, e);
+      EntityHndl from = enthMakeHandle(db, e);
       EntityHndl out{};
       if (!tvsEnthDupHndl(&from, work->id, &out, kDupAll) || !out.ent) return false;
       EntRecord* copy = out.ent;

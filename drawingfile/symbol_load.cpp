@@ -115,7 +115,7 @@ bool settle(SymbolRead& s, EntRecord* e, uint32_t storedId) {
     sysDbGarbageEnt(db, e);
     return true;
   }
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   if (isDimension(e->kind)) sysEnthResetDimnOffset(&h, 1.0);
   if (e->kind == kEntLtex) sysDbSetLtexRefPoint(db->id, e);
   if (!transform(s, &h)) return false;
@@ -193,7 +193,7 @@ void rekeyParams(SymbolRead& s) {
   DbCtrl* db = s.db;
   if (!s.table || !s.firstWithDists) return;
   for (EntRecord* e = s.firstWithDists; e; e = e->next) {
-    EntityHndl h = rkEntityHandle(db, e);
+    EntityHndl h = enthMakeHandle(db, e);
     sysParamResetEntEfct(s.table, &h, 1, 0);
     if (e == db->entities.lastUsed) break;
   }

@@ -116,7 +116,7 @@ constexpr uint16_t kParamNumberInt = 1;
 bool isParamDimension(const EntRecord* e) { return e->kind == kEntParaml || e->kind == kEntParamr; }
 
 bool insideArea(DbCtrl* db, EntRecord* e, const DocIoInfo& io) {
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   ExtBox box{};
   if (!tvsEnthGetExtBox(&h, &box)) return false;
   return box.minX >= io.minX && box.minY >= io.minY && box.maxX <= io.maxX && box.maxY <= io.maxY;
@@ -191,7 +191,7 @@ void collectParamIds(SaveContext& c) {
   c.paramIds.clear();
   DbCtrl* db = c.db;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
-    if (isParamDimension(e) && !skipped(c, e)) c.paramIds.insert(e->id);
+    if (isParamDimension(e) && !skipped(c, e)) c.paramIds.insert(+e->id);
     if (e == db->entities.lastUsed) break;
   }
 }

@@ -281,7 +281,7 @@ bool writeItem(FileWriter& w, uint16_t id, const Bytes& b) {
 
 }  // namespace
 
-bool writeInfoSection(FileWriter& w, SaveContext& c) {
+bool sysFileWriteInfoSection(FileWriter& w, SaveContext& c) {
   Bytes b;
   auto emit = [&](uint16_t id) {
     bool ok = writeItem(w, id, b);

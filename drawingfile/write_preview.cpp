@@ -91,7 +91,7 @@ void freeBlock(void* p) {
 
 }  // namespace
 
-int64_t writePreview(FileWriter& w, SaveContext& c, DbCtrl* db) {
+int64_t sysFileWritePreview(FileWriter& w, SaveContext& c, DbCtrl* db) {
   Vector mn{}, mx{};
   tvsDbGetAreaMinMax(db->id, 0, 1, 1, &mn, &mx);
   // A drawing with nothing to show answers an inverted extent: picture the

@@ -149,7 +149,7 @@ void readRows(uint8_t format) {
   LineParam line{{1, 2}, {3, 4}};
   sysDbPutLine(drawing, &line, nullptr, &db, &e);
   put(drawing, e);
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   tvsEnthPutProperty(&h, "NAME", "Bolt");
   CircParam circle{{5, 5}, 2};
   sysDbPutCirc(drawing, &circle, nullptr, &db, &e);

@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int ran = sysMacroRunScriptString(text.data(), 0);
   if (ran != 0 && ran != 1) std::abort();
   mac::clearResultCell();
-  mac::freeGlobalsTo(globals);
+  mac::macroFreeGlobalsTo(globals);
   return 0;
 }

@@ -48,7 +48,7 @@ void putEntity(DrawingId id, Reader& in) {
       p.text = valueText();
       sysDbPutDiml(id, &p, &a, &db, &e);
       if (e) {
-        EntityHndl h = rkEntityHandle(db, e);
+        EntityHndl h = enthMakeHandle(db, e);
         tvsEnthSetByte(&h, 124, in.byte() % 4);
       }
       break;
@@ -94,14 +94,14 @@ EntRecord* pick(DbCtrl* db, Reader& in) {
 }
 
 void call(DrawingId id, DbCtrl* db, EntRecord* param, Reader& in) {
-  EntityHndl p = rkEntityHandle(db, param);
+  EntityHndl p = enthMakeHandle(db, param);
   std::vector<Vector> area(in.byte() % 12);
   for (Vector& v : area) v = in.point();
   EntRecord* target = pick(db, in);
   switch (in.byte() % 5) {
     case 0:
       if (target) {
-        EntityHndl t = rkEntityHandle(db, target);
+        EntityHndl t = enthMakeHandle(db, target);
         sysParamAreaSearch(&t, &p, area.data(), static_cast<uint16_t>(area.size()), in.byte() & 1, in.byte() & 1);
       }
       break;

@@ -25,7 +25,7 @@ struct EntityHndl {
 };
 
 // A handle on one entity of a drawing, with no selection record or node.
-inline EntityHndl rkEntityHandle(DbCtrl* db, EntRecord* e) { return EntityHndl{kHndlOne, db, nullptr, e, nullptr}; }
+inline EntityHndl enthMakeHandle(DbCtrl* db, EntRecord* e) { return EntityHndl{kHndlOne, db, nullptr, e, nullptr}; }
 
 // Find filter switches and walk state of FindHndl.flags.
 constexpr uint16_t kFindAttr = 0x0001;

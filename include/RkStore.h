@@ -72,21 +72,27 @@ struct PoolBlockDir {
 };
 
 // ---------------------------------------------------------------- chain nodes
-struct PointNode {
+// The nodes of the store are packed: a drawing holds millions of them, and
+// padding every pointer and double to its alignment would cost a third of
+// their memory. Their fields are read and written in place, never through
+// a pointer or reference to a field: a field handed to a function that takes
+// a reference (std::min, a container's insert, a box test) goes as a copy,
+// `+e->id` or `ExtBox(e->box)`.
+struct [[gnu::packed]] PointNode {
   PointNode* next;
   double x;
   double y;
   uint8_t mark;  // garbage mark (bit 0)
 };
 
-struct RealNode {
+struct [[gnu::packed]] RealNode {
   RealNode* next;
   double value;
   uint8_t mark;
 };
 
 // Four data bytes d0..d3 (d0 the low byte of value); read through rkIntByte.
-struct IntNode {
+struct [[gnu::packed]] IntNode {
   IntNode* next;
   uint32_t value;
   uint8_t mark;
@@ -94,7 +100,7 @@ struct IntNode {
 
 // One sub-entity: its kind and its own runs in the drawing's point, real
 // and integer pools.
-struct SubEntNode {
+struct [[gnu::packed]] SubEntNode {
   SubEntNode* next;
   uint8_t kind;          // 1 line, 3 circle, 4 arc, 5 oval, 6 elliptic arc
   uint16_t pointCount;
@@ -106,14 +112,14 @@ struct SubEntNode {
   uint8_t mark;
 };
 
-struct PropertyNode {
+struct [[gnu::packed]] PropertyNode {
   PropertyNode* next;
   PropDataRec prop;
   uint8_t mark;
 };
 
 // A link from an entity to the parametric dimension that drives it.
-struct ParamDistNode {
+struct [[gnu::packed]] ParamDistNode {
   ParamDistNode* next;
   int16_t first;     // member (0 the entity itself, k + 1 its sub-entity k)
   int16_t second;    // element code
@@ -122,7 +128,7 @@ struct ParamDistNode {
 };
 
 // One undo or redo mark of an entity.
-struct StepNode {
+struct [[gnu::packed]] StepNode {
   StepNode* next;
   uint32_t step;
   uint8_t mark;
@@ -146,7 +152,7 @@ struct StrChunk {
 };
 
 // ---------------------------------------------------------------- entity node
-struct EntRecord {
+struct [[gnu::packed]] EntRecord {
   EntRecord* prev;
   EntRecord* next;
   uint8_t kind;              // EntityKind
@@ -350,6 +356,6 @@ inline void rkSetIntHigh(IntNode* n, uint16_t w) { n->value = (n->value & 0xFFFF
 inline char* rkStrText(StrRecord* r) { return reinterpret_cast<char*>(r) + kRkStrHeaderBytes; }
 inline const char* rkStrText(const StrRecord* r) { return reinterpret_cast<const char*>(r) + kRkStrHeaderBytes; }
 
-static_assert(sizeof(PointNode) == 32 && sizeof(StepNode) == 16 && sizeof(IntNode) == 16);
-static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 72);
+static_assert(sizeof(PointNode) == 25 && sizeof(RealNode) == 17 && sizeof(StepNode) == 13 && sizeof(IntNode) == 13);
+static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 59 && sizeof(EntRecord) == 161);
 static_assert(sizeof(PoolBlockDir) == 16 + 8 * kRkPoolDirEntries);

@@ -72,6 +72,8 @@ RK_API int sysKrnlGetCompFileName(const char* name, char* buffer, int size, int 
 #include "RkSys32/hooks.h"
 #include "RkSys32/kernel_commands.h"
 #include "RkSys32/menus.h"
+#include "RkSys32/point_input.h"
+#include "RkSys32/ring_list.h"
 #include "RkSys32/startup.h"
 #include "RkSys32/utilities.h"
 #include "RkSys32/windows.h"

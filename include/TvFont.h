@@ -34,5 +34,8 @@ RK_API int TvGetFontName(int id, char* buffer);
 // their point counts and an array of pointers to their points, owned by the
 // library until it is unloaded. A single-byte character stands for its
 // full-width form. 0 when the font cannot be loaded or the character has no
-// glyph.
+// glyph. The font is loaded on its first query into shared memory named
+// after the application's main window, so until the application has
+// registered that window (rkSetAppMainWindow, RkAutomation.h) no font
+// loads and every code answers 0.
 RK_API int TvGetFont(int id, uint32_t code, int32_t* polylines, int32_t** pointCounts, TvFontPoint*** points);

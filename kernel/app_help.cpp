@@ -30,7 +30,7 @@ HelpState& help() {
   return h;
 }
 
-int openHelp(const char* file, UINT command, ULONG_PTR data) {
+int sysKrnlOpenHelp(const char* file, UINT command, ULONG_PTR data) {
   char folder[kPathSize] = "";
   char path[kPathSize] = "";
   GetHelpPathName(folder, sizeof folder);
@@ -68,22 +68,22 @@ RK_API int sysKrnlExitTVorn(void) {
 
 RK_API int tvsHelpCallOption(uint32_t command) {
   ULONG_PTR data = command == HELP_PARTIALKEY ? reinterpret_cast<ULONG_PTR>("") : 0;
-  return openHelp(kHelpFile, command, data);
+  return sysKrnlOpenHelp(kHelpFile, command, data);
 }
 
 RK_API int tvsHelpCallTopic(const char* keyword) {
   if (!keyword) return 0;
-  return openHelp(kHelpFile, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(keyword));
+  return sysKrnlOpenHelp(kHelpFile, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(keyword));
 }
 
 RK_API int tvsHelpCallCommand(CommandRecord* command) {
   CommandRecord* target = command ? command : sysCmdGetRunningCommand(1);
-  if (!target) return openHelp(kHelpFile, HELP_CONTENTS, 0);
+  if (!target) return sysKrnlOpenHelp(kHelpFile, HELP_CONTENTS, 0);
   char file[kPathSize];
   lstrcpynA(file, kHelpFile, sizeof file);
   sysKrnlSendMessage(target, kHelpFileMessage, nullptr, 0, reinterpret_cast<LPARAM>(file));
   file[kPathSize - 1] = '\0';
   char name[kCommandNameSize] = "";
   tvsCmdGetCommandName(target, name, sizeof name);
-  return openHelp(file, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(name));
+  return sysKrnlOpenHelp(file, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(name));
 }

@@ -110,7 +110,7 @@ size_t characterLength(const unsigned char* p) { return rkIsSjisLead(p[0]) && p[
 
 }  // namespace
 
-void initGaiji() {
+void sysKrnlInitGaiji() {
   Area& a = area();
   ScreenDc dc;
   a.size = GaijiGetAreaSize(dc.get());

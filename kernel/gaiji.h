@@ -4,6 +4,6 @@
 
 namespace krnl {
 
-void initGaiji();  // sysKrnlInitGaiji of the start-up
+void sysKrnlInitGaiji();
 
 }  // namespace krnl

@@ -57,7 +57,7 @@ HHOOK install(int kind, HOOKPROC proc) {
 bool down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // The key-state word of a replayed press.
-WPARAM mouseKeyState() {
+WPARAM sysKrnlMouseKeyState() {
   WPARAM keys = 0;
   if (down(VK_LBUTTON)) keys |= MK_LBUTTON;
   if (down(VK_MBUTTON)) keys |= MK_MBUTTON;
@@ -167,7 +167,7 @@ void startGesture(HWND window, POINT p) {
   kernel().dragMode = kGestureDragMode;
   h.pressWindow = window;
   h.pressPoint = p;
-  h.pressKeys = mouseKeyState();
+  h.pressKeys = sysKrnlMouseKeyState();
   h.pressTime = GetTickCount();
   SetCapture(frame().frame);
   h.timerRunning = SetTimer(frame().frame, kGestureTimerId, systemObjects().doubleClickTime, sysKrnlDragTimerProc) != 0;

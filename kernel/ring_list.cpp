@@ -1,7 +1,7 @@
 // The kernel's doubly linked list operations. Every walk refuses a broken
 // chain instead of running forever: a record linked to itself, or any loop
 // of links, ends the walk with the operation's failure result.
-#include "ring_list.h"
+#include "RkSys32/ring_list.h"
 
 namespace {
 

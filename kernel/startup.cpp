@@ -69,7 +69,7 @@ RK_API int sysKrnlInitSystemLibrary(HINSTANCE instance) {
     cacheSystemValues();
     makeBackground();
     readDoubleClickBox();
-    initGaiji();
+    sysKrnlInitGaiji();
     if (!makeKernelObjects()) return 0;
     k.settings = readStartupSettings(readSetting);
     k.systemReady = true;

@@ -2,10 +2,12 @@
 // P, S or Embedding only, since absolute paths begin with "/"), then the
 // source (or a list file with its temporary folder), destination,
 // parameter file, number and temporary folder, by the token rule the list
-// files share.
+// files share. The exported parse passes over an option it does not know;
+// the program refuses such a command line, and one that names no pair.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "RkFile32/convert.h"
 #include "RkPlatform.h"
@@ -87,6 +89,34 @@ bool takeField(const Fields& f, int index, const char* token, const char** posit
   }
 }
 
+// The parse of ParseCommandLine; `unknown`, when given, receives the first
+// option token it passed over.
+int parseFields(const char* text, const Fields& f, std::string* unknown) {
+  copyTo(f.source, f.sourceSize, "");
+  copyTo(f.destination, f.destinationSize, "");
+  copyTo(f.paramFile, f.paramSize, "");
+  copyTo(f.tempFolder, f.folderSize, "");
+  if (f.number) *f.number = 0;
+  int option = 0;
+  char token[kLauncherTextSize];
+  const char* p = GetNextToken(text, token, sizeof token);
+  int index = 0;
+  while (p) {
+    Option kind = optionOf(token);
+    if (kind != Option::None) {
+      if (kind == Option::Unknown && unknown && unknown->empty()) *unknown = token;
+      p = GetNextToken(p, token, sizeof token);
+      if (kind == Option::Unknown) continue;
+      option = kind == Option::Log ? 1 : 2;
+      if (!p) break;
+    }
+    if (!takeField(f, index++, token, &p)) return option;
+    if (p) p = GetNextToken(p, token, sizeof token);
+  }
+  if (index == 2) defaultParam(f.paramFile, f.paramSize);
+  return option;
+}
+
 }  // namespace
 
 bool fieldsFit(const char* commandLine) {
@@ -99,6 +129,19 @@ bool fieldsFit(const char* commandLine) {
   return true;
 }
 
+int parseJob(const char* text, Job* job, std::string* unknown) {
+  constexpr int size = kLauncherTextSize;  // of each text of a job
+  Fields f{job->source, size, job->destination, size, job->paramFile, size, &job->number, job->tempFolder, size};
+  return text ? parseFields(text, f, unknown) : 0;
+}
+
+std::string commandLineProblem(const Job& job, const std::string& unknown) {
+  if (!unknown.empty()) return "unknown option " + rk::displayPath(unknown);
+  if (!job.source[0]) return "no source named";
+  if (!job.destination[0] && !isListName(job.source)) return rk::displayPath(job.source) + ": no destination named";
+  return {};
+}
+
 }  // namespace launcher
 
 using namespace launcher;
@@ -107,26 +150,5 @@ int ParseCommandLine(const char* text, char* source, int sourceSize, char* desti
                      char* paramFile, int paramSize, int32_t* number, char* tempFolder, int folderSize) {
   if (!text || !source || !destination || sourceSize < 1 || destinationSize < 1) return 0;
   Fields f{source, sourceSize, destination, destinationSize, paramFile, paramSize, number, tempFolder, folderSize};
-  copyTo(source, sourceSize, "");
-  copyTo(destination, destinationSize, "");
-  copyTo(paramFile, paramSize, "");
-  copyTo(tempFolder, folderSize, "");
-  if (number) *number = 0;
-  int option = 0;
-  char token[kLauncherTextSize];
-  const char* p = GetNextToken(text, token, sizeof token);
-  int index = 0;
-  while (p) {
-    Option kind = optionOf(token);
-    if (kind != Option::None) {
-      p = GetNextToken(p, token, sizeof token);
-      if (kind == Option::Unknown) continue;
-      option = kind == Option::Log ? 1 : 2;
-      if (!p) break;
-    }
-    if (!takeField(f, index++, token, &p)) return option;
-    if (p) p = GetNextToken(p, token, sizeof token);
-  }
-  if (index == 2) defaultParam(paramFile, paramSize);
-  return option;
+  return parseFields(text, f, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "RkWin.h"
 
@@ -38,9 +39,14 @@ void refuseCommandLine();
 // False when a field of the command line is longer than a path.
 bool fieldsFit(const char* commandLine);
 
+// The program's revision, that of its settings key (--version prints it).
+constexpr const char* kLauncherRevision = "4.3/W";
+
 // What the launcher says on standard error when it ends without a
-// conversion (one line each, the usage excepted).
+// conversion (one line each, the usage excepted), and its revision on
+// standard output.
 void sayUsage();
+void sayRevision();
 void sayAnotherInstance();
 void sayRunFolderMissing();
 void sayKernelMissing(const char* library);
@@ -85,5 +91,15 @@ struct Job {
 // Runs the ladder, the conversion when every step succeeded, and the
 // shut-downs of every step attempted; the conversion's result or 0.
 uint16_t runEngine(HINSTANCE instance, const Job& job);
+// The command line read into a job as ParseCommandLine reads it; the
+// option value. `unknown` (when given) receives the first option the
+// launcher does not know, which the parse passes over.
+int parseJob(const char* text, Job* job, std::string* unknown);
+// What keeps a parsed command line from naming a conversion, for the
+// user (UTF-8): an unknown option, no source, a source other than a list
+// file without a destination; empty when it names one.
+std::string commandLineProblem(const Job& job, const std::string& unknown);
+// Says such a problem, then the usage.
+void sayCommandLineProblem(const std::string& problem);
 
 }  // namespace launcher

@@ -1,10 +1,12 @@
-// The launcher's program body: the command line read into the job, TMP set
+// The launcher's program body: the command line read into the job (one
+// that names no pair refused with the usage), TMP set
 // for the processes the engine starts (and TMPDIR, where the run folder
 // goes, when the environment names no temporary folder at all), the
 // instance checks, the run folder, the kernel library loaded by name
 // around the engine's run, and the conversion's result as the exit code.
 // Also the launcher's own strings.
 #include <cstdint>
+#include <string>
 
 #include "RkPlatform.h"
 #include "RkResources.h"
@@ -56,9 +58,15 @@ int LauncherMain(HINSTANCE instanceHandle, const char* commandLine) {
       return 0;
     }
     Job job;
-    job.option = ParseCommandLine(commandLine ? commandLine : "", job.source, sizeof job.source, job.destination,
-                                  sizeof job.destination, job.paramFile, sizeof job.paramFile, &job.number,
-                                  job.tempFolder, sizeof job.tempFolder);
+    std::string unknown;
+    job.option = parseJob(commandLine ? commandLine : "", &job, &unknown);
+    // A command line that names no conversion is said before anything
+    // else, with the exit code of an empty one.
+    std::string problem = commandLineProblem(job, unknown);
+    if (!problem.empty()) {
+      sayCommandLineProblem(problem);
+      return kUsageResult;
+    }
     if (!environmentHas("TMP") && !environmentHas("TEMP")) {
       SetEnvironmentVariableA("TMP", job.tempFolder);
       if (job.tempFolder[0] && !environmentHas("TMPDIR")) SetEnvironmentVariableA("TMPDIR", job.tempFolder);

@@ -4,7 +4,8 @@
 // cannot hold becomes the platform's alias of it, which every file call
 // maps back. An argument that no quoted field can hold (a double quote, a
 // carriage return or a line feed) is refused, as the launcher refuses
-// every bad command line: a message and exit code 0.
+// every bad command line: a message and exit code 0. Alone, -h and --help
+// give the usage, --version the program's revision.
 #include <cstring>
 #include <string>
 
@@ -33,12 +34,18 @@ bool asksForUsage(int argc, char** argv) {
   return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0);
 }
 
+bool asksForRevision(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--version") == 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (asksForUsage(argc, argv)) {
     launcher::sayUsage();
     return launcher::kUsageResult;
+  }
+  if (asksForRevision(argc, argv)) {
+    launcher::sayRevision();
+    return 0;
   }
   // SIGINT, SIGTERM and SIGHUP cancel the conversion; a second one ends the run at once.
   rkCancelOnSignals();

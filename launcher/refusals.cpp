@@ -1,9 +1,11 @@
-// What the launcher says on standard error when it ends without a
-// conversion: the usage, another instance on the same configuration
-// folder, a run folder that cannot be made in the temporary folder, a
-// kernel library that does not load, and an engine start-up step that
-// failed (for the stroke fonts, the folder and the file it lacks).
+// What the launcher says when it ends without a conversion: its revision
+// on standard output; on standard error the usage (after what keeps a
+// command line from naming a pair), another instance on the same
+// configuration folder, a run folder that cannot be made in the temporary
+// folder, a kernel library that does not load, and an engine start-up step
+// that failed (for the stroke fonts, the folder and the file it lacks).
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "RkConsole.h"
@@ -44,14 +46,28 @@ void say(const std::string& utf8) { rkConsoleSay(("Rakfel: " + utf8).c_str()); }
 }  // namespace
 
 void sayUsage() {
-  rkConsoleSay("usage: Rakfel [-S] source destination [parameter-file [number [temporary-folder]]]");
-  rkConsoleSay("       Rakfel [-S] list.cnv [temporary-folder]");
-  rkConsoleSay("Converts a DXF source into a native drawing (.piw), or every pair of a list file.");
-  rkConsoleSay("-S or -P appends a line per DXF source to convert.log in the temporary folder.");
-  rkConsoleSay("Exit code: 1 converted, 0 the source cannot be opened or the run was refused, 2 the source");
-  rkConsoleSay("cannot be read, 3 the destination cannot be written, 4 the kinds cannot be converted, 5 the");
-  rkConsoleSay("parameter file cannot be read, 9 the data mixer is missing. SIGINT, SIGTERM or SIGHUP cancel:");
-  rkConsoleSay("2, or 3 while the destination is written (an existing destination is kept).");
+  for (const char* line : {
+           "usage: Rakfel [-S] source destination [parameter-file [number [temporary-folder]]]",
+           "       Rakfel [-S] list.cnv [temporary-folder]",
+           "       Rakfel --version",
+           "Converts a DXF source into a native drawing (DXF -> .piw), a native drawing or symbol into DXF",
+           "(.piw/.syw -> DXF), or every pair of a list file (.cnv, one pair per line); the parameter file",
+           "steers both (default.prw when none is named).",
+           "-S or -P appends a line per DXF source to convert.log in the temporary folder.",
+           "Exit code: 1 converted, 0 the source cannot be opened or the run was refused, 2 the source",
+           "cannot be read, 3 the destination cannot be written, 4 the kinds cannot be converted (also a",
+           "command line that names no pair), 5 the parameter file cannot be read, 9 the data mixer is",
+           "missing. SIGINT, SIGTERM or SIGHUP cancel: 2, or 3 while the destination is written (an existing",
+           "destination is kept).",
+       })
+    rkConsoleSay(line);
+}
+
+void sayRevision() { std::printf("Rakfel %s\n", kLauncherRevision); }
+
+void sayCommandLineProblem(const std::string& problem) {
+  say(problem);
+  sayUsage();
 }
 
 void sayAnotherInstance() {

@@ -25,8 +25,8 @@ struct Operands {
 
 Operands numbers(RunContext& r, const char* text) {
   Operands o{};
-  if (!slotReal(slotAt(r, 2), &o.left, &o.leftInt)) runError(kMsgBadLeft, text);
-  if (!slotReal(slotAt(r, 1), &o.right, &o.rightInt)) runError(kMsgBadRight, text);
+  if (!macroToReal(slotAt(r, 2), &o.left, &o.leftInt)) macroRunError(kMsgBadLeft, text);
+  if (!macroToReal(slotAt(r, 1), &o.right, &o.rightInt)) macroRunError(kMsgBadRight, text);
   return o;
 }
 
@@ -38,7 +38,7 @@ void arithmetic(RunContext& r, Arith kind, const char* text) {
     case kSub: value = o.left - o.right; break;
     case kMul: value = o.left * o.right; break;
     case kDiv:
-      if (o.right == 0) runError(kMsgFloatingPoint, text);
+      if (o.right == 0) macroRunError(kMsgFloatingPoint, text);
       value = o.left / o.right;
       break;
     case kPow: value = std::pow(o.left, o.right); break;
@@ -53,13 +53,13 @@ void arithmetic(RunContext& r, Arith kind, const char* text) {
 }
 
 void integers(RunContext& r, int32_t* left, int32_t* right, const char* text) {
-  if (!slotInt(slotAt(r, 2), left)) runError(kMsgBadLeft, text);
-  if (!slotInt(slotAt(r, 1), right)) runError(kMsgBadRight, text);
+  if (!macroToInt(slotAt(r, 2), left)) macroRunError(kMsgBadLeft, text);
+  if (!macroToInt(slotAt(r, 1), right)) macroRunError(kMsgBadRight, text);
   dropSlots(r, 2);
 }
 
 int32_t intRemainder(int32_t a, int32_t b, const char* text) {
-  if (b == 0) runError(kMsgFloatingPoint, text);
+  if (b == 0) macroRunError(kMsgFloatingPoint, text);
   return b == -1 ? 0 : a % b;  // INT32_MIN % -1 is 0, not a trap
 }
 
@@ -82,8 +82,8 @@ void compare(RunContext& r, Compare kind, const char* text) {
 bool logicalTruth(const MacroValueSlot& s, int id, const char* text) {
   double v = 0;
   bool integral = false;
-  if (slotReal(s, &v, &integral)) return v != 0;
-  if (s.tag != kTagText) runError(id, text);
+  if (macroToReal(s, &v, &integral)) return v != 0;
+  if (s.tag != kTagText) macroRunError(id, text);
   return slotTruth(s);
 }
 
@@ -103,15 +103,15 @@ int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(stat
 void compound(RunContext& r, Compound kind, const char* text) {
   MacroValueSlot& target = slotAt(r, 2);
   MacroValueSlot& value = slotAt(r, 1);
-  if (target.tag != kTagIntRef && target.tag != kTagRealRef) runError(kMsgBadLeft, text);
+  if (target.tag != kTagIntRef && target.tag != kTagRealRef) macroRunError(kMsgBadLeft, text);
   double v = 0;
   bool integral = false;
   int32_t iv = 0;
-  if (kind == kModBy ? !slotInt(value, &iv) : !slotReal(value, &v, &integral)) runError(kMsgBadRight, text);
+  if (kind == kModBy ? !macroToInt(value, &iv) : !macroToReal(value, &v, &integral)) macroRunError(kMsgBadRight, text);
   if (kind == kModBy) v = iv;
   if (target.tag == kTagRealRef) {
     double& t = *static_cast<double*>(target.value.ptr);
-    if ((kind == kDivBy || kind == kModBy) && v == 0) runError(kMsgFloatingPoint, text);
+    if ((kind == kDivBy || kind == kModBy) && v == 0) macroRunError(kMsgFloatingPoint, text);
     switch (kind) {
       case kAddTo: t += v; break;
       case kSubFrom: t -= v; break;
@@ -128,7 +128,7 @@ void compound(RunContext& r, Compound kind, const char* text) {
       case kSubFrom: t = wrap(static_cast<int64_t>(t) - b); break;
       case kMulBy: t = wrap(static_cast<int64_t>(t) * b); break;
       case kDivBy:
-        if (b == 0 || (t == INT32_MIN && b == -1)) runError(kMsgFloatingPoint, text);
+        if (b == 0 || (t == INT32_MIN && b == -1)) macroRunError(kMsgFloatingPoint, text);
         t /= b;
         break;
       case kModBy: t = intRemainder(t, b, text); break;
@@ -166,7 +166,7 @@ void opBitOr(RunContext& r) {
 void opNegate(RunContext& r) {
   double v = 0;
   bool integral = false;
-  if (!slotReal(slotAt(r, 1), &v, &integral)) runError(kMsgBadValue, "-");
+  if (!macroToReal(slotAt(r, 1), &v, &integral)) macroRunError(kMsgBadValue, "-");
   dropSlots(r, 1);
   if (integral) {
     pushInt(r, roundToInt(-v));
@@ -178,7 +178,7 @@ void opNegate(RunContext& r) {
 void opNot(RunContext& r) {
   double v = 0;
   bool integral = false;
-  if (!slotReal(slotAt(r, 1), &v, &integral)) runError(kMsgBadValue, "!");
+  if (!macroToReal(slotAt(r, 1), &v, &integral)) macroRunError(kMsgBadValue, "!");
   dropSlots(r, 1);
   if (integral) {
     pushInt(r, v == 0 ? 1 : 0);
@@ -201,7 +201,7 @@ void opMulAssign(RunContext& r) { compound(r, kMulBy, "*="); }
 void opDivAssign(RunContext& r) { compound(r, kDivBy, "/="); }
 void opModAssign(RunContext& r) { compound(r, kModBy, "%="); }
 
-void popOperation(RunContext& r) {
+void macroPopValue(RunContext& r) {
   MacroValueSlot top = takeSlot(r);
   releaseSlot(r.lastPopped);
   r.lastPopped = top;

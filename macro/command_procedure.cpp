@@ -212,7 +212,7 @@ void pushOwned(RunContext& r, uint16_t tag, void* block) {
 uint32_t pushText(const char* text) {
   return resume(0, [&](RunContext& r) {
     char* copy = macroCopyText(text ? text : "");
-    if (!copy) runError(kMsgNoMemory);
+    if (!copy) macroRunError(kMsgNoMemory);
     if (r.sp >= r.stackEnd) macroFree(copy);
     pushOwned(r, kTagText, copy);
   });
@@ -221,7 +221,7 @@ uint32_t pushText(const char* text) {
 uint32_t pushVector(const Vector* point) {
   return resume(0, [&](RunContext& r) {
     auto* copy = static_cast<Vector*>(macroAlloc(sizeof(Vector)));
-    if (!copy) runError(kMsgNoMemory);
+    if (!copy) macroRunError(kMsgNoMemory);
     if (point) *copy = *point;
     if (r.sp >= r.stackEnd) macroFree(copy);
     pushOwned(r, kTagVector, copy);
@@ -337,7 +337,7 @@ bool variableText(const char* rest, std::string* out) {
   lists.askKernel = false;
   MacroSymbol* s = nullptr;
   bool failed = false;
-  if (lookupSymbol(names[0].c_str(), lists, &s, &failed) == kScopeNone || !s || (s->flags & kSymbolParam)) {
+  if (macroLookupSymbol(names[0].c_str(), lists, &s, &failed) == kScopeNone || !s || (s->flags & kSymbolParam)) {
     return false;
   }
   MacroValueSlot v{};

@@ -57,9 +57,9 @@ CompileContext& compiler();
 bool compile(MacroScript& script, std::string_view source, int showErrors, int commandContext);
 
 // The scanner: the next token, with its value in *value.
-int scanToken(MacroToken* value);
+int macroLex(MacroToken* value);
 // Reports a compile error by message id (the state becomes 3).
-void compileError(int id, const char* detail = nullptr);
+void macroCompileError(int id, const char* detail = nullptr);
 // Reports the parser's own texts ("parse error", "parser stack overflow").
 void parserError(const char* text);
 
@@ -69,7 +69,7 @@ int macroParse();
 // ---------------------------------------------------------------- emitter
 namespace emit {
 uint32_t here();
-void word(uint32_t w);
+void macroEmitCode(uint32_t w);
 void op(Opcode o);
 void symbol(MacroSymbol* s);
 void member(const MemberDesc* m);

@@ -76,33 +76,33 @@ void declare(const MacroToken& name, int32_t size) {
   }
   uint32_t count = 0;
   if (kind == kKindString) {
-    if (static_cast<uint32_t>(size) > kStringSizeMax) return compileError(kMsgBadNumber, nameOf(name));
+    if (static_cast<uint32_t>(size) > kStringSizeMax) return macroCompileError(kMsgBadNumber, nameOf(name));
     count = static_cast<uint32_t>(size) + 1;
   } else if (size >= 0) {
-    if (static_cast<uint32_t>(size) > kArraySizeMax) return compileError(kMsgBadNumber, nameOf(name));
+    if (static_cast<uint32_t>(size) > kArraySizeMax) return macroCompileError(kMsgBadNumber, nameOf(name));
     count = static_cast<uint32_t>(size);
   }
   MacroSymbol** list = c.where == kKindLocal ? &c.script->symbols : &globalList();
-  if (!installSymbol(nameOf(name), kind, static_cast<uint16_t>(count), list)) compileError(kMsgNoMemory);
+  if (!macroInstallSymbol(nameOf(name), kind, static_cast<uint16_t>(count), list)) macroCompileError(kMsgNoMemory);
 }
 
-void commandAsName(const MacroToken& name) { compileError(kMsgCommandName, nameOf(name)); }
+void commandAsName(const MacroToken& name) { macroCompileError(kMsgCommandName, nameOf(name)); }
 
 void externItem(const MacroToken& name, bool array) {
   CompileContext& c = compiler();
-  if (!name.symbol || name.scope != kScopeGlobal) return compileError(kMsgNotGlobal, nameOf(name));
+  if (!name.symbol || name.scope != kScopeGlobal) return macroCompileError(kMsgNotGlobal, nameOf(name));
   TypeKinds kinds = kindsOf(c.declType);
   int32_t wanted = array || !kinds.plain ? kinds.array : kinds.plain;
-  if (name.symbol->kind != wanted) compileError(kMsgKindDiffers, nameOf(name));
+  if (name.symbol->kind != wanted) macroCompileError(kMsgKindDiffers, nameOf(name));
 }
 
 void beginRoutine(const MacroToken& name) {
   CompileContext& c = compiler();
-  emit::word(kOpJump);
+  emit::macroEmitCode(kOpJump);
   c.routinePlaceholder = emit::here();
-  emit::word(0);
-  MacroSymbol* routine = installSymbol(nameOf(name), kKindRoutine, 0, &c.script->symbols);
-  if (!routine) return compileError(kMsgNoMemory);
+  emit::macroEmitCode(0);
+  MacroSymbol* routine = macroInstallSymbol(nameOf(name), kKindRoutine, 0, &c.script->symbols);
+  if (!routine) return macroCompileError(kMsgNoMemory);
   static_cast<RoutineBlock*>(routine->value.ptr)->entry = emit::here();
   c.routine = routine;
   c.inRoutine = true;
@@ -112,7 +112,9 @@ void beginRoutine(const MacroToken& name) {
 void param(int type, const MacroToken& name) {
   CompileContext& c = compiler();
   if (!c.inRoutine) return;
-  if (!installParam(nameOf(name), paramKind(type), &routineBlock()->params)) return compileError(kMsgNoMemory);
+  if (!macroInstallParam(nameOf(name), paramKind(type), &routineBlock()->params)) {
+    return macroCompileError(kMsgNoMemory);
+  }
   ++c.routine->count;
 }
 
@@ -129,10 +131,10 @@ void defineLabel(const MacroToken& name) {
   CompileContext& c = compiler();
   MacroSymbol* label = name.symbol;
   if (!label) {
-    label = installSymbol(nameOf(name), kKindLabel, 0, &c.script->symbols);
-    if (!label) return compileError(kMsgNoMemory);
+    label = macroInstallSymbol(nameOf(name), kKindLabel, 0, &c.script->symbols);
+    if (!label) return macroCompileError(kMsgNoMemory);
   } else if (label->value.bits) {
-    compileError(kMsgLabelTwice, nameOf(name));
+    macroCompileError(kMsgLabelTwice, nameOf(name));
   }
   setLabelAddress(label);
   c.script->mayLoop = true;
@@ -141,26 +143,26 @@ void defineLabel(const MacroToken& name) {
 void gotoLabel(const MacroToken& name) {
   CompileContext& c = compiler();
   MacroSymbol* label = name.symbol;
-  if (!label && !(label = installSymbol(nameOf(name), kKindLabel, 0, &c.script->symbols))) {
-    return compileError(kMsgNoMemory);
+  if (!label && !(label = macroInstallSymbol(nameOf(name), kKindLabel, 0, &c.script->symbols))) {
+    return macroCompileError(kMsgNoMemory);
   }
-  emit::word(kOpGotoLabel);
+  emit::macroEmitCode(kOpGotoLabel);
   emit::symbol(label);
   c.script->mayLoop = true;
 }
 
-void undefinedName(const MacroToken& name) { compileError(kMsgUndefined, nameOf(name)); }
-void labelAsValue(const MacroToken& name) { compileError(kMsgLabelUse, nameOf(name)); }
+void undefinedName(const MacroToken& name) { macroCompileError(kMsgUndefined, nameOf(name)); }
+void labelAsValue(const MacroToken& name) { macroCompileError(kMsgLabelUse, nameOf(name)); }
 
 void checkIndexedMember(const MacroToken& var, const MacroToken& member) {
   int32_t kind = var.symbol->kind;
   if (kind != kKindStrAttr && kind != kKindEntity) return parserError("parse error");
-  if (kind == kKindStrAttr && member.member->kind != kKindString) compileError(kMsgBadMember, nameOf(var));
+  if (kind == kKindStrAttr && member.member->kind != kKindString) macroCompileError(kMsgBadMember, nameOf(var));
 }
 
 void checkElementMember(const MacroToken& array) {
   int32_t kind = array.symbol->kind;
-  if (kind == kKindRealArray || kind == kKindIntArray) compileError(kMsgBadMember, nameOf(array));
+  if (kind == kKindRealArray || kind == kKindIntArray) macroCompileError(kMsgBadMember, nameOf(array));
 }
 
 }  // namespace act

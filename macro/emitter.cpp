@@ -24,7 +24,7 @@ uint32_t operandIndex(MacroSymbol* symbol, const MemberDesc* member) {
 
 bool sameOwner(const MacroToken& var, const MacroToken& member) {
   if (member.member->owner == memberOwner(var.symbol->kind)) return true;
-  compileError(kMsgBadMember, compiler().names[var.name].c_str());
+  macroCompileError(kMsgBadMember, compiler().names[var.name].c_str());
   return false;
 }
 
@@ -58,10 +58,10 @@ bool compile(MacroScript& script, std::string_view source, int showErrors, int c
   return ok;
 }
 
-void compileError(int id, const char* detail) {
+void macroCompileError(int id, const char* detail) {
   std::string text = messageText(id);
   lastError().id = id;
-  showError(text, detail);
+  macroShowError(text, detail);
 }
 
 void parserError(const char* text) {
@@ -69,28 +69,28 @@ void parserError(const char* text) {
   ++c.errors;
   if (c.state == kStateError) return;  // the scan ended at the first error already
   lastError().id = 0;
-  showError(text, nullptr);
+  macroShowError(text, nullptr);
 }
 
 namespace emit {
 
 uint32_t here() { return static_cast<uint32_t>(compiler().script->code.size()); }
 
-void word(uint32_t w) {
+void macroEmitCode(uint32_t w) {
   CompileContext& c = compiler();
   if (c.script->code.size() >= kCodeWordsMax) {
     if (!c.codeFull) {
       c.codeFull = true;
-      compileError(kMsgProgramTooLarge);
+      macroCompileError(kMsgProgramTooLarge);
     }
     return;
   }
   c.script->code.push_back(w);
 }
 
-void op(Opcode o) { word(o); }
-void symbol(MacroSymbol* s) { word(operandIndex(s, nullptr)); }
-void member(const MemberDesc* m) { word(operandIndex(nullptr, m)); }
+void op(Opcode o) { macroEmitCode(o); }
+void symbol(MacroSymbol* s) { macroEmitCode(operandIndex(s, nullptr)); }
+void member(const MemberDesc* m) { macroEmitCode(operandIndex(nullptr, m)); }
 
 void patch(uint32_t at, uint32_t value) {
   std::vector<uint32_t>& code = compiler().script->code;
@@ -100,8 +100,8 @@ void patch(uint32_t at, uint32_t value) {
 uint32_t condition(Opcode o) {
   uint32_t at = here();
   op(o);
-  word(0);
-  word(0);
+  macroEmitCode(0);
+  macroEmitCode(0);
   if (o != kOpIf) compiler().script->mayLoop = true;
   return at;
 }
@@ -145,7 +145,7 @@ void indexed(const MacroToken& var, const MacroToken* memberToken) {
 
 void call(Opcode o, const MacroToken& callee, int32_t arguments) {
   op(o);
-  word(static_cast<uint32_t>(arguments));
+  macroEmitCode(static_cast<uint32_t>(arguments));
   symbol(callee.symbol);
   if (o == kOpCallRoutine) compiler().script->mayLoop = true;
 }

@@ -32,7 +32,7 @@ bool isBreakpoint(const StepState& st, int line) {
 // After an operation: true when the run stops before the next line.
 // `fresh`: the operation is the first of a run from the start of the code
 // (which stops at once when line 1 holds no code).
-bool stepStops(RunContext& r, bool fresh) {
+bool macroStepHook(RunContext& r, bool fresh) {
   StepState& st = stepState();
   int line = r.script->lineOf(r.pc);
   if (st.mode == 1) {
@@ -64,24 +64,24 @@ void condition(RunContext& r, Opcode kind) {
   const uint32_t targets = at + 1;
   const std::vector<uint32_t>& code = r.script->code;
   if (kind != kOpIf && !(r.loopDepth > 0 && r.loopStack[r.loopDepth - 1] == targets)) {
-    if (r.loopDepth >= kLoopDepthMax) runError(kMsgLoopsTooDeep);
+    if (r.loopDepth >= kLoopDepthMax) macroRunError(kMsgLoopsTooDeep);
     r.loopStack[r.loopDepth++] = targets;
   }
   bool truth = true;
   uint32_t start = at + 3;
   if (!(kind == kOpFor && code[start] == kOpEnd)) {
     if (r.resumeDepth > 0 && r.resume[r.resumeDepth - 1].op == at) start = r.resume[--r.resumeDepth].pc;
-    execute(start);
+    macroExecute(start);
     if (r.flags) {
       // Yielded inside the condition: continue there when the run resumes.
-      if (r.resumeDepth >= kResumeDepthMax) runError(kMsgCallsTooDeep);
+      if (r.resumeDepth >= kResumeDepthMax) macroRunError(kMsgCallsTooDeep);
       r.resume[r.resumeDepth++] = ResumePoint{at, r.pc};
       r.pc = at;
       r.opStart = at;
       return;
     }
     r.opStart = at;
-    popOperation(r);
+    macroPopValue(r);
     truth = slotTruth(r.lastPopped);
   }
   if (truth) {
@@ -98,8 +98,8 @@ void opFor(RunContext& r) { condition(r, kOpFor); }
 
 // ---------------------------------------------------------------- calls
 void checkArguments(int32_t given, int32_t wanted, const MacroSymbol* callee) {
-  if (given < wanted) runError(kMsgTooFewArguments, callee->name);
-  if (given > wanted) runError(kMsgTooManyArguments, callee->name);
+  if (given < wanted) macroRunError(kMsgTooFewArguments, callee->name);
+  if (given > wanted) macroRunError(kMsgTooManyArguments, callee->name);
 }
 
 // Pushes the result cell, whose storage the stack takes over.
@@ -162,7 +162,7 @@ void opCallRoutine(RunContext& r) {
   int32_t n = static_cast<int32_t>(operandWord(r));
   MacroSymbol* routine = operandAt(r).symbol;
   checkArguments(n, routine->count, routine);
-  if (r.callDepth >= kCallDepthMax) runError(kMsgCallsTooDeep, routine->name);
+  if (r.callDepth >= kCallDepthMax) macroRunError(kMsgCallsTooDeep, routine->name);
   slotAt(r, n);
   auto* block = static_cast<RoutineBlock*>(routine->value.ptr);
   r.callStack[r.callDepth++] = r.loopDepth;
@@ -181,7 +181,7 @@ void endRun(RunContext& r) { r.pc = static_cast<uint32_t>(r.script->code.size() 
 
 uint32_t takeFrame(RunContext& r, int fromTop) {
   MacroValueSlot& frame = slotAt(r, fromTop);
-  if (frame.tag != kTagFrame) runError(kMsgStackUnderflow);
+  if (frame.tag != kTagFrame) macroRunError(kMsgStackUnderflow);
   return static_cast<uint32_t>(frame.value.bits);
 }
 
@@ -196,7 +196,7 @@ void opReturn(RunContext& r) {
 
 void opReturnValue(RunContext& r) {
   if (r.callDepth == 0) {
-    popOperation(r);
+    macroPopValue(r);
     return endRun(r);
   }
   uint32_t back = takeFrame(r, 2);
@@ -213,7 +213,7 @@ const Operation kOperations[kOpLast - kOpFirst] = {
     opAssign,       opElementAssign, opArrayAssign, opAdd,          opSub,          opMul,         opDiv,
     opMod,          opPow,         opBitAnd,        opBitOr,        opNegate,       opNot,         opGt,
     opGe,           opLt,          opLe,            opEq,           opNe,           opAnd,         opOr,
-    opAddAssign,    opSubAssign,   opMulAssign,     opDivAssign,    opModAssign,    popOperation,  opIf,
+    opAddAssign,    opSubAssign,   opMulAssign,     opDivAssign,    opModAssign,    macroPopValue,  opIf,
     opWhile,        opFor,         opCallBuiltin,   opCallNoEffect, opCallCommand,  opStartCommand, opCallRoutine,
     opReturn,       opReturnValue, opTextAppend,    opPrint,        opLprint,       opPrintLine,   opPrintPrompt,
     opPrintStatLine,
@@ -224,14 +224,14 @@ void countOperation(RunContext& r) {
   if (r.operationsLeft < 0) return;
   if (r.operationsLeft == 0) {
     r.opStart = r.pc;
-    runError(kMsgOperationLimit);
+    macroRunError(kMsgOperationLimit);
   }
   --r.operationsLeft;
 }
 
 }  // namespace
 
-void execute(uint32_t start) {
+void macroExecute(uint32_t start) {
   RunContext& r = run();
   StepState& st = stepState();
   const uint32_t* code = r.script->code.data();
@@ -255,19 +255,19 @@ void execute(uint32_t start) {
       case kOpGotoLabel: {
         r.opStart = r.pc;
         MacroSymbol* label = r.script->operands[code[r.pc + 1]].symbol;
-        if (!label->value.bits) runError(kMsgLabelUndefined, label->name);
+        if (!label->value.bits) macroRunError(kMsgLabelUndefined, label->name);
         r.pc = static_cast<uint32_t>(label->value.bits - 1);
         continue;
       }
       case kOpJump: r.pc = code[r.pc + 1]; continue;
       case kOpBreak:
         r.opStart = r.pc;
-        if (r.loopDepth == 0) runError(kMsgBreakPlace);
+        if (r.loopDepth == 0) macroRunError(kMsgBreakPlace);
         r.pc = code[r.loopStack[--r.loopDepth] + 1];
         continue;
       case kOpContinue:
         r.opStart = r.pc;
-        if (r.loopDepth == 0) runError(kMsgContinuePlace);
+        if (r.loopDepth == 0) macroRunError(kMsgContinuePlace);
         r.pc = r.loopStack[r.loopDepth - 1] - 1;
         continue;
       default: break;
@@ -289,7 +289,7 @@ void execute(uint32_t start) {
     }
     bool first = fresh;
     fresh = false;
-    if (st.mode && stepStops(r, first)) {
+    if (st.mode && macroStepHook(r, first)) {
       if (!r.resumable) {
         r.state = kStateError;
         r.flags = kFlagError;
@@ -304,12 +304,12 @@ bool runFrom(uint32_t start) {
   r.state = kStateRunning;
   std::feclearexcept(FE_ALL_EXCEPT);  // only what the script computes counts
   try {
-    execute(start);
+    macroExecute(start);
   } catch (const RunAborted&) {
     r.state = kStateError;
   } catch (const std::bad_alloc&) {
     try {
-      runError(kMsgNoMemory);
+      macroRunError(kMsgNoMemory);
     } catch (const RunAborted&) {
     }
     r.state = kStateError;

@@ -126,28 +126,28 @@ statement: expr ';' { emit::op(kOpPop); }
          | '{' block '}'
          | NAME ':' { act::defineLabel($1); }
          | LABEL ':' { act::defineLabel($1); }
-         | END ';' { emit::word(kOpEnd); }
+         | END ';' { emit::macroEmitCode(kOpEnd); }
          | if_head %prec LOWER_THAN_ELSE { emit::patch($1.addr + 2, emit::here()); }
-         | if_head ELSE { emit::word(kOpJump); $$.addr = emit::here(); emit::word(0);
+         | if_head ELSE { emit::macroEmitCode(kOpJump); $$.addr = emit::here(); emit::macroEmitCode(0);
                           emit::patch($1.addr + 2, emit::here()); }
            statement { emit::patch($3.addr, emit::here()); }
          | WHILE '(' { $$.addr = emit::condition(kOpWhile); } expr ')'
-             { emit::word(kOpEnd); emit::patch($3.addr + 1, emit::here()); }
+             { emit::macroEmitCode(kOpEnd); emit::patch($3.addr + 1, emit::here()); }
            statement
-             { emit::word(kOpJump); emit::word($3.addr); emit::patch($3.addr + 2, emit::here()); }
+             { emit::macroEmitCode(kOpJump); emit::macroEmitCode($3.addr); emit::patch($3.addr + 2, emit::here()); }
          | FOR '(' for_first ';' { $$.addr = emit::condition(kOpFor); } for_condition ';'
-             { emit::word(kOpEnd); $$.addr = emit::here(); } for_third ')'
-             { emit::word(kOpJump); emit::word($5.addr); emit::patch($5.addr + 1, emit::here()); }
+             { emit::macroEmitCode(kOpEnd); $$.addr = emit::here(); } for_third ')'
+             { emit::macroEmitCode(kOpJump); emit::macroEmitCode($5.addr); emit::patch($5.addr + 1, emit::here()); }
            statement
-             { emit::word(kOpJump); emit::word($8.addr); emit::patch($5.addr + 2, emit::here()); }
-         | BREAK ';' { emit::word(kOpBreak); }
-         | CONTINUE ';' { emit::word(kOpContinue); }
+             { emit::macroEmitCode(kOpJump); emit::macroEmitCode($8.addr); emit::patch($5.addr + 2, emit::here()); }
+         | BREAK ';' { emit::macroEmitCode(kOpBreak); }
+         | CONTINUE ';' { emit::macroEmitCode(kOpContinue); }
          | RETURN ';' { emit::op(kOpReturn); }
          | RETURN expr ';' { emit::op(kOpReturnValue); }
          ;
 
 if_head: IF '(' { $$.addr = emit::condition(kOpIf); } expr ')'
-           { emit::word(kOpEnd); emit::patch($3.addr + 1, emit::here()); }
+           { emit::macroEmitCode(kOpEnd); emit::patch($3.addr + 1, emit::here()); }
          statement { $$.addr = $3.addr; }
        ;
 
@@ -238,7 +238,7 @@ arg_list: expr { $$.count = 1; } | arg_list ',' expr { $$.count = $1.count + 1; 
 
 %%
 
-int macroyylex() { return scanToken(&macroyylval); }
+int macroyylex() { return macroLex(&macroyylval); }
 
 void macroyyerror(const char* message) {
   parserError(std::string(message) == "memory exhausted" ? "parser stack overflow" : "parse error");

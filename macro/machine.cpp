@@ -84,7 +84,7 @@ MacroValueSlot* argumentSlot(int handle) {
 }
 
 // ---------------------------------------------------------------- readings
-bool slotReal(const MacroValueSlot& s, double* out, bool* integral) {
+bool macroToReal(const MacroValueSlot& s, double* out, bool* integral) {
   switch (s.tag) {
     case kTagReal: *out = s.value.real; *integral = false; return true;
     case kTagRealRef: *out = *static_cast<const double*>(s.value.ptr); *integral = false; return true;
@@ -94,7 +94,7 @@ bool slotReal(const MacroValueSlot& s, double* out, bool* integral) {
   }
 }
 
-bool slotInt(const MacroValueSlot& s, int32_t* out) {
+bool macroToInt(const MacroValueSlot& s, int32_t* out) {
   switch (s.tag) {
     case kTagInt: *out = s.value.integer; return true;
     case kTagIntRef: *out = *static_cast<const int32_t*>(s.value.ptr); return true;
@@ -109,7 +109,7 @@ const char* slotText(const MacroValueSlot& s) {
 bool slotTruth(const MacroValueSlot& s) {
   double v = 0;
   bool integral = false;
-  if (slotReal(s, &v, &integral)) return v != 0;
+  if (macroToReal(s, &v, &integral)) return v != 0;
   if (s.tag == kTagText) {
     const char* t = slotText(s);
     return t && *t;
@@ -118,14 +118,14 @@ bool slotTruth(const MacroValueSlot& s) {
 }
 
 int32_t roundToInt(double value) {
-  if (!(value >= -2147483648.5 && value < 2147483647.5)) runError(kMsgFloatingPoint);
+  if (!(value >= -2147483648.5 && value < 2147483647.5)) macroRunError(kMsgFloatingPoint);
   return static_cast<int32_t>(std::nearbyint(value));
 }
 
 void checkFloat() {
   if (std::fetestexcept(kFloatTraps)) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    runError(kMsgFloatingPoint);
+    macroRunError(kMsgFloatingPoint);
   }
 }
 
@@ -140,7 +140,7 @@ bool& errorPending() {
   return pending;
 }
 
-void showError(const std::string& message, const char* detail) {
+void macroShowError(const std::string& message, const char* detail) {
   CompileContext& c = compiler();
   bool compiling = c.active;
   RunContext& r = run();
@@ -164,9 +164,9 @@ void showError(const std::string& message, const char* detail) {
   }
 }
 
-void runError(int id, const char* detail) {
+void macroRunError(int id, const char* detail) {
   lastError().id = id;
-  showError(messageText(id), detail);
+  macroShowError(messageText(id), detail);
   throw RunAborted{};
 }
 

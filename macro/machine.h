@@ -142,7 +142,7 @@ void clearResultCell();
 // ---------------------------------------------------------------- executor
 // Runs the current script's code from `start` until a 0 word, an error or
 // a yield (the flag word then says why).
-void execute(uint32_t start);
+void macroExecute(uint32_t start);
 // Runs from `start` under the run-time error exit; false when the run
 // ended with an error (state 3). The caller owns the context.
 bool runFrom(uint32_t start);
@@ -158,13 +158,13 @@ void releaseRun(RunContext& r);
 MacroValueSlot* argumentSlot(int handle);
 
 // ---------------------------------------------------------------- errors
-// The run-time error exit: thrown by runError, caught at the run entries.
+// The run-time error exit: thrown by macroRunError, caught at the run entries.
 struct RunAborted {};
 // Reports the message (shown when errors are shown) and leaves the run.
-[[noreturn]] void runError(int id, const char* detail = nullptr);
+[[noreturn]] void macroRunError(int id, const char* detail = nullptr);
 // Reports a message: script name and line, the message, ", " detail;
 // afterwards the state is 3.
-void showError(const std::string& message, const char* detail);
+void macroShowError(const std::string& message, const char* detail);
 // The last error reported (shown or silent): its id (0 for the parser's
 // own texts), line and whole text.
 struct LastError {

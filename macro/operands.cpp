@@ -33,14 +33,14 @@ struct Held {
 
 MacroSymbol* popSymbol(RunContext& r) {
   MacroValueSlot& s = slotAt(r, 1);
-  if (s.tag != kTagSymbol) runError(kMsgBadVariable);
+  if (s.tag != kTagSymbol) macroRunError(kMsgBadVariable);
   --r.sp;
   return s.value.symbol;
 }
 
 const MemberDesc* popMember(RunContext& r, const MacroSymbol* owner) {
   MacroValueSlot& s = slotAt(r, 1);
-  if (s.tag != kTagMember) runError(kMsgBadVariable, owner->name);
+  if (s.tag != kTagMember) macroRunError(kMsgBadVariable, owner->name);
   --r.sp;
   return s.value.member;
 }
@@ -50,7 +50,7 @@ bool hasMember(RunContext& r) { return r.sp > r.stackBase && r.sp[-1].tag == kTa
 int32_t popIndex(RunContext& r, const MacroSymbol* array) {
   MacroValueSlot& s = slotAt(r, 1);
   int32_t index = 0;
-  if (!slotInt(s, &index)) runError(kMsgIndexNotInteger, array->name);
+  if (!macroToInt(s, &index)) macroRunError(kMsgIndexNotInteger, array->name);
   dropSlots(r, 1);
   return index;
 }
@@ -108,7 +108,7 @@ uint64_t* fileHndlOf(MacroSymbol* s) {
 
 uint8_t* elementAt(RunContext& r, const MacroSymbol* array) {
   int32_t index = popIndex(r, array);
-  if (index < 0 || static_cast<uint32_t>(index) >= array->count) runError(kMsgIndexRange, array->name);
+  if (index < 0 || static_cast<uint32_t>(index) >= array->count) macroRunError(kMsgIndexRange, array->name);
   return static_cast<uint8_t*>(array->value.ptr) + elementSize(array->kind) * static_cast<size_t>(index);
 }
 
@@ -148,7 +148,7 @@ void pushMember(RunContext& r, uint8_t* at, const MemberDesc* d) {
     case kKindEntity: return pushRef(r, kTagEntityRef, at);
     case kKindDlgCtrl: return pushRef(r, kTagDlgCtrlRef, at);
     case kKindSubEntity: return pushRef(r, kTagSubEntityRef, at);
-    default: runError(kMsgBadVariable);
+    default: macroRunError(kMsgBadVariable);
   }
 }
 
@@ -161,7 +161,7 @@ void copyPair(PropPair* dst, const PropPair* src) {
 void copyDlgCtrl(DlgCtrlBlock* dst, const DlgCtrlBlock* src) {
   if (dst == src) return;
   char* copy = nullptr;
-  if (src->str && !(copy = macroCopyText(src->str))) runError(kMsgNoMemory);
+  if (src->str && !(copy = macroCopyText(src->str))) macroRunError(kMsgNoMemory);
   macroFree(dst->str);
   *dst = *src;
   dst->str = copy;
@@ -169,11 +169,11 @@ void copyDlgCtrl(DlgCtrlBlock* dst, const DlgCtrlBlock* src) {
 
 bool numberOf(const MacroValueSlot& v, double* out) {
   bool integral = false;
-  return slotReal(v, out, &integral);
+  return macroToReal(v, out, &integral);
 }
 
 void storeBlock(uint8_t* at, const MacroValueSlot& v, uint16_t tag, size_t bytes, const char* name) {
-  if (v.tag != tag) runError(kMsgBadAssign, name);
+  if (v.tag != tag) macroRunError(kMsgBadAssign, name);
   std::memmove(at, v.value.ptr, bytes);
 }
 
@@ -181,18 +181,18 @@ void storeMember(uint8_t* at, const MemberDesc* d, const MacroValueSlot& v, cons
   double x = 0;
   switch (d->kind) {
     case kKindReal:
-      if (!numberOf(v, &x)) runError(kMsgBadAssign, name);
+      if (!numberOf(v, &x)) macroRunError(kMsgBadAssign, name);
       std::memcpy(at, &x, sizeof x);
       return;
     case kKindInt: {
-      if (!numberOf(v, &x)) runError(kMsgBadAssign, name);
+      if (!numberOf(v, &x)) macroRunError(kMsgBadAssign, name);
       int32_t i = roundToInt(x);
       std::memcpy(at, &i, sizeof i);
       return;
     }
     case kKindString: {
       const char* src = slotText(v);
-      if (!src) runError(kMsgBadAssign, name);
+      if (!src) macroRunError(kMsgBadAssign, name);
       if (d->textForm == kTextInline) return copyText(reinterpret_cast<char*>(at), d->capacity, src);
       char** slot = reinterpret_cast<char**>(at);
       if (d->textForm == kTextPointer) {
@@ -200,13 +200,13 @@ void storeMember(uint8_t* at, const MemberDesc* d, const MacroValueSlot& v, cons
         return;
       }
       char* copy = macroCopyText(src);  // a dlgCtrl keeps its own copy of the text
-      if (!copy) runError(kMsgNoMemory);
+      if (!copy) macroRunError(kMsgNoMemory);
       macroFree(*slot);
       *slot = copy;
       return;
     }
     case kKindVector:
-      if (v.tag != kTagVector && v.tag != kTagVectorRef) runError(kMsgBadAssign, name);
+      if (v.tag != kTagVector && v.tag != kTagVectorRef) macroRunError(kMsgBadAssign, name);
       std::memmove(at, v.value.ptr, kVectorBlock);
       return;
     case kKindStrAttr: return storeBlock(at, v, kTagStrAttrRef, kStrAttrBlock, name);
@@ -214,12 +214,12 @@ void storeMember(uint8_t* at, const MemberDesc* d, const MacroValueSlot& v, cons
     case kKindEntity: return storeBlock(at, v, kTagEntityRef, kEntityBlock, name);
     case kKindSubEntity: return storeBlock(at, v, kTagSubEntityRef, kSubEntityBlock, name);
     case kKindPropData:
-      if (v.tag != kTagPropDataRef) runError(kMsgBadAssign, name);
+      if (v.tag != kTagPropDataRef) macroRunError(kMsgBadAssign, name);
       return copyPair(reinterpret_cast<PropPair*>(at), static_cast<const PropPair*>(v.value.ptr));
     case kKindDlgCtrl:
-      if (v.tag != kTagDlgCtrlRef) runError(kMsgBadAssign, name);
+      if (v.tag != kTagDlgCtrlRef) macroRunError(kMsgBadAssign, name);
       return copyDlgCtrl(reinterpret_cast<DlgCtrlBlock*>(at), static_cast<const DlgCtrlBlock*>(v.value.ptr));
-    default: runError(kMsgBadLeft, name);
+    default: macroRunError(kMsgBadLeft, name);
   }
 }
 
@@ -227,60 +227,60 @@ void storeScalar(MacroSymbol* s, const MacroValueSlot& v) {
   double x = 0;
   switch (s->kind) {
     case kKindReal:
-      if (!numberOf(v, &x)) runError(kMsgBadAssign, s->name);
+      if (!numberOf(v, &x)) macroRunError(kMsgBadAssign, s->name);
       s->value.real = x;
       return;
     case kKindInt:
-      if (!numberOf(v, &x)) runError(kMsgBadAssign, s->name);
+      if (!numberOf(v, &x)) macroRunError(kMsgBadAssign, s->name);
       s->value.integer = roundToInt(x);
       return;
     case kKindString: {
       uint32_t capacity = 0;
       char* text = textOf(s, &capacity);
-      if (!text || capacity == 0) runError(kMsgBadLeft, s->name);  // a constant text is not written
+      if (!text || capacity == 0) macroRunError(kMsgBadLeft, s->name);  // a constant text is not written
       const char* src = slotText(v);
-      if (!src) runError(kMsgBadAssign, s->name);
+      if (!src) macroRunError(kMsgBadAssign, s->name);
       return copyText(text, capacity, src);
     }
     case kKindEntHndl: case kKindFindHndl: {
       uint8_t* block = blockOf(s);
-      if (!block) runError(kMsgBadLeft, s->name);
+      if (!block) macroRunError(kMsgBadLeft, s->name);
       bool handle = s->kind == kKindEntHndl;
       return storeBlock(block, v, handle ? kTagEntHndlRef : kTagFindHndlRef,
                         handle ? sizeof(EntityHndl) : sizeof(FindHndl), s->name);
     }
     case kKindMemHndl: {
       uint32_t* handle = memHndlOf(s);
-      if (!handle) runError(kMsgBadLeft, s->name);
+      if (!handle) macroRunError(kMsgBadLeft, s->name);
       if (v.tag == kTagMemHndlRef) {
         *handle = *static_cast<const uint32_t*>(v.value.ptr);
       } else if (v.tag == kTagMemHndl) {
         *handle = static_cast<uint32_t>(v.value.integer);
       } else {
-        runError(kMsgBadAssign, s->name);
+        macroRunError(kMsgBadAssign, s->name);
       }
       return;
     }
     case kKindFileHndl: {
       uint64_t* handle = fileHndlOf(s);
-      if (!handle) runError(kMsgBadLeft, s->name);
-      if (v.tag != kTagFileHndl) runError(kMsgBadAssign, s->name);
+      if (!handle) macroRunError(kMsgBadLeft, s->name);
+      if (v.tag != kTagFileHndl) macroRunError(kMsgBadAssign, s->name);
       *handle = v.value.bits;
       return;
     }
     case kKindIntParam: case kKindRealParam: {
       const MacroValueSlot& arg = paramOf(s)->arg;
-      if (!numberOf(v, &x)) runError(kMsgBadAssign, s->name);
+      if (!numberOf(v, &x)) macroRunError(kMsgBadAssign, s->name);
       if (arg.tag == kTagIntRef) {
         *static_cast<int32_t*>(arg.value.ptr) = roundToInt(x);
       } else if (arg.tag == kTagRealRef) {
         *static_cast<double*>(arg.value.ptr) = x;
       } else {
-        runError(kMsgBadLeft, s->name);
+        macroRunError(kMsgBadLeft, s->name);
       }
       return;
     }
-    default: runError(kMsgBadLeft, s->name);
+    default: macroRunError(kMsgBadLeft, s->name);
   }
 }
 
@@ -315,7 +315,7 @@ void adoptBlock(RunContext& r, ParamBlock* p, MacroValueSlot& a) {
     p->blockSize = p->block ? bytes : 0;
     if (!p->block) {
       releaseSlot(a);
-      runError(kMsgNoMemory);
+      macroRunError(kMsgNoMemory);
     }
   }
   if (a.tag == kTagPropDataRef) {
@@ -366,7 +366,7 @@ void opLoad(RunContext& r) {
   if (isStructured(kind)) {
     const MemberDesc* d = popMember(r, s);
     uint8_t* block = blockOf(s);
-    if (!block) runError(kMsgBadVariable, s->name);
+    if (!block) macroRunError(kMsgBadVariable, s->name);
     return pushMember(r, block + d->position, d);
   }
   if (kind >= kKindVectorArray && kind <= kKindDlgCtrlArray) {
@@ -379,22 +379,22 @@ void opLoad(RunContext& r) {
     case kKindString: {
       uint32_t capacity = 0;
       char* text = textOf(s, &capacity);
-      if (!text) runError(kMsgBadVariable, s->name);
+      if (!text) macroRunError(kMsgBadVariable, s->name);
       return pushRef(r, kTagText, text, static_cast<uint16_t>(capacity));
     }
     case kKindEntHndl: case kKindFindHndl: {
       uint8_t* block = blockOf(s);
-      if (!block) runError(kMsgBadVariable, s->name);
+      if (!block) macroRunError(kMsgBadVariable, s->name);
       return pushRef(r, kind == kKindEntHndl ? kTagEntHndlRef : kTagFindHndlRef, block);
     }
     case kKindMemHndl: {
       uint32_t* handle = memHndlOf(s);
-      if (!handle) runError(kMsgBadVariable, s->name);
+      if (!handle) macroRunError(kMsgBadVariable, s->name);
       return pushRef(r, kTagMemHndlRef, handle);
     }
     case kKindFileHndl: {
       uint64_t* handle = fileHndlOf(s);
-      if (!handle) runError(kMsgBadVariable, s->name);
+      if (!handle) macroRunError(kMsgBadVariable, s->name);
       MacroValueSlot& slot = pushSlot(r);
       slot.tag = kTagFileHndl;
       slot.value.bits = *handle;
@@ -406,7 +406,7 @@ void opLoad(RunContext& r) {
       pushSlot(r) = arg;
       return;
     }
-    default: runError(kMsgBadVariable, s->name);
+    default: macroRunError(kMsgBadVariable, s->name);
   }
 }
 
@@ -419,15 +419,15 @@ void opElementLoad(RunContext& r) {
     uint32_t capacity = 0;
     if (d) {
       uint8_t* block = blockOf(s);
-      if (d->kind != kKindString || !block) runError(kMsgBadVariable, s->name);
+      if (d->kind != kKindString || !block) macroRunError(kMsgBadVariable, s->name);
       text = reinterpret_cast<char*>(block + d->position);
       capacity = d->capacity;
     } else if (!(text = textOf(s, &capacity))) {
-      runError(kMsgBadVariable, s->name);
+      macroRunError(kMsgBadVariable, s->name);
     }
     int32_t index = popIndex(r, s);
     uint32_t bound = capacity ? capacity : static_cast<uint32_t>(std::strlen(text) + 1);
-    if (index < 0 || static_cast<uint32_t>(index) >= bound) runError(kMsgIndexRange, s->name);
+    if (index < 0 || static_cast<uint32_t>(index) >= bound) macroRunError(kMsgIndexRange, s->name);
     MacroValueSlot& slot = pushSlot(r);
     slot.tag = d ? kTagInt : kTagChar;
     slot.value.integer = static_cast<unsigned char>(text[index]);
@@ -440,7 +440,7 @@ void opElementLoad(RunContext& r) {
     case kKindPropDataArray: return pushRef(r, kTagPropDataRef, elementAt(r, s));
     case kKindSubEntityArray: return pushRef(r, kTagSubEntityRef, elementAt(r, s));
     case kKindDlgCtrlArray: return pushRef(r, kTagDlgCtrlRef, elementAt(r, s));
-    default: runError(kMsgBadVariable, s->name);
+    default: macroRunError(kMsgBadVariable, s->name);
   }
 }
 
@@ -454,16 +454,16 @@ void opArrayLoad(RunContext& r) {
     case kKindPropDataArray: tag = kTagPropDataRef; break;
     case kKindSubEntityArray: tag = kTagVector; break;
     case kKindDlgCtrlArray: tag = kTagDlgCtrlArray; break;
-    default: runError(kMsgBadVariable, s->name);
+    default: macroRunError(kMsgBadVariable, s->name);
   }
   pushRef(r, tag, s->value.ptr, s->count);
 }
 
 void opMakeVector(RunContext& r) {
   double x = 0, y = 0;
-  if (!numberOf(slotAt(r, 2), &x) || !numberOf(slotAt(r, 1), &y)) runError(kMsgBadValue);
+  if (!numberOf(slotAt(r, 2), &x) || !numberOf(slotAt(r, 1), &y)) macroRunError(kMsgBadValue);
   auto* v = static_cast<double*>(macroAlloc(kVectorBlock));
-  if (!v) runError(kMsgNoMemory);
+  if (!v) macroRunError(kMsgNoMemory);
   v[0] = x;
   v[1] = y;
   dropSlots(r, 2);
@@ -475,8 +475,8 @@ void opMakeVector(RunContext& r) {
 
 void opAngle(RunContext& r) {
   double a = 0, b = 0;
-  if (!numberOf(slotAt(r, 2), &a) || !numberOf(slotAt(r, 1), &b)) runError(kMsgBadValue);
-  if (a == 0 && b == 0) runError(kMsgFloatingPoint);  // no direction
+  if (!numberOf(slotAt(r, 2), &a) || !numberOf(slotAt(r, 1), &b)) macroRunError(kMsgBadValue);
+  if (a == 0 && b == 0) macroRunError(kMsgFloatingPoint);  // no direction
   double degrees = a == 0 ? (b > 0 ? 90.0 : -90.0) : std::atan(b / a) * kDegreesPerRadian;
   checkFloat();
   dropSlots(r, 2);
@@ -490,7 +490,7 @@ void opAssign(RunContext& r) {
   if (isStructured(kind)) {
     const MemberDesc* d = popMember(r, s);
     uint8_t* block = blockOf(s);
-    if (!block) runError(kMsgBadLeft, s->name);
+    if (!block) macroRunError(kMsgBadLeft, s->name);
     storeMember(block + d->position, d, value.slot, s->name);
   } else if (kind >= kKindVectorArray && kind <= kKindDlgCtrlArray && hasMember(r)) {
     const MemberDesc* d = popMember(r, s);
@@ -512,44 +512,44 @@ void opElementAssign(RunContext& r) {
     uint32_t capacity = 0;
     if (d) {
       uint8_t* block = blockOf(s);
-      if (d->kind != kKindString || !block) runError(kMsgBadLeft, s->name);
+      if (d->kind != kKindString || !block) macroRunError(kMsgBadLeft, s->name);
       text = reinterpret_cast<char*>(block + d->position);
       capacity = d->capacity;
     } else {
       text = textOf(s, &capacity);
     }
-    if (!text || capacity == 0) runError(kMsgBadLeft, s->name);
+    if (!text || capacity == 0) macroRunError(kMsgBadLeft, s->name);
     int32_t index = popIndex(r, s);
     // The last byte keeps the terminating zero.
-    if (index < 0 || static_cast<uint32_t>(index) >= capacity - 1) runError(kMsgIndexRange, s->name);
-    if (!numberOf(value.slot, &x)) runError(kMsgBadAssign, s->name);
+    if (index < 0 || static_cast<uint32_t>(index) >= capacity - 1) macroRunError(kMsgIndexRange, s->name);
+    if (!numberOf(value.slot, &x)) macroRunError(kMsgBadAssign, s->name);
     text[index] = static_cast<char>(roundToInt(x));
   } else {
     uint8_t* at = nullptr;
     switch (kind) {
       case kKindRealArray:
         at = elementAt(r, s);
-        if (!numberOf(value.slot, &x)) runError(kMsgBadAssign, s->name);
+        if (!numberOf(value.slot, &x)) macroRunError(kMsgBadAssign, s->name);
         std::memcpy(at, &x, sizeof x);
         break;
       case kKindIntArray: {
         at = elementAt(r, s);
-        if (!numberOf(value.slot, &x)) runError(kMsgBadAssign, s->name);
+        if (!numberOf(value.slot, &x)) macroRunError(kMsgBadAssign, s->name);
         int32_t i = roundToInt(x);
         std::memcpy(at, &i, sizeof i);
         break;
       }
       case kKindVectorArray:
         at = elementAt(r, s);
-        if (value.slot.tag != kTagVector && value.slot.tag != kTagVectorRef) runError(kMsgBadAssign, s->name);
+        if (value.slot.tag != kTagVector && value.slot.tag != kTagVectorRef) macroRunError(kMsgBadAssign, s->name);
         std::memmove(at, value.slot.value.ptr, kVectorBlock);
         break;
       case kKindPropDataArray:
         at = elementAt(r, s);
-        if (value.slot.tag != kTagPropDataRef) runError(kMsgBadAssign, s->name);
+        if (value.slot.tag != kTagPropDataRef) macroRunError(kMsgBadAssign, s->name);
         copyPair(reinterpret_cast<PropPair*>(at), static_cast<const PropPair*>(value.slot.value.ptr));
         break;
-      default: runError(kMsgBadLeft, s->name);
+      default: macroRunError(kMsgBadLeft, s->name);
     }
   }
   pushSlot(r) = value.keep();
@@ -561,7 +561,7 @@ void opArrayAssign(RunContext& r) {
   // No member path reaches a pointer member, so an entity member takes
   // nothing from the array; any other target is wrong.
   if (target->kind != kKindEntity || !hasMember(r) || r.sp[-1].value.member->wholeVariable) {
-    runError(kMsgBadLeft, target->name);
+    macroRunError(kMsgBadLeft, target->name);
   }
   popMember(r, target);
   pushRef(r, kTagVectorRef, array->value.ptr, array->count);

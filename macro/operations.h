@@ -46,7 +46,7 @@ void opMulAssign(RunContext& r);
 void opDivAssign(RunContext& r);
 void opModAssign(RunContext& r);
 // Drops the top slot; it stays readable as the run's last dropped value.
-void popOperation(RunContext& r);
+void macroPopValue(RunContext& r);
 
 // Output statements (output_seam.cpp).
 void opTextAppend(RunContext& r);

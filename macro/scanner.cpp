@@ -52,7 +52,7 @@ int get() {
 void pushBack(int ch) { compiler().pushedBack = ch; }
 
 int fail(int id, const char* detail = nullptr) {
-  compileError(id, detail);
+  macroCompileError(id, detail);
   return 0;
 }
 
@@ -91,7 +91,7 @@ int endOfInput() {
 }
 
 int constantToken(int kind, double real, int32_t integer, const char* text, MacroToken* value) {
-  MacroSymbol* s = installConstant(kind, real, integer, text, &compiler().script->symbols);
+  MacroSymbol* s = macroInstallConstant(kind, real, integer, text, &compiler().script->symbols);
   if (!s) return fail(kMsgNoMemory);
   value->symbol = s;
   return kind;
@@ -262,7 +262,7 @@ int scanName(int first, MacroToken* value) {
   lists.scriptList = &c.script->symbols;
   MacroSymbol* s = nullptr;
   bool failed = false;
-  int scope = lookupSymbol(c.tokenText.c_str(), lists, &s, &failed);
+  int scope = macroLookupSymbol(c.tokenText.c_str(), lists, &s, &failed);
   if (failed) return fail(kMsgNoMemory);
   value->symbol = s;
   value->scope = scope;
@@ -348,7 +348,7 @@ int scanOperator(int ch) {
 
 }  // namespace
 
-int scanToken(MacroToken* value) {
+int macroLex(MacroToken* value) {
   CompileContext& c = compiler();
   *value = MacroToken{};
   value->name = -1;

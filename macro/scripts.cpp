@@ -76,9 +76,9 @@ ScriptHandle compileNew(const char* name, std::string_view source, int showError
   MacroSymbol* saved = globalList();
   MacroScript* script = nullptr;
   try {
-    script = newScript(name);
+    script = macroNewScript(name);
     if (!script) {
-      if (showErrors == 1) compileError(kMsgNoMemory);
+      if (showErrors == 1) macroCompileError(kMsgNoMemory);
       return 0;
     }
     if (compile(*script, source, showErrors, 1)) {
@@ -87,9 +87,9 @@ ScriptHandle compileNew(const char* name, std::string_view source, int showError
     }
   } catch (const std::bad_alloc&) {
     compiler().active = false;
-    if (showErrors == 1) compileError(kMsgNoMemory);
+    if (showErrors == 1) macroCompileError(kMsgNoMemory);
   }
-  freeGlobalsTo(saved);
+  macroFreeGlobalsTo(saved);
   if (script) destroyScript(script);
   return 0;
 }
@@ -109,7 +109,7 @@ bool storeResult(const MacroValueSlot& v) {
   bool integral = false;
   switch (v.tag) {
     case kTagReal: case kTagRealRef: case kTagInt: case kTagIntRef:
-      slotReal(v, &x, &integral);
+      macroToReal(v, &x, &integral);
       if (integral) {
         cell.tag = kTagInt;
         cell.value.integer = static_cast<int32_t>(x);
@@ -157,10 +157,10 @@ int runText(const char* text, int32_t flag) {
   context.showErrors = 2;
   TextRunScope scope(&context);
   MacroSymbol* saved = globalList();
-  MacroScript* script = newScript(kTextScriptName);
+  MacroScript* script = macroNewScript(kTextScriptName);
   if (!script) return 0;
   if (!compile(*script, text, 2, context.commandContext)) {
-    freeGlobalsTo(saved);
+    macroFreeGlobalsTo(saved);
     destroyScript(script);
     clearResultCell();
     return 0;
@@ -190,7 +190,7 @@ int runText(const char* text, int32_t flag) {
 }  // namespace
 
 MacroScript::~MacroScript() {
-  freeSymbolList(symbols);
+  macroFreeSymbolList(symbols);
   while (members) {
     MemberDesc* next = members->next;
     delete members;
@@ -202,7 +202,7 @@ int MacroScript::lineOf(uint32_t address) const {
   return static_cast<int>(std::upper_bound(lines.begin(), lines.end(), address) - lines.begin()) + 1;
 }
 
-MacroScript* newScript(const char* name) {
+MacroScript* macroNewScript(const char* name) {
   MacroScript* head = scriptList();
   auto* script = new (std::nothrow) MacroScript;
   if (!script) return nullptr;

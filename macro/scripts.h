@@ -52,7 +52,7 @@ struct MacroScript {
 
 // A new script, numbered one above the newest (1 when there is none),
 // linked first and made the current script; null when memory runs out.
-MacroScript* newScript(const char* name);
+MacroScript* macroNewScript(const char* name);
 MacroScript* findScript(ScriptHandle number);
 // Unlinks and frees the script (later, when a run of it is in progress).
 void destroyScript(MacroScript* script);

@@ -13,14 +13,14 @@
 namespace mac {
 
 inline MacroValueSlot& pushSlot(RunContext& r) {
-  if (r.sp >= r.stackEnd) runError(kMsgStackOverflow);
+  if (r.sp >= r.stackEnd) macroRunError(kMsgStackOverflow);
   *r.sp = MacroValueSlot{};
   return *r.sp++;
 }
 
 // The slot n places from the top (1: the top).
 inline MacroValueSlot& slotAt(RunContext& r, int n) {
-  if (r.sp - r.stackBase < n) runError(kMsgStackUnderflow);
+  if (r.sp - r.stackBase < n) macroRunError(kMsgStackUnderflow);
   return r.sp[-n];
 }
 
@@ -58,11 +58,11 @@ inline void pushRef(RunContext& r, uint16_t tag, void* p, uint16_t aux = 0) {
 inline uint32_t operandWord(RunContext& r) { return r.script->code[r.pc++]; }
 inline const Operand& operandAt(RunContext& r) { return r.script->operands[operandWord(r)]; }
 
-// The slot as a number (macroToReal): false when it is none; *integral
-// tells the integer class.
-bool slotReal(const MacroValueSlot& s, double* out, bool* integral);
-// The slot as an integer (macroToInt: integers and integer references only).
-bool slotInt(const MacroValueSlot& s, int32_t* out);
+// The slot as a number: false when it is none; *integral tells the
+// integer class.
+bool macroToReal(const MacroValueSlot& s, double* out, bool* integral);
+// The slot as an integer (integers and integer references only).
+bool macroToInt(const MacroValueSlot& s, int32_t* out);
 // The truth of a condition value.
 bool slotTruth(const MacroValueSlot& s);
 // A text slot's characters, or null.

@@ -177,7 +177,7 @@ void freeValueBlock(MacroSymbol* s) {
     }
     case kKindRoutine: {
       auto* r = static_cast<RoutineBlock*>(s->value.ptr);
-      if (r) freeSymbolList(r->params);
+      if (r) macroFreeSymbolList(r->params);
       break;
     }
     case kKindRealConst: case kKindIntConst: case kKindReal: case kKindInt: case kKindMemHndl:
@@ -257,7 +257,7 @@ bool isStructured(int32_t kind) {
 
 bool isArray(int32_t kind) { return kind >= kKindRealArray && kind <= kKindDlgCtrlArray; }
 
-int lookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, bool* failed) {
+int macroLookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, bool* failed) {
   *out = nullptr;
   if (failed) *failed = false;
   if (MacroSymbol* s = findIn(lists.params, name)) {
@@ -281,7 +281,7 @@ int lookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, 
   if (!lists.askKernel || !lists.scriptList) return kScopeNone;
   CommandRecord* command = tvsCmdGetCommandHandle(name);
   if (!command) return kScopeNone;
-  MacroSymbol* s = installSymbol(name, kKindCommand, 0, lists.scriptList);
+  MacroSymbol* s = macroInstallSymbol(name, kKindCommand, 0, lists.scriptList);
   if (!s) {
     if (failed) *failed = true;
     return kScopeNone;
@@ -291,7 +291,7 @@ int lookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, 
   return kScopeCommand;
 }
 
-MacroSymbol* installSymbol(const char* name, int32_t kind, uint16_t count, MacroSymbol** list) {
+MacroSymbol* macroInstallSymbol(const char* name, int32_t kind, uint16_t count, MacroSymbol** list) {
   auto* s = static_cast<MacroSymbol*>(macroAlloc(sizeof(MacroSymbol)));
   if (!s) return nullptr;
   s->kind = kind;
@@ -313,7 +313,7 @@ MacroSymbol* installSymbol(const char* name, int32_t kind, uint16_t count, Macro
   return s;
 }
 
-MacroSymbol* installParam(const char* name, int32_t kind, MacroSymbol** params) {
+MacroSymbol* macroInstallParam(const char* name, int32_t kind, MacroSymbol** params) {
   auto* s = static_cast<MacroSymbol*>(macroAlloc(sizeof(MacroSymbol)));
   auto* block = static_cast<ParamBlock*>(macroAlloc(sizeof(ParamBlock)));
   char* copy = name ? macroCopyText(name) : nullptr;
@@ -332,7 +332,7 @@ MacroSymbol* installParam(const char* name, int32_t kind, MacroSymbol** params) 
   return s;
 }
 
-MacroSymbol* installConstant(int32_t kind, double real, int32_t integer, const char* text, MacroSymbol** list) {
+MacroSymbol* macroInstallConstant(int32_t kind, double real, int32_t integer, const char* text, MacroSymbol** list) {
   auto* s = static_cast<MacroSymbol*>(macroAlloc(sizeof(MacroSymbol)));
   if (!s) return nullptr;
   s->kind = kind;
@@ -351,26 +351,26 @@ MacroSymbol* installConstant(int32_t kind, double real, int32_t integer, const c
   return s;
 }
 
-void freeSymbol(MacroSymbol* symbol) {
+void macroFreeSymbol(MacroSymbol* symbol) {
   if (!symbol) return;
   freeValueBlock(symbol);
   macroFree(symbol->name);
   macroFree(symbol);
 }
 
-void freeSymbolList(MacroSymbol* head) {
+void macroFreeSymbolList(MacroSymbol* head) {
   while (head) {
     MacroSymbol* next = head->next;
-    freeSymbol(head);
+    macroFreeSymbol(head);
     head = next;
   }
 }
 
-void freeGlobalsTo(MacroSymbol* saved) {
+void macroFreeGlobalsTo(MacroSymbol* saved) {
   MacroSymbol*& head = globalList();
   while (head && head != saved) {
     MacroSymbol* next = head->next;
-    freeSymbol(head);
+    macroFreeSymbol(head);
     head = next;
   }
 }

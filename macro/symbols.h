@@ -40,7 +40,7 @@ struct LookupLists {
 // kernel's command names (a command found becomes a kind-316 symbol of the
 // script list). kScopeNone when not found; *failed is set when entering a
 // found command's symbol ran out of memory.
-int lookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, bool* failed);
+int macroLookupSymbol(const char* name, const LookupLists& lists, MacroSymbol** out, bool* failed);
 
 // The head of the global list (the newest global first).
 MacroSymbol*& globalList();
@@ -50,17 +50,17 @@ MacroSymbol* builtinList();
 // A new symbol of the kind with its zeroed value block (count: array
 // elements or string capacity + 1), prepended to the list; null when
 // memory is exhausted (nothing entered).
-MacroSymbol* installSymbol(const char* name, int32_t kind, uint16_t count, MacroSymbol** list);
+MacroSymbol* macroInstallSymbol(const char* name, int32_t kind, uint16_t count, MacroSymbol** list);
 // A routine parameter (kSymbolParam, with its parameter block).
-MacroSymbol* installParam(const char* name, int32_t kind, MacroSymbol** params);
+MacroSymbol* macroInstallParam(const char* name, int32_t kind, MacroSymbol** params);
 // A nameless constant: 295 the double, 296 the integer, 297 a copy of the text.
-MacroSymbol* installConstant(int32_t kind, double real, int32_t integer, const char* text, MacroSymbol** list);
+MacroSymbol* macroInstallConstant(int32_t kind, double real, int32_t integer, const char* text, MacroSymbol** list);
 
 // Releases one symbol, its name, value block and the texts inside it.
-void freeSymbol(MacroSymbol* symbol);
-void freeSymbolList(MacroSymbol* head);
+void macroFreeSymbol(MacroSymbol* symbol);
+void macroFreeSymbolList(MacroSymbol* head);
 // Frees the globals newer than `saved` and makes it the head again.
-void freeGlobalsTo(MacroSymbol* saved);
+void macroFreeGlobalsTo(MacroSymbol* saved);
 
 // Bytes of one element of an array kind (0 for other kinds).
 size_t elementSize(int32_t kind);

@@ -47,7 +47,7 @@ template <typename F>
 int returnBlock(uint16_t tag, size_t size, F fill) {
   return guardExport([&] {
     void* block = macroAlloc(size);
-    if (!block) runError(kMsgNoMemory);
+    if (!block) macroRunError(kMsgNoMemory);
     fill(static_cast<uint8_t*>(block));
     clearResultCell();
     MacroValueSlot& cell = resultCell();
@@ -134,7 +134,7 @@ RK_API int tvsMacroGetArgValueText(int handle, char* buffer, int size) {
 
 RK_API int tvsMacroGetArgValueInt(int handle, int32_t* out) {
   MacroValueSlot* s = argument(handle, kTagInt, kTagIntRef);
-  return s && out && slotInt(*s, out) ? 1 : 0;
+  return s && out && macroToInt(*s, out) ? 1 : 0;
 }
 
 RK_API int tvsMacroGetArgValueReal(int handle, double* out) {

@@ -81,7 +81,7 @@ DefPartsList builtinPartsList() {
 }
 
 // The seven hatch patterns.
-bool storeFillDefaults(DrawingId id) {
+bool sysDbBuildFillDefaults(DrawingId id) {
   const double single1[2] = {kRkPi / 4, 5.0}, single2[2] = {-kRkPi / 4, 5.0};
   const double cross1[4] = {kRkPi / 4, 5.0, -kRkPi / 4, 5.0}, cross2[4] = {kRkPi / 4, 10.0, -kRkPi / 4, 10.0};
   const double dbl[3] = {kRkPi / 4, 10.0, 3.0}, earth[2] = {0.0, 16.0}, cylinder[3] = {0.0, 1.6, 1.6};
@@ -114,7 +114,7 @@ bool storeBuiltinDefaults(DrawingId id) {
   return allOf([&] { return tvsDbSetDefCline(id, &cline); }, [&] { return tvsDbSetDefDimension(id, &dimension); },
                [&] { return tvsDbSetDefDimnText(id, &dimnText); },
                [&] { return tvsDbSetDefEntryText(id, entryTexts); }, [&] { return tvsDbSetDefCdiff(id, cdiff); },
-               [&] { return tvsDbSetDefText(id, &text); }, [&] { return storeFillDefaults(id) ? 1 : 0; },
+               [&] { return tvsDbSetDefText(id, &text); }, [&] { return sysDbBuildFillDefaults(id) ? 1 : 0; },
                [&] { return tvsDbSetDefTechnicalIllustration(id, illustration); },
                [&] { return tvsDbSetDefHole(id, &hole); }, [&] { return tvsDbSetDefSymbText(id, &symbText); },
                [&] { return tvsDbSetDefPointer(id, &pointer); }, [&] { return tvsDbSetDefPoint(id, 3); },

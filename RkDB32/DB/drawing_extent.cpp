@@ -8,6 +8,7 @@
 #include "RkDB32/handles.h"
 #include "RkDB32/settings.h"
 #include "RkKinds.h"
+#include "settings/blank_groups.h"
 
 namespace {
 
@@ -24,24 +25,37 @@ bool layerHidden(const DbCtrl* db, const EntRecord* e) {
   return e->layer >= 1 && e->layer <= kRkLayerCount && db->layers[e->layer - 1].hidden != 0;
 }
 
-bool leftOut(const ExtentFilter& f, const EntityHndl& h) {
-  const EntRecord* e = h.ent;
+bool leftOut(const ExtentFilter& f, DbCtrl* db, SelCtrl* sel, EntRecord* e) {
   if (e->kind == kEntSymb && f.skipSymbols) return true;
   if (e->kind == kEntShet && f.skipSheets) return true;
-  if (f.useLayers && layerHidden(h.db, e)) return true;
-  if (f.useBlank && !tvsDbCheckBlank(&h, &f.blank)) return true;
+  if (f.useLayers && layerHidden(db, e)) return true;
+  if (f.useBlank) {
+    EntityHndl h{kHndlOne, db, sel, e, nullptr};
+    if (!tvsDbCheckBlank(&h, &f.blank)) return true;
+  }
   return !f.includeVirtual && (e->flags & kEntFlagVirtual) && e->kind != kEntShet;
 }
 
+// The walk of the handle calls, done in place: the live entities in list
+// order (none without the drawing's selection record), a node of kind 0
+// ending it.
 int extentOf(DrawingId id, ExtentFilter f, Vector* min, Vector* max) {
-  if (!rkdb::findDrawing(id) || !tvsDbGetBlank(id, &f.blank)) return 0;
+  DbCtrl* db = rkdb::findDrawing(id);
+  if (!db || !tvsDbGetBlank(id, &f.blank)) return 0;
+  if (f.useBlank && rkblank::showsEverything(f.blank)) f.useBlank = false;
+  SelCtrl* sel = rkdb::findSelection(id);
   ExtBox extent = kRkEmptyExtBox;
   bool united = false;
-  FindHndl find{};
-  EntityHndl h{};
-  for (int more = tvsEnthGetFirst(id, &find, &h); more; more = tvsEnthGetNext(&find, &h)) {
+  EntRecord* stop = db->entities.lastUsed;
+  for (EntRecord* e = sel && stop ? db->entities.first : nullptr; e && e->kind != 0; e = e == stop ? nullptr : e->next) {
+    if (e->flags & kEntFlagErased) continue;
     ExtBox box;
-    if (leftOut(f, h) || !sysDbGetEntExtBox(h.db, &box, h.ent)) continue;
+    if (leftOut(f, db, sel, e)) continue;
+    if (e->boxValid & 1) {
+      box = e->box;
+    } else if (!sysDbGetEntExtBox(db, &box, e)) {
+      continue;
+    }
     rkdb::uniteBox(extent, box);
     united = true;
   }

@@ -50,26 +50,61 @@ N* takeOneFor(DbCtrl* db, NodePool<N>& pool, const EntRecord* ent) {
   return guard.entityGone() ? nullptr : node;
 }
 
+// An entity's chain of one kind as an edit leaves it: its start and count
+// (copied out of the packed record and stored back by the caller).
+template <class N>
+struct Chain {
+  N* first;
+  uint16_t count;
+};
+
 // Appends a taken node to an entity's chain and counts it.
 template <class N>
-int appendNode(NodePool<N>& pool, N*& chain, uint16_t& count, N* node) {
-  if (!rkdb::appendToChain(pool, node, lastOfChain(chain, count))) return 0;
-  if (count == 0) chain = node;
-  ++count;
+int appendNode(NodePool<N>& pool, Chain<N>& chain, N* node) {
+  if (!rkdb::appendToChain(pool, node, lastOfChain(chain.first, chain.count))) return 0;
+  if (chain.count == 0) chain.first = node;
+  ++chain.count;
   return 1;
 }
 
 // Takes one node out of an entity's chain and releases it at once.
 template <class N>
-int removeNode(NodePool<N>& pool, N*& chain, uint16_t& count, N* node) {
-  N* p = chain;
-  for (uint16_t i = 0; i < count && p != node; ++i) p = p->next;
+int removeNode(NodePool<N>& pool, Chain<N>& chain, N* node) {
+  N* p = chain.first;
+  for (uint16_t i = 0; i < chain.count && p != node; ++i) p = p->next;
   if (p != node || !node) return 0;
   N* next = node->next;
   if (!rkdb::releaseNow(pool, node, 1)) return 0;
-  if (chain == node) chain = next;
-  if (--count == 0) chain = nullptr;
+  if (chain.first == node) chain.first = next;
+  if (--chain.count == 0) chain.first = nullptr;
   return 1;
+}
+
+// The entity's chains that nodes are added to and taken from one by one.
+Chain<PointNode> pointsOf(const EntRecord* e) { return {e->points, e->pointCount}; }
+Chain<IntNode> intsOf(const EntRecord* e) { return {e->ints, e->intCount}; }
+Chain<PropertyNode> propsOf(const EntRecord* e) { return {e->props, e->propCount}; }
+Chain<ParamDistNode> distsOf(const EntRecord* e) { return {e->paramDists, e->paramDistCount}; }
+void store(EntRecord* e, const Chain<PointNode>& c) { e->points = c.first, e->pointCount = c.count; }
+void store(EntRecord* e, const Chain<IntNode>& c) { e->ints = c.first, e->intCount = c.count; }
+void store(EntRecord* e, const Chain<PropertyNode>& c) { e->props = c.first, e->propCount = c.count; }
+void store(EntRecord* e, const Chain<ParamDistNode>& c) { e->paramDists = c.first, e->paramDistCount = c.count; }
+
+// Changes the entity's chain `of` names by `change`, storing it back.
+template <class N, class Change>
+int changeChain(EntRecord* e, Chain<N> (*of)(const EntRecord*), Change change) {
+  Chain<N> c = of(e);
+  int r = change(c);
+  store(e, c);
+  return r;
+}
+template <class N>
+int appendTo(EntRecord* e, Chain<N> (*of)(const EntRecord*), NodePool<N>& pool, N* node) {
+  return changeChain(e, of, [&](Chain<N>& c) { return appendNode(pool, c, node); });
+}
+template <class N>
+int removeFrom(EntRecord* e, Chain<N> (*of)(const EntRecord*), NodePool<N>& pool, N* node) {
+  return changeChain(e, of, [&](Chain<N>& c) { return removeNode(pool, c, node); });
 }
 
 // The entity's first parameter distance that refers to the ID, or null.
@@ -92,7 +127,7 @@ int appendPoints(DbCtrl* db, EntRecord* ent, uint16_t n, const Vector* points) {
     PointNode* node = rkdb::firstFree(db->points);
     node->x = points[i].x;
     node->y = points[i].y;
-    if (!appendNode(db->points, ent->points, ent->pointCount, node)) return 0;
+    if (!appendTo(ent, pointsOf, db->points, node)) return 0;
   }
   return 1;
 }
@@ -110,12 +145,12 @@ RK_API int sysDbAddProperty(DbCtrl* db, EntRecord* ent, const char* name, const 
   if (!node) return 0;
   copyPropText(node->prop.name, sizeof node->prop.name, name);
   copyPropText(node->prop.value, sizeof node->prop.value, value);
-  return appendNode(db->props, ent->props, ent->propCount, node);
+  return appendTo(ent, propsOf, db->props, node);
 }
 
 RK_API int sysDbDelProperty(DbCtrl* db, EntRecord* ent, PropertyNode* node) {
   if (!db || !ent) return 0;
-  return removeNode(db->props, ent->props, ent->propCount, node);
+  return removeFrom(ent, propsOf, db->props, node);
 }
 
 // ---------------------------------------------------------------- parameter distances
@@ -126,12 +161,12 @@ RK_API int sysDbAddParamDist(DbCtrl* db, EntRecord* ent, int16_t first, int16_t 
   node->first = first;
   node->second = second;
   node->entityId = id;
-  return appendNode(db->paramDists, ent->paramDists, ent->paramDistCount, node);
+  return appendTo(ent, distsOf, db->paramDists, node);
 }
 
 RK_API int sysDbDelParamDist(DbCtrl* db, EntRecord* ent, ParamDistNode* node) {
   if (!db || !ent) return 0;
-  return removeNode(db->paramDists, ent->paramDists, ent->paramDistCount, node);
+  return removeFrom(ent, distsOf, db->paramDists, node);
 }
 
 RK_API int sysDbDelParamDistEntAll(DbCtrl* db, EntRecord* dimension) {
@@ -182,7 +217,7 @@ RK_API int sysDbAddParamPnt(DbCtrl* db, EntRecord* ent, uint16_t n, const Vector
   if (newInt) {
     IntNode* node = rkdb::firstFree(db->ints);
     node->value = n;
-    if (!appendNode(db->ints, ent->ints, ent->intCount, node)) return 0;
+    if (!appendTo(ent, intsOf, db->ints, node)) return 0;
   } else {
     rkSetIntHigh(lastOfChain(ent->ints, ent->intCount), n);
   }

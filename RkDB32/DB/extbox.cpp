@@ -155,18 +155,13 @@ ExtBox pointsBox(const Vector* points, uint32_t n) {
 
 }  // namespace rkdb
 
-// The box is measured straight into the entity (the measuring code stores
-// it coordinate by coordinate, and copying it from elsewhere in wider
-// pieces would wait for those stores); a failed measure leaves the box as
-// it was.
+// A failed measure leaves the box as it was.
 RK_API int sysDbGetEntExtBox(DbCtrl* db, ExtBox* out, EntRecord* ent) {
   if (!ent) return 0;
   if (!(ent->boxValid & 1)) {
-    ExtBox before = ent->box;
-    if (rkdb::entityBox(db, ent, &ent->box) != rkdb::BoxResult::kDone) {
-      ent->box = before;
-      return 0;
-    }
+    ExtBox measured = ent->box;
+    if (rkdb::entityBox(db, ent, &measured) != rkdb::BoxResult::kDone) return 0;
+    ent->box = measured;
     if (ent->kind != kEntPlst) ent->boxValid |= 1;  // a parts list is measured on every request
   }
   if (out) *out = ent->box;

@@ -67,32 +67,28 @@ struct NodeTraits<SubEntNode> {
   }
 };
 
-// Writes zero over the 8-byte words [From, From + n) of a node: unrolled
-// into plain stores (the compiler pairs them), never a string store, whose
-// start-up costs more than a whole node of these.
-template <size_t From, size_t... I>
-inline void zeroWords(unsigned char* node, std::index_sequence<I...>) {
-  constexpr uint64_t zero = 0;
-  (std::memcpy(node + (From + I) * sizeof zero, &zero, sizeof zero), ...);
+// Writes zero over the bytes [from, to) of a node (a constant run the
+// compiler turns into a few plain stores).
+template <size_t From, size_t To>
+inline void zeroBytes(void* node) {
+  static_assert(From < To);
+  std::memset(static_cast<unsigned char*>(node) + From, 0, To - From);
 }
 
 // Clears an entity node as taken or released: every byte but its links;
 // the box and its valid byte only on release (and on a new block).
 inline void resetEntRecord(EntRecord* e, bool withBox) {
-  static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, groupSet) == 64 &&
-                    offsetof(EntRecord, layer) == 66 && offsetof(EntRecord, boxValid) == 68 &&
-                    offsetof(EntRecord, box) == 72 && offsetof(EntRecord, subCount) == 104 &&
-                    sizeof(EntRecord) == 216,
-                "the words cleared below follow the node's layout");
-  auto* bytes = reinterpret_cast<unsigned char*>(e);
-  zeroWords<2>(bytes, std::make_index_sequence<6>{});  // kind up to the pens
+  constexpr size_t kKind = offsetof(EntRecord, kind);
+  constexpr size_t kBoxValid = offsetof(EntRecord, boxValid);
+  constexpr size_t kChains = offsetof(EntRecord, subCount);
+  static_assert(kKind == 2 * sizeof(EntRecord*) && kBoxValid + 1 + sizeof(ExtBox) == kChains,
+                "the runs cleared below follow the node's layout");
   if (withBox) {
-    zeroWords<8>(bytes, std::make_index_sequence<5>{});  // group set, layer, box valid byte, box
+    zeroBytes<kKind, sizeof(EntRecord)>(e);
   } else {
-    constexpr uint32_t zero = 0;  // group set and layer
-    std::memcpy(bytes + offsetof(EntRecord, groupSet), &zero, sizeof zero);
+    zeroBytes<kKind, kBoxValid>(e);  // kind up to the layer
+    zeroBytes<kChains, sizeof(EntRecord)>(e);  // the seven chains
   }
-  zeroWords<13>(bytes, std::make_index_sequence<14>{});  // the seven chains
 }
 // Clears a selection node but for its links.
 void resetSelNode(SelNode* n);
@@ -153,14 +149,10 @@ template <class N>
   // The block comes unzeroed; each node is cleared as it is linked, in one
   // pass that writes every byte once (an all-zero node is a cleared node:
   // null links, zero counts and marks).
-  static_assert(std::is_trivially_copyable_v<N> && sizeof(N) % 8 == 0);
+  static_assert(std::is_trivially_copyable_v<N>);
   N* nodes = static_cast<N*>(raw);
   for (uint32_t i = 0; i < count; ++i) {
-    if constexpr (std::is_same_v<N, EntRecord>) {
-      resetEntRecord(&nodes[i], true);
-    } else {
-      zeroWords<0>(reinterpret_cast<unsigned char*>(&nodes[i]), std::make_index_sequence<sizeof(N) / 8>{});
-    }
+    zeroBytes<0, sizeof(N)>(&nodes[i]);
     nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     if constexpr (kDoublyLinked<N>) nodes[i].prev = i > 0 ? &nodes[i - 1] : pool.last;
   }

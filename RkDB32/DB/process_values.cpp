@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DB/drawing_list.h"
+#include "DB/process_values.h"
 #include "RkDB32/drawings.h"
 #include "render/view_lists.h"
 
@@ -17,6 +18,9 @@ uint8_t g_paramDrawBytes[3] = {};
 PartSwitch& partSet(int which) { return g_partSwitches[which != 0 ? 1 : 0]; }
 
 }  // namespace
+
+const DragCurData& rkdb::dragCurData() { return g_drag; }
+const PartSwitch& rkdb::partSwitch(int which) { return partSet(which); }
 
 RK_API int sysDbInitial(void) {
   if (rkdb::firstDrawing() || rkdb::firstSelection()) return 0;

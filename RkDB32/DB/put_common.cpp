@@ -112,7 +112,7 @@ int putEntity(DrawingId id, const Attr* attr, const PutPlan& plan, KindWriter wr
               DbCtrl** outDb, EntRecord** outEnt) {
   if (plan.box.result == BoxResult::kFailed) return 0;
   NewEntity n;
-  int r = newEntRecord(id, attr, plan.shape, &n);
+  int r = dbNewEntRecord(id, attr, plan.shape, &n);
   if (r != 1) return r;
   EntRecord* e = n.ent;
   e->kind = plan.kind;

@@ -42,7 +42,7 @@ uint16_t layerOf(const DbCtrl* db) {
 
 uint8_t ribbonMode() { return static_cast<uint8_t>(sysKrnlGetRibbonConstMode() + 1); }
 
-void resolveAttr(const DbCtrl* db, const Attr* a) {
+void dbResolveAttr(const DbCtrl* db, const Attr* a) {
   const DefAttr& own = db->defaults.attr;
   WorkAttr& w = g_work;
   if (!a) {
@@ -124,7 +124,7 @@ void fillProperties(DbCtrl* db, EntRecord* e, PropertyNode* first, const Attr* a
 
 }  // namespace
 
-int newEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntity* out) {
+int dbNewEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntity* out) {
   DbCtrl* db = findDrawing(id);
   if (!db || isProtected(db) || !hasPools(db)) return 0;
   if (shape.textLength > kStrMaxLength) return 0;  // no chunk could ever hold the text
@@ -133,7 +133,7 @@ int newEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntit
   uint16_t propCount = propertiesOf(attr);
   PropertyNode* props = nullptr;
   StrRecord* text = nullptr;
-  resolveAttr(db, attr);
+  dbResolveAttr(db, attr);
   if (!takeAll(db, shape, out, &props, propCount, &text)) {
     if (text) strRelease(drawingStrings(db), text);
     dbShowOutOfMemory();

@@ -38,7 +38,7 @@ struct NewEntity {
 };
 
 // 1 made (nothing committed but the properties), 0 refused, 0xFFFF memory out (13903 shown).
-int newEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntity* out);
+int dbNewEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntity* out);
 // Makes every taken run part of its pool and the entity the owner of its text.
 void commitEntity(NewEntity& n);
 // Gives back what a creation that fails after the first step committed.

@@ -23,16 +23,22 @@ struct Side {
   uint32_t& step;
   uint8_t* ring;
   NodePool<StepNode>& pool;
-  uint32_t EntRecord::*count;
-  StepNode* EntRecord::*chain;
+  bool redo;
+  // The entity's marks of this side (read and stored field by field: the
+  // record is packed).
+  uint32_t count(const EntRecord* e) const { return redo ? e->redoCount : e->undoCount; }
+  StepNode* chain(const EntRecord* e) const { return redo ? e->redoSteps : e->undoSteps; }
+  void store(EntRecord* e, StepNode* chain, uint32_t count) const {
+    if (redo) {
+      e->redoSteps = chain, e->redoCount = count;
+    } else {
+      e->undoSteps = chain, e->undoCount = count;
+    }
+  }
 };
 
-Side undoSide(DbCtrl* db) {
-  return {db->undoStep, db->undoRing, db->undoPool, &EntRecord::undoCount, &EntRecord::undoSteps};
-}
-Side redoSide(DbCtrl* db) {
-  return {db->redoStep, db->redoRing, db->redoPool, &EntRecord::redoCount, &EntRecord::redoSteps};
-}
+Side undoSide(DbCtrl* db) { return {db->undoStep, db->undoRing, db->undoPool, false}; }
+Side redoSide(DbCtrl* db) { return {db->redoStep, db->redoRing, db->redoPool, true}; }
 
 bool validStep(uint32_t s) { return s >= 1 && s <= kRkUndoSteps; }
 bool ringSet(const Side& side, uint32_t s) { return validStep(s) && side.ring[s - 1] != 0; }
@@ -45,22 +51,23 @@ uint32_t previousStep(const Side& side, uint32_t s) {
 }
 
 StepNode* latestMark(EntRecord* e, const Side& side) {
-  uint32_t n = e->*side.count;
-  return n ? chainAt(e->*side.chain, n, n - 1) : nullptr;
+  uint32_t n = side.count(e);
+  return n ? chainAt(side.chain(e), n, n - 1) : nullptr;
 }
 
 // Takes one mark node out of the entity's chain and releases it.
 void dropMark(EntRecord* e, const Side& side, StepNode* node) {
-  StepNode*& chain = e->*side.chain;
-  uint32_t& count = e->*side.count;
+  StepNode* chain = side.chain(e);
+  uint32_t count = side.count(e);
   if (chain == node) chain = node->next;
   if (--count == 0) chain = nullptr;
+  side.store(e, chain, count);
   rkdb::releaseNow(side.pool, node, 1);
 }
 
 StepNode* findMark(EntRecord* e, const Side& side, uint32_t s) {
-  StepNode* p = e->*side.chain;
-  for (uint32_t i = 0; i < e->*side.count && p; ++i, p = p->next) {
+  StepNode* p = side.chain(e);
+  for (uint32_t i = 0, n = side.count(e); i < n && p; ++i, p = p->next) {
     if (p->step == s) return p;
   }
   return nullptr;
@@ -115,21 +122,20 @@ void resetRedo(DbCtrl* db) {
 int appendMark(DbCtrl* db, EntRecord* e, Side side) {
   uint32_t corrections = db->corrections;
   bool erased = e->flags & kEntFlagErased;
-  StepNode* run = rkdb::takeNodes(rkdb::drawingHome(db), side.pool, e->*side.count + 1);
+  StepNode* run = rkdb::takeNodes(rkdb::drawingHome(db), side.pool, side.count(e) + 1);
   if (!run) {
     dbShowOutOfMemory();
     return 0xFFFF;
   }
   if (db->corrections != corrections && erased) return 1;  // released with all its history
-  uint32_t count = e->*side.count;
-  StepNode* old = e->*side.chain;
+  uint32_t count = side.count(e);
+  StepNode* old = side.chain(e);
   StepNode* to = run;
   StepNode* from = old;
   for (uint32_t i = 0; i < count; ++i, to = to->next, from = from->next) to->step = from->step;
   to->step = side.step;
   rkdb::releaseNow(side.pool, old, count);
-  e->*side.chain = run;
-  e->*side.count = count + 1;
+  side.store(e, run, count + 1);
   side.pool.lastUsed = to;
   if (validStep(side.step)) side.ring[side.step - 1] = 1;
   return 1;
@@ -158,7 +164,7 @@ ToggleResult toggleStep(DbCtrl* db, Side from, Side to, uint32_t step, uint32_t 
   ToggleResult r;
   uint32_t corrections = db->corrections;
   walkInUse(db, [&](EntRecord* e) {
-    if (e->*from.count == 0) return true;
+    if (from.count(e) == 0) return true;
     if (previous && findMark(e, from, previous)) r.remembered = e;
     StepNode* latest = latestMark(e, from);
     if (!latest || latest->step != step) return true;

@@ -70,7 +70,7 @@ Vector midpoint(EntRecord* e, uint16_t a, uint16_t b) {
 }
 
 // Points 2..5 are written; point 6 is the midpoint of points 4 and 5.
-AttrResult setParamlPoint(EntRecord* e, uint16_t code, const void* in) {
+AttrResult enthParamlSetPoints(EntRecord* e, uint16_t code, const void* in) {
   for (uint16_t k = 2; k <= 6; ++k) {
     if (!sysDbGetEntVect(e, k)) return kAttrFailed;
   }
@@ -211,7 +211,7 @@ AttrResult enthGetAttrParaml(DbCtrl* db, EntRecord* e, uint16_t code, void* out)
 
 AttrResult enthSetAttrParaml(DbCtrl* db, EntRecord* e, uint16_t code, const void* in) {
   if (code == 603) return setPoint(e, 1, in, false);
-  if (code >= 607 && code <= 610) return setParamlPoint(e, code, in);
+  if (code >= 607 && code <= 610) return enthParamlSetPoints(e, code, in);
   if (code == 611) return kAttrNotHere;  // point 6 is derived
   return setParamCommon(db, e, code, in);
 }

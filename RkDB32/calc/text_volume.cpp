@@ -12,6 +12,7 @@
 #include "RkDB32/font_type.h"
 #include "RkLimits.h"
 #include "RkWin.h"
+#include "render/font_table.h"
 
 namespace {
 
@@ -296,9 +297,10 @@ RK_API double sysCalcTextVolume(DrawingId id, double* height, double* width, dou
                                 const StrAttr* text, uint8_t decimals, uint8_t useEnvironment, uint8_t slant) {
   if (!text) return 0.0;
   StrAttr t = *text;
-  char name[kRkPathSize] = "";
   uint8_t type = 0;
-  if (sysFontGetType(t.font, name, &type) != 0 && type == kWindowsFont) {
+  if (rkfont::fontTypeOf(t.font, &type) != 0 && type == kWindowsFont) {
+    char name[kRkPathSize] = "";
+    sysFontGetType(t.font, name, &type);
     return calcTrueTypeTextVolume(id, height, width, headroom, &t, name, useEnvironment);
   }
   Settings s = settingsOf(id, t, useEnvironment != 0, decimals != 0);

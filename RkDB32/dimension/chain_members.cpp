@@ -194,7 +194,7 @@ bool setPointNode(EntRecord* e, uint16_t n, const Vector& v) {
   return true;
 }
 
-int classify(const Vector& position, const EntityHndl& h) {
+int dimnClassifyPosition(const Vector& position, const EntityHndl& h) {
   Vector P3{}, P4{}, F{};
   if (!getPoint(h, kCodeJudge3, &P3) || !getPoint(h, kCodeJudge4, &P4)) return kUnreadable;
   Vector d = tvsVclcSubVec(&P4, &P3);
@@ -283,7 +283,7 @@ std::vector<EntityHndl> liveRun(const EntityHndl& first, const EntityHndl& last)
   std::vector<EntityHndl> run;
   DbCtrl* db = first.db;
   for (EntRecord* e = first.ent; e; e = e == db->entities.lastUsed ? nullptr : e->next) {
-    if (!(e->flags & kEntFlagErased)) run.push_back(rkEntityHandle(db, e));
+    if (!(e->flags & kEntFlagErased)) run.push_back(enthMakeHandle(db, e));
     if (e == last.ent) break;
   }
   return run;
@@ -309,7 +309,7 @@ bool dimnShiftLevels(Journal& j, const EntityHndl& first, const EntityHndl& last
 }
 
 // A member standing just before `e` after a replacement is its copy.
-EntityHndl before(const EntityHndl& h) { return rkEntityHandle(h.db, h.ent->prev); }
+EntityHndl before(const EntityHndl& h) { return enthMakeHandle(h.db, h.ent->prev); }
 
 struct Call {
   const EntityHndl& h;
@@ -337,7 +337,7 @@ struct StackPlan {
 bool planStack(const Call& c, const Vector& position, bool insert, StackPlan* p) {
   EntityHndl next{};
   bool hasNext = dimnChainNext(c.h, &next);
-  int cls = classify(position, c.h);
+  int cls = dimnClassifyPosition(position, c.h);
   if (cls == kUnreadable || cls == kOnEnd) return false;
   if (cls == kInside) {
     p->split = true;
@@ -417,7 +417,7 @@ bool appendStackMember(Journal& j, const Call& c, const Vector& position, Entity
 }
 
 // ---------------------------------------------------------------- series append
-bool appendMouldCopy(Journal& j, const Call& c, const Vector& position, EntityHndl* out) {
+bool dimnAppendMoldCopy(Journal& j, const Call& c, const Vector& position, EntityHndl* out) {
   if (!j.copy(c.h, kCopyPlain, &out[0]) || !adjust(out[0], kAdjKeepText | kAdjNoLeader, c.style) ||
       !rebuildPoint(out[0], kCodeSecond, position) || !dimnRefreshScaledText(out[0], kMould, c.style) ||
       !tvsEnthGeoUpdate(&out[0]) || !showCopy(out[0]))
@@ -430,7 +430,7 @@ bool appendSeriesMember(Journal& j, const Call& c, const Vector& position, Entit
   EntityHndl next{};
   uint8_t nextCode = 0;
   bool hasNext = dimnChainNext(c.h, &next) && codeIs(next, &nextCode) && nextCode != kLevelStart;
-  int cls = classify(position, c.h);
+  int cls = dimnClassifyPosition(position, c.h);
   if (cls == kUnreadable || cls == kOnEnd) return false;
   bool split = cls == kInside;
   if (!split && hasNext) return false;
@@ -539,7 +539,7 @@ bool deleteStackMember(Journal& j, const Call& c, EntityHndl* out) {
   j.hide(c.h);
   EntRecord* firstAfter = c.h.ent->next;
   while (firstAfter && (firstAfter->flags & kEntFlagErased) && firstAfter != term.ent) firstAfter = firstAfter->next;
-  if (!firstAfter || !dimnShiftLevels(j, rkEntityHandle(c.h.db, firstAfter), term, false, c.style)) return false;
+  if (!firstAfter || !dimnShiftLevels(j, enthMakeHandle(c.h.db, firstAfter), term, false, c.style)) return false;
   j.show(c.h);
   if (head) {
     j.show(N);
@@ -583,7 +583,7 @@ RK_API int sysEnthAppendDimnConnect(Vector position, const EntityHndl* h, Entity
   if (!h || !out) return 0;
   Call c{*h, {}, 0, 0};
   if (!begin(h, &c) || (c.K > 4 && c.K != kMould)) return 0;
-  if (c.K == kMould) return journalled(h, [&](Journal& j) { return appendMouldCopy(j, c, position, out); });
+  if (c.K == kMould) return journalled(h, [&](Journal& j) { return dimnAppendMoldCopy(j, c, position, out); });
   return journalled(h, [&](Journal& j) { return appendSeriesMember(j, c, position, out); });
 }
 

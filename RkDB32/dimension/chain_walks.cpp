@@ -34,7 +34,7 @@ bool codeOf(DbCtrl* db, EntRecord* e, uint8_t* code) {
 }
 
 bool found(DbCtrl* db, EntRecord* e, EntityHndl* out) {
-  *out = rkEntityHandle(db, e);
+  *out = enthMakeHandle(db, e);
   return true;
 }
 
@@ -89,7 +89,7 @@ bool dimnChainPrevious(const EntityHndl& h, EntityHndl* out) {
 
 bool dimnChainTerm(const EntityHndl& h, EntityHndl* out) {
   if (!isChained(&h)) return false;
-  EntityHndl last = rkEntityHandle(h.db, h.ent);
+  EntityHndl last = enthMakeHandle(h.db, h.ent);
   EntityHndl next{};
   while (dimnChainNext(last, &next)) last = next;
   *out = last;

@@ -55,7 +55,7 @@ double nudged(double working, double given) { return given < 0 ? working - kNudg
 
 }  // namespace
 
-double lengthToUnit(uint8_t lengthUnit, double mm) {
+double calcLengthToUnit(uint8_t lengthUnit, double mm) {
   switch (lengthUnit) {
     case 1: return mm * 0.001;
     case 2: return mm * 1e-6;
@@ -64,7 +64,7 @@ double lengthToUnit(uint8_t lengthUnit, double mm) {
   }
 }
 
-std::string degreesToDms(double v) {
+std::string calcDegreesToDms(double v) {
   double a = std::fabs(v);
   if (!std::isfinite(a)) return {};
   // The fraction is taken of the wrapped degrees, so that values past the
@@ -94,10 +94,10 @@ std::string numberText(const uint8_t* lengthUnit, double value, uint8_t decimals
     case kRkNumberAngle: text = printed(nudged(working, value), decimals); break;
     case kRkNumberInUnit:
       if (!lengthUnit) return {};
-      text = printed(nudged(lengthToUnit(*lengthUnit, working), value), decimals);
+      text = printed(nudged(calcLengthToUnit(*lengthUnit, working), value), decimals);
       dropSignOfZero(text);
       return cutText(text + unitSuffix(*lengthUnit));
-    case kRkNumberDms: return cutText(degreesToDms(nudged(working, value)));
+    case kRkNumberDms: return cutText(calcDegreesToDms(nudged(working, value)));
     default: return {};
   }
   dropSignOfZero(text);
@@ -112,7 +112,7 @@ void zeroOmit(std::string& text) {
 
 // Separators between groups of three digits of the integer part; a sign in
 // front is not counted among the digits.
-void groupDigits(std::string& text, uint8_t mode) {
+void calcGroupDigits(std::string& text, uint8_t mode) {
   if (mode == 0 || text.empty() || text[0] == '.') return;
   size_t start = text[0] == '-' || text[0] == '+' ? 1 : 0;
   size_t end = start;

@@ -11,10 +11,10 @@ namespace rkdim {
 constexpr size_t kValueTextMax = 254;  // bytes of a value text without its zero
 
 std::string numberText(const uint8_t* lengthUnit, double value, uint8_t decimals, uint8_t mode);
-double lengthToUnit(uint8_t lengthUnit, double mm);
-std::string degreesToDms(double degrees);
+double calcLengthToUnit(uint8_t lengthUnit, double mm);
+std::string calcDegreesToDms(double degrees);
 void zeroOmit(std::string& text);
-void groupDigits(std::string& text, uint8_t mode);
+void calcGroupDigits(std::string& text, uint8_t mode);
 // The text cut to at most `max` bytes without splitting a double-byte character.
 std::string cutText(const std::string& text, size_t max = kValueTextMax);
 // The full-width form of a text (dimension texts with the switch set).

@@ -108,7 +108,7 @@ double textWidth(Work& w);
 
 // The reading direction of the value text by value kind and leader mode;
 // false for leader modes and value kinds without one.
-bool textDirection(Work& w, uint8_t leaderMode, Vector* out);
+bool dimnTextDirection(Work& w, uint8_t leaderMode, Vector* out);
 // The direction from the free anchor's offset, turned to read left to right.
 Vector anchorDirection(const Vector& D);
 // Sets D from the anchor and leader end and moves the anchor to its
@@ -123,11 +123,11 @@ double paperScale(DrawingId id);
 double annotationOffset(DrawingId id);
 
 // Text placements at the end of the rebuilds.
-uint16_t placeTextDiml(Work& w);
-uint16_t placeTextDims(Work& w);
-uint16_t placeTextDimo(Work& w);
-uint16_t placeTextDima(Work& w);
-uint16_t placeTextDimr(Work& w);
+uint16_t dimnPlaceTextDiml(Work& w);
+uint16_t dimnPlaceTextDims(Work& w);
+uint16_t dimnPlaceTextDimo(Work& w);
+uint16_t dimnPlaceTextDima(Work& w);
+uint16_t dimnPlaceTextDimr(Work& w);
 
 // The code names a change of the value text only.
 bool isTextCode(uint8_t kind, uint16_t code);

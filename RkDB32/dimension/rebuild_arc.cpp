@@ -22,7 +22,7 @@ double distance(const Vector& a, const Vector& b) {
 // ---------------------------------------------------------------- Dima, Dimk
 uint16_t textPathArc(Work& w) {
   keepFreeAnchor(w);
-  return placeTextDima(w);
+  return dimnPlaceTextDima(w);
 }
 
 // A moved figure point of an arc-length dimension stays on the arc's circle.
@@ -69,7 +69,7 @@ uint16_t geometryPathArc(Work& w, uint16_t code, const void* value) {
   }
   keepFreeAnchor(w);
   writePoints(w);
-  return placeTextDima(w);
+  return dimnPlaceTextDima(w);
 }
 
 uint16_t rebuildArc(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value) {
@@ -105,7 +105,7 @@ uint16_t geometryPathRadius(Work& w, uint16_t code, const void* value) {
   }
   keepFreeAnchor(w);
   writePoints(w);
-  return placeTextDimr(w);
+  return dimnPlaceTextDimr(w);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ uint16_t dimnRebuildDimr(DbCtrl* db, EntRecord* ent, uint16_t code, const void* 
   Work w;
   if (!value || !readWork(db, ent, &w)) return kRebuildFailed;
   switch (code) {
-    case kCodeLeaderMode: keepFreeAnchor(w); return placeTextDimr(w);
+    case kCodeLeaderMode: keepFreeAnchor(w); return dimnPlaceTextDimr(w);
     case kCodeDecimals:
     case kCodeZeroOmit:
     case kCodeGrouping: return placeValueText(w, 1.0) ? kRebuildDone : kRebuildFailed;

@@ -36,7 +36,7 @@ uint16_t textPathDiml(Work& w) {
     sysFgclcSsltPoint(w.p, w.oblique);
   }
   keepFreeAnchor(w);
-  return placeTextDiml(w);
+  return dimnPlaceTextDiml(w);
 }
 
 // The side point of a dimension line whose interval switches between zero
@@ -99,7 +99,7 @@ uint16_t geometryPathDiml(Work& w, uint16_t code, const void* value) {
   if (w.K == kOblique) sysFgclcSsltPoint(w.p, w.oblique);
   keepFreeAnchor(w);
   writePoints(w);
-  return placeTextDiml(w);
+  return dimnPlaceTextDiml(w);
 }
 
 // ---------------------------------------------------------------- Dims
@@ -127,7 +127,7 @@ uint16_t geometryPathDims(Work& w, uint16_t code, const void* value) {
   sysFgclcDimlSpanPoint(w.id, w.K, w.p, &side, w.interval);
   sysFgclcDimlPoint(w.id, w.K, w.p, &w.spacing, w.L);
   writePoints(w);
-  return placeTextDims(w);
+  return dimnPlaceTextDims(w);
 }
 
 // ---------------------------------------------------------------- Dimo
@@ -147,7 +147,7 @@ uint16_t geometryPathDimo(Work& w, uint16_t code, const void* value) {
   if (!placeValueText(w, 1.0)) return kRebuildFailed;
   if (!sysFgclcDimoPoint(w.id, w.p, &w.format, &w.spacing, &w.text, w.L)) return kRebuildFailed;
   writePoints(w);
-  return placeTextDimo(w);
+  return dimnPlaceTextDimo(w);
 }
 
 }  // namespace
@@ -163,15 +163,15 @@ uint16_t dimnRebuildDiml(DbCtrl* db, EntRecord* ent, uint16_t code, const void* 
 uint16_t dimnRebuildDims(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value) {
   Work w;
   if (!value || !readWork(db, ent, &w)) return kRebuildFailed;
-  if (code == kCodeScale) return scaled(w, value, placeTextDims);
-  if (isTextCode(ent->kind, code)) return placeTextDims(w);
+  if (code == kCodeScale) return scaled(w, value, dimnPlaceTextDims);
+  if (isTextCode(ent->kind, code)) return dimnPlaceTextDims(w);
   return geometryPathDims(w, code, value);
 }
 
 uint16_t dimnRebuildDimo(DbCtrl* db, EntRecord* ent, uint16_t code, const void* value) {
   Work w;
   if (!value || !readWork(db, ent, &w)) return kRebuildFailed;
-  if (code == kCodeScale) return scaled(w, value, placeTextDimo);
-  if (isTextCode(ent->kind, code)) return placeTextDimo(w);
+  if (code == kCodeScale) return scaled(w, value, dimnPlaceTextDimo);
+  if (isTextCode(ent->kind, code)) return dimnPlaceTextDimo(w);
   return geometryPathDimo(w, code, value);
 }

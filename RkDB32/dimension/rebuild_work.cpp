@@ -192,7 +192,7 @@ double textWidth(Work& w) {
   return std::isfinite(width) ? width : 0.0;
 }
 
-bool textDirection(Work& w, uint8_t L, Vector* out) {
+bool dimnTextDirection(Work& w, uint8_t L, Vector* out) {
   *out = {1.0, 0.0};
   if (L == 2 || L == 3) return true;
   if (L > 5) return false;

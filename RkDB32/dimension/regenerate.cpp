@@ -36,7 +36,7 @@ uint16_t replaceRadiusText(DbCtrl* db, EntRecord* e) {
   Work w;
   if (!readWork(db, e, &w)) return kRebuildFailed;
   keepFreeAnchor(w);
-  return placeTextDimr(w);
+  return dimnPlaceTextDimr(w);
 }
 
 }  // namespace

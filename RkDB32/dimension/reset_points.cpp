@@ -29,7 +29,7 @@ constexpr uint8_t kJustifyLow = 1;
 constexpr uint8_t kJustifyHigh = 7;
 constexpr uint16_t kRadiusPoints = 5;  // the most points a radius-family kind takes
 
-bool samePoint(const Vector& a, const Vector& b) {
+bool dimnSamePoint(const Vector& a, const Vector& b) {
   return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol;
 }
 bool differs(const Vector& a, const Vector& b) { return !sysVclcCheckEquPnt(&a, &b); }
@@ -59,7 +59,7 @@ struct Direction {
 Direction measuredDirection(Work& w, const Vector* g) {
   Vector s1 = sub(w.P(3), w.P(1)), s2 = sub(w.P(4), w.P(2));
   Vector A = sub(w.P(4), w.P(3));
-  if (!samePoint(s1, s2)) return {A, false};
+  if (!dimnSamePoint(s1, s2)) return {A, false};
   Vector B = sub(g[3], g[2]);
   bool changed = std::fabs(sysVclcCalcExtPrd(&A, &B)) >= kTol;
   return {changed ? B : A, changed};
@@ -94,12 +94,12 @@ struct LeaderText {
 };
 
 // A leader-placed text turns with its leader side about the span's middle.
-LeaderText reanchorLeaderText(uint8_t L, const Vector& old5, const Vector& old6, const Vector& new5,
+LeaderText dimnReanchorLeaderText(uint8_t L, const Vector& old5, const Vector& old6, const Vector& new5,
                               const Vector& new6, const StrAttr& text) {
   LeaderText out{text.hOffset, text.vOffset, text.refPosition};
   Vector A = sub(L == 5 ? old5 : old6, tvsVclcDivVec(&old5, &old6, 1.0, 1.0));
   Vector B = sub(L == 5 ? new5 : new6, midpoint(new5, new6));
-  if (samePoint(A, B)) return out;
+  if (dimnSamePoint(A, B)) return out;
   Vector turned = tvsVclcRotVec(kQuarterTurn, &text.direction);
   Vector N = tvsVclcUnitVec(&turned);
   Vector O{text.hOffset - N.x, text.vOffset - N.y};
@@ -134,7 +134,7 @@ void turnOblique(Work& w, double angle) {
   if (w.freeAnchor) w.P(11) = add(w.P(13), T);
 }
 
-int resetDiml(const EntityHndl& h, const Vector* g) {
+int dimnResetDiml(const EntityHndl& h, const Vector* g) {
   Work w;
   if (!readOld(h, &w, 13)) return 0;
   Direction d = measuredDirection(w, g);
@@ -159,13 +159,13 @@ int resetDiml(const EntityHndl& h, const Vector* g) {
     if (w.K == kOblique) turnOblique(w, w.oblique);
     if (!writeAlongDirection(w)) return 0;
   }
-  if ((w.L == 4 || w.L == 5) && !applyLeaderText(w, reanchorLeaderText(w.L, old5, old6, w.P(5), w.P(6), w.text)))
+  if ((w.L == 4 || w.L == 5) && !applyLeaderText(w, dimnReanchorLeaderText(w.L, old5, old6, w.P(5), w.P(6), w.text)))
     return 0;
-  return finish(w, 13, placeTextDiml);
+  return finish(w, 13, dimnPlaceTextDiml);
 }
 
 // ---------------------------------------------------------------- Dims, Dimo
-int resetDims(const EntityHndl& h, const Vector* g) {
+int dimnResetDims(const EntityHndl& h, const Vector* g) {
   Work w;
   if (!readOld(h, &w, 9)) return 0;
   Direction d = measuredDirection(w, g);
@@ -175,7 +175,7 @@ int resetDims(const EntityHndl& h, const Vector* g) {
   sysFgclcDimlSpanPoint(w.id, w.K, w.p, &X, w.interval);
   sysFgclcDimlPoint(w.id, w.K, w.p, &w.spacing, w.L);
   if (d.changed && !writeAlongDirection(w)) return 0;
-  return finish(w, 9, placeTextDims);
+  return finish(w, 9, dimnPlaceTextDims);
 }
 
 // Across the mould dimension's line, turned to read left to right.
@@ -187,7 +187,7 @@ bool writeMoldDirection(Work& w) {
   return writeDirection(w, {std::fabs(R.x), y});
 }
 
-int resetDimo(const EntityHndl& h, const Vector* g) {
+int dimnResetDimo(const EntityHndl& h, const Vector* g) {
   Work w;
   if (!readOld(h, &w, 9)) return 0;
   Direction d = measuredDirection(w, g);
@@ -196,7 +196,7 @@ int resetDimo(const EntityHndl& h, const Vector* g) {
   if (!placeValueText(w, 1.0)) return 0;
   if (!sysFgclcDimoPoint(w.id, w.p, &w.format, &w.spacing, &w.text, w.L)) return 0;
   if (d.changed && !writeMoldDirection(w)) return 0;
-  return finish(w, 9, placeTextDimo);
+  return finish(w, 9, dimnPlaceTextDimo);
 }
 
 // ---------------------------------------------------------------- Dima, Dimk
@@ -213,7 +213,7 @@ void resetArcDimension(Work& w, const Vector* g, Layout layout) {
   if (w.freeAnchor) w.P(10) = add(w.P(11), T);
 }
 
-int resetDima(const EntityHndl& h, const Vector* g) {
+int dimnResetDima(const EntityHndl& h, const Vector* g) {
   Work w;
   if (!readOld(h, &w, 11)) return 0;
   resetArcDimension(w, g, [](Work& x) { sysFgclcDimaPoint(x.id, x.p, &x.spacing, x.L); });
@@ -228,20 +228,20 @@ int resetDima(const EntityHndl& h, const Vector* g) {
     }
     if (!writeDirection(w, dir)) return 0;
   }
-  return finish(w, 11, placeTextDima);
+  return finish(w, 11, dimnPlaceTextDima);
 }
 
-int resetDimk(const EntityHndl& h, const Vector* g) {
+int dimnResetDimk(const EntityHndl& h, const Vector* g) {
   Work w;
   if (!readOld(h, &w, 11)) return 0;
   resetArcDimension(w, g, [](Work& x) { sysFgclcDimkPoint(x.id, x.p, &x.spacing, x.L); });
-  return finish(w, 11, placeTextDima);
+  return finish(w, 11, dimnPlaceTextDima);
 }
 
 // ---------------------------------------------------------------- radius family
 bool keepsTextOffset(uint8_t K) { return K == 10 || K == 13 || K == 16; }
 
-int resetDimr(const EntityHndl& h, const Vector* g) {
+int dimnResetDimr(const EntityHndl& h, const Vector* g) {
   uint16_t n = h.ent->kind == kEntDimb || h.ent->kind == kEntDimc ? kRadiusPoints : 4;
   Work w;
   if (!readOld(h, &w, n)) return 0;
@@ -269,11 +269,11 @@ int resetDimr(const EntityHndl& h, const Vector* g) {
     sysFgclcDimnTextAngle(w.id, kChamfer, &w.P(3), &w.P(4), &dir);
     if (!writeDirection(w, dir)) return 0;
   }
-  return finish(w, n, placeTextDimr);
+  return finish(w, n, dimnPlaceTextDimr);
 }
 
 // ---------------------------------------------------------------- arcs
-int resetArcPoints(const EntityHndl& h, const Vector* g) {
+int dimnResetArcPoints(const EntityHndl& h, const Vector* g) {
   if (!h.ent->pointCount) return 0;
   enthPointsToChain(h.ent->points, g, h.ent->pointCount);
   rkattr::clearBox(h.ent);
@@ -286,16 +286,16 @@ RK_API int sysEnthResetEntPnt(const EntityHndl* h, const Vector* points) {
   if (!h || !h->db || !h->ent || !points || (h->flags & kHndlSetBit)) return 0;
   switch (h->ent->kind) {
     case kEntArc:
-    case kEntEarc: return resetArcPoints(*h, points);
-    case kEntDiml: return resetDiml(*h, points);
-    case kEntDima: return resetDima(*h, points);
-    case kEntDimo: return resetDimo(*h, points);
+    case kEntEarc: return dimnResetArcPoints(*h, points);
+    case kEntDiml: return dimnResetDiml(*h, points);
+    case kEntDima: return dimnResetDima(*h, points);
+    case kEntDimo: return dimnResetDimo(*h, points);
     case kEntDimr:
     case kEntDimb:
     case kEntDimd:
-    case kEntDimc: return resetDimr(*h, points);
-    case kEntDimk: return resetDimk(*h, points);
-    case kEntDims: return resetDims(*h, points);
+    case kEntDimc: return dimnResetDimr(*h, points);
+    case kEntDimk: return dimnResetDimk(*h, points);
+    case kEntDims: return dimnResetDims(*h, points);
     default: return 0;
   }
 }

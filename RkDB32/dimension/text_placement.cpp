@@ -43,14 +43,14 @@ bool placeLeaderEnd(Work& w, uint16_t endPoint, const Vector& end) {
 // The general direction, or the free anchor's; written as point 0.
 bool writeDirection(Work& w) {
   Vector dir{};
-  if (!textDirection(w, w.L, &dir)) return false;
+  if (!dimnTextDirection(w, w.L, &dir)) return false;
   w.text.direction = w.freeAnchor ? anchorDirection(w.D) : dir;
   return writePoint(w, 0);
 }
 
 // Across the line from the vertex to the text; the direction it has when
 // the text sits on the vertex.
-Vector arcTextDirection(Work& w) {
+Vector dimnArcTextDirection(Work& w) {
   double s = paperScale(w.id);
   Vector off{s * w.text.hOffset, s * w.text.vOffset};
   Vector t = tvsVclcAddVec(&w.P(10), &off);
@@ -63,7 +63,7 @@ Vector arcTextDirection(Work& w) {
 
 }  // namespace
 
-uint16_t placeTextDiml(Work& w) {
+uint16_t dimnPlaceTextDiml(Work& w) {
   if (!placeValueText(w, 1.0)) return kRebuildFailed;
   double width = textWidth(w);
   if (w.L <= 1) {
@@ -79,7 +79,7 @@ uint16_t placeTextDiml(Work& w) {
   return writeDirection(w) ? kRebuildDone : kRebuildFailed;
 }
 
-uint16_t placeTextDims(Work& w) {
+uint16_t dimnPlaceTextDims(Work& w) {
   if (!placeValueText(w, 1.0)) return kRebuildFailed;
   double width = textWidth(w);
   double h = 0.0, v = 0.0;
@@ -89,7 +89,7 @@ uint16_t placeTextDims(Work& w) {
   return writeDirection(w) ? kRebuildDone : kRebuildFailed;
 }
 
-uint16_t placeTextDimo(Work& w) {
+uint16_t dimnPlaceTextDimo(Work& w) {
   if (!placeValueText(w, 1.0)) return kRebuildFailed;
   Vector u{};
   if (!sysVclcCheckEquPnt(&w.P(5), &w.P(6))) {
@@ -115,7 +115,7 @@ uint16_t placeTextDimo(Work& w) {
   return writePoint(w, 9) ? kRebuildDone : kRebuildFailed;
 }
 
-uint16_t placeTextDima(Work& w) {
+uint16_t dimnPlaceTextDima(Work& w) {
   if (!placeValueText(w, 1.0)) return kRebuildFailed;
   if (w.L <= 1) {
     uint8_t direction = 0;
@@ -131,8 +131,8 @@ uint16_t placeTextDima(Work& w) {
   if (!writeOffsets(w, w.text.hOffset, w.text.vOffset)) return kRebuildFailed;
   Vector dir{};
   if (w.L <= 1 && placementStandard(w.id) <= 1) {
-    dir = arcTextDirection(w);
-  } else if (!textDirection(w, w.L, &dir)) {
+    dir = dimnArcTextDirection(w);
+  } else if (!dimnTextDirection(w, w.L, &dir)) {
     return kRebuildFailed;
   }
   if (w.freeAnchor) dir = anchorDirection(w.D);
@@ -140,7 +140,7 @@ uint16_t placeTextDima(Work& w) {
   return enthSetTextStyleAttr(w.db, w.e, kCodeDirection, &dir) == kAttrDone ? kRebuildDone : kRebuildFailed;
 }
 
-uint16_t placeTextDimr(Work& w) {
+uint16_t dimnPlaceTextDimr(Work& w) {
   if (!w.format.format[kRkFormatValueChanged] && !placeValueText(w, 1.0)) return kRebuildFailed;
   takeFreeAnchor(w);
   // Value kinds 11 and 12 have no leader line.

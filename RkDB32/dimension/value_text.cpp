@@ -29,7 +29,7 @@ std::string placeholderText(uint8_t kind, const EnvUnit& unit, double value, con
   if (isAngleKind(kind) && unit.angle == 1) return numberText(nullptr, value, format[0], kRkNumberDms);
   text = numberText(nullptr, value, format[0], isAngleKind(kind) ? kRkNumberAngle : kRkNumberPlain);
   if (format[1]) zeroOmit(text);
-  groupDigits(text, format[2]);
+  calcGroupDigits(text, format[2]);
   if (isAngleKind(kind)) text += degreeSign();
   return text;
 }
@@ -72,9 +72,9 @@ std::string plainText(uint8_t kind, const EnvUnit& unit, double v, const uint8_t
     }
     return cutText(number);
   }
-  number = numberText(nullptr, lengthToUnit(unit.length, v), format[0], kRkNumberPlain);
+  number = numberText(nullptr, calcLengthToUnit(unit.length, v), format[0], kRkNumberPlain);
   if (format[1]) zeroOmit(number);
-  groupDigits(number, format[2]);
+  calcGroupDigits(number, format[2]);
   return prefixOf(kind) + cutText(number);
 }
 
@@ -115,7 +115,7 @@ RK_API uint16_t sysCalcDimnDataToText(DbCtrl* db, uint8_t valueKind, char* text,
   double v = withBreak(valueKind, value, broken, scale);
   try {
     if (format[kRkFormatValueChanged]) {
-      if (!isAngleKind(valueKind)) v = lengthToUnit(unit.length, v);
+      if (!isAngleKind(valueKind)) v = calcLengthToUnit(unit.length, v);
       char expanded[kRkValueTextSize];
       if (!sysCalcValueToText(db->id, valueKind, std::string(text).c_str(), expanded, v, format)) return 0;
       std::memcpy(text, expanded, std::strlen(expanded) + 1);

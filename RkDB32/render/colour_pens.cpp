@@ -247,13 +247,14 @@ RK_API int sysGdiGraphicTerminate(void) {
 
 RK_API int sysVgdiSetPen(BYTE colour, BYTE lineType) {
   ColourTable& t = colours();
-  int width = currentPenWidth();
+  bool widened = widthApplies();
+  int width = widened ? currentPenWidth() : 0;
   if (plotPens()) return plotPenPath(colour, lineType, width);
   int n = outputColour(colour);
   if (lineType > kLineTypeCount) return 0;
   if (lineType != 0) t.lineType = lineType - 1;
   bool sameColour = n == 0 || n == t.index + 1;
-  if (sameColour && !widthApplies() && !t.lastPlot) {
+  if (sameColour && !widened && !t.lastPlot) {
     if (t.currentMade && t.index < kSlotCount) takePen(t.pens[t.index][0], t.index, false, false);
     return 1;
   }

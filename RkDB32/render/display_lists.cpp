@@ -65,7 +65,7 @@ Vector maxOf(const ExtBox& b) { return {b.maxX, b.maxY}; }
 bool crosses(DbCtrl* db, ViewRecord* v, EntRecord* e) { return sysFindChkAreaCross(db, e, minOf(v->view), maxOf(v->view)) != 0; }
 
 // Appends the entity when it crosses the rectangle; false when a block cannot be had.
-bool addEnt(DbCtrl* db, ViewRecord* v, EntRecord* e) {
+bool dbDispListAddEnt(DbCtrl* db, ViewRecord* v, EntRecord* e) {
   if (!crosses(db, v, e)) return true;
   DisplayListBlock* last = lastBlockOf(v);
   if (!last || v->lastEntries >= kRkDisplayListEntries) {
@@ -76,12 +76,12 @@ bool addEnt(DbCtrl* db, ViewRecord* v, EntRecord* e) {
   return true;
 }
 
-bool build(DbCtrl* db, ViewRecord* v) {
+bool dbDispListBuild(DbCtrl* db, ViewRecord* v) {
   freeList(v);
   if (!addBlock(v)) return false;
   if (db->entities.lastUsed) {
     for (EntRecord* e = db->entities.first; e && e->kind != 0; e = e == db->entities.lastUsed ? nullptr : e->next) {
-      if (!addEnt(db, v, e)) {
+      if (!dbDispListAddEnt(db, v, e)) {
         freeList(v);
         v->generation = 0;
         return false;
@@ -92,9 +92,9 @@ bool build(DbCtrl* db, ViewRecord* v) {
 }
 
 // Keeps, in order and in place, the entries that still cross the rectangle.
-void shrink(DbCtrl* db, ViewRecord* v) {
+void dbDispListShrink(DbCtrl* db, ViewRecord* v) {
   if (!v->displayList) {
-    build(db, v);
+    dbDispListBuild(db, v);
     return;
   }
   if (!v->displayList->next && v->lastEntries == 0) return;
@@ -125,7 +125,7 @@ void shrink(DbCtrl* db, ViewRecord* v) {
 }
 
 // Reads the window's view rectangle into the record.
-void takeView(ViewRecord* v) {
+void dbDispListGetView(ViewRecord* v) {
   double x0, y0, x1, y1;
   if (tvsWndGetViewLogSize(reinterpret_cast<DrawWindowRecord*>(v->window), &x0, &y0, &x1, &y1)) {
     v->view = {x0, y0, x1, y1};
@@ -177,7 +177,7 @@ RK_API int sysDbRemakeDisplayList(DbCtrl* db, HWND window, int force) {
   ViewRecord* v = db ? viewOf(db, window) : nullptr;
   if (!v) return 0;
   ExtBox old = v->view;
-  takeView(v);
+  dbDispListGetView(v);
   const ExtBox& now = v->view;
   if (!force && std::fabs(now.minX - old.minX) <= kViewTol && std::fabs(now.minY - old.minY) <= kViewTol &&
       std::fabs(now.maxX - old.maxX) <= kViewTol && std::fabs(now.maxY - old.maxY) <= kViewTol) {
@@ -186,9 +186,9 @@ RK_API int sysDbRemakeDisplayList(DbCtrl* db, HWND window, int force) {
   bool grew = now.minX < old.minX - kViewTol || now.minY < old.minY - kViewTol || now.maxX > old.maxX + kViewTol ||
               now.maxY > old.maxY + kViewTol;
   if (grew || force) {
-    build(db, v);
+    dbDispListBuild(db, v);
   } else {
-    shrink(db, v);
+    dbDispListShrink(db, v);
   }
   return 1;
 }
@@ -197,8 +197,8 @@ RK_API int sysDbRemakeAllDisplayList(DbCtrl* db) {
   if (!db) return 0;
   if (!g_displayListsOn) return 1;
   eachView(db, [&](ViewRecord* v) {
-    takeView(v);
-    build(db, v);
+    dbDispListGetView(v);
+    dbDispListBuild(db, v);
   });
   return 1;
 }
@@ -209,7 +209,7 @@ RK_API int sysDbAddToDisplayList(DbCtrl* db, EntRecord* ent) {
   if (!g_displayListsOn) return 1;
   eachView(db, [&](ViewRecord* v) {
     // A freed list stays freed until it is rebuilt: its window walks the entity list.
-    if (v->displayList && !addEnt(db, v, ent)) freeList(v);
+    if (v->displayList && !dbDispListAddEnt(db, v, ent)) freeList(v);
   });
   return 1;
 }

@@ -3,6 +3,7 @@
 // (parameter marks, part-switch figures, snap points), a figure on one
 // pixel of a memory bitmap passed by; the selected stroke of a selection
 // node and the part-switch figure.
+#include "DB/process_values.h"
 #include "RkDB32/colours.h"
 #include "RkDB32/dimension_draw.h"
 #include "RkDB32/drawings.h"
@@ -83,9 +84,10 @@ void snapPoints(HWND window, DbCtrl* db, EntRecord* ent, bool erase) {
 
 void partSwitches(HWND window, EntRecord* ent) {
   for (int which = 0; which < 2; ++which) {
-    PartSwitch set{};
-    if (!sysDbGetPartSw(&set, which) || !set.active || !set.entity || set.entity->ent != ent) continue;
-    sysDbDrawPartSwFigure(window, &set);
+    const PartSwitch& set = rkdb::partSwitch(which);
+    if (!set.active || !set.entity || set.entity->ent != ent) continue;
+    PartSwitch drawn = set;
+    sysDbDrawPartSwFigure(window, &drawn);
   }
 }
 

@@ -59,7 +59,7 @@ int drawNew(HWND window, DbCtrl* db, EntRecord* ent) {
   return 1;
 }
 
-int drawSymbMembers(HWND window, DbCtrl* db, EntRecord* symbol, int mode) {
+int dbDrawSymbMembers(HWND window, DbCtrl* db, EntRecord* symbol, int mode) {
   int32_t w = 0, h = 0;
   if (!tvsWndGetViewDevSize(dbViewOf(window), &w, &h)) return 0;
   ViewCall call(window);
@@ -180,7 +180,7 @@ RK_API int sysDbDrawSel(DbCtrl* db, SelCtrl* sel) {
 RK_API int sysDbDrawSymb(DbCtrl* db, EntRecord* symbol, int mode) {
   if (!db || !symbol) return 0;
   try {
-    return eachView(db, [&](HWND window) { return drawSymbMembers(window, db, symbol, mode) != 0; }) ? 1 : 0;
+    return eachView(db, [&](HWND window) { return dbDrawSymbMembers(window, db, symbol, mode) != 0; }) ? 1 : 0;
   } catch (...) {
     return 0;
   }

@@ -4,6 +4,7 @@
 // and the small chain readers the drawers share.
 #include <cmath>
 
+#include "DB/process_values.h"
 #include "RkDB32/drawings.h"
 #include "RkDB32/plot.h"
 #include "RkDB32/settings.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-DragCurData drag() {
-  DragCurData d{};
-  sysDbGetDragCurData(&d);
-  return d;
-}
+const DragCurData& drag() { return rkdb::dragCurData(); }
 
 }  // namespace
 

@@ -278,15 +278,40 @@ RK_API int sysFontGetIndex(const char* name) { return rkfont::lookup(name, true)
 
 RK_API int sysFontGetOnlyIndex(const char* name) { return rkfont::lookup(name, false); }
 
+namespace rkfont {
+
+// The entry sysFontGetType describes: the index's own, else the first of
+// the table; null when there is none.
+const FontTableEntry* typedEntry(uint8_t font, bool* found) {
+  if (!ensureFontTable()) return nullptr;
+  const FontTableEntry* e = fontEntryOf(font);
+  *found = e != nullptr;
+  if (!e && !fontTable().empty()) e = &fontTable().front();
+  return e;
+}
+
+int fontTypeOf(uint8_t font, uint8_t* type) {
+  *type = kRkFontStroke;
+  try {
+    bool found = false;
+    const FontTableEntry* e = typedEntry(font, &found);
+    if (!e) return 0;
+    *type = e->type;
+    return found ? e->index : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace rkfont
+
 RK_API int sysFontGetType(uint8_t font, char* name, uint8_t* type) {
   if (!name || !type) return kRkNoFont;
   name[0] = '\0';
   *type = kRkFontStroke;
   try {
-    if (!rkfont::ensureFontTable()) return 0;
-    const rkfont::FontTableEntry* e = rkfont::fontEntryOf(font);
-    bool found = e != nullptr;
-    if (!found && !rkfont::fontTable().empty()) e = &rkfont::fontTable().front();
+    bool found = false;
+    const rkfont::FontTableEntry* e = rkfont::typedEntry(font, &found);
     if (!e) return 0;
     // Both names are shorter than MAX_PATH: they go whole.
     const char* shown = e->type == kRkFontWindows && found ? e->name : e->base;

@@ -26,6 +26,10 @@ void freeFontTable();
 const std::vector<FontTableEntry>& fontTable();
 // The entry of a font index, or null.
 const FontTableEntry* fontEntryOf(uint8_t index);
+// What sysFontGetType answers for a font index, without the name: the
+// index found (0 when none) and the type (stroke when there is no table).
+// The drawers ask it for every text.
+int fontTypeOf(uint8_t font, uint8_t* type);
 // The default-file folder (engine path), empty when unknown.
 std::string defaultFileFolder();
 // The name without folder and extension.

@@ -155,11 +155,15 @@ void setPatternScale(HDC dc) {
   s.call = vgdi().kind == kVgdiMetafile ? s.startup : dcScale(dc);
 }
 
+bool solidLineType() {
+  int type = colours().lineType + 1;
+  return type == 1 || !lineSlot(type).registered;
+}
+
 int drawTypedPolyline(HDC dc, const POINT* points, int count, const COLORREF* dotColour, bool fit) {
   if (count < 2) return 0;
-  int type = colours().lineType + 1;
-  const LineSlot& slot = lineSlot(type);
-  if (type == 1 || !slot.registered) return Polyline(dc, points, count) ? 1 : 0;
+  if (solidLineType()) return Polyline(dc, points, count) ? 1 : 0;
+  const LineSlot& slot = lineSlot(colours().lineType + 1);
   PatternWalk walk(dc, slot, dotColour ? *dotColour : currentDotColour());
   for (int i = 1; i < count; ++i) walk.segment(points[i - 1], points[i], fit, count == 2);
   return 1;

@@ -27,5 +27,7 @@ void setPatternScale(HDC dc);
 // drawn solid when shorter than one pattern, or with a whole number of
 // patterns.
 int drawTypedPolyline(HDC dc, const POINT* points, int count, const COLORREF* dotColour, bool fit);
+// Whether the current line type draws device polylines solid, as they are.
+bool solidLineType();
 
 }  // namespace rkvgdi

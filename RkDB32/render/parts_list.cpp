@@ -91,7 +91,7 @@ double Table::columnLeft(uint16_t k) const {
 // The distance of a row boundary from the title's outer edge: Ht + k Hr.
 double Table::fromTitleEdge(int k) const { return s * (param.tableValue1 + k * param.tableValue2); }
 
-Vector Table::cellOrigin(uint16_t r, uint16_t k) const {
+Vector Table::dbPlstCellOrigin(uint16_t r, uint16_t k) const {
   bool top = titleAtBottom(param) == 0;
   Vector corner = top ? corners[3] : corners[0];
   double y;
@@ -218,7 +218,7 @@ RK_API void dbPlstFitText(double tw, double th, double iw, double ih, StrAttr* s
 int dbPlstCellInView(HWND window, const Table& t, uint16_t r, uint16_t k) {
   ExtBox view{};
   if (!tvsWndGetViewLogSize(dbViewOf(window), &view.minX, &view.minY, &view.maxX, &view.maxY)) return 0;
-  Vector a = t.cellOrigin(r, k);
+  Vector a = t.dbPlstCellOrigin(r, k);
   double cw = k < t.param.columnCount ? t.columns[k].width : 0, ch = r == 0 ? t.param.tableValue1 : t.param.tableValue2;
   Vector size{cw * t.s, ch * t.s};
   Vector turned = tvsVclcRotVec(t.angle, &size);
@@ -256,7 +256,7 @@ void dbPlstCellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style, Vect
     }
     default: x = hm, style->refPosition = 2; break;
   }
-  Vector corner = t.cellOrigin(r, k);
+  Vector corner = t.dbPlstCellOrigin(r, k);
   Vector offset{x * t.s, ch / 2 * t.s};
   Vector turned = tvsVclcRotVec(t.angle, &offset);
   *position = tvsVclcAddVec(&corner, &turned);
@@ -264,7 +264,7 @@ void dbPlstCellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style, Vect
 
 namespace {
 
-void drawCells(HWND window, const Table& t, EntRecord* ent) {
+void dbDrawPlstCells(HWND window, const Table& t, EntRecord* ent) {
   bool titles = (flags(t.param) & kShowTitles) && sysDbCheckBlnk(ent, &t.db->blank, 2);
   bool values = (flags(t.param) & kShowValues) && !dbFiltPenNo(&t.db->blank, valuePen(t.param)) &&
                 !dbFiltColor(&t.db->blank, valueColour(t.param));
@@ -318,6 +318,6 @@ int dbDrawPlst(HWND window, DbCtrl* db, EntRecord* ent) {
   if (f & kShowFrame) drawFrame(t, ent);
   if (f & kShowSeparator) drawSeparator(t, ent);
   if (f & kShowGrid) drawGrid(t, ent);
-  drawCells(window, t, ent);
+  dbDrawPlstCells(window, t, ent);
   return 1;
 }

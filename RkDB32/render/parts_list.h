@@ -15,7 +15,7 @@ struct Table {
   Vector at(double x, double y) const;             // a point of the table's frame (and the drag)
   double columnLeft(uint16_t k) const;             // paper units
   double fromTitleEdge(int k) const;               // Ht + k Hr, drawing units
-  Vector cellOrigin(uint16_t r, uint16_t k) const; // bottom-left corner of a cell (no drag)
+  Vector dbPlstCellOrigin(uint16_t r, uint16_t k) const; // bottom-left corner of a cell (no drag)
 
   DbCtrl* db;
   const PlstParam& param;

@@ -65,6 +65,32 @@ std::vector<POINT>& deviceBuffer() {
   return b;
 }
 
+// A closed outline whose device corners all lie in one row, or one column,
+// of a memory bitmap (a text box less than a pixel high) sets the pixels
+// from its lowest corner to its highest and no others: each side sets its
+// span but its last pixel, which a side coming back sets. One polyline out
+// to the far corner and back sets just those; a pixel set twice is set
+// alike by a copy pen in a solid line type. On one pixel it sets nothing.
+// False when the outline is not flat so or the pen could tell.
+bool flatOutline(const POINT* device, int count) {
+  const Context& c = vgdi();
+  if (c.kind != kVgdiBitmap) return false;
+  bool row = true, column = true;
+  POINT low = device[0], high = device[0];
+  for (int i = 1; i < count; ++i) {
+    row = row && device[i].y == device[0].y;
+    column = column && device[i].x == device[0].x;
+    if (device[i].x < low.x || device[i].y < low.y) low = device[i];
+    if (device[i].x > high.x || device[i].y > high.y) high = device[i];
+  }
+  if (!row && !column) return false;
+  if (low.x == high.x && low.y == high.y) return true;
+  if (!solidLineType() || GetROP2(c.dc) != R2_COPYPEN) return false;
+  POINT path[] = {low, high, low};
+  Polyline(c.dc, path, 3);
+  return true;
+}
+
 void drawVisibleCuts(int count, const Vector* starts, const Vector* ends) {
   for (int k = 0; k < count; ++k) {
     Vector cut[] = {starts[k], ends[k]};
@@ -173,7 +199,9 @@ int closedOutline(const Vector* corners, int count) {
   // drawn when both convert.
   POINT device[kMostCorners];
   bool converted[kMostCorners];
-  for (int i = 0; i < count; ++i) converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0;
+  bool all = true;
+  for (int i = 0; i < count; ++i) all = (converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0) && all;
+  if (all && flatOutline(device, count)) return 1;
   for (int i = 0; i < count; ++i) {
     int j = (i + 1) % count;
     if (!converted[i] || !converted[j]) continue;

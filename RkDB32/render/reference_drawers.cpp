@@ -238,7 +238,7 @@ int drawTagOnce(HWND window, DbCtrl* db, EntRecord* ent, const TagPlace& at, con
   if (!tvsWndConvLogToDev(view, &at.text, &line)) return 1;
   const PropertyNode* p = ent->props;
   for (int i = 0; p && i < ent->propCount; ++i, p = p->next) {
-    if (!shownProperty(p->prop)) continue;
+    if (!shownProperty(PropDataRec(p->prop))) continue;
     line.y += at.lineStep;
     Vector where;
     if (!tvsWndConvDevToLog(view, line, &where)) break;

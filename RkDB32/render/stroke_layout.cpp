@@ -136,13 +136,13 @@ class Layout {
     if (rule_.running) {
       double now = ruleHeight(rule_.kind);
       double y = (rule_.kind == Rule::kLower ? std::min(rule_.startY, now) : std::max(rule_.startY, now)) + e_;
-      if (endX > rule_.startX) drawRule(rule_.startX, endX, y);
+      if (endX > rule_.startX) dbDrawTextRule(rule_.startX, endX, y);
     }
     rule_.running = false;
     if (!keep) rule_.kind = Rule::kNone;
   }
 
-  void drawRule(double x0, double x1, double y) {
+  void dbDrawTextRule(double x0, double x1, double y) {
     double shear = sheared_ ? (y - lineBase_) * invTan_ : 0.0;
     Vector a = toDrawing(x0 + shear, y, false), b = toDrawing(x1 + shear, y, false);
     if (!sysVgdiDrawLine(&a, &b)) ok_ = false;

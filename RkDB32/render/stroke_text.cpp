@@ -14,6 +14,7 @@
 #include "RkEnti32/vector.h"
 #include "RkSettings.h"
 #include "render/entity_draw.h"
+#include "render/font_table.h"
 #include "render/stroke_layout.h"
 #include "render/text_settings.h"
 
@@ -74,9 +75,8 @@ size_t textBytes(const StrAttr& a) { return a.text && a.textLength ? strnlen(a.t
 
 // A Windows font has no strokes: its text is stroked in the default font.
 uint8_t strokeFontOf(uint8_t font) {
-  char name[MAX_PATH] = {};
   uint8_t type = kRkFontStroke;
-  int found = sysFontGetType(font, name, &type);
+  int found = rkfont::fontTypeOf(font, &type);
   return type == kRkFontWindows && found == font ? 0 : font;
 }
 

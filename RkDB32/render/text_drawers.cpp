@@ -11,6 +11,7 @@
 #include "RkKinds.h"
 #include "RkSys32.h"
 #include "render/entity_draw.h"
+#include "render/font_table.h"
 #include "render/marks.h"
 #include "render/output_link.h"
 #include "render/text_settings.h"
@@ -35,10 +36,11 @@ int strokeInDefaultFont(HWND window, StrAttr* attr, const Vector* position, int 
 }
 
 int drawByFont(HWND window, StrAttr* attr, const Vector* position, int mode, int environment, int exact) {
-  char face[MAX_PATH] = {};
   uint8_t type = kRkFontStroke;
-  int found = sysFontGetType(attr->font, face, &type);
+  int found = rkfont::fontTypeOf(attr->font, &type);
   if (type != kRkFontWindows || found != attr->font) return dbDrawStrokeText(window, *position, attr, mode, environment, exact);
+  char face[MAX_PATH] = {};
+  sysFontGetType(attr->font, face, &type);
   if (dbOnOutputDevice() && !rkvgdi::outGetTrueTypeCaps(sysVgdiGetDevType()))
     return strokeInDefaultFont(window, attr, position, mode, environment, exact);
   if (!rkvgdi::trueTypeFaceAvailable(face)) return strokeInDefaultFont(window, attr, position, mode, environment, exact);

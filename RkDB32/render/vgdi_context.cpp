@@ -3,9 +3,11 @@
 // a device size, the fitting of a rectangle to a device's proportions, the
 // paper frame of plot and print devices and the three plain output flags.
 #include <cmath>
-#include <cstdio>
+#include <string>
 
+#include "RkConsole.h"
 #include "RkDB32/drawings.h"
+#include "RkPlatform.h"
 #include "RkSys32/windows.h"
 #include "render/output_link.h"
 #include "render/vgdi_context.h"
@@ -118,7 +120,9 @@ bool windowView(DrawWindowRecord* window, ExtBox* out) {
   return window && tvsWndGetViewLogSize(window, &out->minX, &out->minY, &out->maxX, &out->maxY);
 }
 
-void warn(const char* what, const char* detail) { std::fprintf(stderr, "warning: %s: %s\n", what, detail); }
+void warn(const char* what, const char* detail) {
+  rkConsoleWarn((rk::sjisToUtf8(what ? what : "") + ": " + rk::sjisToUtf8(detail ? detail : "")).c_str());
+}
 
 }  // namespace rkvgdi
 

@@ -163,6 +163,17 @@ RK_API int tvsDbSetBlank(DrawingId id, const BlankFilter* in) {
   return 1;
 }
 
+bool rkblank::showsEverything(const BlankFilter& f) {
+  auto allOn = [](const uint8_t* switches, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!switches[i]) return false;
+    }
+    return true;
+  };
+  return allOn(f.colors, sizeof f.colors) && allOn(f.pens, sizeof f.pens) && allOn(f.lineTypes, sizeof f.lineTypes) &&
+         allOn(f.kinds, sizeof f.kinds) && f.point && f.winObj && f.virtualShown;
+}
+
 RK_API int tvsDbCheckBlank(const EntityHndl* h, const BlankFilter* f) {
   if (!h || !h->ent || !f) return 0;
   const EntRecord* e = h->ent;

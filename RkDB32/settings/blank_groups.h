@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "RkKinds.h"
+#include "RkSettings.h"
 
 namespace rkblank {
 
@@ -34,5 +35,9 @@ inline int kindGroup(uint8_t kind) {
     default: return kind >= kEntFirstDimension && kind <= kEntLastDimension ? 6 : kNoGroup;
   }
 }
+
+// Whether every switch of a filter is on, so that it shows every entity:
+// a pass over many entities then tests none of them.
+bool showsEverything(const BlankFilter& f);
 
 }  // namespace rkblank

@@ -431,7 +431,7 @@ int dxfWriteLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
   IntNode* head = sysDbGetEntInt(e, 0);
   double length = 0;
   if (!head || !realOf(e, 0, &length)) return 0;
-  uint16_t count = std::min<uint16_t>(rkIntLow(head), e->pointCount);
+  uint16_t count = std::min<uint16_t>(rkIntLow(head), +e->pointCount);
   std::vector<Vector> pts;
   for (uint16_t i = 0; i < count; i++) {
     Vector p;

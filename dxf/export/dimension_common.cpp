@@ -427,7 +427,7 @@ int dxfWriteDimensionEntity(const DimEntity& d, const DxfCvPrm* prm, const DxfEn
   if ((d.reals & 1) && !put(t, " 40\r\n%f\r\n", d.values[0])) return 0;
   if ((d.mask & 0x0C) && !put(t, pointGroups[1], d.pts[1].x, d.pts[1].y)) return 0;
   if (!put(t, "  70\r\n%d\r\n", d.type)) return 0;
-  if (d.text && std::strcmp(d.text, "<>") != 0 && !put(t, "  1\r\n%s\r\n", d.text)) return 0;
+  if (d.text && std::strcmp(d.text, "<>") != 0 && !put(t, "  1\r\n%s\r\n", caretText(d.text).c_str())) return 0;
   for (int i = 2; i < 6; i++) {
     if ((d.mask & (0x3u << (2 * i))) && !put(t, pointGroups[i], d.pts[i].x, d.pts[i].y)) return 0;
   }

@@ -13,7 +13,7 @@ namespace {
 bool quadrant(int cls) { return cls >= 1 && cls <= 4; }
 
 // Mode and block name of a linear dimension.
-int linearMode(const DimlParam& d, const DxfCvPrm* prm, const char** name) {
+int dxfLinearDimensionMode(const DimlParam& d, const DxfCvPrm* prm, const char** name) {
   uint8_t vk = d.valueKind;
   *name = vk == 1 ? "CSTD" : vk == 2 ? "DSTD" : (vk == 3 || vk == 4) ? "CRUN" : vk == 6 ? "SSLT" : "SSTD";
   switch (prm->outBlockSwitch) {
@@ -29,7 +29,7 @@ int linearMode(const DimlParam& d, const DxfCvPrm* prm, const char** name) {
 }
 
 // Group 50, group 52 and the type of a linear dimension.
-void linearAngles(const DimlParam& d, double* g50, double* g52, int* type) {
+void dxfLinearDimensionAngles(const DimlParam& d, double* g50, double* g52, int* type) {
   const Vector* q = d.points;
   double lineDir = vangle(q[4], q[5]);
   int L = dxfAngleClass(lineDir);
@@ -74,7 +74,7 @@ void linearAngles(const DimlParam& d, double* g50, double* g52, int* type) {
 }
 
 // Placement of the linear value text: origin and reference position.
-uint8_t placeDimlText(const DimContext& c, StrAttr* t, Vector* origin) {
+uint8_t dxfPlaceDimlText(const DimContext& c, StrAttr* t, Vector* origin) {
   const DimlParam& d = c.p->diml;
   const Vector* q = d.points;
   DimensionState& ds = dimensionState();
@@ -100,11 +100,11 @@ uint8_t placeDimlText(const DimContext& c, StrAttr* t, Vector* origin) {
   return (readable && mode == 4) || (!readable && mode == 5) ? 1 : 7;
 }
 
-double writeDimlText(const DimContext& c, uint8_t target) {
+double dxfWriteDimlText(const DimContext& c, uint8_t target) {
   DimlParam& d = c.p->diml;
   StrAttr& t = d.text;
   Vector origin;
-  uint8_t ref = placeDimlText(c, &t, &origin);
+  uint8_t ref = dxfPlaceDimlText(c, &t, &origin);
   uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
   DimnBreakAttr broken{d.brokenValue, d.broken};
   if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &broken, &t) < 2) return 0;
@@ -123,7 +123,7 @@ int dxfWriteDiml(const DimContext& c) {
   bool hasText = dxfDimensionTextOverride(c.prm, &override, dxfFormatReal(c.measured, d.decimals), d.text.text,
                                           d.text.textLength);
   const char* name = nullptr;
-  int mode = linearMode(d, c.prm, &name);
+  int mode = dxfLinearDimensionMode(d, c.prm, &name);
   bool primitive = mode != 0;
   DimFrame f;
   if (!dxfBeginDimensionBlock(c, q[0], name, mode, &f)) return 0;
@@ -145,12 +145,12 @@ int dxfWriteDiml(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark2, c.prm, s, q[5], a2 + (d.termMark2 == 1 ? flip : 0), len, primitive, t)) {
     return 0;
   }
-  if (writeDimlText(c, t) < 0) return 0;
+  if (dxfWriteDimlText(c, t) < 0) return 0;
   bool exchange = d.text.refPosition == 7;
   if (!dxfWriteDimensionLeader(c, d.leaderTermMark, d.leaderTermLength, mode == 2, t, exchange)) return 0;
   double g50 = 0, g52 = 0;
   int type = 0;
-  linearAngles(d, &g50, &g52, &type);
+  dxfLinearDimensionAngles(d, &g50, &g52, &type);
   Vector mid = dxfDimensionTextMidpoint(q[4], q[5], d.text.height, c.scale);
   Vector m1 = d.valueKind == 4 ? q[11] : q[0];
   if (!dxfWriteDefPoint(m1, s.colour, t) || !dxfWriteDefPoint(q[1], s.colour, t) || !dxfWriteDefPoint(q[5], s.colour, t))

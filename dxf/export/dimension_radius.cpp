@@ -12,13 +12,13 @@ namespace {
 
 // Which end a text lies beyond: 0 within the radius of both ends (or
 // equally far), 1 nearer b, -1 nearer a.
-int radiusTextSide(Vector a, Vector b, Vector t) {
+int dxfRadiusTextSide(Vector a, Vector b, Vector t) {
   double r = vlen(vsub(b, a)), da = vlen(vsub(t, a)), db = vlen(vsub(t, b));
   if ((da <= r && db <= r) || da == db) return 0;
   return db < da ? 1 : -1;
 }
 
-bool radiusTextAhead(double angle, uint8_t mode) {
+bool dxfRadiusTextAhead(double angle, uint8_t mode) {
   if (mode <= 1) return true;
   if (mode == 2 || mode == 4) return dxfIsReadableAngle(angle);
   return !dxfIsReadableAngle(angle);
@@ -45,7 +45,7 @@ void pointRight(StrAttr* t, bool turnOffsets = true) {
 
 // The shared placement of the radius and diameter texts in the modes
 // beyond 1; sets the extension flag for the leader modes.
-uint8_t placeOnLeader(StrAttr* t, uint8_t mode, bool* extended) {
+uint8_t dxfPlaceDimrText(StrAttr* t, uint8_t mode, bool* extended) {
   uint8_t ref = readableRef(*t, mode);
   if (mode == 2 || mode == 3) *extended = true;
   else pointRight(t);
@@ -69,7 +69,7 @@ struct RadiusText {
 };
 
 // Value text of the radius and diameter kinds.
-RadiusText writeCircularText(const DimContext& c, DimrParam& d, bool diameter, uint8_t target) {
+RadiusText dxfWriteDimrText(const DimContext& c, DimrParam& d, bool diameter, uint8_t target) {
   RadiusText r;
   const Vector* q = d.points;
   StrAttr& t = d.text;
@@ -93,7 +93,7 @@ RadiusText writeCircularText(const DimContext& c, DimrParam& d, bool diameter, u
       double len = vlen(v);
       t.direction = len > 0 ? vmul(v, 1 / len) : Vector{1, 0};
     }
-    ref = placeOnLeader(&t, mode, &r.extended);
+    ref = dxfPlaceDimrText(&t, mode, &r.extended);
   }
   if (ref != t.refPosition) dxfReanchorText(c, &t, q[2], t.refPosition, ref);
   uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
@@ -122,7 +122,7 @@ DimEntity circularEntity(const DimContext& c, int type, Vector p10, Vector p11, 
   return de;
 }
 
-int writeDimdHalf(const DimContext& c, const std::string* override) {
+int dxfWriteDimdHalf(const DimContext& c, const std::string* override) {
   DimrParam& d = c.p->dimr;
   Vector* q = d.points;
   Vector opposite = vsub(vmul(q[0], 2), q[1]);
@@ -175,7 +175,7 @@ int dxfWriteDimr(const DimContext& c) {
   if (!inside && !dxfWriteDimLine(q[1], dxfPointBeyondEnd(q[0], q[1], d.shaftLength * c.scale), s, t)) return 0;
   double angle = vangle(q[1], q[0]) + (!inside && d.termMark == 1 ? kPi : 0);
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[1], angle, d.termLength * c.scale, mode == 2, t)) return 0;
-  RadiusText text = writeCircularText(c, d, false, t);
+  RadiusText text = dxfWriteDimrText(c, d, false, t);
   if (!text.ok) return 0;
   if (!dxfWriteDefPoint(q[0], s.colour, t) || !dxfWriteDefPoint(q[1], s.colour, t)) return 0;
   Vector mid;
@@ -184,11 +184,11 @@ int dxfWriteDimr(const DimContext& c) {
     anchoredBaseline(q[2], d.text.refPosition == 7, &mid, &start, &end);
     if (!dxfWriteDimLine(q[0], q[2], s, t) || !dxfWriteDimLine(start, end, s, t)) return 0;
   } else {
-    int side = radiusTextSide(q[0], q[1], q[2]);
+    int side = dxfRadiusTextSide(q[0], q[1], q[2]);
     Vector foot = q[2];
     if (side != 0) {
       tvsVclcPerLin(&q[0], &q[1], &q[2], &foot);
-      if (radiusTextAhead(vangle(q[0], q[2]), d.leaderMode)) foot = dxfPointBeyondEnd(q[0], foot, text.width);
+      if (dxfRadiusTextAhead(vangle(q[0], q[2]), d.leaderMode)) foot = dxfPointBeyondEnd(q[0], foot, text.width);
     }
     Vector from = side == -1 ? q[1] : q[0], to = side == 0 ? q[1] : foot;
     if (!dxfWriteDimLine(from, to, s, t)) return 0;
@@ -206,7 +206,7 @@ int dxfWriteDimd(const DimContext& c) {
   std::string override;
   bool hasText = dxfDimensionTextOverride(c.prm, &override, dxfFormatReal(c.measured, d.decimals), d.text.text,
                                           d.text.textLength);
-  if (d.valueKind == 16) return writeDimdHalf(c, hasText ? &override : nullptr);
+  if (d.valueKind == 16) return dxfWriteDimdHalf(c, hasText ? &override : nullptr);
   Vector opposite = vsub(vmul(q[0], 2), q[1]);
   int mode = dxfDimensionMode(c.prm->outBlockSwitch, c.prm->outDiamDimMode);
   DimFrame f;
@@ -226,7 +226,7 @@ int dxfWriteDimd(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark, c.prm, s, opposite, atOpposite, len, mode == 2, t)) {
     return 0;
   }
-  RadiusText text = writeCircularText(c, d, true, t);
+  RadiusText text = dxfWriteDimrText(c, d, true, t);
   if (!text.ok) return 0;
   Vector mid;
   if (text.extended) {
@@ -234,10 +234,10 @@ int dxfWriteDimd(const DimContext& c) {
     anchoredBaseline(q[2], d.text.refPosition == 7, &mid, &start, &end);
     if (!dxfWriteDimLine(q[1], q[2], s, t) || !dxfWriteDimLine(start, end, s, t)) return 0;
   } else {
-    int side = radiusTextSide(q[1], opposite, q[3]);
+    int side = dxfRadiusTextSide(q[1], opposite, q[3]);
     Vector foot = q[3];
     if (side != 0) tvsVclcPerLin(&q[1], &opposite, &q[3], &foot);
-    bool ahead = radiusTextAhead(vangle(q[1], q[3]), d.leaderMode);
+    bool ahead = dxfRadiusTextAhead(vangle(q[1], q[3]), d.leaderMode);
     if (side == -1) {
       if (ahead) foot = dxfPointBeyondEnd(opposite, foot, text.width);
       if (!dxfWriteDimLine(foot, opposite, s, t)) return 0;

@@ -131,7 +131,7 @@ int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
              height) &&
          put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n", knee.x + 2 * dir, knee.y,
              right ? "   7" : "   9") &&
-         put(t, " 1\r\n%s\r\n 7\r\nSTANDARD\r\n", body.c_str());
+         put(t, " 1\r\n%s\r\n 7\r\nSTANDARD\r\n", caretText(body.c_str()).c_str());
 }
 
 }  // namespace

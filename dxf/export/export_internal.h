@@ -101,6 +101,10 @@ inline bool plainArg(T) {
   return true;
 }
 std::string caretForm(const char* text);  // each such byte as "^" and the byte + 64
+// A text value (what a reader shows, not a name) in caret form, its own
+// carets as "^ " as DXF writes them, so that no reader takes "^" and the
+// byte after it for a control byte; double-byte characters kept whole.
+std::string caretText(const char* text);
 template <class T>
 inline T caretArg(T v, std::deque<std::string>&) {
   return v;

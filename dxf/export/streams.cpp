@@ -6,6 +6,7 @@
 
 #include "RkRtl32.h"
 #include "RkSys32/dialogs.h"
+#include "RkWin.h"
 #include "export_internal.h"
 
 namespace rk::dxfexport {
@@ -70,10 +71,20 @@ int putRaw(uint8_t target, const char* text, size_t length) {
   return append(target == kTargetMain ? st.main : st.entities, text, length);
 }
 
-std::string caretForm(const char* text) {
+namespace {
+
+// With `carets` a caret of the text is written "^ " too; a trail byte 0x5E
+// of a double-byte character is no caret.
+std::string caretEncoded(const char* text, bool carets) {
   std::string out;
   for (const char* p = text; *p; p++) {
-    if (endsALine(*p)) {
+    uint8_t trail = static_cast<uint8_t>(p[1]);
+    if (IsDBCSLeadByte(static_cast<uint8_t>(*p)) && ((trail >= 0x40 && trail <= 0x7E) || trail >= 0x80)) {
+      out += *p++;
+      out += *p;
+    } else if (carets && *p == '^') {
+      out += "^ ";
+    } else if (endsALine(*p)) {
       out += '^';
       out += static_cast<char>(*p + 64);
     } else {
@@ -82,6 +93,12 @@ std::string caretForm(const char* text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string caretForm(const char* text) { return caretEncoded(text, false); }
+
+std::string caretText(const char* text) { return caretEncoded(text, true); }
 
 int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
   ExportState& st = state();

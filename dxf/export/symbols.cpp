@@ -6,10 +6,10 @@
 // in a block "RPIC" with an INSERT.
 #include "symbols.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "RkConsole.h"
 #include "RkDB32/access.h"
 #include "RkDB32/entity.h"
 #include "RkDB32/entity_file.h"
@@ -206,6 +206,14 @@ bool isSy3Name(const char* path) {
   return lstrcmpiA(dot + 1, "SY3") == 0;
 }
 
+// A symbol file of another generation that the data mixer does not turn
+// into the work file, named on standard error.
+void sayNotConverted(const char* path, const char* work) {
+  rkConsoleSay(("DXF export: the data mixer does not convert " + rk::displayPath(path ? path : "") + " to " +
+                rk::displayPath(work) + " here")
+                   .c_str());
+}
+
 // Opens the symbol file (through the data mixer into the work file when it
 // is not of the current generation) and writes its entities.
 int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a, uint8_t b) {
@@ -223,7 +231,12 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
     Library mixer;
     if (!mixer.m) return 0;
     auto call = reinterpret_cast<RkDataVokCall>(reinterpret_cast<void (*)()>(GetProcAddress(mixer.m, kMixerExport)));
-    if (!call || call(path, work.c_str(), 1, "") == 0) return 0;
+    if (!call) return 0;
+    SetLastError(ERROR_SUCCESS);
+    if (call(path, work.c_str(), 1, "") == 0) {
+      if (GetLastError() == ERROR_NOT_SUPPORTED) sayNotConverted(path, work.c_str());
+      return 0;
+    }
     file.h = OpenFile32(work.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
     if (file.h == HFILE_ERROR) return 0;
   }
@@ -240,11 +253,14 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
 
 // A referenced file that is not there is passed over, named on standard
 // error so that a batch run shows what is missing.
-void sayMissing(const char* path) { std::fprintf(stderr, "DXF export: referenced file not found: %s\n", path ? path : ""); }
+void sayMissing(const char* path) {
+  rkConsoleSay(("DXF export: referenced file not found: " + rk::displayPath(path ? path : "")).c_str());
+}
 
 int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
   return put(t, "  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n", layer, colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y, name) &&
+         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y,
+             caretText(name).c_str()) &&
          putText(t, " 7\r\nSTANDARD\r\n");
 }
 

@@ -55,7 +55,8 @@ int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm*
   if (!(height > kRkGeomTol)) return 1;
   if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
            style.colour2) ||
-      !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height, line.c_str()) ||
+      !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height,
+               caretText(line.c_str()).c_str()) ||
       !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
     return 0;
   }

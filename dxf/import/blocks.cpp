@@ -40,7 +40,7 @@ void freeEntries(DxfBlockEntry* e) {
 
 // The head of one block, from its pair 0 "BLOCK" (already read) to the pair
 // of code 0 that ends it, which is left in `current`. 0 on a read failure.
-int readBlockHead(int32_t file, DxfBlockEntry* e, DxfGroup* current) {
+int dxfReadBlockHead(int32_t file, DxfBlockEntry* e, DxfGroup* current) {
   const DxfImportContext* ctx = dxfContext();
   e->position = ctx->readPos;
   for (;;) {
@@ -75,7 +75,7 @@ int32_t indexAll(int32_t file, DxfBlockEntry** head) {
     if (!e) return -1;
     *tail = e;
     tail = &e->next;
-    if (!readBlockHead(file, e, &current) || !skipBlockBody(file, &current)) return -1;
+    if (!dxfReadBlockHead(file, e, &current) || !skipBlockBody(file, &current)) return -1;
     count++;
   }
   return count;

@@ -43,7 +43,7 @@ bool commentHas(const DxfCvPrm* prm, const char* marker) {
 // the parameter record's own value.
 bool takes(const DxfCvPrm* prm, uint16_t source) { return prm && prm->inAnnotPropSwitch == 1 && source == 2; }
 
-void setImportDefaults(DbDefaults& d) {
+void dxfSetImportDefaults(DbDefaults& d) {
   using rk::dxfimport::kPi;
   DefDimension& dim = d.dimension;
   dim.color = 2;
@@ -101,7 +101,7 @@ void setImportDefaults(DbDefaults& d) {
   p.markSize = 10.0;
 }
 
-void resetLayerTable(DbCtrl* db, DxfImportContext& ctx) {
+void dxfResetLayerTable(DbCtrl* db, DxfImportContext& ctx) {
   for (LayerInfo& row : db->layers) {
     row.hidden = 1;
     row.name[0] = 0;
@@ -113,7 +113,7 @@ void resetLayerTable(DbCtrl* db, DxfImportContext& ctx) {
   rk::dxfimport::layerRowsChanged();
 }
 
-void applyImportParams(DbCtrl* db, const DxfCvPrm* prm, DxfImportContext& ctx) {
+void dxfApplyImportParams(DbCtrl* db, const DxfCvPrm* prm, DxfImportContext& ctx) {
   EnvPScale& ps = db->environment.pScale;
   if (takes(prm, prm ? prm->inScaleSource : 0) && prm->inScale > 0) {
     ps.index = 6;
@@ -274,8 +274,8 @@ RK_API int dxfSetUpImport(DbCtrl* db, DxfCvPrm* prm) {
   ctx.version[0] = 0;
   ctx.textStyle[0] = 0;
   ctx.dimTextStyle[0] = 0;
-  setImportDefaults(db->defaults);
-  resetLayerTable(db, ctx);
-  applyImportParams(db, prm, ctx);
+  dxfSetImportDefaults(db->defaults);
+  dxfResetLayerTable(db, ctx);
+  dxfApplyImportParams(db, prm, ctx);
   return 1;
 }

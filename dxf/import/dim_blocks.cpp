@@ -39,7 +39,7 @@ int collectText(Collection& c, DxfGroup* current, bool mtext) {
   Vector at{};
   Vector shift = (c.dim->present2 & (kDxfDim12 | kDxfDim22)) ? c.dim->points[2] : Vector{0, 0};
   DxfEntAttr textAttr{};
-  if (!readTextItem(c.file, c.id, current, c.t, c.prm, mtext, &a, &at, shift, &textAttr)) return 0;
+  if (!dxfReadDimText(c.file, c.id, current, c.t, c.prm, mtext, &a, &at, shift, &textAttr)) return 0;
   if (!a.text) return 1;
   if (!a.text[0]) {
     sysKrnlGlobalFreePtr(a.text);
@@ -75,7 +75,7 @@ int collectBlock(Collection& c, const DxfBlockEntry* entry, bool nested);
 
 // An INSERT inside the dimension's block: its block's texts are collected
 // too; an INSERT without a name or of an unknown block is passed over.
-int collectInsert(Collection& c, DxfGroup* current, bool nested) {
+int dxfCollectNestedDimTexts(Collection& c, DxfGroup* current, bool nested) {
   char name[kDxfValueMax + 1] = {};
   bool named = false;
   if (!readEntityGroups(c.file, current, [&](const DxfGroup* g) {
@@ -103,7 +103,7 @@ int collectBlock(Collection& c, const DxfBlockEntry* entry, bool nested) {
     int ok;
     if (!std::strcmp(current.value, "TEXT")) ok = collectText(c, &current, false);
     else if (!std::strcmp(current.value, "MTEXT")) ok = collectText(c, &current, true);
-    else if (!std::strcmp(current.value, "INSERT")) ok = collectInsert(c, &current, nested);
+    else if (!std::strcmp(current.value, "INSERT")) ok = dxfCollectNestedDimTexts(c, &current, nested);
     else ok = dxfSkipUntil(c.file, 0, "", &current) == 1 ? 1 : 0;
     if (!ok) return 0;
   }

@@ -18,6 +18,7 @@
 #include "entity_put.h"
 #include "extrusion.h"
 #include "import_internal.h"
+#include "meshes.h"
 
 namespace {
 
@@ -122,14 +123,14 @@ Vector onCircle(Vector c, double r, double degrees) {
 double dist(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // ---------------------------------------------------------------- readers
-int readLine(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadLine(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
-  return putLine(id, attrOf(e, prm), xf, e.g.p[0], e.g.p[1]);
+  return dxfPutLine(id, attrOf(e, prm), xf, e.g.p[0], e.g.p[1]);
 }
 
-int readPointEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadPoint(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
@@ -144,16 +145,16 @@ int readPointEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, Dxf
   });
 }
 
-int readCircle(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadCircle(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
   if (!(e.g.r >= kMinLength && e.g.r <= kMaxRadius)) return 1;
   Vector centre = mirroredPlane(e.g.extrusion) ? mirroredX(e.g.p[0]) : e.g.p[0];
-  return putCircle(id, attrOf(e, prm), xf, centre, e.g.r);
+  return dxfPutCircle(id, attrOf(e, prm), xf, centre, e.g.r);
 }
 
-int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
@@ -176,9 +177,9 @@ int readArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* p
   if (span < 0) span += kTwoPi;
   double gap = kTwoPi - span;
   Attr a = attrOf(e, prm);
-  if (sysVclcCheckEquPnt(&s, &t) || (std::sin(gap) * r < 0.001 && gap < kPi / 2)) return putCircle(id, a, xf, c, r);
+  if (sysVclcCheckEquPnt(&s, &t) || (std::sin(gap) * r < 0.001 && gap < kPi / 2)) return dxfPutCircle(id, a, xf, c, r);
   if (dist(s, t) < kMinLength) return 1;
-  return putArc(id, a, xf, c, s, t, r, 1);
+  return dxfPutArc(id, a, xf, c, s, t, r, 1);
 }
 
 // Three points on a circle: centre and radius, false when collinear.
@@ -192,7 +193,7 @@ bool circleThrough(Vector a, Vector b, Vector c, Vector* centre, double* radius)
   return true;
 }
 
-int putBulgeArc(DrawingId id, const Attr& a, const DxfXform* xf, Vector p1, Vector p2, double bulge) {
+int dxfPutBulgeArc(DrawingId id, const Attr& a, const DxfXform* xf, Vector p1, Vector p2, double bulge) {
   double chord = dist(p1, p2);
   if (chord <= 0) return 1;
   double dx = (p2.x - p1.x) / chord, dy = (p2.y - p1.y) / chord;
@@ -203,7 +204,7 @@ int putBulgeArc(DrawingId id, const Attr& a, const DxfXform* xf, Vector p1, Vect
   if (!circleThrough(p1, mid, p2, &centre, &r)) return 1;
   if (r * std::fabs(xf->scaleX) < kMinLength) return 1;
   uint8_t direction = bulge >= 0 ? 1 : 0;  // the creator turns it for a mirrored chain
-  return putArc(id, a, xf, centre, p1, p2, r, direction);
+  return dxfPutArc(id, a, xf, centre, p1, p2, r, direction);
 }
 
 struct Vertex {
@@ -213,7 +214,8 @@ struct Vertex {
 
 // The POLYLINE kinds whose vertices are world points (3D polyline, mesh,
 // polyface mesh); the others lie in the entity's own plane.
-constexpr long kWorldPolyline = 8 | 16 | 64;
+constexpr long kPolygonMesh = 16, kPolyfaceMesh = 64;
+constexpr long kWorldPolyline = 8 | kPolygonMesh | kPolyfaceMesh;
 
 // Whether two of the points lie apart.
 bool twoApart(const Vector* p, size_t n) {
@@ -222,15 +224,21 @@ bool twoApart(const Vector* p, size_t n) {
   return false;
 }
 
-int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   bool closed = (e.g.flags70 & 1) != 0;
+  bool mesh = (e.g.flags70 & (kPolygonMesh | kPolyfaceMesh)) != 0;
   std::vector<Vertex> vertices;
+  std::vector<MeshVertex> meshVertices;  // a mesh's vertices are no path
   while (dxfGroupIs(cur, 0, "VERTEX")) {
     Entity v;
     v.layerName[0] = 0;
     if (!readFrame(file, cur, xf, v)) return 0;
+    if (mesh) {
+      meshVertices.push_back({v.g.p[0], v.g.flags70, {v.g.v71, v.g.v72, v.g.v73, v.g.v74}});
+      continue;
+    }
     if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) continue;
     vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
   }
@@ -240,6 +248,11 @@ int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
     if (!readFrame(file, cur, xf, seqend)) return 0;
   }
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
+  if (e.g.flags70 & kPolyfaceMesh) return putPolyfaceMesh(id, attrOf(e, prm), xf, meshVertices);
+  if (mesh) {
+    MeshGrid grid{e.g.flags70, e.g.v71, e.g.v72, e.g.v73, e.g.v74};
+    return putPolygonMesh(id, attrOf(e, prm), xf, grid, meshVertices, prm->inSplineFrameSwitch != 0);
+  }
   std::vector<Vector> at;
   for (const Vertex& v : vertices) at.push_back(v.p);
   if (!twoApart(at.data(), at.size())) {
@@ -257,28 +270,28 @@ int readPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
   }
   for (size_t i = 0; i + 1 < vertices.size(); i++) {
     const Vertex &v1 = vertices[i], &v2 = vertices[i + 1];
-    int ok = std::fabs(v1.bulge) > 1e-6 ? putBulgeArc(id, a, xf, v1.p, v2.p, v1.bulge) : putLine(id, a, xf, v1.p, v2.p);
+    int ok = std::fabs(v1.bulge) > 1e-6 ? dxfPutBulgeArc(id, a, xf, v1.p, v2.p, v1.bulge) : dxfPutLine(id, a, xf, v1.p, v2.p);
     if (!ok) return 0;
   }
   return 1;
 }
 
-int putEdges(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* c, const int (*edges)[2], int count,
+int dxfPut3dFace(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* c, const int (*edges)[2], int count,
              long hidden) {
   for (int i = 0; i < count; i++) {
     if (hidden & (1L << i)) continue;
     if (dist(c[edges[i][0]], c[edges[i][1]]) <= kMinLength) continue;
-    if (!putLine(id, a, xf, c[edges[i][0]], c[edges[i][1]])) return 0;
+    if (!dxfPutLine(id, a, xf, c[edges[i][0]], c[edges[i][1]])) return 0;
   }
   return 1;
 }
 
-int read3dFace(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfRead3dFace(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   static const int kEdges[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
-  return putEdges(id, attrOf(e, prm), xf, e.g.p, kEdges, 4, e.g.flags70);
+  return dxfPut3dFace(id, attrOf(e, prm), xf, e.g.p, kEdges, 4, e.g.flags70);
 }
 
 // The corners of a SOLID that differ from every corner before them.
@@ -292,7 +305,7 @@ int distinctCorners(const Vector* c) {
   return n;
 }
 
-int readSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   static const int kEdges[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
@@ -326,7 +339,7 @@ int readSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm*
   });
 }
 
-int readEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
   if (!dxfSpaceFilter(prm, &e.attr)) return 1;
@@ -377,7 +390,7 @@ constexpr double kSplineShare = 0.001;
 // A SPLINE: through its fit points when it declares any, else through
 // points on the B-spline curve its control points, degree, knots and
 // weights give.
-int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+int dxfReadSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   std::vector<DxfGroup> groups;
   if (!readFrame(file, cur, xf, e, "", &groups)) return 0;
@@ -411,7 +424,7 @@ int readSpline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
     countDegenerate();
     return 1;
   }
-  return putSpline(id, attrOf(e, prm), xf, std::move(points), closed);
+  return dxfPutSpline(id, attrOf(e, prm), xf, std::move(points), closed);
 }
 
 // The crossing of the line through p with direction angle `ang` and the
@@ -467,14 +480,14 @@ int readInfinite(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
   if (ang < 0) ang += kTwoPi;
   Vector first = lineEnd(base, ang, box, false);
   Attr a = attrOf(e, prm);
-  if (!ray) return putLine(id, a, xf, first, lineEnd(base, ang, box, true));
+  if (!ray) return dxfPutLine(id, a, xf, first, lineEnd(base, ang, box, true));
   double to = std::atan2(first.y - base.y, first.x - base.x);
   if (to < 0) to += kTwoPi;
   Vector end = std::fabs(to - ang) > 1e-6 ? lineEnd(base, ang, box, true) : first;
-  return putLine(id, a, xf, base, end);
+  return dxfPutLine(id, a, xf, base, end);
 }
 
-int skipEntity(int32_t file, DxfGroup* cur) { return dxfSkipUntil(file, 0, "", cur) == 1 ? 1 : 0; }
+int dxfSkipEntity(int32_t file, DxfGroup* cur) { return dxfSkipUntil(file, 0, "", cur) == 1 ? 1 : 0; }
 
 }  // namespace
 
@@ -532,18 +545,18 @@ Reader readerOf(const char* n) {
 RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm,
                          DxfBlockEntry*) {
   if (dxfGroupIs(current, 0, "ENDSEC")) return 1;
-  if (current->code != 0) return skipEntity(file, current) - 1;
+  if (current->code != 0) return dxfSkipEntity(file, current) - 1;
   int r;
   switch (readerOf(current->value)) {
-    case Reader::kLine: r = readLine(file, id, current, xf, prm); break;
-    case Reader::kCircle: r = readCircle(file, id, current, xf, prm); break;
-    case Reader::kArc: r = readArc(file, id, current, xf, prm); break;
-    case Reader::kPoint: r = readPointEntity(file, id, current, xf, prm); break;
-    case Reader::kPolyline: r = readPolyline(file, id, current, xf, prm); break;
-    case Reader::kSolid: r = readSolid(file, id, current, xf, prm); break;
-    case Reader::k3dFace: r = read3dFace(file, id, current, xf, prm); break;
-    case Reader::kEllipse: r = readEllipse(file, id, current, xf, prm); break;
-    case Reader::kSpline: r = readSpline(file, id, current, xf, prm); break;
+    case Reader::kLine: r = dxfReadLine(file, id, current, xf, prm); break;
+    case Reader::kCircle: r = dxfReadCircle(file, id, current, xf, prm); break;
+    case Reader::kArc: r = dxfReadArc(file, id, current, xf, prm); break;
+    case Reader::kPoint: r = dxfReadPoint(file, id, current, xf, prm); break;
+    case Reader::kPolyline: r = dxfReadPolyline(file, id, current, xf, prm); break;
+    case Reader::kSolid: r = dxfReadSolid(file, id, current, xf, prm); break;
+    case Reader::k3dFace: r = dxfRead3dFace(file, id, current, xf, prm); break;
+    case Reader::kEllipse: r = dxfReadEllipse(file, id, current, xf, prm); break;
+    case Reader::kSpline: r = dxfReadSpline(file, id, current, xf, prm); break;
     case Reader::kXline: r = readInfinite(file, id, current, xf, prm, false); break;
     case Reader::kRay: r = readInfinite(file, id, current, xf, prm, true); break;
     case Reader::kText: r = readTextEntity(file, id, current, xf, prm, false, nullptr); break;
@@ -552,7 +565,7 @@ RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform
     case Reader::kLeader: r = dxfReadLeader(file, id, current, xf, prm); break;
     case Reader::kMline: r = dxfReadMline(file, id, current, xf, prm); break;
     case Reader::kDimension: r = dxfReadDimension(file, id, current, xf, prm); break;
-    default: r = skipEntity(file, current); break;
+    default: r = dxfSkipEntity(file, current); break;
   }
   return r - 1;
 }

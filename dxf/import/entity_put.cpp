@@ -52,7 +52,10 @@ namespace rk::dxfimport {
 
 Vector cellOffset(const DxfXform* t, int column, int row) {
   double x = column * t->columnSpacing, y = row * t->rowSpacing;
-  double c = std::cos(t->rotation), s = std::sin(t->rotation);
+  // An unturned transform (nearly every one) needs no sine and cosine:
+  // those of +0 are exactly 0 and 1.
+  bool unturned = t->rotation == 0.0 && !std::signbit(t->rotation);
+  double c = unturned ? 1.0 : std::cos(t->rotation), s = unturned ? 0.0 : std::sin(t->rotation);
   return {x * c - y * s, x * s + y * c};
 }
 
@@ -130,7 +133,7 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
   return 1;
 }
 
-int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1) {
+int dxfPutLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1) {
   Vector p[2] = {p0, p1};
   dxfApplyXform(t, 2, p, dimSwitchOf());
   if (sysVclcCheckEquPnt(&p[0], &p[1])) return 1;
@@ -142,7 +145,7 @@ int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1
   });
 }
 
-int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius) {
+int dxfPutCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius) {
   Vector c = centre;
   dxfApplyXform(t, 1, &c, dimSwitchOf());
   bool oval = unequalScales(t);
@@ -160,7 +163,7 @@ int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, dou
   }, {rx, ry});
 }
 
-int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
+int dxfPutArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
            uint8_t direction) {
   Vector p[3] = {centre, start, end};
   int dimSwitch = dimSwitchOf();
@@ -182,7 +185,7 @@ int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector
   }, {rx, ry});
 }
 
-int putSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed) {
+int dxfPutSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed) {
   dxfApplyXform(t, static_cast<int>(points.size()), points.data(), dimSwitchOf());
   int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;
   std::vector<Vector> moved(points.size());

@@ -3,7 +3,6 @@
 // scale, rotation and mirroring questions.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -11,7 +10,19 @@
 
 namespace rk::dxfimport {
 constexpr int kMaxCellPoints = 5;  // a leader line's vertices
-using CellCreator = std::function<int(const Vector*)>;
+// What creates the entity of one cell, referred to while the cells are made
+// (a call through it allocates nothing, whatever the creator holds).
+class CellCreator {
+ public:
+  template <class F>
+  CellCreator(const F& f)  // NOLINT: made from any creator in place
+      : creator_(&f), call_([](const void* c, const Vector* q) { return (*static_cast<const F*>(c))(q); }) {}
+  int operator()(const Vector* q) const { return call_(creator_, q); }
+
+ private:
+  const void* creator_;
+  int (*call_)(const void*, const Vector*);
+};
 // Creates once per array cell of `t` with the points moved by the cell's
 // offset, the undo mark of each creation taken back; 0 at the first failure.
 // A cell whose points or whose `lengths` (radii, text sizes: the same for
@@ -34,10 +45,10 @@ double unequalAxisAngle(const DxfXform* t);  // radians
 double chainRotation(const DxfXform* t);     // the rotations of the chain added
 // The offset of an array cell of the innermost transform, turned by its rotation.
 Vector cellOffset(const DxfXform* t, int column, int row);
-int putLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
-int putCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
-int putArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
+int dxfPutLine(DrawingId id, const Attr& a, const DxfXform* t, Vector p0, Vector p1);
+int dxfPutCircle(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, double radius);
+int dxfPutArc(DrawingId id, const Attr& a, const DxfXform* t, Vector centre, Vector start, Vector end, double radius,
            uint8_t direction);
 // One spline through the points (at most 65535) per array cell.
-int putSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed);
+int dxfPutSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vector> points, uint8_t closed);
 }  // namespace rk::dxfimport

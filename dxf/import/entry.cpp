@@ -99,14 +99,18 @@ void refusedCheck() {
   countedWarning(kTextTiltedFormat, ctx->tiltedCount);
 }
 
+// A drawing without entities in either space says only that: the line
+// naming the other space is for entities that lie there.
 void spaceCheck(int paper) {
   const DxfImportContext* ctx = dxfContext();
-  if (paper == 1 && ctx->paperCount == 0) {
-    warn(std::string("モデル空間に要素が存在します。\n") +
-         (ctx->modelCount > 0 ? "コメント欄の|PAをはずして変換し直して下さい。" : "図面内要素数が0個のため開くことが出来ません。"));
-  } else if (paper != 1 && ctx->modelCount == 0) {
-    warn(std::string("ペーパー空間に要素が存在します。\n") +
-         (ctx->paperCount > 0 ? "コメント欄に|PAを入力し変換し直して下さい。" : "図面内要素数が0個のため開くことが出来ません。"));
+  bool wantedEmpty = paper == 1 ? ctx->paperCount == 0 : ctx->modelCount == 0;
+  if (!wantedEmpty) return;
+  if ((paper == 1 ? ctx->modelCount : ctx->paperCount) == 0) {
+    warn("図面内要素数が0個のため開くことが出来ません。");
+  } else if (paper == 1) {
+    warn("モデル空間に要素が存在します。\nコメント欄の|PAをはずして変換し直して下さい。");
+  } else {
+    warn("ペーパー空間に要素が存在します。\nコメント欄に|PAを入力し変換し直して下さい。");
   }
 }
 

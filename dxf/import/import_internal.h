@@ -25,8 +25,16 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
 // A TEXT or MTEXT of a dimension block into `out` (text null when empty)
 // and its alignment point, moved by `shift` and laid out, not created;
 // its attributes into *attr when asked. 1, 0 on failure.
-int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+int dxfReadDimText(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
                  Vector* at, Vector shift, DxfEntAttr* attr);
+// Reads the caret pairs of a DXF text in place ("^ " its caret, a control
+// byte "+", or nothing without `replace`); a double-byte character's trail
+// byte 0x5E starts none. An MTEXT's are read with its codes.
+void readCaretPairs(char* text, bool replace);
+// The MTEXT codes of a text already laid out once (a dimension's text):
+// as dxfConvertMtextCodes, but its caret pairs were read then, and a caret
+// left in it is the text's own.
+void convertMtextCodesAgain(char** text, uint16_t* singleCount, uint16_t* doubleCount);
 // The pair `from` as the reader's current pair: its code and value only
 // (a whole-record copy would move all 261 value bytes for a short value).
 inline void takeAsCurrent(DxfGroup* to, const DxfGroup* from) {

@@ -153,7 +153,7 @@ EntRecord* lastEntity(DrawingId id) {
 }
 
 void setMark(DrawingId id, EntRecord* e, uint8_t mark) {
-  EntityHndl h = rkEntityHandle(sysDbGetCtrlPtr(id), e);
+  EntityHndl h = enthMakeHandle(sysDbGetCtrlPtr(id), e);
   tvsEnthSetByte(&h, kRealVirtualCode, mark);
 }
 
@@ -180,7 +180,7 @@ int memberLine(Build& b, const DxfEntAttr& style, Vector p, Vector q, uint8_t ma
   Attr a{};
   if (!dxfMakeAttr(&style, &a, b.prm)) return 0;
   EntRecord* before = lastEntity(b.id);
-  if (!putLine(b.id, a, &identityXform(), p, q)) return 0;
+  if (!dxfPutLine(b.id, a, &identityXform(), p, q)) return 0;
   EntRecord* after = lastEntity(b.id);
   EntRecord* e = after != before ? after : nullptr;
   if (e) {
@@ -193,7 +193,7 @@ int memberLine(Build& b, const DxfEntAttr& style, Vector p, Vector q, uint8_t ma
 
 int memberArc(Build& b, const DxfEntAttr& style, Vector c, Vector p, Vector q, double r, uint8_t direction) {
   Attr a{};
-  return dxfMakeAttr(&style, &a, b.prm) && putArc(b.id, a, &identityXform(), c, p, q, r, direction);
+  return dxfMakeAttr(&style, &a, b.prm) && dxfPutArc(b.id, a, &identityXform(), c, p, q, r, direction);
 }
 
 DxfEntAttr styleOf(const DxfMline& m, uint16_t lineType, uint16_t color) {
@@ -232,7 +232,7 @@ int squareCap(Build& b, const OuterStyles& o, Vector a, Vector q, uint8_t mark, 
   return 1;
 }
 
-int capsOf(Build& b, const OuterStyles& o, const Ends& low, const Ends& high, bool start) {
+int dxfPutMlineCap(Build& b, const OuterStyles& o, const Ends& low, const Ends& high, bool start) {
   uint16_t flags = b.s.flags;
   bool round = flags & (start ? kDxfMlineStartRound : kDxfMlineEndRound);
   bool square = flags & (start ? kDxfMlineStartSquare | kDxfMlineStartInner : kDxfMlineEndSquare | kDxfMlineEndInner);
@@ -299,7 +299,7 @@ void boundaryOf(const SubEnt* traced, uint16_t count, Boundary* out) {
   }
 }
 
-int fillOutline(Build& b, Vector seed) {
+int dxfPutMlineFill(Build& b, Vector seed) {
   auto* w = reinterpret_cast<DrawWindowRecord*>(tvsDbGetFirstWindow(b.id));
   if (!w || !showBox(w, b.box)) return 1;
   std::vector<SubEnt> traced(kDxfOutlineEdges);
@@ -327,7 +327,7 @@ int fillOutline(Build& b, Vector seed) {
 void deleteTemporary(Build& b) {
   DbCtrl* db = sysDbGetCtrlPtr(b.id);
   for (EntRecord* e : b.temporary) {
-    EntityHndl h = rkEntityHandle(db, e);
+    EntityHndl h = enthMakeHandle(db, e);
     sysEnthDelEnt(&h);
   }
 }
@@ -366,8 +366,8 @@ int buildElements(Build& b) {
   OuterStyles o{styleOf(b.m, 255, s.elements[lowIndex].color), styleOf(b.m, 255, s.elements[highIndex].color)};
   o.low.lineType = o.high.lineType = capLineType;
   if (!b.path.closed) {
-    if (!capsOf(b, o, low, high, true) || !capsOf(b, o, low, high, false)) return 0;
-    if (b.fill && !fillOutline(b, low.first)) return 0;
+    if (!dxfPutMlineCap(b, o, low, high, true) || !dxfPutMlineCap(b, o, low, high, false)) return 0;
+    if (b.fill && !dxfPutMlineFill(b, low.first)) return 0;
     deleteTemporary(b);
   }
   return !wantJoints || joints(b, o, low, high);

@@ -18,7 +18,7 @@ namespace {
 constexpr uint16_t kOffBit = 0x8000;
 constexpr int kWeights[24] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
-bool isDigits(const std::string& s) {
+bool dxfIsDigits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -134,7 +134,7 @@ RK_API void dxfStripXrefPrefix(const char* name, char* out, size_t size) {
   for (size_t i = 0; i < parts.size(); i++) {
     last = &parts[i];
     if (i % 2 == 1) {
-      if (!isDigits(parts[i])) {
+      if (!dxfIsDigits(parts[i])) {
         endedOnWord = true;
         break;
       }

@@ -30,7 +30,7 @@ T* allocZeroed() {
 }
 
 // The pair after the table's ENDTAB (the first of code 0 after it), or null.
-const DxfGroup* afterEndTab(const DxfGroup* g) {
+const DxfGroup* dxfSkipTable(const DxfGroup* g) {
   for (; g; g = g->next)
     if (isEndTab(g)) return g->next;
   return nullptr;
@@ -71,7 +71,7 @@ void readLayerEntry(DbCtrl* db, const DxfGroup*& g, size_t row, bool keep, bool*
   }
 }
 
-const DxfGroup* readLayerTable(DbCtrl* db, const DxfGroup* g) {
+const DxfGroup* dxfReadLayerTable(DbCtrl* db, const DxfGroup* g) {
   size_t count = 0;
   while (g && !isCode0(g)) g = g->next;
   while (g) {
@@ -171,7 +171,7 @@ void append(T*& head, T* item) {
   *tail = item;
 }
 
-const DxfGroup* readDimStyleTable(DbCtrl* db, const DxfGroup* g, const DxfCvPrm* prm, bool* failed) {
+const DxfGroup* dxfReadDimStyleTable(DbCtrl* db, const DxfGroup* g, const DxfCvPrm* prm, bool* failed) {
   while (g && !isCode0(g)) g = g->next;
   while (g) {
     if (isEndTab(g)) return g->next;
@@ -186,7 +186,7 @@ const DxfGroup* readDimStyleTable(DbCtrl* db, const DxfGroup* g, const DxfCvPrm*
   return nullptr;
 }
 
-const DxfGroup* readStyleTable(const DxfGroup* g, bool* failed) {
+const DxfGroup* dxfReadStyleTable(const DxfGroup* g, bool* failed) {
   while (g && !isCode0(g)) g = g->next;
   while (g) {
     if (isEndTab(g)) return g->next;
@@ -250,10 +250,10 @@ RK_API int dxfReadTables(DbCtrl* db, DxfGroup* list, DxfCvPrm* prm) {
     const DxfGroup* start = name->next;  // the readers pass over pairs up to the first entry
     bool failed = false;
     switch (dxfTableKind(name)) {
-      case 0: g = readLayerTable(db, start); break;
-      case 1: g = readDimStyleTable(db, start, prm, &failed); break;
-      case 2: g = readStyleTable(start, &failed); break;
-      default: g = afterEndTab(name); break;
+      case 0: g = dxfReadLayerTable(db, start); break;
+      case 1: g = dxfReadDimStyleTable(db, start, prm, &failed); break;
+      case 2: g = dxfReadStyleTable(start, &failed); break;
+      default: g = dxfSkipTable(name); break;
     }
     if (!g || failed) return 0;
   }

@@ -31,6 +31,9 @@ struct TextRead {
   bool hasHeight = false, hasFactor = false, invisible = false;
   long attach = 0;
   Vector direction{1, 0};
+  // An MTEXT's direction (11/21) stands before its rotation (50), and a 50
+  // after its column type (75) is a column's height.
+  bool hasDirection = false, hasRotation = false, columns = false;
   Extrusion extrusion;
 };
 
@@ -50,11 +53,21 @@ void textGroup(TextRead& t, const DxfGroup* g, const DxfXform* xf, bool mtext) {
     case 8: copyCut(t.layer, sizeof t.layer, g->value); break;
     case 10: t.place.first.x = valueReal(g); break;
     case 20: t.place.first.y = valueReal(g); break;
-    case 11: if (mtext) t.direction.x = valueReal(g); else t.place.align.x = valueReal(g), t.hasAlign = true; break;
-    case 21: if (mtext) t.direction.y = valueReal(g); else t.place.align.y = valueReal(g), t.hasAlign = true; break;
+    case 11:
+      if (mtext) t.direction.x = valueReal(g), t.hasDirection = true;
+      else t.place.align.x = valueReal(g), t.hasAlign = true;
+      break;
+    case 21:
+      if (mtext) t.direction.y = valueReal(g), t.hasDirection = true;
+      else t.place.align.y = valueReal(g), t.hasAlign = true;
+      break;
     case 40: t.height = valueReal(g); t.hasHeight = true; break;
     case 41: t.factor = valueReal(g); t.hasFactor = true; break;
-    case 50: t.rotation = valueReal(g); break;
+    case 50:
+      if (!mtext) t.rotation = valueReal(g);
+      else if (!t.columns && !t.hasRotation) t.rotation = valueReal(g), t.hasRotation = true;
+      break;
+    case 75: t.columns = mtext; break;
     case 51: t.oblique = valueReal(g); break;
     case 62: t.color = dxfColorMap(g); break;
     case 67: if (!xf->parent) t.attr.paperSpace = static_cast<uint16_t>(valueInt(g)); break;
@@ -105,7 +118,7 @@ void sizes(TextRead& t, StrAttr& a, bool mtext, const DbCtrl* db) {
   }
 }
 
-int putText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPlace& place, const StrAttr& text) {
+int dxfPutText(DrawingId id, const Attr& attr, const DxfXform* xf, const DxfTextPlace& place, const StrAttr& text) {
   Vector p = place.align;
   dxfApplyXform(xf, 1, &p, dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0);
   return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
@@ -162,7 +175,10 @@ void mendMirroredText(TextRead& t) {
 
 // The text attributes of a read text, laid out: 1 (a) holds the text), 0
 // when the layout or the memory failed. `shift` moves the text's points first.
-int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtext, const DbCtrl* db, Vector shift) {
+// A TEXT laid out `inPlace` keeps its text in t's own buffer (its codes only
+// shorten it there), which a) then borrows; otherwise a) holds a copy of its own.
+int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtext, const DbCtrl* db, Vector shift,
+           bool inPlace = false) {
   static const uint8_t kAttach[10] = {0, 3, 6, 9, 2, 5, 8, 1, 4, 7};
   a = StrAttr{};
   a.font = db->defaults.text.font;
@@ -194,6 +210,11 @@ int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtex
   t.place.rotation = t.rotation * kPi / 180;
   if (mtext) {
     t.place.align = t.place.first;
+    if (!t.hasDirection && t.hasRotation) {  // an angle of its own plane, in degrees
+      double r = t.rotation * kPi / 180;
+      t.direction = {std::cos(r), std::sin(r)};
+      if (planeMirror) t.direction = mirroredX(t.direction);
+    }
     if (chainMirror) t.direction.y = -t.direction.y;
     double len = std::hypot(t.direction.x, t.direction.y);
     a.direction = len > 0 ? Vector{t.direction.x / len, t.direction.y / len} : Vector{1, 0};
@@ -204,6 +225,11 @@ int layOut(TextRead& t, StrAttr& a, const DxfXform* xf, DxfCvPrm* prm, bool mtex
   }
   t.place.first = {t.place.first.x + shift.x, t.place.first.y + shift.y};
   t.place.align = {t.place.align.x + shift.x, t.place.align.y + shift.y};
+  if (inPlace && !mtext) {
+    a.text = t.text;
+    a.textLength = static_cast<uint16_t>(std::strlen(t.text) + 1);
+    return dxfLayoutText(&a, &t.place, xf, prm) ? 1 : 0;
+  }
   if (!dxfSetTextString(&a, t.text)) return 0;
   int laid = mtext ? dxfLayoutMtext(&a, &t.place, xf, prm, db->environment.pScale.factor)
                    : dxfLayoutText(&a, &t.place, xf, prm);
@@ -235,17 +261,17 @@ int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   if (!mtext && dxfFilterText(t.text, prm) == 0) return 1;
   if (!dxfSpaceFilter(prm, &t.attr)) return 1;
   StrAttr a{};
-  int ok = layOut(t, a, xf, prm, mtext, db, {0, 0});
+  int ok = layOut(t, a, xf, prm, mtext, db, {0, 0}, true);
   if (ok && a.text && a.text[0]) {
     Attr attr{};
     dxfMakeAttr(&t.attr, &attr, prm);
-    ok = putText(id, attr, xf, t.place, a);
+    ok = dxfPutText(id, attr, xf, t.place, a);
   }
-  if (a.text) sysKrnlGlobalFreePtr(a.text);
+  if (a.text && a.text != t.text) sysKrnlGlobalFreePtr(a.text);
   return ok;
 }
 
-int readTextItem(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
+int dxfReadDimText(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext, StrAttr* out,
                  Vector* at, Vector shift, DxfEntAttr* attr) {
   TextRead t;
   *out = StrAttr{};

@@ -60,7 +60,7 @@ void setFilters(FindHndl* f, const Attr* attr, uint32_t kind) {
 }
 
 // Follows the window's display list when its view rectangle holds the box.
-void useDisplayList(FindHndl* f, DrawWindowRecord* window, Vector min, Vector max) {
+void findUseDisplayList(FindHndl* f, DrawWindowRecord* window, Vector min, Vector max) {
   HWND w = asHwnd(window);
   for (ViewRegistryBlock* b = f->db->views; b; b = b->next) {
     for (uint16_t i = 0; i < b->count && i < kRkViewSlots; ++i) {
@@ -123,7 +123,7 @@ bool inBox(Vector p, const FindHndl& f) {
 
 // A symbol is marked in the window by its hook; it is met when a segment of
 // the hook crosses a side of the box.
-bool symbolMarkCrosses(const FindHndl& f, const EntRecord* e) {
+bool findSymbolMarkCrosses(const FindHndl& f, const EntRecord* e) {
   Vector p;
   if (!firstPoint(e, 0, &p)) return false;
   double x0, y0, x1, y1;
@@ -148,7 +148,7 @@ bool symbolMarkCrosses(const FindHndl& f, const EntRecord* e) {
 int areaCross(const FindHndl& f, EntRecord* e) {
   if (e->kind == kEntSymb && (f.flags & kFindSymbolMark)) {
     if (f.db->environment.cursor.type == 0) return 2;
-    return symbolMarkCrosses(f, e) ? 1 : 0;
+    return findSymbolMarkCrosses(f, e) ? 1 : 0;
   }
   if (sysFindChkAreaCross(f.db, e, f.boxMin, f.boxMax)) return 1;
   Vector p;
@@ -163,7 +163,7 @@ int areaCross(const FindHndl& f, EntRecord* e) {
 
 const char* symbolName(const EntRecord* e) { return e->text && e->textLength ? rkStrText(e->text) : ""; }
 
-bool matches(const FindHndl& f, EntRecord* e) {
+bool sysFindMatchEntity(const FindHndl& f, EntRecord* e) {
   bool erased = (e->flags & kEntFlagErased) != 0;
   if (erased != ((f.flags & kFindDeletedOnly) != 0)) return false;
   if ((f.flags & kFindAttr) && !attrPasses(e, f.attr)) return false;
@@ -187,7 +187,7 @@ bool matches(const FindHndl& f, EntRecord* e) {
 // ---------------------------------------------------------------- steps
 
 // One step of the walk; null at its end.
-EntRecord* step(FindHndl* f) {
+EntRecord* findStepEntity(FindHndl* f) {
   if (f->flags & kFindDisplayList) {
     if (f->view && f->view->generation == f->generation) {
       ++f->blockIndex;
@@ -207,7 +207,7 @@ EntRecord* step(FindHndl* f) {
   return f->ent = f->ent ? rkfind::nextInList(f->db, f->ent) : rkfind::firstInList(f->db);
 }
 
-bool acceptable(const FindHndl& f, EntRecord* e) { return e->kind != 0 && e->id != 0 && matches(f, e); }
+bool acceptable(const FindHndl& f, EntRecord* e) { return e->kind != 0 && e->id != 0 && sysFindMatchEntity(f, e); }
 
 int hand(const FindHndl& f, EntityHndl* out) {
   out->flags = kHndlOne;
@@ -220,7 +220,7 @@ int hand(const FindHndl& f, EntityHndl* out) {
 // From the first entity of a walk on, the first acceptable one.
 int first(FindHndl* f, EntityHndl* out) {
   f->ent = nullptr;
-  for (EntRecord* e = step(f); e; e = step(f)) {
+  for (EntRecord* e = findStepEntity(f); e; e = findStepEntity(f)) {
     if (acceptable(*f, e)) return hand(*f, out);
   }
   return 0;
@@ -277,7 +277,7 @@ RK_API int tvsFindEntAreaIncludeFirst(FindHndl* find, EntityHndl* out, DrawingId
   if (!out || !start(find, id)) return 0;
   setBox(find, corner1, corner2);
   find->flags |= kFindAreaInclude;
-  if (useDl && window) useDisplayList(find, window, find->boxMin, find->boxMax);
+  if (useDl && window) findUseDisplayList(find, window, find->boxMin, find->boxMax);
   setFilters(find, attr, kind);
   return first(find, out);
 }
@@ -289,7 +289,7 @@ RK_API int tvsFindEntAreaMixFirst(FindHndl* find, EntityHndl* out, DrawingId id,
   setBox(find, corner1, corner2);
   find->flags |= symbolMark ? kFindAreaCross | kFindSymbolMark : kFindAreaCross;
   gSymbolMarkWindow = window;
-  if (useDl && window) useDisplayList(find, window, find->boxMin, find->boxMax);
+  if (useDl && window) findUseDisplayList(find, window, find->boxMin, find->boxMax);
   setFilters(find, attr, kind);
   if (deletedOnly) find->flags |= kFindDeletedOnly;
   return first(find, out);
@@ -315,14 +315,14 @@ RK_API int tvsFindEntPointFirst(FindHndl* find, EntityHndl* out, DrawingId id, c
     find->boxMin = point;
     find->flags |= kFindPoint;
   }
-  if (useDl && window) useDisplayList(find, window, point, point);
+  if (useDl && window) findUseDisplayList(find, window, point, point);
   setFilters(find, attr, kind);
   return first(find, out);
 }
 
 RK_API int tvsFindEntNext(FindHndl* find, EntityHndl* out) {
   if (!find || !out || !find->db || !find->ent) return 0;
-  for (EntRecord* e = step(find); e; e = step(find)) {
+  for (EntRecord* e = findStepEntity(find); e; e = findStepEntity(find)) {
     if (acceptable(*find, e)) return hand(*find, out);
   }
   return 0;
@@ -342,8 +342,8 @@ RK_API int tvsFindSymbFirst(FindHndl* find, EntityHndl* out, DrawingId id, const
 
 RK_API int tvsFindSymbNext(FindHndl* find, EntityHndl* out, Vector* insertion) {
   if (!find || !out || !find->db || !find->ent) return 0;
-  for (EntRecord* e = step(find); e; e = step(find)) {
-    if (matches(*find, e)) {
+  for (EntRecord* e = findStepEntity(find); e; e = findStepEntity(find)) {
+    if (sysFindMatchEntity(*find, e)) {
       hand(*find, out);
       return symbolPoint(*find, insertion);
     }

@@ -16,7 +16,7 @@ constexpr double kCrossTol = 1e-12;    // boxes this far apart still meet
 
 RK_API int sysFindChkPoint(const EntRecord* ent, Vector p) {
   if (!ent) return 0;
-  const ExtBox& b = ent->box;
+  const ExtBox b = ent->box;
   if (ent->kind == kEntPont || ent->kind == kEntSymb) {
     return std::fabs(p.x - b.minX) <= kPositionTol && std::fabs(p.y - b.minY) <= kPositionTol ? 1 : 0;
   }
@@ -25,7 +25,7 @@ RK_API int sysFindChkPoint(const EntRecord* ent, Vector p) {
 
 RK_API int sysFindChkAreaInclude(const EntRecord* ent, Vector min, Vector max) {
   if (!ent) return 0;
-  const ExtBox& b = ent->box;
+  const ExtBox b = ent->box;
   return min.x <= b.minX && max.x >= b.maxX && min.y <= b.minY && max.y >= b.maxY ? 1 : 0;
 }
 

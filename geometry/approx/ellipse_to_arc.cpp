@@ -25,7 +25,7 @@ FigureArc gRecords[rkgeo::kMaxChainArcs];
 
 // Where the ray from the origin at alpha leaves the circle of the figure arc
 // that covers alpha; -1 when none does or the ray misses its circle.
-int arcAtAngle(double alpha, Vector* point) {
+int ApproxArcAtAngle(double alpha, Vector* point) {
   alpha = rkgeo::wrapAngle(alpha, kRoundedTwoPi);
   int k = rkgeo::locateArc(gFigure, alpha);
   if (k < 0) return -1;
@@ -76,7 +76,7 @@ int approximate(double a, double b, double startAngle, double endAngle) {
     case rkgeo::BuildResult::kBuilt: break;
   }
   Vector S, E;
-  int s = arcAtAngle(startAngle, &S), e = arcAtAngle(endAngle, &E);
+  int s = ApproxArcAtAngle(startAngle, &S), e = ApproxArcAtAngle(endAngle, &E);
   if (s < 0 || e < 0) return 0;
   bool whole = false, one = s == e && oneArcOnArc(s, startAngle, endAngle, &whole);
   if (whole) E = S;

@@ -99,7 +99,7 @@ double chordAngle(const Vector& w, const Vector& tangent) {
 
 // The arc from p1 to p2 with tangents t1 and t2, or a straight record; false
 // when the tangents fit no circle.
-bool arcFromTangents(const Segment& s, const Vector& p1, const Vector& t1, const Vector& p2, const Vector& t2,
+bool ArcFromTangents(const Segment& s, const Vector& p1, const Vector& t1, const Vector& p2, const Vector& t2,
                      ArcParam* out) {
   if (dist(p1, p2) < s.near) {
     *out = straight(p1, p2);
@@ -133,7 +133,7 @@ bool arcFromTangents(const Segment& s, const Vector& p1, const Vector& t1, const
 
 // The curve at the samples between u and the candidate's far end stays
 // within the tolerance of the candidate.
-bool withinTolerance(const Segment& s, double u, double step, int k, const ArcParam& arc) {
+bool CheckArcDeviation(const Segment& s, double u, double step, int k, const ArcParam& arc) {
   int samples = k == 0 ? 1 : k;
   for (int j = 1; j <= samples; ++j) {
     Vector p = s.at(k == 0 ? u + step / 2 : u + j * step);
@@ -152,7 +152,7 @@ Vector tangentAt(const Segment& s, double t, double inward) {
 }
 
 // One arc from u towards v; u moves to the parameter it reached.
-bool fitArc(const Segment& s, double* u, double v, ArcParam* out) {
+bool FitSplineArc(const Segment& s, double* u, double v, ArcParam* out) {
   double dir = *u <= v ? 1.0 : -1.0;
   Vector pu = s.at(*u), tu = tangentAt(s, *u, dir * s.tol), pv = s.at(v);
   for (double h = s.tol; h >= kMinStep; h /= 2) {
@@ -169,9 +169,9 @@ bool fitArc(const Segment& s, double* u, double v, ArcParam* out) {
       Vector pt = s.at(t), tt = tangentAt(s, t, -dir * h);
       last = dist(pt, pv) < s.near;
       ArcParam candidate;
-      bool made = dir > 0 ? arcFromTangents(s, pu, tu, pt, tt, &candidate)
-                          : arcFromTangents(s, pt, tt, pu, tu, &candidate);
-      if (!made || !withinTolerance(s, *u, dir * h, k, candidate)) break;
+      bool made = dir > 0 ? ArcFromTangents(s, pu, tu, pt, tt, &candidate)
+                          : ArcFromTangents(s, pt, tt, pu, tu, &candidate);
+      if (!made || !CheckArcDeviation(s, *u, dir * h, k, candidate)) break;
       kept = candidate;
       reached = t;
       t += dir * h;
@@ -192,7 +192,7 @@ bool coverSegment(const Segment& s, Records* records) {
   double u = 0.0, v = 1.0;
   for (;;) {
     ArcParam arc;
-    if (!fitArc(s, &u, v, &arc) || !records->append(arc)) return false;
+    if (!FitSplineArc(s, &u, v, &arc) || !records->append(arc)) return false;
     if (std::fabs(u - v) < kSegmentDone) return true;
     Vector pu = s.at(u), pv = s.at(v);
     if (dist(pu, pv) < s.near) {

@@ -45,7 +45,7 @@ Mark markLine(uint16_t slot, LineParam* line) {
 }
 
 // The crossing nearest p of the infinite line and the whole ellipse.
-bool lineEllipseNear(const LineParam& line, const EarcParam& e, Vector* p) {
+bool CrossLineEllipseNear(const LineParam& line, const EarcParam& e, Vector* p) {
   Vector pts[2];
   uint16_t n = sysVclcCrossLnOv(&line, &e.centre, e.longRadius, e.shortRadius, e.axisAngle, pts);
   bool horizontal = std::fabs(line.end.y - line.start.y) <= kRkZeroTol;
@@ -77,7 +77,7 @@ bool inRangesAsDrawn(const FigRec& f, const Vector& p) {
 }  // namespace
 
 // The crossing nearest p of a line and an arc as drawn.
-bool lineArcNear(const LineParam& line, const ArcParam& arc, Vector* p) {
+bool CrossLineArcNear(const LineParam& line, const ArcParam& arc, Vector* p) {
   uint16_t n = 0;
   Vector pts[2];
   if (!tvsVclcCrossLA(&line, &arc, &n, pts)) return false;
@@ -85,7 +85,7 @@ bool lineArcNear(const LineParam& line, const ArcParam& arc, Vector* p) {
   return true;
 }
 
-bool arcsNear(const ArcParam& a1, const ArcParam& a2, Vector* p) {
+bool CrossArcsNear(const ArcParam& a1, const ArcParam& a2, Vector* p) {
   uint16_t n = 0;
   Vector pts[2];
   if (!tvsVclcCross2A(&a1, &a2, &n, pts)) return false;
@@ -94,7 +94,7 @@ bool arcsNear(const ArcParam& a1, const ArcParam& a2, Vector* p) {
 }
 
 // The crossing nearest p of a segment and an elliptic arc as drawn.
-bool lineEarcNear(const LineParam& line, const EarcParam& e, Vector* p) {
+bool CrossLineEarcNear(const LineParam& line, const EarcParam& e, Vector* p) {
   Vector pts[2];
   uint16_t n = sysVclcCrossLnOv(&line, &e.centre, e.longRadius, e.shortRadius, e.axisAngle, pts);
   Vector from, to;
@@ -128,7 +128,7 @@ Bounded boundedOf(const FigRec& fig) {
       break;
     case kEntCirc:
       b.family = Family::kArc;
-      b.arc = circleAsArc(fig.circ.centre, fig.circ.radius);
+      b.arc = CircleAsArc(fig.circ.centre, fig.circ.radius);
       break;
     case kEntArc:
       b.family = Family::kArc;
@@ -136,7 +136,7 @@ Bounded boundedOf(const FigRec& fig) {
       break;
     case kEntOval:
       b.family = Family::kEarc;
-      b.earc = ellipseAsEarc(fig.oval);
+      b.earc = EllipseAsEarc(fig.oval);
       break;
     case kEntEarc:
       b.family = Family::kEarc;
@@ -148,7 +148,7 @@ Bounded boundedOf(const FigRec& fig) {
   return b;
 }
 
-bool crossLinesOrMarks(const LineParam& l1, const LineParam& l2, Vector* point) {
+bool CrossLinesOrMarks(const LineParam& l1, const LineParam& l2, Vector* point) {
   Vector p;
   if (tvsVclcCross2L(&l1, &l2, &p)) {
     *point = p;
@@ -202,7 +202,7 @@ RK_API int sysVclcCrossAutoLA(const FigRec* fig1, const FigRec* fig2, uint16_t* 
   switch (pairOf(a.family, b.family)) {
     case rkgeo::kLL:
       points[0] = {0.0, 0.0};
-      found = rkgeo::crossLinesOrMarks(a.line, b.line, &points[0]) ? 1 : 0;
+      found = rkgeo::CrossLinesOrMarks(a.line, b.line, &points[0]) ? 1 : 0;
       if (found) *count = 1;
       break;
     case rkgeo::kLA: found = tvsVclcCrossLA(&a.line, &b.arc, count, points); break;
@@ -218,17 +218,17 @@ RK_API int sysVclcCrossAutoApp(const FigRec* fig1, const FigRec* fig2, Vector* n
   if (!fig1 || !fig2 || !near) return 0;
   Bounded a = boundedOf(*fig1), b = boundedOf(*fig2);
   switch (pairOf(a.family, b.family)) {
-    case rkgeo::kLL: return rkgeo::crossLinesOrMarks(a.line, b.line, near) ? 1 : 0;
-    case rkgeo::kLA: return rkgeo::lineArcNear(a.line, b.arc, near) ? 1 : 0;
-    case rkgeo::kAL: return rkgeo::lineArcNear(b.line, a.arc, near) ? 1 : 0;
-    case rkgeo::kLE: return rkgeo::lineEarcNear(a.line, b.earc, near) ? 1 : 0;
-    case rkgeo::kEL: return rkgeo::lineEarcNear(b.line, a.earc, near) ? 1 : 0;
-    case rkgeo::kAA: return rkgeo::arcsNear(a.arc, b.arc, near) ? 1 : 0;
+    case rkgeo::kLL: return rkgeo::CrossLinesOrMarks(a.line, b.line, near) ? 1 : 0;
+    case rkgeo::kLA: return rkgeo::CrossLineArcNear(a.line, b.arc, near) ? 1 : 0;
+    case rkgeo::kAL: return rkgeo::CrossLineArcNear(b.line, a.arc, near) ? 1 : 0;
+    case rkgeo::kLE: return rkgeo::CrossLineEarcNear(a.line, b.earc, near) ? 1 : 0;
+    case rkgeo::kEL: return rkgeo::CrossLineEarcNear(b.line, a.earc, near) ? 1 : 0;
+    case rkgeo::kAA: return rkgeo::CrossArcsNear(a.arc, b.arc, near) ? 1 : 0;
     case rkgeo::kAE:
     case rkgeo::kEA:
     case rkgeo::kEE:
       // A point outside a range stays written: the curves do cross there.
-      if (!rkgeo::crossCurvesNear(*fig1, *fig2, near)) return 0;
+      if (!rkgeo::CrossCurvesNear(*fig1, *fig2, near)) return 0;
       return rkgeo::inRangesAsDrawn(*fig1, *near) && rkgeo::inRangesAsDrawn(*fig2, *near) ? 1 : 0;
     default: return 0;
   }
@@ -241,12 +241,12 @@ RK_API int sysVclcCrossAuto(const FigRec* fig1, const FigRec* fig2, Vector* near
     case rkgeo::kLL: return sysVclcCross2Lin(&a.line, &b.line, near);
     case rkgeo::kLA: return sysVclcCrossLC1Pnt(&a.line, &b.arc, near);
     case rkgeo::kAL: return sysVclcCrossLC1Pnt(&b.line, &a.arc, near);
-    case rkgeo::kLE: return rkgeo::lineEllipseNear(a.line, b.earc, near) ? 1 : 0;
-    case rkgeo::kEL: return rkgeo::lineEllipseNear(b.line, a.earc, near) ? 1 : 0;
+    case rkgeo::kLE: return rkgeo::CrossLineEllipseNear(a.line, b.earc, near) ? 1 : 0;
+    case rkgeo::kEL: return rkgeo::CrossLineEllipseNear(b.line, a.earc, near) ? 1 : 0;
     case rkgeo::kAA: return sysVclcCalcCCPnt(&a.arc.centre, a.arc.radius, &b.arc.centre, b.arc.radius, near);
     case rkgeo::kAE:
     case rkgeo::kEA:
-    case rkgeo::kEE: return rkgeo::crossCurvesNear(*fig1, *fig2, near);
+    case rkgeo::kEE: return rkgeo::CrossCurvesNear(*fig1, *fig2, near);
     default: return 0;
   }
 }

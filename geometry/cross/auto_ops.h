@@ -24,19 +24,19 @@ Bounded boundedOf(const FigRec& fig);
 
 // The crossing on both segments, else on the first segment and the line of
 // remembered pick 3, 4 or 5 (tried in order, stopping at an empty slot).
-bool crossLinesOrMarks(const LineParam& l1, const LineParam& l2, Vector* point);
+bool CrossLinesOrMarks(const LineParam& l1, const LineParam& l2, Vector* point);
 
 // The crossing nearest p (in and out) on both figures as drawn: a line and
 // an arc block, two arc blocks, a segment and an elliptic-arc block. False
 // with p unchanged when they do not cross.
-bool lineArcNear(const LineParam& line, const ArcParam& arc, Vector* p);
-bool arcsNear(const ArcParam& a1, const ArcParam& a2, Vector* p);
-bool lineEarcNear(const LineParam& line, const EarcParam& e, Vector* p);
+bool CrossLineArcNear(const LineParam& line, const ArcParam& arc, Vector* p);
+bool CrossArcsNear(const ArcParam& a1, const ArcParam& a2, Vector* p);
+bool CrossLineEarcNear(const LineParam& line, const EarcParam& e, Vector* p);
 
 // The crossing of two curves (at least one an ellipse; arcs count as whole
 // curves) reached from near: symmetric touching positions first, then
 // tangent-line iteration of at most 50 rounds. 1 with near replaced; 0 with
 // near unchanged.
-int crossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near);
+int CrossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near);
 
 }  // namespace rkgeo

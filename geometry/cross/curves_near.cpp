@@ -52,7 +52,7 @@ AxisEnds axisEndOn(const FigEllipse& e, const FigRec& other, Vector* found) {
 }
 
 // The nearest point of fig to centre (judged by near) when it lies at r.
-bool touchAtDistance(const FigRec& fig, const Vector& centre, double r, const Vector& near, Vector* found) {
+bool TouchAtDistance(const FigRec& fig, const Vector& centre, double r, const Vector& near, Vector* found) {
   Vector p{};
   double d = 0.0;
   sysVclcCalcDistNear(&fig, &centre, &near, &p, &d);
@@ -67,14 +67,14 @@ bool decideEllipseCircle(const FigRec& ellipse, const FigEllipse& e, const FigRe
                          const Vector& near, Vector* found) {
   AxisEnds on = axisEndOn(e, circle, found);
   if (on != AxisEnds::kNoneOn) return on == AxisEnds::kAccepted;
-  return touchAtDistance(ellipse, k.centre, k.r1, near, found);
+  return TouchAtDistance(ellipse, k.centre, k.r1, near, found);
 }
 
 bool decideTwoEllipses(const FigRec* figs[2], const FigEllipse es[2], const Vector& near, Vector* found) {
   for (int i = 0; i < 2; ++i) {
     const FigRec& other = *figs[1 - i];
     const FigEllipse& e = es[i];
-    if (std::fabs(e.r1 - e.r2) < kCircularTol && touchAtDistance(other, e.centre, e.r1, near, found)) return true;
+    if (std::fabs(e.r1 - e.r2) < kCircularTol && TouchAtDistance(other, e.centre, e.r1, near, found)) return true;
     AxisEnds on = axisEndOn(e, other, found);
     if (on == AxisEnds::kAccepted) return true;
     if (on == AxisEnds::kRejected) return false;
@@ -116,9 +116,9 @@ int tangentIteration(const FigRec* figs[2], const FigEllipse es[2], Vector* near
 
 }  // namespace
 
-int crossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near) {
+int CrossCurvesNear(const FigRec& f1, const FigRec& f2, Vector* near) {
   FigEllipse es[2];
-  if (!figEllipse(f1, &es[0]) || !figEllipse(f2, &es[1])) return 0;
+  if (!fgclcFigEllipse(f1, &es[0]) || !fgclcFigEllipse(f2, &es[1])) return 0;
   const FigRec* figs[2] = {&f1, &f2};
   Vector found{};
   bool decided = false;

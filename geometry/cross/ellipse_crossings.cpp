@@ -10,7 +10,7 @@ RK_API int tvsVclcCross2E(const EarcParam* earc1, const EarcParam* earc2, uint16
   f1.kind = f2.kind = kEntEarc;
   f1.earc = *earc1;
   f2.earc = *earc2;
-  return rkgeo::crossEllipseQuartic(f1, f2, count, out);
+  return rkgeo::CrossEllipseQuartic(f1, f2, count, out);
 }
 
 RK_API int tvsVclcCrossAE(const ArcParam* arc, const EarcParam* earc, uint16_t* count, Vector* out) {
@@ -20,5 +20,5 @@ RK_API int tvsVclcCrossAE(const ArcParam* arc, const EarcParam* earc, uint16_t* 
   f2.kind = kEntEarc;
   f1.arc = *arc;
   f2.earc = *earc;
-  return rkgeo::crossEllipseQuartic(f1, f2, count, out);
+  return rkgeo::CrossEllipseQuartic(f1, f2, count, out);
 }

@@ -38,7 +38,7 @@ bool inRegion(const Run& r, const EntityHndl& h) {
   if (!lineEnds(h.ent, &s, &e)) return false;
   if (r.edges() != 1 && (inRegionSpan(r, s) || inRegionSpan(r, e))) return true;
   for (const ExtBox& b : r.edgeBoxes) {
-    if (boxesMeet(h.ent->box, b, kBoxMargin)) return true;
+    if (boxesMeet(ExtBox(h.ent->box), b, kBoxMargin)) return true;
   }
   return false;
 }
@@ -68,7 +68,7 @@ void deleteTaken(const Run& r) {
 
 // Two corners give a rectangle; more points a polygon (a last point equal to
 // the first is dropped, and so is an edge between equal points).
-bool buildOutline(Run& r, const Vector* points, uint16_t n) {
+bool envBuildOutline(Run& r, const Vector* points, uint16_t n) {
   if (!points || n < 2) return false;
   for (uint16_t i = 0; i < n; ++i) {
     if (!finite(points[i])) return false;
@@ -95,7 +95,7 @@ bool buildOutline(Run& r, const Vector* points, uint16_t n) {
   return true;
 }
 
-int collect(Run& r) {
+int envCollect(Run& r) {
   Walk w(r.id);
   EntityHndl h{};
   int result = 1;

@@ -22,7 +22,7 @@ constexpr double kBigDistance = 1e200;
 // The crossing of the infinite lines of a and b inside the region's box.
 bool crossingInBox(const Run& r, const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1, Vector* x) {
   LineParam la{a0, a1}, lb{b0, b1};
-  return sysVclcCross2Lin(&la, &lb, x) && inRegionBox(r, *x);
+  return sysVclcCross2Lin(&la, &lb, x) && envInRegionBox(r, *x);
 }
 
 // Writes the line's new ends, or removes it when they became one point.
@@ -108,13 +108,13 @@ bool extendOne(Run& r, const EntityHndl& l, EndFlags* f) {
 
 }  // namespace
 
-int makeEndFlags(Run& r) {
+int envMakeEndFlags(Run& r) {
   std::vector<uint32_t> ids;
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
     if (!r.pump()) return 0;
-    ids.push_back(h.ent->id);
+    ids.push_back(+h.ent->id);
   }
   if (ids.empty() || ids.size() >= kEndFlagLimit) {
     r.failed = true;
@@ -126,14 +126,14 @@ int makeEndFlags(Run& r) {
     for (uint32_t id : ids) r.flags.emplace(id, EndFlags{});
   } catch (const std::bad_alloc&) {
     r.flags.clear();
-    copyBack(r);  // no memory for the flags: the lines as cutting or merging left them go back
+    envCopyBack(r);  // no memory for the flags: the lines as cutting or merging left them go back
     r.keptBack = true;
     return 0;
   }
   return 1;
 }
 
-int markFreeEnds(Run& r) {
+int envMarkFreeEnds(Run& r) {
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
@@ -141,13 +141,13 @@ int markFreeEnds(Run& r) {
     EndFlags* f = flagsOf(r, h.ent);
     Vector s, e;
     if (!f || !isLine(h.ent) || !lineEnds(h.ent, &s, &e)) continue;
-    if (inRegionSpan(r, s) && !touches(r, h.ent, s, true)) f->freeStart = 1;
-    if (inRegionSpan(r, e) && !touches(r, h.ent, e, true)) f->freeEnd = 1;
+    if (inRegionSpan(r, s) && !envTouches(r, h.ent, s, true)) f->freeStart = 1;
+    if (inRegionSpan(r, e) && !envTouches(r, h.ent, e, true)) f->freeEnd = 1;
   }
   return 1;
 }
 
-int respanFree(Run& r) {
+int envRespanFree(Run& r) {
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
@@ -158,7 +158,7 @@ int respanFree(Run& r) {
   return 1;
 }
 
-int extendFreeEnd(Run& r) {
+int envExtendFreeEnd(Run& r) {
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {

@@ -27,8 +27,8 @@ constexpr int kLoopRestartLimit = 16383;
 // Both ends of a live line meet the end of another entity.
 bool bothEndsTouch(const Run& r, const EntRecord* e) {
   Vector s, t;
-  return isLine(e) && !(e->flags & kEntFlagErased) && lineEnds(e, &s, &t) && touches(r, e, s, false) &&
-         touches(r, e, t, false);
+  return isLine(e) && !(e->flags & kEntFlagErased) && lineEnds(e, &s, &t) && envTouches(r, e, s, false) &&
+         envTouches(r, e, t, false);
 }
 
 // A chain being grown from one line: first point, last edge P -> T.
@@ -69,7 +69,7 @@ bool closedChainFrom(const Run& r, const EntityHndl& start, Walk& after, Chain* 
 }
 
 // A piece of a cut line, rebuilt as a copy of it standing just before it.
-bool copyPiece(const Run& r, const EntityHndl& line, const Vector& a, const Vector& b, EntityHndl* copy) {
+bool envCopyPiece(const Run& r, const EntityHndl& line, const Vector& a, const Vector& b, EntityHndl* copy) {
   if (!tvsEnthDupHndl(&line, r.workId, copy, kCopyBeforeSource)) return false;
   uint16_t groups = tvsEnthGetWord(&line, kCodeGroupSet);
   bool ok = groups != kWordFailed && tvsEnthSetWord(copy, kCodeGroupSet, groups) != kWordFailed &&
@@ -92,7 +92,7 @@ Cut cutLine(const Run& r, const EntityHndl& h, const std::vector<SubEnt>& loop, 
   sysPopinGetPopData(&h, &count, points, &geom);
   if (count == 0 && h.ent->kind != kEntCirc && h.ent->kind != kEntOval) return Cut::kUnchanged;
   for (size_t i = 0; i < loop.size(); ++i) {
-    if (!boxesMeet(boxes[i], h.ent->box, kBoxMargin)) continue;
+    if (!boxesMeet(boxes[i], ExtBox(h.ent->box), kBoxMargin)) continue;
     Vector found[4];
     uint16_t n = sysPopinGetCrossPnt(h.ent->kind, &loop[i], &geom, found);
     if (count + n > kRkPopPoints) return Cut::kUnchanged;  // too many crossings: left as it is
@@ -110,7 +110,7 @@ Cut cutLine(const Run& r, const EntityHndl& h, const std::vector<SubEnt>& loop, 
   for (uint16_t i = 0; i + 1 < count; ++i) {
     if (flags[i] != 1) continue;
     EntityHndl piece{};
-    if (!copyPiece(r, h, points[i], points[i + 1], &piece)) {
+    if (!envCopyPiece(r, h, points[i], points[i + 1], &piece)) {
       for (const EntityHndl& p : pieces) sysEnthDelEnt(&p);  // the line stays whole
       tvsEnthDraw(&h);
       return Cut::kCopyFailed;
@@ -124,7 +124,7 @@ Cut cutLine(const Run& r, const EntityHndl& h, const std::vector<SubEnt>& loop, 
 
 }  // namespace
 
-int cutByRegion(Run& r, const std::vector<SubEnt>& loop) {
+int envCutByRegion(Run& r, const std::vector<SubEnt>& loop) {
   ExtBox box{};
   sysPopinGetExBoxSE(static_cast<uint16_t>(loop.size()), loop.data(), &box);
   std::vector<ExtBox> boxes(loop.size());
@@ -142,7 +142,7 @@ int cutByRegion(Run& r, const std::vector<SubEnt>& loop) {
   return changed;
 }
 
-int cutByLoops(Run& r) {
+int envCutByLoops(Run& r) {
   int changed = 0, restarts = 0;
   Walk outer(r.workId);
   EntityHndl l{};
@@ -152,7 +152,7 @@ int cutByLoops(Run& r) {
     if (bothEndsTouch(r, l.ent)) {
       Walk after = outer;
       Chain chain;
-      if (closedChainFrom(r, l, after, &chain) && cutByRegion(r, chain.edges)) {
+      if (closedChainFrom(r, l, after, &chain) && envCutByRegion(r, chain.edges)) {
         if (r.cancelled) return 0;
         changed = 1;
         if (++restarts < kLoopRestartLimit) {

@@ -52,7 +52,7 @@ bool canJoin(const EntityHndl& a, const MergeKey& k, const EntityHndl& b) {
 }  // namespace
 
 // 0 when B does not lie on A's line; 1 merged; -1 merged across a gap.
-int mergeSegments(Vector* a1, Vector* a2, const Vector& p, const Vector& q) {
+int envMergeSegments(Vector* a1, Vector* a2, const Vector& p, const Vector& q) {
   Vector foot;
   if (tvsVclcPerLin(a1, a2, &p, &foot) >= kSameTol || tvsVclcPerLin(a1, a2, &q, &foot) >= kSameTol) return 0;
   double dp = snapped(dot(sub(*a1, p), sub(*a2, p))), dq = snapped(dot(sub(*a1, q), sub(*a2, q)));
@@ -79,7 +79,7 @@ int mergeSegments(Vector* a1, Vector* a2, const Vector& p, const Vector& q) {
 namespace {
 
 // 1 merged, 0 nothing to merge, -1 the merged copy could not be made.
-int mergeOne(Run& r, const EntityHndl& a) {
+int envMergeOne(Run& r, const EntityHndl& a) {
   MergeKey k;
   Vector a1, a2;
   if (!lineEnds(a.ent, &a1, &a2) || !keyOf(a, &k)) return 0;
@@ -88,7 +88,7 @@ int mergeOne(Run& r, const EntityHndl& a) {
   EntityHndl b{};
   for (bool ok = w.first(&b); ok; ok = w.next(&b)) {
     Vector p, q;
-    if (!canJoin(a, k, b) || !lineEnds(b.ent, &p, &q) || !mergeSegments(&a1, &a2, p, q)) continue;
+    if (!canJoin(a, k, b) || !lineEnds(b.ent, &p, &q) || !envMergeSegments(&a1, &a2, p, q)) continue;
     merged = true;
     if (refreshBox(b)) tvsEnthDel(&b);
   }
@@ -102,13 +102,13 @@ int mergeOne(Run& r, const EntityHndl& a) {
 
 }  // namespace
 
-int mergeAll(Run& r) {
+int envMergeAll(Run& r) {
   Walk w(r.workId);
   EntityHndl a{};
   for (bool ok = w.first(&a); ok; ok = w.next(&a)) {
     if (!r.pump()) return 0;
     if (!isLine(a.ent)) continue;
-    if (mergeOne(r, a) < 0) {
+    if (envMergeOne(r, a) < 0) {
       r.failed = true;  // the lines taken in are gone: the run leaves the drawing as it was
       return 0;
     }

@@ -46,7 +46,7 @@ bool takeBackMark(Run& r, EntRecord* e) {
   const SavedUndo& u = r.undo;
   const StepNode* latest = latestMark(e);
   if (r.db->corrections != u.corrections || u.step == 0 || !latest || latest->step != u.step) return false;
-  EntityHndl h = rkEntityHandle(r.db, e);
+  EntityHndl h = enthMakeHandle(r.db, e);
   if (!sysDbClrUndoFlag(&h, 1)) return false;
   r.db->undoStep = u.step;  // the take-back stepped the counter back
   return true;
@@ -102,23 +102,23 @@ void closeWork(Run& r) {
 }
 
 int runSteps(Run& r, bool* collected) {
-  if (!collect(r)) return 0;
+  if (!envCollect(r)) return 0;
   *collected = true;
   auto go = [&](int result) { return result != 0 && !r.cancelled; };
-  int result = cutByLoops(r);
+  int result = envCutByLoops(r);
   if (r.cancelled) return 0;
-  if (!result && !go(mergeAll(r))) return 0;
-  if (!go(makeEndFlags(r))) return 0;
-  if (!go(markFreeEnds(r))) return 0;
-  if (!r.cancelled) respanFree(r);
-  if (!r.cancelled) extendFreeEnd(r);
-  if (!r.cancelled) trimAtCrossings(r);
+  if (!result && !go(envMergeAll(r))) return 0;
+  if (!go(envMakeEndFlags(r))) return 0;
+  if (!go(envMarkFreeEnds(r))) return 0;
+  if (!r.cancelled) envRespanFree(r);
+  if (!r.cancelled) envExtendFreeEnd(r);
+  if (!r.cancelled) envTrimAtCrossings(r);
   if (r.cancelled || r.failed) return 0;
-  return copyBack(r);
+  return envCopyBack(r);
 }
 
 int run(Run& r, const Vector* points, uint16_t n, const uint8_t* select) {
-  if (!buildOutline(r, points, n)) return 0;
+  if (!envBuildOutline(r, points, n)) return 0;
   for (int t = 0; t < kRkEnvelopeLineTypes; ++t) {
     if (select[t]) r.lineTypes |= static_cast<uint16_t>(1u << t);
   }

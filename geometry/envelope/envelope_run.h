@@ -77,10 +77,10 @@ bool isLine(const EntRecord* e);
 // The span test of the region around p.
 bool inRegionSpan(const Run& r, const Vector& p);
 // p lies in the region's box (bounds included); false for fewer than 2 edges.
-bool inRegionBox(const Run& r, const Vector& p);
+bool envInRegionBox(const Run& r, const Vector& p);
 // Another live entity of the work drawing meets p with an end (or, with
 // alongToo, passes through it).
-bool touches(const Run& r, const EntRecord* line, const Vector& p, bool alongToo);
+bool envTouches(const Run& r, const EntRecord* line, const Vector& p, bool alongToo);
 // Sets the envelope mark on every live entity of the work drawing.
 void markAllInWork(const Run& r);
 EndFlags* flagsOf(Run& r, const EntRecord* e);
@@ -98,19 +98,19 @@ class Walk {
 };
 
 // ---------------------------------------------------------------- steps
-bool buildOutline(Run& r, const Vector* points, uint16_t n);
-int collect(Run& r);
-int cutByLoops(Run& r);
-int cutByRegion(Run& r, const std::vector<SubEnt>& loop);
-int mergeAll(Run& r);
+bool envBuildOutline(Run& r, const Vector* points, uint16_t n);
+int envCollect(Run& r);
+int envCutByLoops(Run& r);
+int envCutByRegion(Run& r, const std::vector<SubEnt>& loop);
+int envMergeAll(Run& r);
 // Merges B = p q into A = a1 a2 when it lies on A's line: 1, or -1 across a
 // gap; 0 when it does not lie on A's line.
-int mergeSegments(Vector* a1, Vector* a2, const Vector& p, const Vector& q);
-int makeEndFlags(Run& r);
-int markFreeEnds(Run& r);
-int respanFree(Run& r);
-int extendFreeEnd(Run& r);
-int trimAtCrossings(Run& r);
-int copyBack(Run& r);
+int envMergeSegments(Vector* a1, Vector* a2, const Vector& p, const Vector& q);
+int envMakeEndFlags(Run& r);
+int envMarkFreeEnds(Run& r);
+int envRespanFree(Run& r);
+int envExtendFreeEnd(Run& r);
+int envTrimAtCrossings(Run& r);
+int envCopyBack(Run& r);
 
 }  // namespace rkenv

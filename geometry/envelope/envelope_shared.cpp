@@ -65,13 +65,13 @@ bool isLine(const EntRecord* e) { return e && e->kind == kEntLine; }
 
 bool inRegionSpan(const Run& r, const Vector& p) { return rkregion::pointInSpan(p, r.edges(), r.outline.data()); }
 
-bool inRegionBox(const Run& r, const Vector& p) {
+bool envInRegionBox(const Run& r, const Vector& p) {
   if (r.edges() < 2) return false;
   const ExtBox& b = r.regionBox;
   return p.x >= b.minX && p.x <= b.maxX && p.y >= b.minY && p.y <= b.maxY;
 }
 
-bool touches(const Run& r, const EntRecord* line, const Vector& p, bool alongToo) {
+bool envTouches(const Run& r, const EntRecord* line, const Vector& p, bool alongToo) {
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
@@ -95,7 +95,7 @@ void markAllInWork(const Run& r) {
 }
 
 EndFlags* flagsOf(Run& r, const EntRecord* e) {
-  auto it = r.flags.find(e->id);
+  auto it = r.flags.find(+e->id);
   return it == r.flags.end() ? nullptr : &it->second;
 }
 

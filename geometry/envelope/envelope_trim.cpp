@@ -106,7 +106,7 @@ void trimOne(Run& r, const EntityHndl& l) {
 
 }  // namespace
 
-int trimAtCrossings(Run& r) {
+int envTrimAtCrossings(Run& r) {
   Walk w(r.workId);
   EntityHndl l{};
   for (bool ok = w.first(&l); ok; ok = w.next(&l)) {
@@ -119,14 +119,14 @@ int trimAtCrossings(Run& r) {
   return 1;
 }
 
-int copyBack(Run& r) {
+int envCopyBack(Run& r) {
   int copied = 0;
   Walk w(r.workId);
   EntityHndl h{};
   for (bool ok = w.first(&h); ok; ok = w.next(&h)) {
     EntityHndl copy{};
     if (!tvsEnthDupHndl(&h, r.id, &copy, kCopyAtEnd)) return 0;
-    r.copiedBack.push_back(copy.ent->id);
+    r.copiedBack.push_back(+copy.ent->id);
     tvsEnthDraw(&copy);
     if (!tvsEnthAddToDisplayList(&copy)) return 0;
     sysEnthDelEnt(&h);

@@ -58,7 +58,7 @@ double extreme(const FigRec* fig, const Vector* p, const Vector* ref, Vector* po
     }
     case kEntOval:
     case kEntEarc: {
-      EarcParam g = fig->kind == kEntOval ? rkgeo::ellipseAsEarc(fig->oval) : fig->earc;
+      EarcParam g = fig->kind == kEntOval ? rkgeo::EllipseAsEarc(fig->oval) : fig->earc;
       if (!rkgeo::usableRadius(g.longRadius) || !rkgeo::usableRadius(g.shortRadius)) return 0.0;
       *d = tvsVclcPerElps(&g, p, ref, point, far ? 1 : 0);
       return dist(*ref, *point);

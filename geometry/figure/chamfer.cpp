@@ -15,7 +15,7 @@ constexpr double kMaxDistance = 1e15;
 constexpr double kOutsideTol = 0.0001;  // the corner lies outside a segment
 
 // The point at the distance from the corner X towards the pick's foot.
-Vector pointFromCorner(const LineParam& line, const Vector& x, const Vector& pick, double distance) {
+Vector fgclcPointFromCorner(const LineParam& line, const Vector& x, const Vector& pick, double distance) {
   Vector foot;
   tvsVclcPerLin(&line.start, &line.end, &pick, &foot);
   return add(x, mul(distance, unit(sub(foot, x))));
@@ -42,7 +42,7 @@ bool cutLine(const LineParam& in, const Vector& x, const Vector& pick, const Vec
     FigRec f{};
     f.kind = kEntLine;
     f.line = in;
-    const Vector& by = beyondEnds(f, x) ? x : pick;
+    const Vector& by = fgclcBeyondEnds(f, x) ? x : pick;
     (dist(s, by) < dist(e, by) ? out->start : out->end) = x;
   } else if (sameDirection(tvsVclcAngle2P(&x, &t), tvsVclcAngle2P(&e, &s))) {
     if (dist(x, s) < distance) return false;
@@ -70,7 +70,7 @@ int chamfer(double distance, const FigRec& f1, const FigRec& f2, Vector pick1, V
             FigRec* out2, FigRec* cut) {
   const LineParam &l1 = f1.line, &l2 = f2.line;
   Vector shared;
-  bool share = commonEnd(f1, f2, &shared);
+  bool share = fgclcCommonEnd(f1, f2, &shared);
   if (share && sysVclcCheckEquPnt(&pick1, &pick2)) {
     pick1 = otherEnd(l1, shared);
     pick2 = otherEnd(l2, shared);
@@ -78,7 +78,7 @@ int chamfer(double distance, const FigRec& f1, const FigRec& f2, Vector pick1, V
   Vector x, probe;
   if (!sysVclcCrossLinLinPnt(&probe, &l1.start, &l1.end, &l2.start, &l2.end)) return 0;  // parallel
   if (!sysVclcCross2Lin(&l1, &l2, &x)) return 0;
-  Vector t1 = pointFromCorner(l1, x, pick1, distance), t2 = pointFromCorner(l2, x, pick2, distance);
+  Vector t1 = fgclcPointFromCorner(l1, x, pick1, distance), t2 = fgclcPointFromCorner(l2, x, pick2, distance);
   *cut = FigRec{};
   cut->kind = kEntLine;
   cut->line = {t1, t2};

@@ -21,7 +21,7 @@ struct PickedPoint {
   Extreme mode;
   double distance;
 };
-bool nearFarByPick(const FigRec& fig, const Vector& q, const Vector& pick, PickedPoint* out);
+bool fgclcNearFarByPick(const FigRec& fig, const Vector& q, const Vector& pick, PickedPoint* out);
 
 // The point of fig in the fixed mode seen from q, judged by the pick.
 Vector modePoint(const FigRec& fig, Extreme mode, const Vector& q, const Vector& pick);

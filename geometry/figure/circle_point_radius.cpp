@@ -39,7 +39,7 @@ bool onLine(const LineParam& line, const Vector& point, const Vector& hint, doub
 // there, on the side away from the ellipse's centre.
 bool onEllipse(const FigRec& fig, const Vector& point, double r, Vector* centre) {
   FigEllipse e;
-  if (!figEllipse(fig, &e)) return false;
+  if (!fgclcFigEllipse(fig, &e)) return false;
   Vector s[2];
   if (!twoPointsAtDistance(point, tangentPointOf(e, point), point, r, s)) return false;
   Vector c0 = add(point, rot90(sub(s[0], point))), c1 = add(point, rot90(sub(s[1], point)));
@@ -51,7 +51,7 @@ bool onEllipse(const FigRec& fig, const Vector& point, double r, Vector* centre)
 bool followGuess(const FigRec& fig, const Vector& point, const Vector& pick, double r, const Vector& guess,
                  Vector* solution) {
   PickedPoint start;
-  if (!nearFarByPick(fig, guess, pick, &start)) return false;
+  if (!fgclcNearFarByPick(fig, guess, pick, &start)) return false;
   Vector z = guess;
   for (int pass = 0; pass < kPassesPerGuess; ++pass) {
     Vector n = modePoint(fig, start.mode, z, pick);

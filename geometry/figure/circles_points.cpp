@@ -44,7 +44,7 @@ bool centreOn2Points(const Vector& p1, const Vector& p2, double radius, Vector* 
   return finitePoint(*centre);
 }
 
-bool nearFarByPick(const FigRec& fig, const Vector& q, const Vector& pick, PickedPoint* out) {
+bool fgclcNearFarByPick(const FigRec& fig, const Vector& q, const Vector& pick, PickedPoint* out) {
   Vector p;
   Extreme mode;
   if (!pickExtreme(fig, q, pick, &p, &mode)) return false;
@@ -125,7 +125,7 @@ RK_API int tvsFgclcCirc2PR(const Vector* p1, const Vector* p2, double radius, Ve
 RK_API int tvsFgclcCircTCp(const Vector* centre, const FigRec* fig, const Vector* pick, double* radius) {
   if (!centre || !fig || !pick || !radius || !finiteFigure(*fig) || !finitePoint(*centre)) return 0;
   PickedPoint t;
-  if (!nearFarByPick(*fig, *centre, *pick, &t)) return 0;  // not a figure
+  if (!fgclcNearFarByPick(*fig, *centre, *pick, &t)) return 0;  // not a figure
   *radius = t.distance;
   return 1;
 }
@@ -154,7 +154,7 @@ RK_API int tvsFgclcOvalCrt(double secondRadius, const FigRec* fig, const Vector*
   if (!fig || !centre || !pick || !firstRadius || !secondRadiusOut || !angle) return 0;
   if (!finiteFigure(*fig) || !finitePoint(*centre)) return 0;
   PickedPoint t;
-  if (!nearFarByPick(*fig, *centre, *pick, &t)) return 0;
+  if (!fgclcNearFarByPick(*fig, *centre, *pick, &t)) return 0;
   *firstRadius = t.distance;
   if (!(t.distance > kRkGeomTol)) return 0;
   *secondRadiusOut = secondRadius;

@@ -38,8 +38,8 @@ Vector bestOf(const Vector* c, int n, double r, const Vector& pick1, const Vecto
   return c[best];
 }
 
-bool touchLines(const LineParam& l1, const LineParam& l2, const Vector& pick1, const Vector& pick2, double r,
-                Vector* centre) {
+bool fgclcRadiusTouchLines(const LineParam& l1, const LineParam& l2, const Vector& pick1, const Vector& pick2, double r,
+                           Vector* centre) {
   Vector d1 = sub(l1.end, l1.start), d2 = sub(l2.end, l2.start);
   double n1 = rkvec::length(d1), n2 = rkvec::length(d2);
   if (n1 < kRkZeroTol || n2 < kRkZeroTol) return false;
@@ -58,8 +58,8 @@ bool touchLines(const LineParam& l1, const LineParam& l2, const Vector& pick1, c
   return true;
 }
 
-bool touchLineCircle(const LineParam& line, const Vector& o, double rc, const Vector& linePick,
-                     const Vector& circlePick, double r, Vector* centre) {
+bool fgclcRadiusTouchLineCircle(const LineParam& line, const Vector& o, double rc, const Vector& linePick,
+                                const Vector& circlePick, double r, Vector* centre) {
   Vector t;
   double dl = tvsVclcPerLin(&line.start, &line.end, &o, &t);
   if (std::fabs(dl - rc) < kRkGeomTol) {  // the line touches the circle at t
@@ -95,8 +95,8 @@ double offsetSide(const FigRec& fig, const Vector& o, double rc, const Vector& g
   return dist(pick, near) < dist(pick, far) ? 1 : -1;
 }
 
-bool touchCircles(const FigRec& a, const FigRec& b, const Vector& pickA, const Vector& pickB, double r,
-                  Vector* centre) {
+bool fgclcRadiusTouchCircles(const FigRec& a, const FigRec& b, const Vector& pickA, const Vector& pickB, double r,
+                             Vector* centre) {
   Vector oa, ob;
   double ra, rb;
   if (!circleOf(a, &oa, &ra) || !circleOf(b, &ob, &rb)) return false;
@@ -127,7 +127,7 @@ struct GeneralRun {
 void chooseModes(GeneralRun& g, const Vector& guess) {
   for (int i = 0; i < 2; ++i) {
     PickedPoint p;
-    g.mode[i] = nearFarByPick(*g.fig[i], guess, g.pick[i], &p) ? p.mode : Extreme::kNear;
+    g.mode[i] = fgclcNearFarByPick(*g.fig[i], guess, g.pick[i], &p) ? p.mode : Extreme::kNear;
   }
 }
 
@@ -195,12 +195,12 @@ bool circleOfRadiusTouching(const FigRec& f1, const FigRec& f2, const Vector& p1
   if (a == Shape::kNone || b == Shape::kNone) return false;
   Vector o;
   double rc;
-  if (a == Shape::kLine && b == Shape::kLine) return touchLines(f1.line, f2.line, p1, p2, r, centre);
+  if (a == Shape::kLine && b == Shape::kLine) return fgclcRadiusTouchLines(f1.line, f2.line, p1, p2, r, centre);
   if (a == Shape::kLine && b == Shape::kRound)
-    return circleOf(f2, &o, &rc) && touchLineCircle(f1.line, o, rc, p1, p2, r, centre);
+    return circleOf(f2, &o, &rc) && fgclcRadiusTouchLineCircle(f1.line, o, rc, p1, p2, r, centre);
   if (a == Shape::kRound && b == Shape::kLine)
-    return circleOf(f1, &o, &rc) && touchLineCircle(f2.line, o, rc, p2, p1, r, centre);
-  if (a == Shape::kRound && b == Shape::kRound) return touchCircles(f2, f1, p2, p1, r, centre);
+    return circleOf(f1, &o, &rc) && fgclcRadiusTouchLineCircle(f2.line, o, rc, p2, p1, r, centre);
+  if (a == Shape::kRound && b == Shape::kRound) return fgclcRadiusTouchCircles(f2, f1, p2, p1, r, centre);
   return touchGeneral(f1, f2, p1, p2, r, centre);
 }
 

@@ -32,7 +32,7 @@ struct Touch {
 
 bool startTouch(Touch& t, const Vector& startCentre) {
   PickedPoint p;
-  if (!nearFarByPick(*t.fig, startCentre, t.pick, &p)) return false;
+  if (!fgclcNearFarByPick(*t.fig, startCentre, t.pick, &p)) return false;
   t.mode = p.mode;
   t.at = p.point;
   return true;
@@ -94,14 +94,14 @@ int throughPointOnLine(const FigRec& line, const Vector& P, bool pIsFirst, const
 int throughPointOnCurve(const FigRec& fig, const Vector& P, const Vector& Q, bool pIsFirst, const Vector& p1,
                         const Vector& p2, double* radius, Vector* centre) {
   FigEllipse e;
-  if (!figEllipse(fig, &e)) return 0;
+  if (!fgclcFigEllipse(fig, &e)) return 0;
   if (!(pIsFirst && onFigure(fig, p2))) {
     Vector foot;
     tvsVclcPerLin(&p1, &p2, &e.centre, &foot);
     if (dist(foot, P) < kTwoPointSettle) return 0;  // the chord touches the figure at P
   }
   PickedPoint n;
-  if (!nearFarByPick(fig, Q, P, &n)) return 0;
+  if (!fgclcNearFarByPick(fig, Q, P, &n)) return 0;
   Vector m = mul(0.5, add(p1, p2));
   if (dist(n.point, P) < kTwoPointSettle) {  // Q lies on the normal at P
     *centre = m;
@@ -118,7 +118,7 @@ int throughPointOnCurve(const FigRec& fig, const Vector& P, const Vector& Q, boo
 
 // The circle about the point touching two circles that themselves touch,
 // with the point on the line of their centres; kNotHandled otherwise.
-int touchingCircles(const Vector& point, const FigRec& c1, const FigRec& c2, double* radius, Vector* centre) {
+int fgclcTouchingCircles(const Vector& point, const FigRec& c1, const FigRec& c2, double* radius, Vector* centre) {
   Vector o1, o2;
   double r1, r2;
   if (!circleOf(c1, &o1, &r1) || !circleOf(c2, &o2, &r2)) return kNotHandled;
@@ -161,7 +161,7 @@ int pointTwoFiguresFallback(const Vector& point, const FigRec& f1, const FigRec&
                             Vector* centre) {
   bool round1 = f1.kind == kEntCirc || f1.kind == kEntArc, round2 = f2.kind == kEntCirc || f2.kind == kEntArc;
   if (round1 && round2) {
-    int r = touchingCircles(point, f1, f2, radius, centre);
+    int r = fgclcTouchingCircles(point, f1, f2, radius, centre);
     if (r != kNotHandled) return r;
   }
   Vector o, foot;

@@ -172,7 +172,7 @@ int onCutterRange(const FigRec& cutter, Vector* pts, int n) {
 
 // The whole cutter curve of an elliptic arc.
 EarcParam wholeEllipseOf(const EarcParam& e) {
-  return ellipseAsEarc({e.centre, e.longRadius, e.shortRadius, e.axisAngle});
+  return EllipseAsEarc({e.centre, e.longRadius, e.shortRadius, e.axisAngle});
 }
 
 // The crossings with the cutter's whole curve, of the cutter arc's range.
@@ -182,15 +182,15 @@ int curveCutsClosed(const FigRec& fig, const FigRec& cutter, Vector* pts) {
   EarcParam figEarc{}, cutEarc{};
   int found = 0;
   if (fig.kind == kEntCirc && cutter.kind == kEntEarc) {
-    figArc = circleAsArc(fig.circ.centre, fig.circ.radius);
+    figArc = CircleAsArc(fig.circ.centre, fig.circ.radius);
     cutEarc = wholeEllipseOf(cutter.earc);
     found = tvsVclcCrossAE(&figArc, &cutEarc, &n, pts);
   } else if (fig.kind == kEntOval && cutter.kind == kEntArc) {
-    cutArc = circleAsArc(cutter.arc.centre, cutter.arc.radius);
-    figEarc = ellipseAsEarc(fig.oval);
+    cutArc = CircleAsArc(cutter.arc.centre, cutter.arc.radius);
+    figEarc = EllipseAsEarc(fig.oval);
     found = tvsVclcCrossAE(&cutArc, &figEarc, &n, pts);
   } else if (fig.kind == kEntOval && cutter.kind == kEntEarc) {
-    figEarc = ellipseAsEarc(fig.oval);
+    figEarc = EllipseAsEarc(fig.oval);
     cutEarc = wholeEllipseOf(cutter.earc);
     found = tvsVclcCross2E(&figEarc, &cutEarc, &n, pts);
   } else {

@@ -23,7 +23,7 @@ bool lineOrArc(const FigRec& f) { return f.kind == kEntLine || f.kind == kEntArc
 
 }  // namespace
 
-bool commonEnd(const FigRec& fig1, const FigRec& fig2, Vector* point) {
+bool fgclcCommonEnd(const FigRec& fig1, const FigRec& fig2, Vector* point) {
   if (!lineOrArc(fig1) || !lineOrArc(fig2)) return false;
   FigRec a = fig1, b = fig2;
   Vector *a1, *a2, *b1, *b2;
@@ -40,7 +40,7 @@ bool commonEnd(const FigRec& fig1, const FigRec& fig2, Vector* point) {
   return false;
 }
 
-bool beyondEnds(const FigRec& fig, const Vector& p) {
+bool fgclcBeyondEnds(const FigRec& fig, const Vector& p) {
   if (fig.kind == kEntLine) return dot(sub(fig.line.start, p), sub(fig.line.end, p)) > kRkGeomTol;
   if (fig.kind != kEntArc) return false;
   const ArcParam& a = fig.arc;
@@ -49,7 +49,7 @@ bool beyondEnds(const FigRec& fig, const Vector& p) {
   return tvsVclcAngle3P(&a.centre, &s, &p) > tvsVclcAngle3P(&a.centre, &s, &e);
 }
 
-FigRec moveNearerEnd(const FigRec& fig, const Vector& pick, const Vector& point) {
+FigRec fgclcMoveNearerEnd(const FigRec& fig, const Vector& pick, const Vector& point) {
   FigRec out = fig;
   if (!lineOrArc(out)) return out;
   Vector *a, *b;
@@ -58,7 +58,7 @@ FigRec moveNearerEnd(const FigRec& fig, const Vector& pick, const Vector& point)
   return out;
 }
 
-bool moveEndToPoint(FigRec& fig, const Vector& point, const Vector& ref) {
+bool fgclcMoveEndToPoint(FigRec& fig, const Vector& point, const Vector& ref) {
   Vector *a, *b;
   if (!endsOf(fig, &a, &b)) return false;
   (dist(*b, ref) <= dist(*a, ref) ? *b : *a) = point;

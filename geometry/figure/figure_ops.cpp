@@ -16,7 +16,7 @@ namespace {
 constexpr double kLargeAngle = 1e6;
 }  // namespace
 
-ArcParam circleAsArc(const Vector& centre, double radius) {
+ArcParam CircleAsArc(const Vector& centre, double radius) {
   ArcParam a{};
   a.centre = centre;
   a.start = a.end = {centre.x + radius, centre.y};
@@ -25,7 +25,7 @@ ArcParam circleAsArc(const Vector& centre, double radius) {
   return a;
 }
 
-EarcParam ellipseAsEarc(const OvalParam& oval) {
+EarcParam EllipseAsEarc(const OvalParam& oval) {
   EarcParam e{};
   e.centre = oval.centre;
   e.start = e.end = {oval.centre.x + oval.longRadius * std::cos(oval.axisAngle),
@@ -37,7 +37,7 @@ EarcParam ellipseAsEarc(const OvalParam& oval) {
   return e;
 }
 
-bool figEllipse(const FigRec& fig, FigEllipse* out) {
+bool fgclcFigEllipse(const FigRec& fig, FigEllipse* out) {
   FigEllipse e{};
   switch (fig.kind) {
     case kEntCirc:
@@ -76,7 +76,7 @@ bool figEllipse(const FigRec& fig, FigEllipse* out) {
 
 bool usableFigure(const FigRec& fig) {
   FigEllipse e;
-  return fig.kind == kEntLine || figEllipse(fig, &e);
+  return fig.kind == kEntLine || fgclcFigEllipse(fig, &e);
 }
 
 bool finiteFigure(const FigRec& fig) {
@@ -151,7 +151,7 @@ bool pickExtreme(const FigRec& fig, const Vector& q, const Vector& pick, Vector*
   return true;
 }
 
-double normaliseAxisAngle(double angle) {
+double NormaliseAxisAngle(double angle) {
   if (!std::isfinite(angle)) return angle;
   if (std::fabs(angle) > kLargeAngle) angle = std::fmod(angle, kRkTwoPi);
   while (angle < -kRkHalfPi || angle > kRkHalfPi) {

@@ -37,8 +37,8 @@ inline bool usableRadius(double r) { return r > 0.0 && r < INFINITY; }
 
 // The arc and elliptic-arc blocks of a full circle and a full ellipse: start
 // and end both at the end of the first axis, one counter-clockwise turn.
-ArcParam circleAsArc(const Vector& centre, double radius);
-EarcParam ellipseAsEarc(const OvalParam& oval);
+ArcParam CircleAsArc(const Vector& centre, double radius);
+EarcParam EllipseAsEarc(const OvalParam& oval);
 
 // Start and end of an arc block in counter-clockwise order.
 inline void ccwEnds(const ArcParam& a, Vector* from, Vector* to) {
@@ -64,7 +64,7 @@ struct FigEllipse {
 
 // The ellipse parameters of a figure of kind 3 to 6; false for other kinds
 // and for radii the kernel cannot compute with.
-bool figEllipse(const FigRec& fig, FigEllipse* out);
+bool fgclcFigEllipse(const FigRec& fig, FigEllipse* out);
 
 // A figure the kernel computes with: kind 1 or 3 to 6, radii positive.
 bool usableFigure(const FigRec& fig);
@@ -97,6 +97,6 @@ bool extremePoint(const FigRec& fig, Extreme mode, const Vector& q, const Vector
 bool pickExtreme(const FigRec& fig, const Vector& q, const Vector& pick, Vector* point, Extreme* mode);
 
 // Reduces an ellipse's axis angle into [-pi/2, pi/2] by half turns.
-double normaliseAxisAngle(double angle);
+double NormaliseAxisAngle(double angle);
 
 }  // namespace rkgeo

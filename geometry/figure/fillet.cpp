@@ -69,7 +69,7 @@ bool trimArc(const ArcParam& in, const Vector& o, const Vector* t, ArcParam* out
   return dist(out->start, out->end) >= kRkGeomTol;
 }
 
-bool trimToTangent(const FigRec& fig, const ArcParam& fillet, const Vector* t, int i, FigRec* out) {
+bool fgclcTrimToTangent(const FigRec& fig, const ArcParam& fillet, const Vector* t, int i, FigRec* out) {
   *out = fig;
   if (fig.kind == kEntLine) return trimLine(fig.line, fillet.centre, t, i, &out->line);
   if (fig.kind == kEntArc) return trimArc(fig.arc, fillet.centre, t, &out->arc);
@@ -93,8 +93,8 @@ int fillet(double radius, const FigRec& f1, const FigRec& f2, const Vector& pick
   *out1 = f1;
   *out2 = f2;
   if (radius == 0) {
-    *out1 = moveNearerEnd(f1, pick1, o);
-    *out2 = moveNearerEnd(f2, pick2, o);
+    *out1 = fgclcMoveNearerEnd(f1, pick1, o);
+    *out2 = fgclcMoveNearerEnd(f2, pick2, o);
     return 1;
   }
   if (dist(t[0], t[1]) < kRkGeomTol || !(std::fabs(dist(t[0], o) - radius) < kRkGeomTol)) return 0;
@@ -105,10 +105,10 @@ int fillet(double radius, const FigRec& f1, const FigRec& f2, const Vector& pick
     tvsVclcSwapVec(&t[0], &t[1]);
     i1 = 1, i2 = 0;
   }
-  if (!trimToTangent(f1, arc, t, i1, out1)) return 0;
+  if (!fgclcTrimToTangent(f1, arc, t, i1, out1)) return 0;
   Vector shared;
-  if (beyondEnds(f2, t[i2]) || commonEnd(f1, f2, &shared)) {
-    if (!trimToTangent(f2, arc, t, i2, out2)) return 0;
+  if (fgclcBeyondEnds(f2, t[i2]) || fgclcCommonEnd(f1, f2, &shared)) {
+    if (!fgclcTrimToTangent(f2, arc, t, i2, out2)) return 0;
   }
   arc.start = t[0];
   arc.end = t[1];

@@ -63,28 +63,28 @@ void frameTangent(double beta, double r1, double r2, double length, const Vector
 RK_API int tvsFgclcLineTpt(const Vector* point, const FigRec* fig, const Vector* pick, uint8_t onFigureAllowed,
                            Vector* start, Vector* end) {
   if (!point || !fig || !pick || !start || !end) return 0;
-  return rkgeo::tangentFromPoint(*point, *fig, *pick, onFigureAllowed != 0, start, end) ? 1 : 0;
+  return rkgeo::fgclcTangentFromPoint(*point, *fig, *pick, onFigureAllowed != 0, start, end) ? 1 : 0;
 }
 
 RK_API int tvsFgclcLineTptCp(const Vector* point, const FigRec* fig, const Vector* pick, double length,
                              Vector* start, Vector* end) {
   if (!point || !fig || !pick || !start || !end) return 0;
   Vector a, b;
-  if (!rkgeo::tangentFromPoint(*point, *fig, *pick, true, &a, &b)) return 0;
+  if (!rkgeo::fgclcTangentFromPoint(*point, *fig, *pick, true, &a, &b)) return 0;
   centredSegment(a, b, length, start, end);
   return 1;
 }
 
 RK_API int tvsFgclcLine2Tan(const FigRec* fig1, const FigRec* fig2, Vector* picks, Vector* start, Vector* end) {
   if (!fig1 || !fig2 || !picks || !start || !end) return 0;
-  return rkgeo::tangentOf2Fig(*fig1, *fig2, picks, false, start, end) ? 1 : 0;
+  return rkgeo::fgclcTangentOf2Fig(*fig1, *fig2, picks, false, start, end) ? 1 : 0;
 }
 
 RK_API int tvsFgclcLine2TanCp(const FigRec* fig1, const FigRec* fig2, Vector* picks, double length,
                               Vector* start, Vector* end) {
   if (!fig1 || !fig2 || !picks || !start || !end) return 0;
   Vector a, b;
-  if (!rkgeo::tangentOf2Fig(*fig1, *fig2, picks, true, &a, &b)) return 0;
+  if (!rkgeo::fgclcTangentOf2Fig(*fig1, *fig2, picks, true, &a, &b)) return 0;
   centredSegment(a, b, length, start, end);
   return 1;
 }
@@ -123,8 +123,8 @@ RK_API int tvsFgclcLineTAn(const FigRec* fig, double angle, double length, const
                            Vector* end) {
   if (!fig || !pick || !start || !end) return 0;
   rkgeo::FigEllipse e;
-  if (!rkgeo::figEllipse(*fig, &e)) return 0;  // lines and other kinds
-  e.angle = rkgeo::normaliseAxisAngle(e.angle);
+  if (!rkgeo::fgclcFigEllipse(*fig, &e)) return 0;  // lines and other kinds
+  e.angle = rkgeo::NormaliseAxisAngle(e.angle);
   Vector p1, p2;
   frameTangent(angle - e.angle, e.r1, e.r2, length, rkgeo::toFrame(e, *pick), &p1, &p2);
   *start = rkgeo::fromFrame(e, p1);

@@ -24,21 +24,21 @@ Vector follow(const FigRec& fig, Extreme mode, const Vector& q, const Vector& pi
 // A second point of the figure's tangent at a point of it.
 Vector tangentAtPoint(const FigRec& fig, const Vector& p) {
   FigEllipse e;
-  if (!figEllipse(fig, &e)) return p;
+  if (!fgclcFigEllipse(fig, &e)) return p;
   return tangentPointOf(e, p);
 }
 
 bool centreOf(const FigRec& fig, Vector* centre) {
   FigEllipse e;
-  if (!figEllipse(fig, &e)) return false;
+  if (!fgclcFigEllipse(fig, &e)) return false;
   *centre = e.centre;
   return true;
 }
 
 }  // namespace
 
-bool tangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick, bool onFigureAllowed,
-                      Vector* start, Vector* end) {
+bool fgclcTangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick, bool onFigureAllowed,
+                           Vector* start, Vector* end) {
   *start = point;
   if (!usableFigure(fig)) return false;
   if (fig.kind == kEntLine) {
@@ -74,8 +74,8 @@ bool tangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick
   return false;
 }
 
-bool tangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed, Vector* start,
-                   Vector* end) {
+bool fgclcTangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed, Vector* start,
+                        Vector* end) {
   if (!usableFigure(fig1) || !usableFigure(fig2)) return false;
   const FigRec f1 = fig1, f2 = fig2;  // private copies
   Vector t1, t2;
@@ -94,15 +94,15 @@ bool tangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool o
     *end = n2;
     return true;
   }
-  if (!touchTangent(f1, f2, picks, onFigureAllowed)) return false;
+  if (!fgclcTouchTangent(f1, f2, picks, onFigureAllowed)) return false;
   *start = picks[0];
   *end = picks[1];
   return true;
 }
 
-bool touchTangent(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed) {
+bool fgclcTouchTangent(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed) {
   FigEllipse e[2];
-  if (!figEllipse(fig1, &e[0]) || !figEllipse(fig2, &e[1])) return false;
+  if (!fgclcFigEllipse(fig1, &e[0]) || !fgclcFigEllipse(fig2, &e[1])) return false;
   bool circles = std::fabs(e[0].r1 - e[0].r2) < kRkGeomTol && std::fabs(e[1].r1 - e[1].r2) < kRkGeomTol;
   if (circles && coincide(e[0].centre, e[1].centre)) return false;  // concentric circles
   Vector n[2] = {follow(fig2, Extreme::kNear, e[0].centre, e[0].centre),

@@ -10,15 +10,15 @@ namespace rkgeo {
 // The line from point to where it touches fig; start is point (written
 // first, whatever the result). With onFigureAllowed a point on the figure
 // gives its tangent there.
-bool tangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick, bool onFigureAllowed,
-                      Vector* start, Vector* end);
+bool fgclcTangentFromPoint(const Vector& point, const FigRec& fig, const Vector& pick, bool onFigureAllowed,
+                           Vector* start, Vector* end);
 
 // The line touching both figures, the sides chosen by picks[2]. When the
 // figures touch, the tangent there replaces the picks.
-bool tangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed, Vector* start,
-                   Vector* end);
+bool fgclcTangentOf2Fig(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed, Vector* start,
+                        Vector* end);
 
 // The tangent at the point where two figures touch, written to picks[2].
-bool touchTangent(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed);
+bool fgclcTouchTangent(const FigRec& fig1, const FigRec& fig2, Vector* picks, bool onFigureAllowed);
 
 }  // namespace rkgeo

@@ -55,7 +55,7 @@ int trimToBoundary(const FigRec& boundary, const Vector& ref, const FigRec& fig,
     return 0;
   }
   *out = fig;
-  return moveEndToPoint(*out, x, ref) ? 1 : 0;
+  return fgclcMoveEndToPoint(*out, x, ref) ? 1 : 0;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ RK_API int tvsFgclcTrimPoint(const FigRec* fig, const Vector* point, const Vecto
   Vector foot;
   if (!footOn(*fig, *point, &foot)) return 0;
   FigRec f = *fig;
-  int moved = moveEndToPoint(f, foot, *ref) ? 1 : 0;
+  int moved = fgclcMoveEndToPoint(f, foot, *ref) ? 1 : 0;
   *out = f;
   return moved;
 }

@@ -55,12 +55,12 @@ inline bool isTraceKind(uint8_t k) {
 // ---------------------------------------------------------------- elements
 inline bool isArcLike(uint8_t k) { return k == kEntArc || k == kEntEarc; }
 // Start and end of a line, arc or elliptic arc; false for other kinds.
-bool elementEnds(const SubEnt& e, Vector* start, Vector* end);
+bool OtlinElementEnds(const SubEnt& e, Vector* start, Vector* end);
 void setStart(SubEnt& e, const Vector& p);
 void setEnd(SubEnt& e, const Vector& p);
 inline double bendOf(const SubEnt& e) { return isArcLike(e.kind) ? e.arc.direction : 0.0; }
 // Start and end exchanged, an arc's bend negated.
-void reverseElement(SubEnt& e);
+void OtlinReverseElement(SubEnt& e);
 // The counter-clockwise form of an arc element: its first and second point.
 void ccwForm(const SubEnt& e, Vector* first, Vector* second);
 // The figure of an entity's flat record (the two records share their layout).
@@ -70,7 +70,7 @@ FigRec figureOf(const EntParam& p);
 // One step from the last element (count - 1), ending at P: -1 successor
 // stored at index count, 0 nothing to add, 1 one entity to push whole, 2 or
 // more conflicting findings.
-int traceCore(DrawWindowRecord* w, Vector* p, EntRecord** found, uint16_t count, EntRecord** entities,
-              SubEnt* elements, int16_t sense, Vector r, uint8_t elliptic);
+int OtlinTraceCore(DrawWindowRecord* w, Vector* p, EntRecord** found, uint16_t count, EntRecord** entities,
+                   SubEnt* elements, int16_t sense, Vector r, uint8_t elliptic);
 
 }  // namespace rkoutline

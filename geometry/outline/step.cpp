@@ -92,7 +92,7 @@ bool accepted(double* theta, double b, double rc, const Step& st) {
   return compare(theta, b, rc, st);
 }
 
-void tangentTurn(double* theta, int16_t s, int16_t lastBend, int16_t candBend, double rc, double rl) {
+void OtlinTangentTurn(double* theta, int16_t s, int16_t lastBend, int16_t candBend, double rc, double rl) {
   if (!nearZeroTurn(*theta)) return;
   if (lastBend == 0) {
     *theta = candBend == 1 ? 0.0 : kTwoPi;
@@ -114,7 +114,7 @@ struct Rating {
   Best best;
 };
 
-bool junctionLine(const Step& st, const Candidate& c, Rating* out) {
+bool OtlinJunctionLine(const Step& st, const Candidate& c, Rating* out) {
   Vector a = c.start, b = c.end, foot;
   if (dist(a, b) < kTol) return false;  // a line of no length leaves in no direction
   if (tvsVclcPerLin(&a, &b, &st.p, &foot) >= kTol) return false;
@@ -175,7 +175,7 @@ double interiorChoice(const Step& st, const Vector& m, double r, bool circle, do
   return cw ? -1.0 : 1.0;
 }
 
-bool arcOverlaps(const Last& l, const SubEnt& le, const Candidate& c) {
+bool OtlinArcOverlaps(const Last& l, const SubEnt& le, const Candidate& c) {
   if (dist(c.centre, l.m) >= kTol || std::fabs(c.radius - l.radius) >= kTol) return false;
   Vector ls = le.arc.start, lend = le.arc.end;
   if (l.bend == 1.0) {
@@ -193,12 +193,12 @@ bool arcOverlaps(const Last& l, const SubEnt& le, const Candidate& c) {
   return inside(c.start) && inside(c.end) && inside(mid);
 }
 
-bool junctionArc(const Step& st, const SubEnt& le, const Candidate& c, Rating* out) {
+bool OtlinJunctionArc(const Step& st, const SubEnt& le, const Candidate& c, Rating* out) {
   Vector a = c.start, b = c.end, m = c.centre, p = st.p;
   double r = c.radius;
   if (std::fabs(dist(p, m) - r) >= kTol) return false;
   if (!(dist(p, a) < kTol || dist(p, b) < kTol || sysVclcCheckArcRad(&p, &m, &a, &b))) return false;
-  if (!st.last.line && arcOverlaps(st.last, le, c)) return false;
+  if (!st.last.line && OtlinArcOverlaps(st.last, le, c)) return false;
   double alpha = angle3(m, a, p), span = angle3(m, a, b);
   double theta, bend;
   Vector v = sub(p, m);
@@ -211,7 +211,7 @@ bool junctionArc(const Step& st, const SubEnt& le, const Candidate& c, Rating* o
   } else {
     bend = interiorChoice(st, m, r, false, &theta);
   }
-  tangentTurn(&theta, st.sense, st.last.bend16, static_cast<int16_t>(bend), r, st.last.radius);
+  OtlinTangentTurn(&theta, st.sense, st.last.bend16, static_cast<int16_t>(bend), r, st.last.radius);
   if (!accepted(&theta, bend, r, st)) return false;
   out->theta = theta;
   out->cand = Candidate{p, bend > 0 ? b : a, bend, r, m};
@@ -219,13 +219,13 @@ bool junctionArc(const Step& st, const SubEnt& le, const Candidate& c, Rating* o
   return true;
 }
 
-bool junctionCircle(const Step& st, const Candidate& c, Rating* out) {
+bool OtlinJunctionCircle(const Step& st, const Candidate& c, Rating* out) {
   Vector m = c.centre, p = st.p;
   double r = c.radius;
   if (r < kTol || std::fabs(dist(p, m) - r) >= kTol) return false;
   double theta;
   double bend = interiorChoice(st, m, r, true, &theta);
-  tangentTurn(&theta, st.sense, st.last.bend16, static_cast<int16_t>(bend), r, st.last.radius);
+  OtlinTangentTurn(&theta, st.sense, st.last.bend16, static_cast<int16_t>(bend), r, st.last.radius);
   out->best = Best{bend, r};  // kept even when the candidate is dropped later
   if (!accepted(&theta, bend, r, st)) return false;
   out->theta = theta;
@@ -247,7 +247,7 @@ bool ownCircle(const Step& st, const Candidate& c, const SubEnt& le, Rating* out
   return true;
 }
 
-bool pointOffElement(const SubEnt& e, const Vector& x) {
+bool OtlinPointOffElement(const SubEnt& e, const Vector& x) {
   if (e.kind == kEntLine) return dot(sub(e.line.start, x), sub(e.line.end, x)) > kTol;
   if (e.kind == kEntArc) {
     Vector a, b;
@@ -258,8 +258,8 @@ bool pointOffElement(const SubEnt& e, const Vector& x) {
   return false;
 }
 
-void storeCandidate(SubEnt* elements, uint16_t count, EntRecord** entities, EntRecord* ent, const Candidate& c,
-                    CandKind kind) {
+void OtlinStoreCandidate(SubEnt* elements, uint16_t count, EntRecord** entities, EntRecord* ent, const Candidate& c,
+                         CandKind kind) {
   entities[count] = ent;
   SubEnt& e = elements[count];
   std::memset(&e, 0, sizeof e);
@@ -317,7 +317,7 @@ int teeEnd(Step& st, const SubEnt& le, const Candidate& c, CandKind kind, int k,
   } else if (l.line) {
     if (nearZeroTurn(a)) a = k == 0 ? 0.0 : kTwoPi;
   } else {
-    tangentTurn(&a, s, l.bend16, static_cast<int16_t>(b), rc, l.radius);
+    OtlinTangentTurn(&a, s, l.bend16, static_cast<int16_t>(b), rc, l.radius);
   }
   if (std::fabs(a - kPi) < kTol) a = kPi;
   if ((s == 1 && a > kPi) || (s == -1 && a < kPi)) return 0;
@@ -357,8 +357,8 @@ int teeRating(Step& st, const SubEnt& le, const Candidate& c, CandKind kind) {
 }
 
 // Walks every entity of the drawing for ends at P (L an elliptic arc).
-int ellipticNext(DrawingId id, const Vector& p, EntRecord** found, uint16_t count, EntRecord** entities,
-                 uint8_t elliptic) {
+int OtlinEllipticNext(DrawingId id, const Vector& p, EntRecord** found, uint16_t count, EntRecord** entities,
+                      uint8_t elliptic) {
   FindHndl f{};
   EntityHndl h{};
   int n = 0;
@@ -397,8 +397,8 @@ bool inEntities(EntRecord** entities, uint16_t count, const EntRecord* e) {
 
 }  // namespace
 
-int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t count, EntRecord** entities,
-              SubEnt* elements, int16_t sense, Vector r, uint8_t elliptic) {
+int OtlinTraceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t count, EntRecord** entities,
+                   SubEnt* elements, int16_t sense, Vector r, uint8_t elliptic) {
   if (!w || !pio || !found || !entities || !elements || count == 0) return 0;
   double minX, minY, maxX, maxY;
   if (!tvsWndGetViewLogSize(w, &minX, &minY, &maxX, &maxY)) return 0;
@@ -417,7 +417,7 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
   Vector boxA, boxB;
   Last& l = st.last;
   if (le.kind == kEntEarc) {
-    st.result = ellipticNext(id, p, found, count, entities, elliptic);
+    st.result = OtlinEllipticNext(id, p, found, count, entities, elliptic);
   } else if (le.kind == kEntLine) {
     l.line = true;
     l.s = le.line.start;
@@ -495,13 +495,13 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
         bool ok = false;
         bool ownRound = isOwn && kind == CandKind::Circle;
         if (kind == CandKind::Line) {
-          ok = junctionLine(st, c, &rt);
+          ok = OtlinJunctionLine(st, c, &rt);
         } else if (kind == CandKind::Arc) {
-          ok = junctionArc(st, le, c, &rt);
+          ok = OtlinJunctionArc(st, le, c, &rt);
         } else if (ownRound) {
           ok = !l.line && ownCircle(st, c, le, &rt);
         } else {
-          ok = junctionCircle(st, c, &rt);
+          ok = OtlinJunctionCircle(st, c, &rt);
         }
         if (ok) {
           uint16_t lookTo = ownRound ? static_cast<uint16_t>(count - 1) : count;
@@ -514,12 +514,12 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
               break;
             }
             Vector es, ee;
-            if (kind != CandKind::Line && elementEnds(ei, &es, &ee) && rt.cand.bend != bendOf(ei) &&
+            if (kind != CandKind::Line && OtlinElementEnds(ei, &es, &ee) && rt.cand.bend != bendOf(ei) &&
                 same(ee, rt.cand.start)) {
               dropped = true;
               break;
             }
-            if (!pointOffElement(ei, st.p)) {
+            if (!OtlinPointOffElement(ei, st.p)) {
               closed = true;
               break;
             }
@@ -535,8 +535,8 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
             }
             c = rt.cand;
           } else {
-            storeCandidate(elements, count, entities, e, rt.cand, kind == CandKind::Line ? CandKind::Line
-                                                                                         : CandKind::Arc);
+            OtlinStoreCandidate(elements, count, entities, e, rt.cand, kind == CandKind::Line ? CandKind::Line
+                                                                                              : CandKind::Arc);
             st.result = st.result <= 0 ? -1 : 2;
             *found = e;
             st.bestAngle = rt.theta;
@@ -559,12 +559,12 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
         if (entities[i] != e) continue;
         const SubEnt& ei = elements[i];
         Vector es, ee;
-        if (!l.line && kind == CandKind::Arc && elementEnds(ei, &es, &ee) && turned.bend != bendOf(ei) &&
+        if (!l.line && kind == CandKind::Arc && OtlinElementEnds(ei, &es, &ee) && turned.bend != bendOf(ei) &&
             same(turned.start, ee)) {
           dropped = true;
           break;
         }
-        if (!pointOffElement(ei, x)) {
+        if (!OtlinPointOffElement(ei, x)) {
           closed = true;
           closing = i;
           break;
@@ -578,7 +578,7 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
       }
       st.p = x;
       setEnd(le, x);
-      storeCandidate(elements, count, entities, e, turned, kind);
+      OtlinStoreCandidate(elements, count, entities, e, turned, kind);
       st.result = -1;
       *found = e;
     } while (tvsFindEntNext(&f, &h));
@@ -588,7 +588,7 @@ int traceCore(DrawWindowRecord* w, Vector* pio, EntRecord** found, uint16_t coun
   sysDbDrawLastPnt(1);
   if (st.result == 0 && closing >= 0) {
     Vector s, t;
-    if (elementEnds(le, &s, &t) && (std::fabs(t.x - st.p.x) > kTol || std::fabs(t.y - st.p.y) > kTol))
+    if (OtlinElementEnds(le, &s, &t) && (std::fabs(t.x - st.p.x) > kTol || std::fabs(t.y - st.p.y) > kTol))
       setEnd(le, st.p);
   }
   *pio = st.p;

@@ -29,7 +29,7 @@ SubGeom geometryOf(const SubEnt& e) {
   return g;
 }
 
-uint16_t touchesFirst(const SubEnt* elements, uint16_t i, uint16_t j) {
+uint16_t OtlinTouchesFirst(const SubEnt* elements, uint16_t i, uint16_t j) {
   SubGeom g = geometryOf(elements[i]);
   Vector pts[4];
   return sysPopinGetCrossPnt(elements[i].kind, &elements[j], &g, pts);
@@ -57,15 +57,15 @@ void reverseArc(Clip& c, uint16_t i) {
   std::swap(c.elements[i].arc.start, c.elements[i].arc.end);
 }
 
-bool pointOnLine(const Vector& p, const Vector& a, const Vector& b) {
+bool OtlinPointOnLine(const Vector& p, const Vector& a, const Vector& b) {
   Vector foot;
   return tvsVclcPerLin(&a, &b, &p, &foot) < kNear;
 }
 
-int clipLineArc(Clip& c, uint16_t li, uint16_t ai, bool arcFirst) {
+int OtlinClipLineArc(Clip& c, uint16_t li, uint16_t ai, bool arcFirst) {
   ClipRecord& l = c.w[li];
   Vector a0 = c.w[ai].start, a1 = c.w[ai].end;
-  bool on0 = pointOnLine(a0, l.start, l.end), on1 = pointOnLine(a1, l.start, l.end);
+  bool on0 = OtlinPointOnLine(a0, l.start, l.end), on1 = OtlinPointOnLine(a1, l.start, l.end);
   if (!on0 && !on1) return 0;
   if (on0 != on1) {
     if (arcFirst) {
@@ -103,7 +103,7 @@ int clipLineArc(Clip& c, uint16_t li, uint16_t ai, bool arcFirst) {
   return 1;
 }
 
-int clipArcArc(Clip& c, uint16_t a, uint16_t b) {
+int OtlinClipArcArc(Clip& c, uint16_t a, uint16_t b) {
   auto eq = [](const Vector& u, const Vector& v) { return within(u, v, kNear); };
   const ClipRecord &ra = c.w[a], &rb = c.w[b];
   if (eq(rb.start, ra.start) && eq(rb.end, ra.end)) {
@@ -123,7 +123,7 @@ int clipArcArc(Clip& c, uint16_t a, uint16_t b) {
   return 1;
 }
 
-int clipPair(Clip& c, uint16_t a, uint16_t b) {
+int OtlinClipPair(Clip& c, uint16_t a, uint16_t b) {
   auto usable = [](uint8_t k) { return k == kEntLine || isArcLike(k); };
   uint8_t ka = c.w[a].kind, kb = c.w[b].kind;
   if (a == b || !usable(ka) || !usable(kb)) return 0;
@@ -136,9 +136,9 @@ int clipPair(Clip& c, uint16_t a, uint16_t b) {
     ra.changed = rb.changed = 1;
     return 1;
   }
-  if (ka == kEntLine) return clipLineArc(c, a, b, false);
-  if (kb == kEntLine) return clipLineArc(c, b, a, true);
-  return clipArcArc(c, a, b);
+  if (ka == kEntLine) return OtlinClipLineArc(c, a, b, false);
+  if (kb == kEntLine) return OtlinClipLineArc(c, b, a, true);
+  return OtlinClipArcArc(c, a, b);
 }
 
 bool collapsed(const ClipRecord& r) { return r.kind == kEntLine && same(r.start, r.end); }
@@ -180,13 +180,13 @@ RK_API void sysOtlinCloseCheck(SubEnt* elements, uint16_t count) {
   auto startChain = [&]() {
     while (i < count && isRound(elements[i].kind)) ++i;
     Vector s;
-    if (i < count && elementEnds(elements[i], &s, &pe)) havePe = true;
+    if (i < count && OtlinElementEnds(elements[i], &s, &pe)) havePe = true;
   };
   startChain();
   int gaps = 0;
   uint16_t j = static_cast<uint16_t>(i + 1);
   while (j < count) {
-    if (j != i + 1 && touchesFirst(elements, i, j) != 0) {
+    if (j != i + 1 && OtlinTouchesFirst(elements, i, j) != 0) {
       i = j;
       gaps = 0;
       startChain();
@@ -199,19 +199,19 @@ RK_API void sysOtlinCloseCheck(SubEnt* elements, uint16_t count) {
       continue;
     }
     Vector s, t;
-    elementEnds(e, &s, &t);
+    OtlinElementEnds(e, &s, &t);
     if (havePe && same(s, pe)) {
       pe = t;
       ++j;
     } else if (havePe && same(t, pe)) {
-      reverseElement(e);
+      OtlinReverseElement(e);
       pe = s;
       ++j;
     } else if (gaps == 0) {
       gaps = 1;
-      reverseElement(elements[i]);
+      OtlinReverseElement(elements[i]);
       Vector a;
-      havePe = elementEnds(elements[i], &a, &pe);
+      havePe = OtlinElementEnds(elements[i], &a, &pe);
       j = static_cast<uint16_t>(i + 1);
     } else {
       elements[i].flag6 = 1;
@@ -239,16 +239,16 @@ RK_API void sysOtlinClipAll(uint16_t count, SubEnt* elements) {
   }
   uint16_t last = static_cast<uint16_t>(count - 1), i0 = 0, j = 1;
   while (j <= last) {
-    int res = clipPair(c, static_cast<uint16_t>(j - 1), j);
+    int res = OtlinClipPair(c, static_cast<uint16_t>(j - 1), j);
     if (res == 0 && j - 1 != i0) {
       if (j - i0 == 2 && c.w[j - 1].kind == kEntLine && c.w[i0].kind == kEntLine) {
         restoreStart(c, i0);
         restoreEnd(c, static_cast<uint16_t>(j - 1));
       } else {
-        clipPair(c, static_cast<uint16_t>(j - 1), i0);
+        OtlinClipPair(c, static_cast<uint16_t>(j - 1), i0);
       }
     }
-    if (j == last && i0 != last) clipPair(c, last, i0);
+    if (j == last && i0 != last) OtlinClipPair(c, last, i0);
     if (res == 1 && j != last) {
       ++j;
       continue;

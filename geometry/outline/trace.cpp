@@ -38,7 +38,7 @@ bool passesFilters(const EntRecord* e) {
   return passesConstMode(e);
 }
 
-bool elementEnds(const SubEnt& e, Vector* start, Vector* end) {
+bool OtlinElementEnds(const SubEnt& e, Vector* start, Vector* end) {
   if (e.kind == kEntLine) {
     *start = e.line.start, *end = e.line.end;
     return true;
@@ -60,7 +60,7 @@ void setEnd(SubEnt& e, const Vector& p) {
   if (isArcLike(e.kind)) e.arc.end = p;
 }
 
-void reverseElement(SubEnt& e) {
+void OtlinReverseElement(SubEnt& e) {
   if (e.kind == kEntLine) {
     std::swap(e.line.start, e.line.end);
   } else if (isArcLike(e.kind)) {
@@ -132,7 +132,7 @@ void elementOf(const EntParam& p, SubEnt* e) {
 // A circle element becomes the arc from p round to the opposite point, run
 // in the sense. The pick point lies beside the circle: it is moved onto it
 // first, so that the arc's ends lie on its circle.
-void circleToArc(SubEnt& e, Vector p, int16_t sense) {
+void OtlinCircleToArc(SubEnt& e, Vector p, int16_t sense) {
   Vector m = e.circle.centre;
   double r = dist(e.circle.quadrant[0], m);
   if (!sysVclcMoveCarcPnt(&p, &m, r)) p = e.circle.quadrant[0];
@@ -148,19 +148,19 @@ void circleToArc(SubEnt& e, Vector p, int16_t sense) {
 
 // The newly pushed element oriented from P: on the first pick toward its end
 // nearer P (P moves there), later away from it (P moves to its far end).
-void orientNew(SubEnt& e, Vector* p, int step) {
+void OtlinOrientNew(SubEnt& e, Vector* p, int step) {
   Vector a, b;
-  if (!elementEnds(e, &a, &b)) return;
+  if (!OtlinElementEnds(e, &a, &b)) return;
   double da = dist(a, *p), db = dist(b, *p);
   bool reverse = step == 1 ? da <= db : da >= db;
-  if (reverse) reverseElement(e);
+  if (reverse) OtlinReverseElement(e);
   Vector s, t;
-  elementEnds(e, &s, &t);
+  OtlinElementEnds(e, &s, &t);
   *p = t;
 }
 
 // The sense from the side of the first element on which Q lies.
-void chooseSense(const SubEnt& e, const Vector& q, const Vector& r, int16_t* sense, uint8_t keep) {
+void OtlinChooseSense(const SubEnt& e, const Vector& q, const Vector& r, int16_t* sense, uint8_t keep) {
   if (keep) return;
   if (e.kind == kEntLine) {
     double a = angle3(e.line.end, e.line.start, q);
@@ -176,7 +176,7 @@ void chooseSense(const SubEnt& e, const Vector& q, const Vector& r, int16_t* sen
 }
 
 // The element's start moved to X, keeping the side toward Q.
-void trimStart(SubEnt& e, const Vector& x, const Vector& q, Vector* p, int mode) {
+void OtlinTrimStart(SubEnt& e, const Vector& x, const Vector& q, Vector* p, int mode) {
   if (e.kind == kEntLine) {
     Vector a = sub(e.line.start, x), b = sub(e.line.end, x), d = sub(q, x);
     Vector oldStart = e.line.start;
@@ -207,15 +207,15 @@ void trimStart(SubEnt& e, const Vector& x, const Vector& q, Vector* p, int mode)
   }
   if (mode != 0) {
     Vector s, t;
-    if (elementEnds(e, &s, &t)) *p = t;
+    if (OtlinElementEnds(e, &s, &t)) *p = t;
   }
 }
 
 }  // namespace
 
 // Element i's end joined to element j's start at a crossing of their entities.
-int joinElements(uint16_t i, uint16_t j, EntRecord** entities, SubEnt* elements, const Vector& q, Vector* p,
-                 int mode) {
+int OtlinJoinElements(uint16_t i, uint16_t j, EntRecord** entities, SubEnt* elements, const Vector& q, Vector* p,
+                      int mode) {
   if (i == j || !entities[i] || !entities[j]) return 0;
   if (!isTraceKind(entities[i]->kind) || !isTraceKind(entities[j]->kind)) return 0;
   EntParam pi{}, pj{};
@@ -229,7 +229,7 @@ int joinElements(uint16_t i, uint16_t j, EntRecord** entities, SubEnt* elements,
     x = *p;
     if (!sysVclcCrossAutoApp(&fj, &fi, &x)) return 0;
   }
-  trimStart(elements[j], x, q, p, mode);
+  OtlinTrimStart(elements[j], x, q, p, mode);
   SubEnt& e = elements[i];
   if (e.kind == kEntLine) {
     if (dist(e.line.start, x) > kNear) e.line.end = x;
@@ -246,9 +246,9 @@ int joinElements(uint16_t i, uint16_t j, EntRecord** entities, SubEnt* elements,
 namespace {
 
 // The end of a line or an arc (an elliptic arc too), or the default.
-Vector endPointOr(const SubEnt* elements, uint16_t index, const Vector& fallback) {
+Vector OtlinEndPointOr(const SubEnt* elements, uint16_t index, const Vector& fallback) {
   Vector s, t;
-  return elementEnds(elements[index], &s, &t) ? t : fallback;
+  return OtlinElementEnds(elements[index], &s, &t) ? t : fallback;
 }
 
 void limitReached(uint16_t count, SubEnt* elements) {
@@ -332,21 +332,21 @@ RK_API int sysOtlinOutLineAuto(DrawWindowRecord* window, Vector* point, SubEnt* 
       found = h.ent;
       if (res == 1 && !found) res = 0;
     } else {
-      res = traceCore(window, &p, &found, *count, entities, elements, *sense, r, elliptic);
+      res = OtlinTraceCore(window, &p, &found, *count, entities, elements, *sense, r, elliptic);
     }
     ++n;
     if (res == -1) {
       ++*count;
-      elementEnds(elements[*count - 1], &q, &p);
+      OtlinElementEnds(elements[*count - 1], &q, &p);
     } else if (res == 0) {
       break;
     } else if (res == 1) {
       EntParam ep{};
       if (!sysDbGetEntParam(found, &ep) || !sysOtlinPushSubEnt(elements, count, entities, &found, &ep)) return 0;
       SubEnt& last = elements[*count - 1];
-      if (last.kind == kEntCirc) circleToArc(last, p, *sense);
+      if (last.kind == kEntCirc) OtlinCircleToArc(last, p, *sense);
       q = p;
-      orientNew(last, &p, n);
+      OtlinOrientNew(last, &p, n);
     } else {
       return 0;
     }
@@ -354,10 +354,10 @@ RK_API int sysOtlinOutLineAuto(DrawWindowRecord* window, Vector* point, SubEnt* 
     if (n == 1) {
       r = *point;
       if (c > 1) {
-        int t = joinElements(c - 2, c - 1, entities, elements, q, &p, -1);
-        chooseSense(elements[c - 1], q, r, sense, t ? *stepped : 0);
+        int t = OtlinJoinElements(c - 2, c - 1, entities, elements, q, &p, -1);
+        OtlinChooseSense(elements[c - 1], q, r, sense, t ? *stepped : 0);
       } else {
-        chooseSense(elements[c - 1], q, r, sense, 0);
+        OtlinChooseSense(elements[c - 1], q, r, sense, 0);
       }
     } else {
       r = q;
@@ -369,14 +369,14 @@ RK_API int sysOtlinOutLineAuto(DrawWindowRecord* window, Vector* point, SubEnt* 
     if (n == 1 && c > 1) {
       Vector saved = p;
       p = q;
-      if (joinElements(c - 2, c - 1, entities, elements, q, &p, 1) == 1) {
+      if (OtlinJoinElements(c - 2, c - 1, entities, elements, q, &p, 1) == 1) {
         *mark = 0;
       } else {
         if (*mark != c - 2 && *mark < c) {
-          p = endPointOr(elements, c - 2, p);
-          q = endPointOr(elements, *mark, q);
+          p = OtlinEndPointOr(elements, c - 2, p);
+          q = OtlinEndPointOr(elements, *mark, q);
           bool twoLines = elements[c - 2].kind == kEntLine && elements[*mark].kind == kEntLine;
-          if (!(twoLines && c - *mark - 2 == 2)) joinElements(c - 2, *mark, entities, elements, q, &p, 0);
+          if (!(twoLines && c - *mark - 2 == 2)) OtlinJoinElements(c - 2, *mark, entities, elements, q, &p, 0);
           *mark = c - 1;
         }
         p = saved;
@@ -405,5 +405,5 @@ RK_API int sysOtlinAutoFinJob(Vector point, SubEnt* elements, uint16_t* count, E
     x = first.ellipse.end;
   }
   if (elements[c - 1].kind == kEntLine && first.kind == kEntLine && c - mark - 1 == 2) return 0;
-  return joinElements(c - 1, mark, entities, elements, x, &point, 0);
+  return OtlinJoinElements(c - 1, mark, entities, elements, x, &point, 0);
 }

@@ -102,7 +102,7 @@ Vector ParamDim::at(uint16_t code) const {
 bool readParamDim(const EntityHndl& h, ParamDim* out) {
   if (!h.db || !h.ent || !isParamKind(h.ent->kind)) return false;
   ParamDim pd;
-  pd.h = rkEntityHandle(h.db, h.ent);
+  pd.h = enthMakeHandle(h.db, h.ent);
   pd.kind = h.ent->kind;
   IntNode* number = sysDbGetEntInt(h.ent, 1);
   IntNode* type = sysDbGetEntInt(h.ent, 2);
@@ -191,7 +191,7 @@ bool stepHolds(const DbCtrl* db, const EntRecord* e) {
 }
 
 void dropEntity(DbCtrl* db, EntRecord* e) {
-  EntityHndl h = rkEntityHandle(db, e);
+  EntityHndl h = enthMakeHandle(db, e);
   if (stepHolds(db, e)) {
     sysDbEraseEnt(&h);
     sysDbGarbageEnt(db, e);

@@ -421,11 +421,11 @@ bool liveParam(EntRecord* e) { return isParamKind(e->kind) && !(e->flags & kEntF
 // Records what the stored areas of every parametric dimension before
 // `target` in the list give it.
 int previousOnes(DbCtrl* db, EntRecord* target) {
-  EntityHndl th = rkEntityHandle(db, target);
+  EntityHndl th = enthMakeHandle(db, target);
   for (EntRecord* e = firstEntity(db); e && e != target; e = nextEntity(db, e)) {
     if (!liveParam(e)) continue;
     ParamDim src;
-    if (!readParamDim(rkEntityHandle(db, e), &src) || !areasOnTarget(src, th)) return 0;
+    if (!readParamDim(enthMakeHandle(db, e), &src) || !areasOnTarget(src, th)) return 0;
     eraseAllMarks(src);
   }
   return 1;
@@ -434,10 +434,10 @@ int previousOnes(DbCtrl* db, EntRecord* target) {
 // The stored areas of `source` on every other parametric dimension.
 int oneOnAllOthers(DbCtrl* db, EntRecord* source) {
   ParamDim src;
-  if (!readParamDim(rkEntityHandle(db, source), &src)) return 0;
+  if (!readParamDim(enthMakeHandle(db, source), &src)) return 0;
   for (EntRecord* e = firstEntity(db); e; e = nextEntity(db, e)) {
     if (e == source || !liveParam(e)) continue;
-    if (!areasOnTarget(src, rkEntityHandle(db, e))) return 0;
+    if (!areasOnTarget(src, enthMakeHandle(db, e))) return 0;
   }
   eraseAllMarks(src);
   return 1;
@@ -452,7 +452,7 @@ bool tangentLines(Search& s, DbCtrl* db, EntRecord** first, EntRecord** second) 
   double radius = length(sub(s.pd.at(608), c));
   int16_t codes[2] = {0, 0};
   for (EntRecord* e = firstEntity(db); e && !(*first && *second); e = nextEntity(db, e)) {
-    EntityHndl h = rkEntityHandle(db, e);
+    EntityHndl h = enthMakeHandle(db, e);
     if (e->kind != kEntLine || !searchable(h)) continue;
     PointNode* a = sysDbGetEntVect(e, 0);
     PointNode* b = sysDbGetEntVect(e, 1);
@@ -482,7 +482,7 @@ bool tangentLines(Search& s, DbCtrl* db, EntRecord** first, EntRecord** second) 
              {sysDbGetEntVect(*second, 1)->x, sysDbGetEntVect(*second, 1)->y}};
   Vector centre;
   if (!tvsFgclcCirc2TR(&f1, &f2, &s.area[0], &s.area[2], radius, &centre)) return false;
-  EntityHndl h1 = rkEntityHandle(db, *first), h2 = rkEntityHandle(db, *second);
+  EntityHndl h1 = enthMakeHandle(db, *first), h2 = enthMakeHandle(db, *second);
   Vector m1 = s.area[0], m2 = s.area[2];
   item(s, h1, 0, static_cast<uint16_t>(codes[0]), &m1);
   item(s, h2, 0, static_cast<uint16_t>(codes[1]), &m2);
@@ -501,13 +501,13 @@ RK_API int sysParamAreaSearch(EntityHndl* ent, EntityHndl* param, const Vector* 
   if (!area || n < 3) return 1;
   Search s;
   if (!makeSearch(&s, param, area, n, mode)) return 0;
-  return searchOne(s, rkEntityHandle(ent->db, ent->ent), admitParams != 0);
+  return searchOne(s, enthMakeHandle(ent->db, ent->ent), admitParams != 0);
 }
 
 RK_API int sysParamPutEffectAllPnt(EntityHndl* ent, EntityHndl* param, const Vector* area, uint16_t n, uint8_t mode,
                                    uint16_t subIndex) {
   if (!ent || !ent->db || !ent->ent) return 0;
-  EntityHndl h = rkEntityHandle(ent->db, ent->ent);
+  EntityHndl h = enthMakeHandle(ent->db, ent->ent);
   if (!searchable(h)) return 0;
   Search s;
   if (!makeSearch(&s, param, area, n, mode)) return 0;
@@ -552,7 +552,7 @@ RK_API int sysParamAreaSearchAll(DrawingId id, EntityHndl* param, const Vector* 
   }
   for (EntRecord* e = firstEntity(db); e && !s.full; e = nextEntity(db, e)) {
     if (e == skip1 || e == skip2 || e->kind == 0) continue;
-    EntityHndl h = rkEntityHandle(db, e);
+    EntityHndl h = enthMakeHandle(db, e);
     if (prefilter && e->kind != kEntSymb && !isParamKind(e->kind)) {
       ExtBox box{};
       if (tvsEnthGetExtBox(&h, &box) && !boxOverlaps(box, lo, hi)) continue;
@@ -594,7 +594,7 @@ RK_API int sysParamFilletAreaSearchAll(DrawingId id, EntityHndl* fillet, EntityH
   if (!prepareFillet(pd, length(sub(pd.at(608), pd.at(607))))) return 0;
   FilletState& f = filletState();
   if (ent->ent == f.line1 || ent->ent == f.line2) return 0;
-  EntityHndl h = rkEntityHandle(ent->db, ent->ent);
+  EntityHndl h = enthMakeHandle(ent->db, ent->ent);
   if (mode == 0) {
     tvsEnthDelParamEntDist(&h, pd.id);
     return 1;

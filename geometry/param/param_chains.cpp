@@ -19,7 +19,7 @@ constexpr uint16_t kCodeFirstExtension = 117;
 constexpr uint8_t kCopyMode = 3;
 constexpr double kStandardSpan = 10.0;
 
-EntityHndl one(DbCtrl* db, EntRecord* e) { return rkEntityHandle(db, e); }
+EntityHndl one(DbCtrl* db, EntRecord* e) { return enthMakeHandle(db, e); }
 
 void setCode(DbCtrl* db, EntRecord* e, uint8_t code) {
   EntityHndl h = one(db, e);

@@ -274,7 +274,7 @@ bool setUpRule(Move& m) {
     for (EntRecord* e = firstEntity(m.db); e && !chosen; e = nextEntity(m.db, e))
       if ((e->flags & kEntFlagSelected) && !(e->flags & kEntFlagErased)) chosen = e;
     if (!chosen) return false;
-    EntityHndl ch = rkEntityHandle(m.db, chosen);
+    EntityHndl ch = enthMakeHandle(m.db, chosen);
     uint8_t vk = tvsEnthGetByte(&ch, kCodeValueKind);
     if (vk == kRkAttrByteFailed) return false;
     if (vk == 3 || vk == 4) present = length(sub(b, m.pd.at(607)));
@@ -288,7 +288,7 @@ bool setUpRule(Move& m) {
 
 bool makeMove(DbCtrl* db, EntRecord* param, double value, int32_t factor, uint8_t clear, Move* m) {
   m->db = db;
-  if (!readParamDim(rkEntityHandle(db, param), &m->pd)) return false;
+  if (!readParamDim(enthMakeHandle(db, param), &m->pd)) return false;
   m->value = value;
   m->factor = static_cast<int8_t>(factor & 0xFF);
   m->clear = clear != 0;
@@ -318,13 +318,13 @@ bool readItems(Move& m, ItemBuffer& buffer, const EntityHndl& h, bool* noRoom) {
 }
 
 int moveOne(Move& m, ItemBuffer& buffer, const EntityHndl& src, EntityHndl* out) {
-  EntityHndl h = rkEntityHandle(src.db, src.ent);
+  EntityHndl h = enthMakeHandle(src.db, src.ent);
   bool noRoom = false;
   if (!readItems(m, buffer, h, &noRoom)) return noRoom ? 0xFFFF : 0;
   bool selected = h.ent->flags & kEntFlagSelected;
   EntityHndl copy{};
   if (!tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) return 0xFFFF;
-  copy = rkEntityHandle(copy.db, copy.ent);
+  copy = enthMakeHandle(copy.db, copy.ent);
   sysDbEraseEnt(&h);
   int rule = moveByKind(m, copy);
   if (selected) copy.ent->flags |= kEntFlagSelected;
@@ -370,13 +370,13 @@ void unlinkEverywhere(const Move& m) {
       }
   }
   for (EntRecord* e : holders) {
-    EntityHndl h = rkEntityHandle(m.db, e), copy{};
+    EntityHndl h = enthMakeHandle(m.db, e), copy{};
     if (stepHolds(m.db, e) || !tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) {
       // a copy made in this step goes with the step anyway
       tvsEnthDelParamEntDist(&h, m.pd.id);  // or no room for a copy: at least no link is left
       continue;
     }
-    copy = rkEntityHandle(copy.db, copy.ent);
+    copy = enthMakeHandle(copy.db, copy.ent);
     tvsEnthDelParamEntDist(&copy, m.pd.id);
     addToLists(copy);
     sysEnthDelEnt(&h);
@@ -420,15 +420,15 @@ void renewSymbol(DbCtrl* db, EntRecord* symbol) {
   for (EntRecord* e : olds) {
     if (e->flags & kEntFlagErased) continue;
     if (e != symbol && (isParamKind(e->kind) || stepHolds(db, e))) continue;
-    EntityHndl h = rkEntityHandle(db, e), copy{};
+    EntityHndl h = enthMakeHandle(db, e), copy{};
     if (!tvsEnthDupHndl(&h, 0, &copy, kCopyMode)) return;
-    copy = rkEntityHandle(copy.db, copy.ent);
+    copy = enthMakeHandle(copy.db, copy.ent);
     addToLists(copy);
     dropEntity(db, e);
     if (e == symbol) renewed = copy.ent;
   }
   if (!renewed) return;
-  EntityHndl s = rkEntityHandle(db, renewed);
+  EntityHndl s = enthMakeHandle(db, renewed);
   sysEnthSymbPopin(&s, 3);
   sysEnthSymbolDisp(&s);
 }
@@ -457,7 +457,7 @@ int walk(Move& m, ItemBuffer& buffer, DrawingId id) {
     if (e->kind == 0 || (e->flags & kEntFlagErased)) continue;
     symbols.see(e);
     chainSeeEntity(chain, m.db, e);
-    EntityHndl one = rkEntityHandle(m.db, e);
+    EntityHndl one = enthMakeHandle(m.db, e);
     if (!movableKind(e->kind) || e == m.pd.h.ent || sysEnthSwitchJudge(&one) == 0 || e->paramDistCount == 0)
       continue;
     EntityHndl copy{};
@@ -525,7 +525,7 @@ RK_API int sysParamMovePntAll(DrawingId id, EntRecord* param, double value, int3
       PointNode* p = sysDbGetEntVect(param, static_cast<uint16_t>(4 + i));
       if (p) p->x = rect[i].x, p->y = rect[i].y;
     }
-    readParamDim(rkEntityHandle(db, param), &m.pd);
+    readParamDim(enthMakeHandle(db, param), &m.pd);
   }
   if (!setUpRule(m)) {
     if (m.pd.kind == kEntParaml && (m.pd.type == 2 || m.pd.type == 3)) unlinkEverywhere(m);

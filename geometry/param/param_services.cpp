@@ -71,7 +71,7 @@ RK_API int sysParamDupHndl(const EntityHndl* source, DrawingId id, EntRecord* be
   bool linkBefore = target == source->db && !(flags & kDupAtEnd);
   if (!sysDbInsEntData(target, linkBefore ? before : nullptr, dup)) return 0;
   *out = EntityHndl{0, target, source->sel, dup, nullptr};
-  EntityHndl one = rkEntityHandle(target, dup);
+  EntityHndl one = enthMakeHandle(target, dup);
   addToLists(one);
   return 1;
 }

@@ -8,7 +8,7 @@ namespace rkregion {
 
 // Whether the piece from piece[0] to piece[1] lies inside the outline
 // (frame mode: inside one frame of four elements and not on its edge).
-bool pieceInside(uint16_t kind, const Vector* piece, const SubGeom& g, uint16_t m, const SubEnt* outline,
-                 bool frameMode);
+bool popinPieceInside(uint16_t kind, const Vector* piece, const SubGeom& g, uint16_t m, const SubEnt* outline,
+                      bool frameMode);
 
 }  // namespace rkregion

@@ -137,7 +137,7 @@ bool middleOf(uint16_t kind, const Vector* piece, const SubGeom& g, Vector* m) {
 }
 
 bool insideBoth(const Vector& m, uint16_t n, const SubEnt* outline) {
-  return pointInOutline(m, n, outline, 0.0) != 0 && pointInOutline(m, n, outline, kRkPi / 2) != 0;
+  return popinPointInOutline(m, n, outline, 0.0) != 0 && popinPointInOutline(m, n, outline, kRkPi / 2) != 0;
 }
 
 }  // namespace
@@ -193,8 +193,8 @@ RK_API int sysPopinChkOnEdge(uint16_t kind, const Vector* piece, const SubEnt* o
 
 namespace rkregion {
 
-bool pieceInside(uint16_t kind, const Vector* piece, const SubGeom& g, uint16_t m, const SubEnt* outline,
-                 bool frameMode) {
+bool popinPieceInside(uint16_t kind, const Vector* piece, const SubGeom& g, uint16_t m, const SubEnt* outline,
+                      bool frameMode) {
   Vector mid;
   if (!middleOf(kind, piece, g, &mid)) return false;
   if (!frameMode) return insideBoth(mid, m, outline);

@@ -161,7 +161,7 @@ RK_API int sysPopinCheckAreaIn(TeTable table, uint16_t n) {
 
 namespace rkregion {
 
-int pointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double scanAngle) {
+int popinPointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double scanAngle) {
   if (outline == nullptr) {
     return 0;
   }

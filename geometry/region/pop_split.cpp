@@ -105,7 +105,7 @@ RK_API int sysPopinPopInOut(uint16_t kind, uint16_t* count, Vector* points, cons
       flags[0] = mode == 0 ? 1 : 0;
       return flags[0];
     }
-    bool hidden = mode != 2 && pieceInside(kind, points, *g, m, outline, frame);
+    bool hidden = mode != 2 && popinPieceInside(kind, points, *g, m, outline, frame);
     flags[0] = hidden ? 0 : 1;
     return flags[0];
   }
@@ -114,10 +114,10 @@ RK_API int sysPopinPopInOut(uint16_t kind, uint16_t* count, Vector* points, cons
   for (uint16_t i = 0; i < pieces; ++i) {
     const Vector* piece = &points[i];
     if (sysPopinChkOnLine(kind, piece, outline, m, g)) {
-      flags[i] = mode != 0 ? 0 : (frame && pieceInside(k, piece, *g, m, outline, true)) ? 0 : 1;
+      flags[i] = mode != 0 ? 0 : (frame && popinPieceInside(k, piece, *g, m, outline, true)) ? 0 : 1;
     } else if (mode == 2) {
       flags[i] = 1;
-    } else if (pieceInside(k, piece, *g, m, outline, frame)) {
+    } else if (popinPieceInside(k, piece, *g, m, outline, frame)) {
       flags[i] = (!frame && sysPopinChkOnEdge(k, piece, outline, m, g)) ? 1 : 0;
     } else {
       flags[i] = 1;

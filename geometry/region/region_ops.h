@@ -45,7 +45,7 @@ inline Run runOf(const Vector& start, const Vector& end, double direction) {
 
 // 0 outside, 1 inside, 2 on the outline, along the scan line through p at
 // the given angle; 0 as well when work memory cannot be had.
-int pointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double scanAngle);
+int popinPointInOutline(const Vector& p, uint16_t n, const SubEnt* outline, double scanAngle);
 
 // The span test: p lies between the rightmost and the leftmost crossing of
 // its horizontal with the outline (edges included; a notch between two

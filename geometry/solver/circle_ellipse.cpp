@@ -109,7 +109,7 @@ void solveFactor(double p, double q, const Conic& c, SolvePoints* out) {
   }
 }
 
-void crossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out) {
+void CrossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out) {
   double a = e.longRadius, b = e.shortRadius;
   if (!usableRadius(r) || !usableRadius(a) || !usableRadius(b)) return;
   double sinA = std::sin(e.axisAngle), cosA = std::cos(e.axisAngle);

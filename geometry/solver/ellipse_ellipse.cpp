@@ -157,7 +157,7 @@ void refine(const EarcParam& first, const EarcParam& second, SolvePoints* pts) {
 
 }  // namespace
 
-void crossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool shifted, SolvePoints* out) {
+void CrossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool shifted, SolvePoints* out) {
   double a1 = first.longRadius, b1 = first.shortRadius, a2 = second.longRadius, b2 = second.shortRadius;
   if (!usableRadius(a1) || !usableRadius(b1) || !usableRadius(a2) || !usableRadius(b2)) return;
   Vector o2 = second.centre;

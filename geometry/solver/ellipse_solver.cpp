@@ -20,13 +20,13 @@ constexpr int kApproxArcs = 9;     // arcs of one approximation
 int keepInSweepOf(const ArcParam& a, Vector* pts, int n) {
   Vector from, to;
   ccwEnds(a, &from, &to);
-  return keepInSweep(a.centre, from, to, pts, n);
+  return KeepInSweep(a.centre, from, to, pts, n);
 }
 
 int keepInSweepOf(const EarcParam& e, Vector* pts, int n) {
   Vector from, to;
   ccwEnds(e, &from, &to);
-  return keepInSweep(e.centre, from, to, pts, n);
+  return KeepInSweep(e.centre, from, to, pts, n);
 }
 
 // Writes the points, dropping those equal to one already written, at most 4.
@@ -59,10 +59,10 @@ int crossArcArc(const ArcParam& a1, const ArcParam& a2, uint16_t* count, Vector*
   return writeMerged(pts, n, count, out);
 }
 
-int crossArcEarc(const ArcParam& arc, EarcParam earc, uint16_t* count, Vector* out) {
-  earc.axisAngle = normaliseAxisAngle(earc.axisAngle);
+int CrossArcEarc(const ArcParam& arc, EarcParam earc, uint16_t* count, Vector* out) {
+  earc.axisAngle = NormaliseAxisAngle(earc.axisAngle);
   SolvePoints pts;
-  crossCircleEllipse(arc.centre, arc.radius, earc, &pts);
+  CrossCircleEllipse(arc.centre, arc.radius, earc, &pts);
   if (pts.n) pts.n = keepInSweepOf(earc, pts.p, pts.n);
   if (pts.n) pts.n = keepInSweepOf(arc, pts.p, pts.n);
   return writeMerged(pts.p, pts.n, count, out);
@@ -94,9 +94,9 @@ void approximateCandidates(const EarcParam& e1, const EarcParam& e2, PointList<k
   }
 }
 
-int crossEarcEarc(EarcParam e1, EarcParam e2, uint16_t* count, Vector* out) {
-  e1.axisAngle = normaliseAxisAngle(e1.axisAngle);
-  e2.axisAngle = normaliseAxisAngle(e2.axisAngle);
+int CrossEarcEarc(EarcParam e1, EarcParam e2, uint16_t* count, Vector* out) {
+  e1.axisAngle = NormaliseAxisAngle(e1.axisAngle);
+  e2.axisAngle = NormaliseAxisAngle(e2.axisAngle);
   if (coincident(e1, e2)) return 0;
   PointList<kCandidates> candidates;
   approximateCandidates(e1, e2, &candidates);
@@ -111,7 +111,7 @@ int crossEarcEarc(EarcParam e1, EarcParam e2, uint16_t* count, Vector* out) {
   }
   if (writeMerged(refined.p, refined.n, count, out)) return 1;
   SolvePoints pts;
-  crossEllipseEllipse(e1, e2, rkvec::equalPoints(e1.centre, e2.centre), &pts);
+  CrossEllipseEllipse(e1, e2, rkvec::equalPoints(e1.centre, e2.centre), &pts);
   if (pts.n) pts.n = keepInSweepOf(e1, pts.p, pts.n);
   if (pts.n) pts.n = keepInSweepOf(e2, pts.p, pts.n);
   return writeMerged(pts.p, pts.n, count, out);
@@ -119,7 +119,7 @@ int crossEarcEarc(EarcParam e1, EarcParam e2, uint16_t* count, Vector* out) {
 
 }  // namespace
 
-int keepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vector* pts, int n) {
+int KeepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vector* pts, int n) {
   double sweep = tvsVclcAngle3P(&centre, &from, &to);
   int kept = 0;
   for (int i = 0; i < n; ++i) {
@@ -130,16 +130,16 @@ int keepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vect
   return kept;
 }
 
-int crossEllipseQuartic(const FigRec& first, const FigRec& second, uint16_t* count, Vector* points) {
+int CrossEllipseQuartic(const FigRec& first, const FigRec& second, uint16_t* count, Vector* points) {
   *count = 0;
   bool firstArc = first.kind == kEntArc || (first.kind == kEntEarc && isCircular(first.earc));
   bool secondArc = second.kind == kEntArc || (second.kind == kEntEarc && isCircular(second.earc));
   if ((first.kind != kEntArc && first.kind != kEntEarc) || second.kind != kEntEarc) return 0;
   ArcParam arc1 = first.kind == kEntArc ? first.arc : asArc(first.earc);
   if (firstArc && secondArc) return crossArcArc(arc1, asArc(second.earc), count, points);
-  if (firstArc) return crossArcEarc(arc1, second.earc, count, points);
-  if (secondArc) return crossArcEarc(asArc(second.earc), first.earc, count, points);
-  return crossEarcEarc(first.earc, second.earc, count, points);
+  if (firstArc) return CrossArcEarc(arc1, second.earc, count, points);
+  if (secondArc) return CrossArcEarc(asArc(second.earc), first.earc, count, points);
+  return CrossEarcEarc(first.earc, second.earc, count, points);
 }
 
 }  // namespace rkgeo

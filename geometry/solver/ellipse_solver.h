@@ -11,6 +11,6 @@ namespace rkgeo {
 // The crossings of two figures of kinds (6, 6) or (4, 6): at most 4
 // distinct points on both curves and within both ranges, written to points
 // with their count; 1 when there is at least one. Other kinds give 0.
-int crossEllipseQuartic(const FigRec& first, const FigRec& second, uint16_t* count, Vector* points);
+int CrossEllipseQuartic(const FigRec& first, const FigRec& second, uint16_t* count, Vector* points);
 
 }  // namespace rkgeo

@@ -19,7 +19,7 @@ void divide(const double c[5], double p, double q, double u[5]) {
 
 }  // namespace
 
-void bairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q, double* dp, double* dq) {
+void BairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q, double* dp, double* dq) {
   double* u = rows->u;
   double* e = rows->e;
   divide(c, *p, *q, u);
@@ -45,7 +45,7 @@ bool bairstowFactor(const double c[5], int maxSteps, BairstowRows* rows, double*
   *p = *q = 1.0;
   for (int step = 0; step < maxSteps; ++step) {
     double dp = 0.0, dq = 0.0;
-    bairstowDeflate(c, rows, p, q, &dp, &dq);
+    BairstowDeflate(c, rows, p, q, &dp, &dq);
     if (std::fabs(dp) + std::fabs(dq) < kRkGeomTol) {
       // The last step divided by the factor it started from; its quotient
       // is off by the last correction, enough to lose crossings.

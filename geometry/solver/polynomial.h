@@ -13,7 +13,7 @@ struct BairstowRows {
 
 // One Bairstow step on c0 x^4 + ... + c4 for the factor x^2 + p x + q: p and
 // q improved, their corrections in dp and dq (both 0 for a singular step).
-void bairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q, double* dp, double* dq);
+void BairstowDeflate(const double c[5], BairstowRows* rows, double* p, double* q, double* dp, double* dq);
 
 // Iterates Bairstow from p = q = 1 until the corrections sum below 1e-6;
 // false when that has not happened within maxSteps. The rows then hold the

@@ -51,14 +51,14 @@ void keepMoreComplete(const SolvePoints& algebraic, const SolvePoints& scanned, 
 
 // The crossings of the full circle (centre, r) and the full ellipse of an
 // elliptic-arc block (its axis angle already normalised).
-void crossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out);
+void CrossCircleEllipse(const Vector& centre, double r, const EarcParam& e, SolvePoints* out);
 
 // The crossings of two full ellipses; with `shifted` the second centre is
 // moved slightly and each point is refined onto both curves.
-void crossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool shifted, SolvePoints* out);
+void CrossEllipseEllipse(const EarcParam& first, const EarcParam& second, bool shifted, SolvePoints* out);
 
 // Keeps, in order, the points whose direction from the centre lies in the
 // range from `from` counter-clockwise to `to`; the number kept.
-int keepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vector* pts, int n);
+int KeepInSweep(const Vector& centre, const Vector& from, const Vector& to, Vector* pts, int n);
 
 }  // namespace rkgeo

@@ -23,7 +23,7 @@ bool ownEnds(const Vector& p1, const Vector& p2) {
 
 void writePoint(Vector* points, uint16_t* count, const Vector& p) { points[(*count)++] = p; }
 
-int divideLine(const LineParam& line, Vector p1, Vector p2, uint16_t n, uint16_t* count, Vector* points) {
+int DivideLinePoints(const LineParam& line, Vector p1, Vector p2, uint16_t n, uint16_t* count, Vector* points) {
   if (ownEnds(p1, p2)) p1 = line.start, p2 = line.end;
   if (!finite(p1) || !finite(p2)) return 0;
   Vector d = rkvec::sub(p2, p1);
@@ -36,8 +36,8 @@ int divideLine(const LineParam& line, Vector p1, Vector p2, uint16_t n, uint16_t
   return 1;
 }
 
-int divideArc(const Vector& centre, const Vector& p1, const Vector& p2, uint16_t n, uint16_t* count,
-              Vector* points) {
+int DivideArcPoints(const Vector& centre, const Vector& p1, const Vector& p2, uint16_t n, uint16_t* count,
+                    Vector* points) {
   if (!finite(centre) || !finite(p1) || !finite(p2)) return 0;
   double sweep = tvsVclcAngle3P(&centre, &p1, &p2);
   double r = rkvec::length(rkvec::sub(p1, centre));
@@ -58,18 +58,18 @@ RK_API int tvsVclcMDPt(const FigRec* fig, const Vector* p1, const Vector* p2, ui
   if (!fig || !p1 || !p2 || !count || !points || n < 2) return 0;
   bool own = ownEnds(*p1, *p2);
   switch (fig->kind) {
-    case kEntLine: return divideLine(fig->line, *p1, *p2, n, count, points);
+    case kEntLine: return DivideLinePoints(fig->line, *p1, *p2, n, count, points);
     case kEntCirc: {
-      if (!own) return divideArc(fig->circ.centre, *p1, *p2, n, count, points);
+      if (!own) return DivideArcPoints(fig->circ.centre, *p1, *p2, n, count, points);
       Vector start = points[0];  // the caller supplies the start point there
       if (!(rkvec::length(rkvec::sub(start, fig->circ.centre)) >= kRkZeroTol)) return 0;
-      return divideArc(fig->circ.centre, start, start, n, count, points);
+      return DivideArcPoints(fig->circ.centre, start, start, n, count, points);
     }
     case kEntArc: {
       const ArcParam& a = fig->arc;
-      if (!own) return divideArc(a.centre, *p1, *p2, n, count, points);
-      return a.direction == 1 ? divideArc(a.centre, a.start, a.end, n, count, points)
-                              : divideArc(a.centre, a.end, a.start, n, count, points);
+      if (!own) return DivideArcPoints(a.centre, *p1, *p2, n, count, points);
+      return a.direction == 1 ? DivideArcPoints(a.centre, a.start, a.end, n, count, points)
+                              : DivideArcPoints(a.centre, a.end, a.start, n, count, points);
     }
     default: return 0;
   }

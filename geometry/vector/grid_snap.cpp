@@ -49,7 +49,7 @@ Vector slantedPoint(const EnvGrid& g, const Vector& ref, const Vector& d, const 
 
 }  // namespace
 
-Vector gridSnapPoint(DrawingId drawing, const Vector& picked) {
+Vector GridSnapPoint(DrawingId drawing, const Vector& picked) {
   EnvGrid g{};
   Vector ref{};
   if (!tvsDbGetEnvGrid(drawing, &g) || !tvsDbGetGridRefPoint(drawing, &ref)) return picked;

@@ -217,7 +217,7 @@ int twoLines(const PointQuery& q, Vector* result) {
   Vector x;
   FigRec f1, f2;
   if (!foundFigure(tvsSrchLine, q, &x, &f1) || !secondCandidate(&f2)) return 0;
-  if (f1.kind != kEntLine || f2.kind != kEntLine || !rkgeo::crossLinesOrMarks(f1.line, f2.line, &x)) return 0;
+  if (f1.kind != kEntLine || f2.kind != kEntLine || !rkgeo::CrossLinesOrMarks(f1.line, f2.line, &x)) return 0;
   return boxed(q, x, result);
 }
 
@@ -231,9 +231,9 @@ int crossingOf(KindSearch first, KindSearch second, const PointQuery& q, Vector*
   Bounded a = rkgeo::boundedOf(f1), b = rkgeo::boundedOf(f2);
   Vector x = q.picked;
   bool crossed = false;
-  if (a.family == Family::kLine && b.family == Family::kArc) crossed = rkgeo::lineArcNear(a.line, b.arc, &x);
-  if (a.family == Family::kLine && b.family == Family::kEarc) crossed = rkgeo::lineEarcNear(a.line, b.earc, &x);
-  if (a.family == Family::kArc && b.family == Family::kArc) crossed = rkgeo::arcsNear(a.arc, b.arc, &x);
+  if (a.family == Family::kLine && b.family == Family::kArc) crossed = rkgeo::CrossLineArcNear(a.line, b.arc, &x);
+  if (a.family == Family::kLine && b.family == Family::kEarc) crossed = rkgeo::CrossLineEarcNear(a.line, b.earc, &x);
+  if (a.family == Family::kArc && b.family == Family::kArc) crossed = rkgeo::CrossArcsNear(a.arc, b.arc, &x);
   if (a.family == Family::kArc && b.family == Family::kEarc) crossed = sysVclcCrossAutoApp(&f1, &f2, &x) == 1;
   if (a.family == Family::kEarc) {
     x = foot;  // two ellipses: the crossing nearest the foot on the first

@@ -75,7 +75,7 @@ RK_API int tvsVclcPointMode(uint16_t mode, DrawWindowRecord* window, const Vecto
   if (q.drawing == 0) return 0;
   if (!finite(*picked)) return 0;
   switch (mode) {
-    case kModeGrid: *result = gridSnapPoint(q.drawing, *picked); return 1;
+    case kModeGrid: *result = GridSnapPoint(q.drawing, *picked); return 1;
     case kModeOffset: return offsetPoint(*base, *picked, result);
     case kModePicked: return 1;
     case kModePolar: return polarPoint(*base, *picked, result);

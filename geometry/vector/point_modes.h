@@ -37,7 +37,7 @@ bool insideBox(const PointQuery& q, const Vector& p);
 
 // The nearest grid point of the drawing; picked itself when the grid
 // setting cannot be read or is not usable.
-Vector gridSnapPoint(DrawingId drawing, const Vector& picked);
+Vector GridSnapPoint(DrawingId drawing, const Vector& picked);
 
 // The modes that search entities (3 to 8, 13 to 21); 1 with result written.
 int elementMode(uint16_t mode, const PointQuery& q, Vector* result);

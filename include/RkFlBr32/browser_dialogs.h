@@ -138,9 +138,20 @@ RK_API int tvsFilebGetFileList(const char* title, const char* helpKeyword, const
                                uint16_t pathSize, FileListResult* result, uint16_t mode);
 // The dialog's hook: set-up on WM_INITDIALOG, the controls on WM_COMMAND.
 RK_API UINT_PTR sysFilebFileListHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The OK of the dialog in the open and save modes and in the
+// attribute-change mode: 1 when the common dialog is to act on it (the
+// file confirmed, or a folder, drive or pattern to navigate to), 0 when the
+// dialog stays (or, changing attributes, has been ended).
+RK_API int sysFilebConfirmFile(HWND dialog);
+RK_API int sysFilebApplyFileAttr(HWND dialog);
 // The attribute limits of the older file generations; 1, or 0 after the
 // message of the first one broken.
 RK_API int sysFilebCheckOldAttr(const FilebFileInfo* info);
+// The password gate of a confirmed file: 1 when it is passed (the working
+// record's password typed in the open and attribute-change modes, the
+// stored password of the destination when saving), 0 otherwise or for a
+// null path.
+RK_API int sysFilebCheckPassword(HWND dialog, const char* path);
 // A name typed in the dialog as a full path (out of size bytes) from the
 // dialog's folder ("\x" on its drive, "C:\x" as it stands, "C:x" in that
 // drive's folder, anything else inside the folder); 0 when it would be 260

@@ -1,12 +1,14 @@
 // Exports of the DXF conversion-parameter dialogs of RkFlBr32: the import
 // and export parameter dialogs with their second and third levels, the
 // number and name readers of their edit fields, the DXF file list and the
-// parameter file operation dialog, and the name resolution these two share.
+// parameter file operation dialog, and the common dialog's record and the
+// name resolution these two share.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "RkCommDlg.h"
 #include "RkDxfCvPrm.h"
 #include "RkExport.h"
 #include "RkWin.h"
@@ -52,6 +54,14 @@ RK_API int sysFilebSetDxfParams(HWND owner, char* folder, char* name, uint8_t mo
 // The operation dialog over the remembered parameter file; 1 when a file
 // is named afterwards.
 RK_API int sysFilebDxfPrmFileDialog(HWND owner);
+
+// The common file dialog's record of both dialogs: the file and title
+// buffers (260 bytes each) emptied, the first filter, this library's
+// template and hook, no read-only box, and the file required to exist with
+// mode bit 0. Nothing without a record or buffers.
+RK_API void sysFilebFillOpenFileName(HWND owner, LPOFNHOOKPROC hook, const char* templateName, const char* filter,
+                                     char* file, char* title, const char* initialFolder, const char* caption,
+                                     uint16_t mode, OPENFILENAMEA* record);
 
 // Statuses of the name resolution of the two dialogs.
 constexpr int kNameEditNew = 0;       // a file that does not exist

@@ -22,8 +22,19 @@ RK_API uint32_t cmdExtPntRadEnt(CommandRecord* command, uint32_t message, DrawWi
                                 LPARAM lParam);
 RK_API uint32_t cmdExtPntLinPer(CommandRecord* command, uint32_t message, DrawWindowRecord* window, WPARAM wParam,
                                 LPARAM lParam);
+// Registers the four as the kernel's own command table (before any command
+// library); 1, or 0.
+RK_API int sysCmdRegisterKernelTable(void);
 
 // ---------------------------------------------------------------- macro commands
+// The frame's first showing registers the direct macro, then the macro
+// files' commands (1, or 0 when the direct macro cannot be registered); the
+// autoexec macro runs after the showing; every command of the kernel and the
+// macro files is unregistered when the frame is destroyed.
+RK_API int sysCmdRegisterDirectMacro(void);
+RK_API int sysKrnlRegisterMacroCommands(void);
+RK_API void sysKrnlRunAutoExecMacro(void);
+RK_API void sysCmdUnregisterKernelCommands(void);
 // Reads the header lines of a macro file ("#Name", "#Short", "#Title",
 // "#Explain", "#Icon") into info, with the defaults filled in; 1, or 0 when
 // the file cannot be read or names no command.

@@ -1,6 +1,7 @@
 // Exports of the kernel's definition files and menus: the reader of the
 // text definition files (menus, accelerators, macro headers), the menu
-// item texts, the file history and the accelerator lookups the menus use.
+// item texts, the menus loaded and freed with the frame, the file history,
+// the accelerators and the kernel keys.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,23 @@ RK_API int sysKrnlGetObjectMenuHelpText(HMENU popup, char* buffer, int size);
 // item per tool box (ids 0xE000 + index).
 RK_API void sysKrnlSetToolSysMenu(HWND window, uint32_t commandId);
 
+// ---------------------------------------------------------------- loading and freeing
+// The first showing of the frame loads the history, the tool boxes, the
+// accelerators, the main menu, the drag menus and the icon menu in that
+// order (1, or 0 after freeing what the earlier steps made); the frame's
+// destruction frees them again and writes the history back.
+RK_API int sysKrnlLoadDefMenus(void);
+RK_API void sysKrnlFreeDefMenus(void);
+// The main menu bar read from its file and set as the MDI client's menu;
+// 1, or 0. The menu bar itself lives with the frame, which destroys it.
+RK_API int sysKrnlInitMainMenu(void);
+RK_API void sysKrnlTermMainMenu(void);
+// The drag menus and the popups shown at the mouse: direction 0 the command
+// bar's popup, 1 DOWN, 2 LEFT, 3 RIGHT.
+RK_API int sysKrnlInitDragMenu(void);
+RK_API void sysKrnlFreeDragMenu(void);
+RK_API void sysKrnlTrackCommandPopup(int direction, int x, int y);
+
 // ---------------------------------------------------------------- file history
 RK_API void sysKrnlPushHistoryFileName(const char* path);
 // Entry i (0..4, 0 the newest); its length, 0 when empty or out of range.
@@ -60,6 +78,14 @@ RK_API int sysKrnlGetHistoryFileName(int index, char* buffer, int size);
 RK_API void sysKrnlUpdateHistoryMenu(void);
 
 // ---------------------------------------------------------------- accelerators
+// The accelerator file's entries and table (1, or 0), and both freed.
+RK_API int sysKrnlLoadAccelFile(void);
+RK_API void sysKrnlFreeAccelFile(void);
+// The message offered to the kernel's table, then to the file's, for the
+// frame; 1 when one of them translated it, 0 without a frame.
+RK_API int sysKrnlTranslateAccel(MSG* message);
+// The kernel keys (frame command ids 0xE400..0xE5FF); always 0.
+RK_API int sysKrnlSystemKeyCommand(UINT id);
 // The first accelerator-file entry of the command, or 0.
 RK_API AccelEntry* sysKrnlFindAccelEntry(CommandRecord* command);
 // The entry's key name and modifiers; 1, or 0.

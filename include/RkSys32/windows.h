@@ -117,3 +117,15 @@ RK_API int sysWndIsWindowVisible(DrawWindowRecord* window);
 // An MDI child is shown or hidden; a separate window is re-created as an
 // MDI child (the flag is not consulted); 1/0.
 RK_API int sysWndShowWindow(DrawWindowRecord* window, int show);
+
+// ---------------------------------------------------------------- the MDI client and its windows
+// The MDI client (with the placeholder menu set on the frame until the
+// menus are loaded), or 0; made while the frame's children are made.
+RK_API HWND sysWndCreateMDIClient(void);
+// The frame's menus changed: the MDI client refreshes its window menu.
+RK_API void sysWndRefreshMenu(void);
+// Both kinds of window for a record (an MDI child, or a hidden separate
+// window): the new window, or 0. Without a placement the default position
+// and size in the normal state.
+RK_API HWND sysWndCreateMDIChild(DrawWindowRecord* record, const char* title, const WndCreateParam* placement);
+RK_API HWND sysWndCreateSeparateWindow(DrawWindowRecord* record, const char* title, const WndCreateParam* placement);

@@ -6,6 +6,9 @@
 
 #include "RkExport.h"
 #include "RkRecords.h"
+#include "RkSys32/bars.h"
+#include "RkSys32/command_bar.h"
+#include "RkSys32/status_bar.h"
 #include "RkWin.h"
 
 struct DrawWindowRecord;
@@ -47,35 +50,6 @@ constexpr int kRibbonBarId = 1110;
 constexpr int kStatusBarId = 1120;
 constexpr int kCommandLineId = 0xD001;
 
-// Command bar.
-bool sysCmdRegisterCommandBarClass();
-HWND sysCmdCreateCommandBar(HWND frame);
-int sysCmdMoveCommandBar(const RECT& area, bool repaint);  // the bar's height
-HWND sysCmdGetCommandBarWindow();
-void sysCmdSetFocusCommandLine();
-void sysCmdCloseSubCommandMenus();
-void sysCmdResetCommandLine(int flag);
-// The command bar's texts and buttons as the command stack uses them.
-void sysCmdSetCommandNameText(const char* text);
-int sysCmdGetCommandNameText(char* buffer, int size);
-int sysCmdGetCommandLineText(char* buffer, int size);  // the length
-void sysCmdSetCommandLineText(const char* text);       // selected, not modified
-bool sysCmdIsCommandLineModified();
-uint32_t sysCmdGetCommandLineLimitText();
-int sysCmdEnableCancelButton(int flag);  // the previous flag
-int sysCmdEnableDialogButton(int flag);
-bool sysCmdIsDialogButtonEnabled();
-bool sysCmdChangeSubCommandLevel(int push);  // false at the fourth level or the base
-int sysCmdSelectSubCommand(int slot, int item, int open);
-bool sysCmdIsCancelButtonEnabled();
-// The bar's own help texts for the status bar: a control id, a popup.
-int sysCmdGetCommandBarHelpText(UINT id, char* buffer, int size);
-int sysCmdGetCommandBarPopupHelpText(HMENU popup, char* buffer, int size);
-// The popup menus of the drag gestures and kernel keys: without and with a
-// running command (null when none could be made).
-HMENU sysCmdCreateStandardPopup();
-HMENU sysCmdCreateSubCommandPopup();
-
 // Ribbon bar.
 bool registerRibbonBarClass();
 HWND createRibbonBar(HWND frame);
@@ -102,11 +76,6 @@ CommandRecord* statusPointedCommand();
 void updateStatusBarState();
 // The pointer over a drawing window (a drawing point) or elsewhere (null).
 void sysKrnlStatusPointer(DrawWindowRecord* window, const Vector* point);
-// Labels and values of the two coordinate fields in a mode (0 X/Y, 1 DX/DY
-// from the last point, 2 length and angle); labels only without a point.
-// 16 characters each; 0 for another mode, a missing buffer, or modes 1 and
-// 2 without a last point.
-int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second);
 // The status bar's message text (at most 240 characters).
 int sysKrnlGetStatusMessageText(char* buffer, int size);
 void sysKrnlSetStatusMessageText(const char* text);
@@ -120,28 +89,14 @@ void setIconBarButtonMetrics(int barType, int buttonWidth, int buttonHeight, int
 int iconBarMode();  // 0 floating, 1 docked left, 2 docked right
 // The bar window of the stored bar type, made once after the icon menu.
 bool createIconBarAtFirstShow();
-int sysKrnlLayoutIconBar(const RECT& area, bool repaint);  // the width taken, 0 when floating
-void sysKrnlShowIconBarWithFrame(int show);
-void sysKrnlEnableIconBar(int enable);
-void sysKrnlUpdateIconBarState();
-// A command started or ended: the buttons showing it are repainted.
-void sysKrnlRepaintIconButton(CommandRecord* command);
 
 // Tool boxes, tool buttons and tool help.
 constexpr UINT kToolBoxSysItem = 0xE000;  // + n: the system-menu item of tool box n
 constexpr int kMaxToolBoxes = 20;
 bool registerToolBoxClasses();
 bool registerToolHelpClass();
-HWND createToolBoxWindow(int n);   // the box's window (made when it has none), null
+HWND sysKrnlCreateToolBoxWindow(int n);  // the box's window (made when it has none), null
 const char* toolBoxExplanation(int n);
-void sysKrnlShowAllToolBoxes(int show);
-void sysKrnlEnableAllToolBoxes(int enable);
-void sysKrnlUpdateToolBoxState();
-void sysKrnlRepaintToolButtons(CommandRecord* command);
-void sysKrnlInitToolHelp();
-void sysKrnlCloseToolHelp();
-// A mouse move over a tool window (client coordinates of that window).
-void sysKrnlTrackToolHelp(HWND window, int x, int y);
 
 // Zoom window and credit window.
 bool registerCreditClass();
@@ -159,20 +114,11 @@ void statusSetPointedCommand(uint32_t id);
 
 }  // namespace krnl
 
-// The tool windows as the definition menus and the mouse hook use them:
-// the tool-box file read and the boxes stored as visible made, and the
-// icon menu file read into the bar's buttons, at the first showing (false
-// when the file cannot be read); both released at the frame's destruction
-// (the bar type written back). The popup node of tool box `index` (null
-// past the last); every mouse message of the thread (screen point) for the
-// tool help; a mouse move over the zoom image moves its crosshair (true:
-// the move is its own, nothing else follows it).
-bool sysKrnlInitToolBoxes();
-void sysKrnlTermToolBoxes();
-bool sysKrnlInitIconMenu();
-void sysKrnlTermIconMenu();
+// The tool windows as the definition menus and the mouse hook use them
+// beside their exports: the popup node of tool box `index` (null past the
+// last); a mouse move over the zoom image moves its crosshair (true: the
+// move is its own, nothing else follows it).
 krnl::MenuPopupNode* sysKrnlGetToolBoxNode(int index);
-void sysKrnlToolHelpMouseHook(UINT message, POINT screen);
 bool sysKrnlZoomWindowMouseMove(POINT screen);
 
 // The system menu of a tool window (the icon bar 29, a tool box 30, the

@@ -790,7 +790,11 @@ void appendList(HMENU menu, const Slot& s, int id, const std::string& prefix) {
 
 }  // namespace
 
-bool sysCmdRegisterCommandBarClass() {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API int sysCmdRegisterCommandBarClass() {
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = CommandBarProc;
@@ -801,7 +805,7 @@ bool sysCmdRegisterCommandBarClass() {
   return RegisterClassA(&wc) != 0;
 }
 
-HWND sysCmdCreateCommandBar(HWND frameWindow) {
+RK_API HWND sysCmdCreateCommandBar(HWND frameWindow) {
   RECT client{};
   GetClientRect(frameWindow, &client);
   HWND window = CreateWindowExA(0, "TVornCommandBar", nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right, 0,
@@ -813,21 +817,21 @@ HWND sysCmdCreateCommandBar(HWND frameWindow) {
   return window;
 }
 
-int sysCmdMoveCommandBar(const RECT& area, bool repaint) {
-  if (!haveBar()) return 0;
+RK_API int sysCmdMoveCommandBar(const RECT* area, int repaint) {
+  if (!area || !haveBar()) return 0;
   const int height = barHeight();
-  MoveWindow(bar().window, area.left, area.top, area.right - area.left, height, repaint ? TRUE : FALSE);
-  layout(repaint);
+  MoveWindow(bar().window, area->left, area->top, area->right - area->left, height, repaint ? TRUE : FALSE);
+  layout(repaint != 0);
   return height;
 }
 
-HWND sysCmdGetCommandBarWindow() { return haveBar() ? bar().window : nullptr; }
+RK_API HWND sysCmdGetCommandBarWindow() { return haveBar() ? bar().window : nullptr; }
 
-void sysCmdSetFocusCommandLine() {
+RK_API void sysCmdSetFocusCommandLine() {
   if (HWND e = editWindow()) SetFocus(e);
 }
 
-void sysCmdCloseSubCommandMenus() {
+RK_API void sysCmdCloseSubCommandMenus() {
   if (!haveBar()) return;
   Level& l = current();
   for (int s = 0; s < l.count; ++s)
@@ -835,7 +839,7 @@ void sysCmdCloseSubCommandMenus() {
       SendMessageA(l.slots[s].window, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
-void sysCmdResetCommandLine(int flag) {
+RK_API void sysCmdResetCommandLine(int flag) {
   CommandBar& b = bar();
   if (!b.extendedGuard) b.direct = false;
   if (HWND e = editWindow()) {
@@ -847,22 +851,22 @@ void sysCmdResetCommandLine(int flag) {
   b.historyIndex = -1;
 }
 
-void sysCmdSetCommandNameText(const char* text) { rkSjisCopy(bar().commandName, kNameSize, text ? text : ""); }
+RK_API void sysCmdSetCommandNameText(const char* text) { rkSjisCopy(bar().commandName, kNameSize, text ? text : ""); }
 
-int sysCmdGetCommandNameText(char* buffer, int size) {
+RK_API int sysCmdGetCommandNameText(char* buffer, int size) {
   if (!buffer || size < 1) return 0;
   rkSjisCopy(buffer, static_cast<size_t>(size), bar().commandName);
   return static_cast<int>(std::strlen(buffer));
 }
 
-int sysCmdGetCommandLineText(char* buffer, int size) {
+RK_API int sysCmdGetCommandLineText(char* buffer, int size) {
   if (!buffer || size < 1) return 0;
   buffer[0] = '\0';
   HWND e = editWindow();
   return e ? GetWindowTextA(e, buffer, size) : 0;
 }
 
-void sysCmdSetCommandLineText(const char* text) {
+RK_API void sysCmdSetCommandLineText(const char* text) {
   HWND e = editWindow();
   if (!e) return;
   SetWindowTextA(e, text ? text : "");
@@ -870,35 +874,35 @@ void sysCmdSetCommandLineText(const char* text) {
   SendMessageA(e, EM_SETMODIFY, FALSE, 0);
 }
 
-bool sysCmdIsCommandLineModified() {
+RK_API int sysCmdIsCommandLineModified() {
   HWND e = editWindow();
   return e && SendMessageA(e, EM_GETMODIFY, 0, 0) != 0;
 }
 
-uint32_t sysCmdGetCommandLineLimitText() {
+RK_API uint32_t sysCmdGetCommandLineLimitText() {
   HWND e = editWindow();
   return e ? static_cast<uint32_t>(SendMessageA(e, EM_GETLIMITTEXT, 0, 0)) : kDefaultLimit;
 }
 
-bool sysCmdIsCancelButtonEnabled() { return bar().cancelEnabled; }
+RK_API int sysCmdIsCancelButtonEnabled() { return bar().cancelEnabled; }
 
-int sysCmdEnableCancelButton(int flag) {
+RK_API int sysCmdEnableCancelButton(int flag) {
   int previous = bar().cancelEnabled ? 1 : 0;
   bar().cancelEnabled = flag != 0;
   if (haveBar()) EnableWindow(bar().cancel, flag ? TRUE : FALSE);
   return previous;
 }
 
-int sysCmdEnableDialogButton(int flag) {
+RK_API int sysCmdEnableDialogButton(int flag) {
   int previous = bar().dialogEnabled ? 1 : 0;
   bar().dialogEnabled = flag != 0;
   if (haveBar()) EnableWindow(bar().dialog, flag ? TRUE : FALSE);
   return previous;
 }
 
-bool sysCmdIsDialogButtonEnabled() { return bar().dialogEnabled; }
+RK_API int sysCmdIsDialogButtonEnabled() { return bar().dialogEnabled; }
 
-bool sysCmdChangeSubCommandLevel(int push) {
+RK_API int sysCmdChangeSubCommandLevel(int push) {
   CommandBar& b = bar();
   if (push ? b.level >= kLevels - 1 : b.level == 0) return false;
   if (push) {
@@ -922,7 +926,7 @@ bool sysCmdChangeSubCommandLevel(int push) {
   return true;
 }
 
-int sysCmdSelectSubCommand(int slot, int item, int open) {
+RK_API int sysCmdSelectSubCommand(int slot, int item, int open) {
   if (!haveBar() || slot < 0 || slot >= current().count) return 0;
   Slot& s = current().slots[slot];
   if (s.kind == kButtonControl) {
@@ -949,7 +953,7 @@ int sysCmdSelectSubCommand(int slot, int item, int open) {
   return 1;
 }
 
-int sysCmdGetCommandBarHelpText(UINT id, char* buffer, int size) {
+RK_API int sysCmdGetCommandBarHelpText(UINT id, char* buffer, int size) {
   if (id == kCancelId) return copyString(kStringCancelHelp, buffer, size);
   if (id == kDialogId) return copyString(kStringDialogHelp, buffer, size);
   if (!haveBar() || id < kFirstSlotId) return 0;
@@ -959,14 +963,14 @@ int sysCmdGetCommandBarHelpText(UINT id, char* buffer, int size) {
                     size);
 }
 
-int sysCmdGetCommandBarPopupHelpText(HMENU popup, char* buffer, int size) {
+RK_API int sysCmdGetCommandBarPopupHelpText(HMENU popup, char* buffer, int size) {
   if (!popup) return 0;
   if (popup == popupMarks().history) return copyString(kStringHistoryHelp, buffer, size);
   if (popupMarks().group) return copyString(kStringGroupHelp, buffer, size);
   return 0;
 }
 
-HMENU sysCmdCreateStandardPopup() {
+RK_API HMENU sysCmdCreateStandardPopup() {
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
   popupMarks() = PopupMarks{};
@@ -975,7 +979,7 @@ HMENU sysCmdCreateStandardPopup() {
   return menu;
 }
 
-HMENU sysCmdCreateSubCommandPopup() {
+RK_API HMENU sysCmdCreateSubCommandPopup() {
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
   popupMarks() = PopupMarks{};
@@ -1015,10 +1019,6 @@ HMENU sysCmdCreateSubCommandPopup() {
   }
   return menu;
 }
-
-}  // namespace krnl
-
-using namespace krnl;
 
 RK_API int sysKrnlIsCommandBarVisible(void) { return bar().shown ? 1 : 0; }
 

@@ -113,7 +113,7 @@ bool floating() { return bar().barType == kFloating; }
 
 // ---------------------------------------------------------------- building
 
-void buildIconBar(IconBar& b) {
+void sysKrnlBuildIconBar(IconBar& b) {
   b.buttons.clear();
   std::vector<bool> separators;
   for (RingList* l = sysKrnlRingGetNext(b.root->entries); l; l = l->next) {
@@ -284,34 +284,6 @@ void deleteMarks(IconBar& b) {
     if (mark) DeleteObject(mark);
     mark = nullptr;
   }
-}
-
-// The bar window of the current type (hidden).
-HWND createIconBarWindow() {
-  IconBar& b = bar();
-  HWND frameWindow = sysKrnlGetTopWindow();
-  if (!frameWindow) return nullptr;
-  const bool own = floating();
-  const DWORD style = own ? kFloatingStyle : (WS_CHILD | WS_CLIPSIBLINGS);
-  HMENU id = own ? nullptr : reinterpret_cast<HMENU>(static_cast<intptr_t>(kIconBarId));
-  b.window = CreateWindowExA(0, "TVornIconBar", "", style, 0, 0, barWidth(), own ? floatingHeight() : 0, frameWindow,
-                             id, kernel().instance, nullptr);
-  if (!b.window) return nullptr;
-  const ULONG_PTR classStyle = GetClassLongPtrA(b.window, GCL_STYLE);
-  SetClassLongPtrA(b.window, GCL_STYLE,
-                   static_cast<LONG_PTR>(own ? (classStyle | CS_BYTEALIGNWINDOW) : (classStyle & ~CS_BYTEALIGNWINDOW)));
-  loadMarks(b);
-  RECT made;
-  GetWindowRect(b.window, &made);
-  const bool visible = b.visible;
-  readPosition(b, made.left, made.top);
-  if (b.madeOnce) b.visible = visible;  // a re-made bar keeps its visibility
-  b.madeOnce = true;
-  b.x = std::clamp(b.x, 0, std::max(0, screenWidth() - barWidth()));
-  b.y = std::clamp(b.y, 0, std::max(0, screenHeight() - metric(SM_CYCAPTION)));
-  if (own) MoveWindow(b.window, b.x, b.y, barWidth(), floatingHeight(), FALSE);
-  chooseSide();
-  return b.window;
 }
 
 void setUpSystemMenu() {
@@ -730,19 +702,51 @@ bool createIconBarAtFirstShow() {
   IconBar& b = bar();
   if (!b.root) return false;
   if (IsWindow(b.window)) return true;
-  return createIconBarWindow() != nullptr;
+  return sysKrnlCreateIconBarWindow() != nullptr;
 }
 
-int sysKrnlLayoutIconBar(const RECT& area, bool repaint) {
+}  // namespace krnl
+
+using namespace krnl;
+
+// The bar window of the current type (hidden).
+RK_API HWND sysKrnlCreateIconBarWindow() {
   IconBar& b = bar();
-  if (!IsWindow(b.window) || floating()) return 0;
+  HWND frameWindow = sysKrnlGetTopWindow();
+  if (!frameWindow) return nullptr;
+  const bool own = floating();
+  const DWORD style = own ? kFloatingStyle : (WS_CHILD | WS_CLIPSIBLINGS);
+  HMENU id = own ? nullptr : reinterpret_cast<HMENU>(static_cast<intptr_t>(kIconBarId));
+  b.window = CreateWindowExA(0, "TVornIconBar", "", style, 0, 0, barWidth(), own ? floatingHeight() : 0, frameWindow,
+                             id, kernel().instance, nullptr);
+  if (!b.window) return nullptr;
+  const ULONG_PTR classStyle = GetClassLongPtrA(b.window, GCL_STYLE);
+  SetClassLongPtrA(b.window, GCL_STYLE,
+                   static_cast<LONG_PTR>(own ? (classStyle | CS_BYTEALIGNWINDOW) : (classStyle & ~CS_BYTEALIGNWINDOW)));
+  loadMarks(b);
+  RECT made;
+  GetWindowRect(b.window, &made);
+  const bool visible = b.visible;
+  readPosition(b, made.left, made.top);
+  if (b.madeOnce) b.visible = visible;  // a re-made bar keeps its visibility
+  b.madeOnce = true;
+  b.x = std::clamp(b.x, 0, std::max(0, screenWidth() - barWidth()));
+  b.y = std::clamp(b.y, 0, std::max(0, screenHeight() - metric(SM_CYCAPTION)));
+  if (own) MoveWindow(b.window, b.x, b.y, barWidth(), floatingHeight(), FALSE);
+  chooseSide();
+  return b.window;
+}
+
+RK_API int sysKrnlLayoutIconBar(const RECT* area, int repaint) {
+  IconBar& b = bar();
+  if (!area || !IsWindow(b.window) || floating()) return 0;
   const int width = barWidth();
-  const int x = b.barType == kDockedLeft ? area.left : area.right - width;
-  MoveWindow(b.window, x, area.top, width, area.bottom - area.top, repaint ? TRUE : FALSE);
+  const int x = b.barType == kDockedLeft ? area->left : area->right - width;
+  MoveWindow(b.window, x, area->top, width, area->bottom - area->top, repaint ? TRUE : FALSE);
   return width;
 }
 
-void sysKrnlShowIconBarWithFrame(int show) {
+RK_API void sysKrnlShowIconBarWithFrame(int show) {
   IconBar& b = bar();
   if (!IsWindow(b.window)) return;
   if (show) {
@@ -752,11 +756,11 @@ void sysKrnlShowIconBarWithFrame(int show) {
   }
 }
 
-void sysKrnlEnableIconBar(int enable) {
+RK_API void sysKrnlEnableIconBar(int enable) {
   if (IsWindow(bar().window)) EnableWindow(bar().window, enable ? TRUE : FALSE);
 }
 
-void sysKrnlUpdateIconBarState() {
+RK_API void sysKrnlUpdateIconBarState() {
   IconBar& b = bar();
   if (!kernel().settings.grayIcon) return;
   for (size_t i = 0; i < b.buttons.size(); ++i) {
@@ -769,7 +773,7 @@ void sysKrnlUpdateIconBarState() {
   }
 }
 
-void sysKrnlRepaintIconButton(CommandRecord* command) {
+RK_API void sysKrnlRedrawIconBarCommand(CommandRecord* command) {
   IconBar& b = bar();
   if (!(kernel().settings.dentedIcon & 1) || !command) return;
   const uint32_t id = sysCmdGetCommandId(command);
@@ -779,11 +783,7 @@ void sysKrnlRepaintIconButton(CommandRecord* command) {
   }
 }
 
-}  // namespace krnl
-
-using namespace krnl;
-
-bool sysKrnlInitIconMenu() {
+RK_API int sysKrnlInitIconMenu() {
   sysKrnlTermIconMenu();
   IconBar& b = bar();
   constexpr size_t kHeapSize = 64 * 1024;
@@ -794,11 +794,11 @@ bool sysKrnlInitIconMenu() {
     sysKrnlTermIconMenu();
     return false;
   }
-  buildIconBar(b);
+  sysKrnlBuildIconBar(b);
   return true;
 }
 
-void sysKrnlTermIconMenu() {
+RK_API void sysKrnlTermIconMenu() {
   IconBar& b = bar();
   if (IsWindow(b.window)) DestroyWindow(b.window);
   if (b.heap) sysKrnlWriteProfileInt("IconBar", "BarType", b.barType);
@@ -838,7 +838,7 @@ RK_API int sysKrnlSetIconBarMode(int type) {
     DestroyWindow(b.window);
     b.systemMenuSet = false;
     b.visible = visible;
-    if (!createIconBarWindow()) return previous;
+    if (!sysKrnlCreateIconBarWindow()) return previous;
   }
   showWindowNow(false);
   b.visible = visible;

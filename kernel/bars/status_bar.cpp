@@ -482,7 +482,11 @@ void statusShowRibbonField(int which, const char* text) {
   repaintField(which + 1);
 }
 
-int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second) {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second) {
   static const char* const kLabels[3][2] = {{"X :", "Y :"}, {"DX:", "DY:"}, {"L :", "RO:"}};
   if (mode < 0 || mode > 2 || !first || !second) return 0;
   if (!point) {
@@ -517,10 +521,6 @@ int sysKrnlGetCoordText(int mode, const Vector* point, char* first, char* second
   std::snprintf(second, 17, "%s%8.6g", kLabels[mode][1], b);
   return 1;
 }
-
-}  // namespace krnl
-
-using namespace krnl;
 
 RK_API int sysKrnlIsStatusBarVisible(void) { return status().shown ? 1 : 0; }
 

@@ -220,7 +220,7 @@ bool onCreate(HWND window, const CREATESTRUCTA* cs) {
   setLimits(*r, entries);
   const ToolBoxMetrics& m = toolBoxes().metrics;
   if (r->width == 0 || r->height == 0) {
-    const SIZE oneRow = toolBoxFitWidth(m, entries, 0);
+    const SIZE oneRow = sysKrnlFitToolBoxWidth(m, entries, 0);
     r->width = oneRow.cx;
     r->height = oneRow.cy;
   }
@@ -303,7 +303,7 @@ RECT candidate(const BoxWindow& r, POINT screen) {
     else out = {s.left, s.top, s.left + width, s.top + height};
   } else {
     const int wanted = (s.bottom - s.top) + (r.edge == HTTOP ? -dy : dy);
-    const SIZE size = toolBoxFitWidth(m, entries, wanted);
+    const SIZE size = sysKrnlFitToolBoxWidth(m, entries, wanted);
     if (r.edge == HTTOP) out = {s.right - size.cx, s.bottom - size.cy, s.right, s.bottom};
     else out = {s.left, s.top, s.left + size.cx, s.top + size.cy};
   }
@@ -377,7 +377,7 @@ void greyVisibleBoxes(HMENU systemMenu) {
 void swapTo(HWND window, const BoxWindow& r, int n) {
   const int x = r.x, y = r.y;
   SendMessageA(window, kSetShown, 0, 0);
-  HWND other = createToolBoxWindow(n);
+  HWND other = sysKrnlCreateToolBoxWindow(n);
   if (!other) return;
   SetWindowPos(other, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageA(other, kSetShown, 1, 0);
@@ -507,7 +507,7 @@ void eachVisibleButton(Fn fn) {
 
 bool registerToolBoxClasses() { return registerBoxClass() && registerToolButtonClass() && registerToolHelpClass(); }
 
-HWND createToolBoxWindow(int n) {
+HWND sysKrnlCreateToolBoxWindow(int n) {
   Box* b = boxAt(n);
   if (!b) return nullptr;
   if (IsWindow(b->window)) return b->window;
@@ -521,7 +521,11 @@ const char* toolBoxExplanation(int n) {
   return b ? b->node->explain : "";
 }
 
-void sysKrnlShowAllToolBoxes(int show) {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API void sysKrnlShowAllToolBoxes(int show) {
   for (const Box& b : toolBoxes().boxes) {
     if (!IsWindow(b.window)) continue;
     if (!show) {
@@ -533,13 +537,13 @@ void sysKrnlShowAllToolBoxes(int show) {
   }
 }
 
-void sysKrnlEnableAllToolBoxes(int enable) {
+RK_API void sysKrnlEnableAllToolBoxes(int enable) {
   for (const Box& b : toolBoxes().boxes) {
     if (IsWindow(b.window)) EnableWindow(b.window, enable ? TRUE : FALSE);
   }
 }
 
-void sysKrnlUpdateToolBoxState() {
+RK_API void sysKrnlUpdateToolBoxState() {
   if (!kernel().settings.grayIcon) return;
   eachVisibleButton([](HWND button) {
     const bool can = sysKrnlCanStartCommand(static_cast<uint32_t>(GetDlgCtrlID(button)), kExecute, 0) != 0;
@@ -547,7 +551,7 @@ void sysKrnlUpdateToolBoxState() {
   });
 }
 
-void sysKrnlRepaintToolButtons(CommandRecord* command) {
+RK_API void sysKrnlRedrawToolBoxCommand(CommandRecord* command) {
   if (!(kernel().settings.dentedIcon & 4) || !command) return;
   const int id = static_cast<int>(sysCmdGetCommandId(command));
   eachVisibleButton([id](HWND button) {
@@ -555,11 +559,7 @@ void sysKrnlRepaintToolButtons(CommandRecord* command) {
   });
 }
 
-}  // namespace krnl
-
-using namespace krnl;
-
-bool sysKrnlInitToolBoxes() {
+RK_API int sysKrnlInitToolBoxes() {
   sysKrnlTermToolBoxes();
   ToolBoxes& t = toolBoxes();
   t.metrics = chooseMetrics();
@@ -573,12 +573,12 @@ bool sysKrnlInitToolBoxes() {
   for (int n = 0; n < static_cast<int>(t.boxes.size()); ++n) {
     char text[kSettingSize] = "";
     sysKrnlGetProfileString("ToolBox", t.boxes[static_cast<size_t>(n)].node->name, "", text, sizeof text);
-    if (sysKrnlGetStringIntValue(text, 1, 0) != 0) createToolBoxWindow(n);
+    if (sysKrnlGetStringIntValue(text, 1, 0) != 0) sysKrnlCreateToolBoxWindow(n);
   }
   return true;
 }
 
-void sysKrnlTermToolBoxes() {
+RK_API void sysKrnlTermToolBoxes() {
   ToolBoxes& t = toolBoxes();
   for (const Box& b : t.boxes) {
     if (IsWindow(b.window)) DestroyWindow(b.window);
@@ -618,7 +618,7 @@ RK_API int sysKrnlIsToolBoxVisible(int n) {
 RK_API int sysKrnlShowToolBox(int n, int show) {
   const int flag = sysKrnlIsToolBoxVisible(n);
   if ((flag != 0) == (show != 0)) return flag;
-  HWND window = createToolBoxWindow(n);
+  HWND window = sysKrnlCreateToolBoxWindow(n);
   if (!window) return 0;
   SendMessageA(window, kSetShown, show ? 1 : 0, 0);
   return flag;

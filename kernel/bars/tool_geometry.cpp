@@ -147,7 +147,7 @@ SIZE toolBoxSizeFor(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int 
   return {std::max(w, toolBoxMinWidth(m)), std::max(h, toolBoxMinHeight(m))};
 }
 
-SIZE toolBoxFitWidth(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int height) {
+SIZE sysKrnlFitToolBoxWidth(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int height) {
   height = std::max(height, toolBoxMinHeight(m));
   const int entriesCount = static_cast<int>(entries.size());
   SIZE size = toolBoxSizeFor(m, entries, m.cxb + (m.bw - m.cxb) * entriesCount + 2 * (m.fx + m.m));

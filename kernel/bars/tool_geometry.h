@@ -68,7 +68,7 @@ std::vector<POINT> toolBoxLayout(const ToolBoxMetrics& m, const ToolBoxEntries& 
 // The window size the buttons need at a width (raised to the minimum first).
 SIZE toolBoxSizeFor(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int width);
 // The narrowest window whose buttons fit in the height (raised to the minimum).
-SIZE toolBoxFitWidth(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int height);
+SIZE sysKrnlFitToolBoxWidth(const ToolBoxMetrics& m, const ToolBoxEntries& entries, int height);
 
 // ---------------------------------------------------------------- icon bar
 

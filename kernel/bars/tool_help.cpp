@@ -207,7 +207,11 @@ bool registerToolHelpClass() {
   return RegisterClassA(&wc) != 0;
 }
 
-void sysKrnlInitToolHelp() {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API void sysKrnlInitToolHelp() {
   ToolHelp& h = help();
   char delays[64] = "";
   sysKrnlGetProfileString("System Generation", "ToolHelp", "600 800", delays, sizeof delays);
@@ -218,7 +222,7 @@ void sysKrnlInitToolHelp() {
   h.marginY = std::max(2, (units.vertical + 5) / 6);
 }
 
-void sysKrnlTrackToolHelp(HWND window, int x, int y) {
+RK_API void sysKrnlTrackToolHelp(HWND window, int x, int y) {
   ToolHelp& h = help();
   if (h.firstDelay == 0 || !frame().appActive || (GetKeyState(VK_LBUTTON) & 0x8000)) return;
   POINT p{x, y};
@@ -232,7 +236,7 @@ void sysKrnlTrackToolHelp(HWND window, int x, int y) {
   h.owner = window;
 }
 
-void sysKrnlCloseToolHelp() {
+RK_API void sysKrnlCloseToolHelp() {
   ToolHelp& h = help();
   stopTimer();
   if (IsWindow(h.tip)) DestroyWindow(h.tip);
@@ -241,11 +245,7 @@ void sysKrnlCloseToolHelp() {
   h.text[0] = 0;
 }
 
-}  // namespace krnl
-
-using namespace krnl;
-
-void sysKrnlToolHelpMouseHook(UINT message, POINT screen) {
+RK_API void sysKrnlToolHelpMouseHook(UINT message, POINT screen) {
   ToolHelp& h = help();
   if (!h.owner) return;
   if (isPress(message)) {

@@ -87,8 +87,8 @@ void enterFrame(CommandRecord* c, uint32_t message, uint32_t level) {
   sysCmdShowCommandPath();
   sysCmdEnableCancelButton(1);
   updateRibbonState();
-  sysKrnlRepaintIconButton(c);
-  sysKrnlRepaintToolButtons(c);
+  sysKrnlRedrawIconBarCommand(c);
+  sysKrnlRedrawToolBoxCommand(c);
   if (message == kMsgExecute) f.history = 1;
   if (message == kMsgRibbonPoint) sysKrnlCheckRibbonCommand(c, 1);
 }

@@ -5,7 +5,6 @@
 // Loading a plug-in runs its code; that is what it is there for.
 #include "RkSys32.h"
 #include "command_links.h"
-#include "ring_list.h"
 
 namespace krnl {
 

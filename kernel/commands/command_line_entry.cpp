@@ -130,7 +130,7 @@ int enterPoint(CommandFrame& f, const char* text) {
 
 using namespace krnl;
 
-int sysCmdEnterText(const char* text, int parse) {
+RK_API int sysCmdEnterText(const char* text, int parse) {
   CommandFrame* f = runningFrame();
   if (!text || !f) return 0;
   if (!text[0] && sysKrnlDispatchCommand(nullptr, kMsgEmptyEnter, nullptr, 0, 0)) return 1;
@@ -149,7 +149,7 @@ int sysCmdEnterText(const char* text, int parse) {
   return 0;
 }
 
-int sysCmdEnterCommandLine(int force) {
+RK_API int sysCmdEnterCommandLine(int force) {
   const bool edited = sysCmdIsCommandLineModified();
   if (edited && !force) return 0;
   char text[kRkCommandLineSize] = "";
@@ -169,7 +169,7 @@ void sysCmdOrthogonalPoint(Vector* point, const Vector& last) {
     point->x = last.x;
 }
 
-uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys) {
+RK_API uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys) {
   CommandFrame* f = runningFrame();
   if (!f) return 0;
   if (f->acceptFlags & (kAnsText | kAnsInteger | kAnsReal)) return static_cast<uint32_t>(sysCmdEnterCommandLine(0));
@@ -195,7 +195,7 @@ uint32_t sysCmdClickPoint(DrawWindowRecord* window, int x, int y, uint32_t keys)
   return static_cast<uint32_t>(deliverPoint(*f, point, window, true));
 }
 
-int sysCmdInputPoint(const Vector* point) {
+RK_API int sysCmdInputPoint(const Vector* point) {
   CommandFrame* f = runningFrame();
   DrawWindowRecord* window = tvsWndGetActiveWindow();
   if (!point || !f || !acceptsPoints(*f) || !window) return 0;
@@ -208,7 +208,7 @@ int sysCmdInputPoint(const Vector* point) {
   return deliverPoint(*f, p, nullptr, false);
 }
 
-void sysCmdBackOrRepeat(int allowRepeat) {
+RK_API void sysCmdBackOrRepeat(int allowRepeat) {
   sysCmdResetValues();
   if (runningFrame()) {
     sysKrnlDispatchCommand(nullptr, kMsgBack, nullptr, 0, 0);
@@ -219,7 +219,7 @@ void sysCmdBackOrRepeat(int allowRepeat) {
     sysKrnlDispatchCommand(s.history[0], kMsgExecute, nullptr, 0, 0);
 }
 
-void sysCmdResetValues() {
+RK_API void sysCmdResetValues() {
   if (CommandFrame* f = currentFrame()) {
     f->intValue = 0;
     f->intMin = -2147483647;
@@ -231,7 +231,7 @@ void sysCmdResetValues() {
   sysCmdResetCommandLine(0);
 }
 
-void sysCmdShowValue() {
+RK_API void sysCmdShowValue() {
   CommandFrame* f = runningFrame();
   char text[kValueTextSize] = "";
   if (f && (f->acceptFlags & kAnsInteger))
@@ -241,7 +241,7 @@ void sysCmdShowValue() {
   sysCmdSetCommandLineText(text);
 }
 
-void sysCmdRefreshRealValue() {
+RK_API void sysCmdRefreshRealValue() {
   CommandFrame* f = runningFrame();
   if (!f || !(f->acceptFlags & kAnsReal)) return;
   char text[kValueTextSize] = "";
@@ -249,14 +249,14 @@ void sysCmdRefreshRealValue() {
   sysCmdSetCommandLineText(text);
 }
 
-void sysCmdClearFreePoint() {
+RK_API void sysCmdClearFreePoint() {
   CommandFrame* f = runningFrame();
   if (!f || !(f->acceptFlags & ~0x7Fu & kAcceptMask)) return;
   f->topByte &= ~kAnsFreePoint;
   f->freePoint = 0;
 }
 
-int sysCmdWantsPoint() {
+RK_API int sysCmdWantsPoint() {
   CommandFrame* f = runningFrame();
   if (!f || !tvsWndGetActiveWindow()) return 0;
   return (f->acceptFlags & kAnsPointLast) || f->startMessage == kMsgRibbonPoint ? 1 : 0;

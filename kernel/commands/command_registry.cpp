@@ -9,7 +9,6 @@
 #include "command_registry.h"
 #include "commands/command_links.h"
 #include "kernel_state.h"
-#include "ring_list.h"
 
 namespace krnl {
 

@@ -52,8 +52,8 @@ void cutEllipsis(char* text) {
 }
 
 void repaintButtons(CommandRecord* command) {
-  sysKrnlRepaintIconButton(command);
-  sysKrnlRepaintToolButtons(command);
+  sysKrnlRedrawIconBarCommand(command);
+  sysKrnlRedrawToolBoxCommand(command);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ RK_API int tvsCmdReadMacroRegInfo(const char* path, MacroRegInfo* info) {
   return 1;
 }
 
-bool sysCmdRegisterDirectMacro() {
+RK_API int sysCmdRegisterDirectMacro() {
   MacroRegInfo info{};
   setField(info.name, kNameChars, kernelText(kDirectMacroNameString).c_str());
   setField(info.menuTitle, kTitleChars, kernelText(kDirectMacroTitleString).c_str());
@@ -150,7 +150,7 @@ bool sysCmdRegisterDirectMacro() {
   return macros().direct != nullptr;
 }
 
-bool sysKrnlRegisterMacroCommands() {
+RK_API int sysKrnlRegisterMacroCommands() {
   char folder[kRkPathSize] = "";
   GetMacroPathName(folder, sizeof folder);
   if (!sysCmdRegisterDirectMacro()) return false;
@@ -202,7 +202,7 @@ RK_API CommandRecord* sysKrnlSetDirectMacro(ScriptHandle script) {
   return direct;
 }
 
-void sysKrnlRunAutoExecMacro() {
+RK_API void sysKrnlRunAutoExecMacro() {
   MacroState& m = macros();
   if (!m.autoexec) return;
   ScriptHandle script = m.autoexec;
@@ -210,7 +210,7 @@ void sysKrnlRunAutoExecMacro() {
   if (CommandRecord* direct = sysKrnlSetDirectMacro(script)) sysKrnlDispatchCommand(direct, kMsgExecute, nullptr, 0, 0);
 }
 
-void sysCmdUnregisterKernelCommands() {
+RK_API void sysCmdUnregisterKernelCommands() {
   MacroState& m = macros();
   if (m.autoexec) destroyScript(m.autoexec);
   m = MacroState{};

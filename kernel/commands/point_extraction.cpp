@@ -276,7 +276,7 @@ RK_API uint32_t cmdExtPntLinPer(CommandRecord* command, uint32_t message, DrawWi
 }
 
 // The kernel's own table, closed by an entry without a name.
-bool sysCmdRegisterKernelTable() {
+RK_API int sysCmdRegisterKernelTable() {
   static const CommandTableEntry kTable[] = {
       {1000, 0, 1002, 0, 0, 1003, 0, 0, kPointExtractionType, kCmdFlagPointExtraction, cmdExtPntArcCpt},
       {1010, 0, 1012, 0, 0, 1013, 0, 0, kPointExtractionType, kCmdFlagPointExtraction, cmdExtPntLinCrs},

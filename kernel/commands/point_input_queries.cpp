@@ -1,5 +1,5 @@
 // The queries of the drawing windows about the running command's point
-// input; see command_links.h.
+// input; see RkSys32/point_input.h.
 #include "command_links.h"
 
 #include "RkSys32.h"
@@ -21,7 +21,7 @@ krnl::CommandFrame* pointFrame() {
 
 // The window queries answer from the running command's frame as they will
 // once point input is built.
-int sysCmdIsInputWindow(DrawWindowRecord* window) {
+RK_API int sysCmdIsInputWindow(DrawWindowRecord* window) {
   if (!window || !krnl::frame().frameActive) return 0;
   krnl::CommandFrame* f = krnl::runningFrame();
   if (!f) return 1;
@@ -30,12 +30,12 @@ int sysCmdIsInputWindow(DrawWindowRecord* window) {
   return 1;
 }
 
-int sysCmdRepeatsPoint() {
+RK_API int sysCmdRepeatsPoint() {
   krnl::CommandFrame* f = pointFrame();
   return f && (f->acceptFlags & ~0x7Fu) && (f->topByte & krnl::kAnsRepeat) ? 1 : 0;
 }
 
-int sysCmdPointOnButton(int which) {
+RK_API int sysCmdPointOnButton(int which) {
   krnl::CommandFrame* f = pointFrame();
   if (!f || !(f->acceptFlags & (krnl::kAnsPointLast | krnl::kAnsPoint))) return 0;
   if (which == 1) return (f->topByte & krnl::kAnsDragZone) ? 1 : 0;

@@ -569,7 +569,7 @@ INT_PTR ScriptDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
-int runMacroDialog() {
+int dlgRunMacroDialog() {
   int32_t result = 0;
   runScriptDialog(kernel().instance, kDialogMacro, 0, &result);
   return result;
@@ -584,4 +584,4 @@ RK_API int tvsDlgDialogBox(LibraryFileRecord* library, uint32_t id) {
   return runScriptDialog(library->module, id, -1, nullptr);
 }
 
-int sysKrnlRunMacroDialog(CommandRecord*) { return runMacroDialog(); }
+int sysKrnlRunMacroDialog(CommandRecord*) { return dlgRunMacroDialog(); }

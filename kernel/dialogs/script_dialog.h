@@ -47,6 +47,6 @@ void subclassSampleButton(HWND control);
 // The select-whole-text mark of the next registered edit to get the focus.
 void markSelectWholeText();
 // Runs the kernel's empty macro dialog for the running command; its result.
-int runMacroDialog();
+int dlgRunMacroDialog();
 
 }  // namespace krnl

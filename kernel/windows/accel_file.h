@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "RkSys32.h"
-#include "ring_list.h"
 
 struct AccelEntry {
   RingList links;

@@ -63,7 +63,7 @@ int subCommandSlot(UINT id, UINT tenth) { return id == tenth ? 9 : static_cast<i
 
 }  // namespace
 
-bool sysKrnlLoadAccelFile() {
+RK_API int sysKrnlLoadAccelFile() {
   sysKrnlFreeAccelFile();
   Tables& t = tables();
   t.heap = HeapCreate(0, kHeapSize, kHeapSize);
@@ -84,7 +84,7 @@ bool sysKrnlLoadAccelFile() {
   return true;
 }
 
-void sysKrnlFreeAccelFile() {
+RK_API void sysKrnlFreeAccelFile() {
   Tables& t = tables();
   if (t.file) DestroyAcceleratorTable(t.file);
   if (t.heap) HeapDestroy(t.heap);
@@ -93,7 +93,7 @@ void sysKrnlFreeAccelFile() {
   t.entries = nullptr;
 }
 
-int sysKrnlTranslateAccel(MSG* message) {
+RK_API int sysKrnlTranslateAccel(MSG* message) {
   HWND frame = krnl::frame().frame;
   if (!frame || !message) return 0;
   if (HACCEL table = kernelTable(); table && TranslateAcceleratorA(frame, table, message)) return 1;
@@ -128,7 +128,7 @@ RK_API int sysKrnlGetAccelKeyInfo(AccelEntry* entry, char* buffer, int size, int
   return 1;
 }
 
-int sysKrnlSystemKeyCommand(UINT id) {
+RK_API int sysKrnlSystemKeyCommand(UINT id) {
   constexpr UINT kHelp = 0xE400, kCancel = 0xE401, kDialog = 0xE402, kFullScreen = 0xE407;
   constexpr UINT kSelectTenth = 0xE408, kSelectLast = 0xE411, kListTenth = 0xE412, kListLast = 0xE41B;
   constexpr int kPopupDirections[] = {0, 2, 1, 3};
@@ -137,15 +137,15 @@ int sysKrnlSystemKeyCommand(UINT id) {
   } else if (id == kCancel) {
     if (running() && idle()) sysKrnlResetCurCommand();
   } else if (id == kDialog) {
-    if (running() && idle() && krnl::sysCmdIsDialogButtonEnabled()) sysKrnlSendMessage(nullptr, kMsgDialog, nullptr, 0, 0);
+    if (running() && idle() && sysCmdIsDialogButtonEnabled()) sysKrnlSendMessage(nullptr, kMsgDialog, nullptr, 0, 0);
   } else if (id > kDialog && id < kFullScreen) {
     if (idle()) popupAtMouse(kPopupDirections[id - kDialog - 1]);
   } else if (id == kFullScreen) {
     if (idle()) sysKrnlToggleFullScreen();
   } else if (id >= kSelectTenth && id <= kSelectLast) {
-    if (running() && idle()) krnl::sysCmdSelectSubCommand(subCommandSlot(id, kSelectTenth), -1, 0);
+    if (running() && idle()) sysCmdSelectSubCommand(subCommandSlot(id, kSelectTenth), -1, 0);
   } else if (id >= kListTenth && id <= kListLast) {
-    if (running() && idle()) krnl::sysCmdSelectSubCommand(subCommandSlot(id, kListTenth), -1, 1);
+    if (running() && idle()) sysCmdSelectSubCommand(subCommandSlot(id, kListTenth), -1, 1);
   }
   return 0;
 }

@@ -71,7 +71,7 @@ void showPopup(HMENU popup, HWND owner, int x, int y, int half) {
 
 using namespace krnl;
 
-bool sysKrnlInitDragMenu() {
+RK_API int sysKrnlInitDragMenu() {
   sysKrnlFreeDragMenu();
   DragMenus& d = dragMenus();
   d.heap = HeapCreate(0, 0, 0);
@@ -93,14 +93,14 @@ bool sysKrnlInitDragMenu() {
   return true;
 }
 
-void sysKrnlFreeDragMenu() {
+RK_API void sysKrnlFreeDragMenu() {
   DragMenus& d = dragMenus();
   if (d.bar) DestroyMenu(d.bar);
   if (d.heap) HeapDestroy(d.heap);
   d = DragMenus();
 }
 
-void sysKrnlTrackCommandPopup(int direction, int x, int y) {
+RK_API void sysKrnlTrackCommandPopup(int direction, int x, int y) {
   sysCurDrawCursor(0);
   if (direction == 0) {
     HMENU popup = sysCmdGetRunningCommand(0) ? sysCmdCreateSubCommandPopup() : sysCmdCreateStandardPopup();

@@ -8,7 +8,6 @@
 #include "RkSys32.h"
 #include "draw_windows.h"
 #include "frame_window.h"
-#include "ring_list.h"
 
 namespace krnl {
 
@@ -171,7 +170,7 @@ RK_API DrawWindowRecord* tvsWndCreateWindow(DrawingId id, const char* title, con
     WndCreateParam p = placementFor(param, client);
     DrawWindowRecord* w = newRecord(id, p);
     if (!w) return nullptr;
-    w->window = w->separate ? sysWndCreateSeparateWindow(w, title, p) : sysWndCreateMDIChild(w, title, p);
+    w->window = w->separate ? sysWndCreateSeparateWindow(w, title, &p) : sysWndCreateMDIChild(w, title, &p);
     if (!w->window) {
       HeapFree(drawWindows().heap, 0, w);
       return nullptr;

@@ -102,7 +102,7 @@ int showSeparate(DrawWindowRecord& w) {
   GetWindowTextA(w.window, title, sizeof title);
   const RECT& r = placement.rcNormalPosition;
   WndCreateParam p{r.left, r.top, r.right - r.left, r.bottom - r.top, w.state, 1};
-  HWND child = sysWndCreateMDIChild(&w, title, p);
+  HWND child = sysWndCreateMDIChild(&w, title, &p);
   if (!child) return 0;
   HWND hidden = w.window;
   w.window = child;

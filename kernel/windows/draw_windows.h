@@ -37,10 +37,6 @@ void sysWndUpdateWindowInfo(HWND window);
 // The active window changed (the handle, or null for none).
 void sysWndSetActiveInfo(HWND window);
 
-// Both kinds of window for a record; the new window or null.
-HWND sysWndCreateMDIChild(DrawWindowRecord* record, const char* title, const WndCreateParam& placement);
-HWND sysWndCreateSeparateWindow(DrawWindowRecord* record, const char* title, const WndCreateParam& placement);
-
 // What a window's frame adds to its view: both sides in x, the sides, the
 // caption less one border in y.
 int viewFrameWidth();

@@ -19,11 +19,11 @@ void sysKrnlLayoutFrame(bool repaint) {
   if (!client || !frame().frame) return;
   RECT area;
   GetClientRect(frame().frame, &area);
-  if (sysKrnlIsCommandBarVisible()) area.top += sysCmdMoveCommandBar(area, repaint);
+  if (sysKrnlIsCommandBarVisible()) area.top += sysCmdMoveCommandBar(&area, repaint);
   if (sysKrnlIsRibbonBarVisible()) area.top += moveRibbonBar(area, repaint);
   if (sysKrnlIsStatusBarVisible()) area.bottom -= moveStatusBar(area, repaint);
   if (sysKrnlIsIconBarVisible()) {
-    int width = sysKrnlLayoutIconBar(area, repaint);
+    int width = sysKrnlLayoutIconBar(&area, repaint);
     if (iconBarMode() == kIconBarLeft) area.left += width;
     if (iconBarMode() == kIconBarRight) area.right -= width;
   }

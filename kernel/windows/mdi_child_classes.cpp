@@ -136,7 +136,7 @@ LRESULT MDIChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_SETFOCUS:
-      krnl::sysCmdSetFocusCommandLine();
+      sysCmdSetFocusCommandLine();
       return DefMDIChildProcA(window, message, wParam, lParam);
     case WM_PAINT: paintDrawing(window); return 0;
     case WM_CLOSE: return onClose();
@@ -226,20 +226,34 @@ bool sysWndRegisterDummyClass() {
   return RegisterClassA(&wc) != 0;
 }
 
-HWND sysWndCreateMDIChild(DrawWindowRecord* record, const char* title, const WndCreateParam& p) {
+}  // namespace krnl
+
+using namespace krnl;
+
+namespace {
+
+// Without a placement both kinds of window take the default position and
+// size in the normal state.
+WndCreateParam placementOrDefault(const WndCreateParam* placement) {
+  return placement ? *placement : WndCreateParam{kWndDefault, kWndDefault, kWndDefault, kWndDefault, 0, 1};
+}
+
+}  // namespace
+
+RK_API HWND sysWndCreateMDIChild(DrawWindowRecord* record, const char* title, const WndCreateParam* placement) {
   HWND client = mdiClient();
   if (!client) return nullptr;
+  const WndCreateParam p = placementOrDefault(placement);
   MDICREATESTRUCTA mcs{"TVornMDIChild", title, kernel().instance, p.x, p.y, p.cx, p.cy, showStyle(p.state),
                        reinterpret_cast<LPARAM>(record)};
   return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
 }
 
-HWND sysWndCreateSeparateWindow(DrawWindowRecord* record, const char* title, const WndCreateParam& p) {
+RK_API HWND sysWndCreateSeparateWindow(DrawWindowRecord* record, const char* title, const WndCreateParam* placement) {
   HWND client = mdiClient();
   if (!client) return nullptr;
+  const WndCreateParam p = placementOrDefault(placement);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW | showStyle(p.state);
   return CreateWindowExA(0, "TVornMDIDummy", title, style, p.x, p.y, p.cx, p.cy, client, nullptr, kernel().instance,
                          record);
 }
-
-}  // namespace krnl

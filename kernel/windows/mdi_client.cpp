@@ -42,7 +42,11 @@ LRESULT MDIClientSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-HWND sysWndCreateMDIClient() {
+}  // namespace krnl
+
+using namespace krnl;
+
+RK_API HWND sysWndCreateMDIClient() {
   HWND frameWindow = frame().frame;
   if (!frameWindow) return nullptr;
   HMENU bar = CreateMenu();
@@ -69,8 +73,6 @@ HWND sysWndCreateMDIClient() {
   return client;
 }
 
-void sysWndRefreshMenu() {
+RK_API void sysWndRefreshMenu() {
   if (HWND client = mdiClient()) SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
 }
-
-}  // namespace krnl

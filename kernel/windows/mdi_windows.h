@@ -1,14 +1,14 @@
-// The MDI side of the drawing windows that the start-up and the frame use:
-// the MDI client, the classes of the MDI child and of the hidden separate
-// window, and the left button of drawing windows with its drag track.
+// The MDI side of the drawing windows that the start-up and the frame use
+// beside the exported MDI client (RkSys32/windows.h): the classes of the MDI
+// child and of the hidden separate window, and the left button of drawing
+// windows with its drag track.
 #pragma once
 
+#include "RkSys32/windows.h"
 #include "RkWin.h"
 
 namespace krnl {
 
-HWND sysWndCreateMDIClient();
-void sysWndRefreshMenu();
 bool sysWndRegisterMDIChildClass();
 bool sysWndRegisterDummyClass();
 

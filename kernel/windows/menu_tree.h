@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "RkSys32/menus.h"
+#include "RkSys32/ring_list.h"
 #include "RkWin.h"
-#include "ring_list.h"
 
 namespace krnl {
 

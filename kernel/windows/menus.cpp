@@ -194,39 +194,6 @@ MenuPopupNode* findNodeIn(MenuPopupNode* node, HMENU menu, int depth) {
   return nullptr;
 }
 
-// ---------------------------------------------------------------- main menu
-
-void termMainMenu();
-
-bool initMainMenu() {
-  termMainMenu();
-  MainMenu& m = mainMenu();
-  m.heap = HeapCreate(0, 0, 0);
-  m.root = m.heap ? newMenuPopup(m.heap, nullptr, 0, 0, nullptr) : nullptr;
-  if (!m.root || !sysKrnlLoadMenuFile(m.heap, m.root, kMenuFileMain, kMenuFileTokens)) {
-    char path[MAX_PATH] = "";
-    fileOfKind(kMenuFileMain, path, sizeof path);
-    std::fprintf(stderr, "the main menu file %s cannot be read\n", path);
-    return false;
-  }
-  m.bar = sysKrnlBuildMenuBar(m.root);
-  if (!m.bar) return false;
-  HMENU windowPopup = sysKrnlFindMenuPopup(m.bar, kWindowMenuString);
-  HWND client = frame().mdiClient;
-  HMENU previous = reinterpret_cast<HMENU>(
-      SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(m.bar), reinterpret_cast<LPARAM>(windowPopup)));
-  if (previous && previous != m.bar) DestroyMenu(previous);
-  DrawMenuBar(frame().frame);
-  return true;
-}
-
-// The menu bar itself lives with the frame, which destroys it.
-void termMainMenu() {
-  MainMenu& m = mainMenu();
-  if (m.heap) HeapDestroy(m.heap);
-  m = MainMenu();
-}
-
 }  // namespace
 
 MenuPopupNode* newMenuPopup(HANDLE heap, const char* name, uint8_t letter, uint8_t katakana, const char* explain) {
@@ -285,6 +252,37 @@ int kernelString(UINT id, char* buffer, int size) { return LoadStringA(kernel().
 }  // namespace krnl
 
 using namespace krnl;
+
+// ---------------------------------------------------------------- main menu
+
+RK_API int sysKrnlInitMainMenu() {
+  sysKrnlTermMainMenu();
+  MainMenu& m = mainMenu();
+  m.heap = HeapCreate(0, 0, 0);
+  m.root = m.heap ? newMenuPopup(m.heap, nullptr, 0, 0, nullptr) : nullptr;
+  if (!m.root || !sysKrnlLoadMenuFile(m.heap, m.root, kMenuFileMain, kMenuFileTokens)) {
+    char path[MAX_PATH] = "";
+    fileOfKind(kMenuFileMain, path, sizeof path);
+    std::fprintf(stderr, "the main menu file %s cannot be read\n", path);
+    return false;
+  }
+  m.bar = sysKrnlBuildMenuBar(m.root);
+  if (!m.bar) return false;
+  HMENU windowPopup = sysKrnlFindMenuPopup(m.bar, kWindowMenuString);
+  HWND client = frame().mdiClient;
+  HMENU previous = reinterpret_cast<HMENU>(
+      SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(m.bar), reinterpret_cast<LPARAM>(windowPopup)));
+  if (previous && previous != m.bar) DestroyMenu(previous);
+  DrawMenuBar(frame().frame);
+  return true;
+}
+
+// The menu bar itself lives with the frame, which destroys it.
+RK_API void sysKrnlTermMainMenu() {
+  MainMenu& m = mainMenu();
+  if (m.heap) HeapDestroy(m.heap);
+  m = MainMenu();
+}
 
 RK_API void* sysKrnlParseMenuFile(HANDLE heap, DefinitionFile* reader, int kind) {
   if (!heap || !reader || kind < kMenuFileMain || kind > kMenuFileToolBox) return nullptr;
@@ -443,7 +441,7 @@ void freeMenus() {
   sysKrnlFreeDragMenu();
   sysKrnlTermIconMenu();
   forgetObjectMenu();
-  termMainMenu();
+  sysKrnlTermMainMenu();
   sysKrnlFreeAccelFile();
   sysKrnlTermToolBoxes();
 }
@@ -454,8 +452,8 @@ void freeMenus() {
 // without ever having been shown, so nothing else would free it. The
 // kernel's dialog stack was made at start-up with the dialog heap and
 // lives until shut-down.
-bool sysKrnlLoadDefMenus() {
-  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && initMainMenu() &&
+RK_API int sysKrnlLoadDefMenus() {
+  if (sysKrnlReadHistory() && sysKrnlInitToolBoxes() && sysKrnlLoadAccelFile() && sysKrnlInitMainMenu() &&
       sysKrnlInitDragMenu() && sysKrnlInitIconMenu()) {
     return true;
   }
@@ -463,7 +461,7 @@ bool sysKrnlLoadDefMenus() {
   return false;
 }
 
-void sysKrnlFreeDefMenus() {
+RK_API void sysKrnlFreeDefMenus() {
   freeMenus();
   sysKrnlWriteHistory();
 }

@@ -1,7 +1,10 @@
 // Standard error of an unattended run: message lines and the one status
 // line a terminal shows while a conversion runs. The status line is drawn
 // with a carriage return and erased to the end of the line, so a message
-// line first erases it and the next poll draws it again.
+// line first erases it and draws it again behind itself; each new step is
+// drawn at once, the percentage at most ten times a second. What a child
+// program writes while the line is on show comes through a pipe (see
+// rk::statusRelayWanted) and is written here line by line in the same way.
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -130,9 +133,18 @@ void statusPoll() {
 }
 }  // namespace rk
 
+namespace rk {
+bool statusRelayWanted() { return status().active; }
+}  // namespace rk
+
 RK_PLAT_API void rkConsoleSay(const char* utf8Line) {
   erase();
   writeAll(std::string(utf8Line ? utf8Line : "") + "\n");
+  if (status().active) draw(true);
+}
+
+RK_PLAT_API void rkConsoleWarn(const char* utf8Text) {
+  rkConsoleSay((std::string(program_invocation_short_name) + ": warning: " + (utf8Text ? utf8Text : "")).c_str());
 }
 
 RK_PLAT_API void rkErrnoText(int error, char* buffer, size_t size) {
@@ -228,7 +240,7 @@ RK_PLAT_API void rkStatusStep(const char* step) {
   if (!s.active) return;
   s.step = step ? step : "";
   s.tracked = -1;
-  draw(false);
+  draw(true);
 }
 
 RK_PLAT_API void rkStatusTrackFile(int32_t file) {

@@ -2,7 +2,9 @@
 // shell, no window; the child dies with its parent), only descriptors 0-2
 // inherited, standard input from /dev/null and the run folder as their
 // temporary folder; waited for against a real-time deadline (the virtual
-// clock of the tests does not move it); killed with the processes they started.
+// clock of the tests does not move it); killed with the processes they
+// started. While a status line is on show, a child's standard error is a
+// pipe whose lines this process writes out as its own messages.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,10 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "file_access.h"
 #include "platform_internal.h"
@@ -30,6 +34,7 @@ extern char** environ;
 
 namespace rk {
 extern volatile pid_t g_runningChild;
+bool statusRelayWanted();
 }
 
 namespace {
@@ -68,8 +73,10 @@ std::string programFile(const std::string& program) {
 // handlers and no blocked signals, a process group of its own (so a kill
 // reaches what it starts), killed when its parent dies (and gone at once
 // when the parent died before that was set), standard input from
-// /dev/null and only descriptors 0-2 (and the report pipe) kept.
-[[noreturn]] void becomeChild(const char* file, char* const* argv, char* const* envp, pid_t parent, int report) {
+// /dev/null, standard error the relay pipe when there is one (errorPipe not
+// -1), and only descriptors 0-2 (and the report pipe) kept.
+[[noreturn]] void becomeChild(const char* file, char* const* argv, char* const* envp, pid_t parent, int report,
+                              int errorPipe) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -78,6 +85,7 @@ std::string programFile(const std::string& program) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
   int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (input < 0 || dup2(input, 0) < 0) _exit(127);
+  if (errorPipe >= 0 && dup2(errorPipe, 2) < 0) _exit(127);
   if (report > 3 && syscall(SYS_close_range, 3u, static_cast<unsigned>(report - 1), 0u) != 0) {
     for (int fd = 3; fd < report; ++fd) close(fd);
   }
@@ -137,15 +145,74 @@ int reapBlocking(pid_t pid, int* exitCode) {
   return 1;
 }
 
-// Sleeps until the child may have ended or the deadline passed: on a pidfd
-// when the kernel has them, else in short steps.
+// What a child writes on standard error while a status line is on show: read
+// from its pipe and said a line at a time, so that each message starts a
+// line of its own and the status line is drawn again behind it.
+constexpr size_t kRelayLineMax = 4096;  // a longer run of bytes without a line feed is said as it is
+
+struct Relay {
+  int fd = -1;  // the pipe's read end; -1 once it reached its end
+  std::string partial;
+};
+
+std::map<pid_t, Relay>& relays() {
+  static std::map<pid_t, Relay> r;
+  return r;
+}
+
+int relayFd(pid_t pid) {
+  auto it = relays().find(pid);
+  return it == relays().end() ? -1 : it->second.fd;
+}
+
+void sayRelayed(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  rkConsoleSay(line.c_str());
+}
+
+// Says the whole lines the pipe holds now; a pipe at its end is closed.
+void relayAvailable(pid_t pid) {
+  auto it = relays().find(pid);
+  if (it == relays().end() || it->second.fd < 0) return;
+  Relay& r = it->second;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(r.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      close(r.fd);
+      r.fd = -1;
+    }
+    if (n <= 0) return;
+    r.partial.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = r.partial.find('\n')) != std::string::npos || r.partial.size() >= kRelayLineMax;) {
+      size_t cut = end == std::string::npos ? kRelayLineMax : end;
+      sayRelayed(r.partial.substr(0, cut));
+      r.partial.erase(0, end == std::string::npos ? cut : cut + 1);
+    }
+  }
+}
+
+// The child is gone: what it left in the pipe is said, a last line without
+// its line feed too.
+void relayEnd(pid_t pid) {
+  relayAvailable(pid);
+  auto it = relays().find(pid);
+  if (it == relays().end()) return;
+  if (!it->second.partial.empty()) sayRelayed(it->second.partial);
+  if (it->second.fd >= 0) close(it->second.fd);
+  relays().erase(it);
+}
+
+// Sleeps until the child may have ended, written to its relay pipe or the
+// deadline passed: on a pidfd when the kernel has them, else in short steps.
 void waitForChange(pid_t pid, std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) return;
   rk::UniqueFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   if (pidfd.valid()) {
-    struct pollfd p = {pidfd.get(), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count() + 1, INT32_MAX)));
+    struct pollfd p[2] = {{pidfd.get(), POLLIN, 0}, {relayFd(pid), POLLIN, 0}};
+    poll(p, p[1].fd < 0 ? 1 : 2, static_cast<int>(std::min<int64_t>(left.count() + 1, INT32_MAX)));
     return;
   }
   std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
@@ -178,14 +245,18 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
   if (file.empty()) return 0;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return 0;
+  int relay[2] = {-1, -1};
+  if (rk::statusRelayWanted() && pipe2(relay, O_CLOEXEC) != 0) relay[0] = relay[1] = -1;
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);  // no handler of ours runs in the child
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) becomeChild(file.c_str(), pointers.data(), envPointers.data(), parent, report[1]);
+  if (pid == 0) becomeChild(file.c_str(), pointers.data(), envPointers.data(), parent, report[1], relay[1]);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   close(report[1]);
+  if (relay[1] >= 0) close(relay[1]);
+  rk::UniqueFd relayRead(relay[0]);
   if (pid < 0) {
     close(report[0]);
     return 0;
@@ -201,6 +272,10 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
     reapBlocking(pid, nullptr);
     return 0;
   }
+  if (relayRead.valid()) {
+    fcntl(relayRead.get(), F_SETFL, O_NONBLOCK);
+    relays()[pid].fd = relayRead.release();
+  }
   rk::g_runningChild = pid;
   out->pid = pid;
   return 1;
@@ -209,16 +284,23 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
 RK_PLAT_API int rkProcessWait(RkProcess* process, int64_t timeoutMs, int* exitCode) {
   if (!process || process->pid <= 0) return -1;
   pid_t pid = process->pid;
-  if (timeoutMs < 0) {
+  if (timeoutMs < 0 && relayFd(pid) < 0) {
     int r = reapBlocking(pid, exitCode);
     if (r == 1) forget(process);
     return r;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // A child whose messages come through this process is never waited for
+  // without reading them: a full pipe would stop it.
+  auto deadline = timeoutMs < 0 ? std::chrono::steady_clock::time_point::max()
+                                : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    relayAvailable(pid);
     int r = reapNow(pid, exitCode);
     if (r != 0) {
-      if (r == 1) forget(process);
+      if (r == 1) {
+        relayEnd(pid);
+        forget(process);
+      }
       return r;
     }
     if (std::chrono::steady_clock::now() >= deadline) return 0;
@@ -232,6 +314,7 @@ RK_PLAT_API int rkProcessKill(RkProcess* process) {
   if (kill(-pid, SIGKILL) != 0 && kill(pid, SIGKILL) != 0 && errno != ESRCH) return 0;
   int ignored = 0;
   if (reapBlocking(pid, &ignored) < 0) return 0;
+  relayEnd(pid);
   forget(process);
   return 1;
 }

@@ -374,9 +374,8 @@ LONG roundedCoordinate(double v) {
 
 }  // namespace
 
-POINT rk::gdi::toDevice(const Dc& dc, int x, int y) {
+POINT rk::gdi::toDeviceScaled(const Dc& dc, int x, int y) {
   const DcState& s = dc.state;
-  if (s.mapMode == MM_TEXT) return {x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
   Scale k = scaleOf(dc);
   return {roundedCoordinate((static_cast<double>(x) - s.windowOrg.x) * k.x + s.viewportOrg.x),
           roundedCoordinate((static_cast<double>(y) - s.windowOrg.y) * k.y + s.viewportOrg.y)};

@@ -36,7 +36,18 @@ namespace {
 class Stroke {
  public:
   Stroke(Dc& dc, const LOGPEN& pen) : dc_(dc), pen_(pen), width_(std::max<int>(pen.lopnWidth.x, 1)) {
-    if (dc.target && dc.target->mono()) pen_.lopnColor = toMono(pen_.lopnColor);
+    if (!dc.target) return;
+    if (dc.target->mono()) pen_.lopnColor = toMono(pen_.lopnColor);
+    // The pixels a write may reach: the raster's, within the clip.
+    const Raster& r = *dc.target;
+    limit_ = {0, 0, r.width(), r.height()};
+    if (dc.state.clipped) {
+      const RECT& c = dc.state.clip;
+      limit_ = {std::max<LONG>(c.left, 0), std::max<LONG>(c.top, 0), std::min<LONG>(c.right, limit_.right),
+                std::min<LONG>(c.bottom, limit_.bottom)};
+    }
+    copy_ = dc.state.rop2 == R2_COPYPEN;
+    stored_ = r.stored(pen_.lopnColor);
   }
   Stroke(const Stroke&) = delete;
   Stroke& operator=(const Stroke&) = delete;
@@ -79,12 +90,19 @@ class Stroke {
   }
 
  private:
+  // What writable() allows, with the limit worked out once per stroke.
   void write(int x, int y) {
-    if (!writable(dc_, x, y)) return;
+    if (x < limit_.left || x >= limit_.right || y < limit_.top || y >= limit_.bottom) return;
     Raster& r = *dc_.target;
     // The copy pen sets its colour whatever was there.
-    r.set(x, y, dc_.state.rop2 == R2_COPYPEN ? pen_.lopnColor : applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
+    if (copy_) {
+      if (!pixels_) pixels_ = r.pixels();
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(stride()) + static_cast<size_t>(x)] = stored_;
+      return;
+    }
+    r.set(x, y, applyRop2(dc_.state.rop2, pen_.lopnColor, r.get(x, y)));
   }
+  int stride() const { return dc_.target->width(); }  // pixels per row
 
   void flush() {
     auto less = [](POINT a, POINT b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
@@ -98,6 +116,10 @@ class Stroke {
   Dc& dc_;
   LOGPEN pen_;
   int width_;
+  RECT limit_{0, 0, 0, 0};  // empty without a raster
+  bool copy_ = false;
+  uint32_t stored_ = 0;
+  uint32_t* pixels_ = nullptr;  // the raster's, once the first copy is written
   std::vector<POINT> gathered_;
 };
 

@@ -204,8 +204,14 @@ int printerEscape(HDC dc, int escape, int count, const char* in, void* out);
 const COLORREF* standardColours();
 int nearestIndex(COLORREF colour, const COLORREF* table, int count);
 
-// Device coordinates of a logical point of the DC.
-POINT toDevice(const Dc& dc, int x, int y);
+// Device coordinates of a logical point of the DC: MM_TEXT in place (every
+// point of a stroke takes it), the scaling map modes out of line.
+POINT toDeviceScaled(const Dc& dc, int x, int y);
+inline POINT toDevice(const Dc& dc, int x, int y) {
+  const DcState& s = dc.state;
+  if (s.mapMode == MM_TEXT) return {x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
+  return toDeviceScaled(dc, x, y);
+}
 POINT toLogical(const Dc& dc, int x, int y);
 // Whether a device pixel may be written (on the surface, inside the clip).
 bool writable(const Dc& dc, int x, int y);

@@ -16,26 +16,34 @@ constexpr COLORREF kBlack = 0x00000000;
 }  // namespace
 
 Raster::Raster(int width, int height, bool mono, COLORREF fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), mono_(mono) {
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), mono ? toMono(fill) : fill & kColourMask);
-}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), mono_(mono), fill_(stored(fill)) {}
+
+uint32_t Raster::stored(COLORREF color) const { return mono_ ? toMono(color) : color & kColourMask; }
 
 COLORREF Raster::get(int x, int y) const {
   if (!inside(x, y)) return CLR_INVALID;
+  if (pixels_.empty()) return fill_;
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void Raster::set(int x, int y, COLORREF color) {
   if (!inside(x, y)) return;
-  pixels_[static_cast<size_t>(y) * width_ + x] = mono_ ? toMono(color) : color & kColourMask;
+  made();
+  pixels_[static_cast<size_t>(y) * width_ + x] = stored(color);
 }
 
 void Raster::resize(int width, int height, COLORREF fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  COLORREF stored = mono_ ? toMono(fill) : fill & kColourMask;
-  std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), stored);
+  uint32_t colour = stored(fill);
+  if (pixels_.empty() && colour == fill_) {  // still one colour all over
+    width_ = width;
+    height_ = height;
+    return;
+  }
+  made();
+  std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
   for (int y = 0; y < std::min(height, height_); ++y) {
     for (int x = 0; x < std::min(width, width_); ++x) {
       next[static_cast<size_t>(y) * width + x] = pixels_[static_cast<size_t>(y) * width_ + x];
@@ -47,7 +55,8 @@ void Raster::resize(int width, int height, COLORREF fill) {
 }
 
 void Raster::fill(COLORREF color) {
-  std::fill(pixels_.begin(), pixels_.end(), mono_ ? toMono(color) : color & kColourMask);
+  fill_ = stored(color);
+  std::vector<uint32_t>().swap(pixels_);
 }
 
 COLORREF toMono(COLORREF color) {

@@ -24,14 +24,33 @@ class Raster {
   // New size; the overlap is kept, the rest filled.
   void resize(int width, int height, COLORREF fill);
   void fill(COLORREF color);
+  // How a colour is stored (black or white on a monochrome raster).
+  uint32_t stored(COLORREF color) const;
+  // Every pixel, row by row, made now; for a writer that keeps within the
+  // raster and stores colours as stored() gives them.
+  uint32_t* pixels() {
+    made();
+    return pixels_.data();
+  }
   // The pixels of row y (0 <= y < height), 0x00BBGGRR each.
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+  const uint32_t* row(int y) const {
+    made();
+    return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
 
  private:
+  // The pixels are made when first written or read by the row: until then
+  // every pixel has the fill colour, and a surface nothing draws on (the
+  // screen and the windows of an unattended run) takes no memory.
+  void made() const {
+    if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill_);
+  }
+
   int width_;
   int height_;
   bool mono_;
-  std::vector<uint32_t> pixels_;  // row-major, top row first, 0x00BBGGRR
+  uint32_t fill_;                         // the colour of every pixel while none is made
+  mutable std::vector<uint32_t> pixels_;  // row-major, top row first, 0x00BBGGRR; empty until made
 };
 
 // The nearer of black and white.

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "RkConsole.h"
 #include "RkPlatform.h"
 #include "truetype.h"
 
@@ -172,17 +172,12 @@ bool fontconfigMatch(const std::string& family, int weight, bool italic, Match* 
 }
 
 // Says once per process and family which face stands in for one that is
-// not installed, or that none does.
+// not installed, or that none does, as a warning line of the program.
 void sayStandIn(const std::string& family, const Match* m) {
   if (m && m->standIn.empty()) return;
   if (!faces().said.insert(family).second) return;
-  if (m) {
-    std::fprintf(stderr, "warning: TrueType face \"%s\" is not installed; \"%s\" stands in for it\n", family.c_str(),
-                 m->standIn.c_str());
-  } else {
-    std::fprintf(stderr, "warning: TrueType face \"%s\" is not installed and no face stands in for it\n",
-                 family.c_str());
-  }
+  std::string face = "TrueType face \"" + family + "\" is not installed";
+  rkConsoleWarn((face + (m ? "; \"" + m->standIn + "\" stands in for it" : " and no face stands in for it")).c_str());
 }
 
 // fontconfig's answers are kept: fonts are made for every run of text.

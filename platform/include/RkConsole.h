@@ -11,8 +11,11 @@
 
 // ---------------------------------------------------------------- messages
 // Writes one line (UTF-8, without its line feed) to standard error; a
-// status line on show is erased first and drawn again by the next poll.
+// status line on show is erased first and drawn again behind the line.
 RK_PLAT_API void rkConsoleSay(const char* utf8Line);
+// A warning line as rkConsoleSay writes it: "<program>: warning: <text>",
+// the running program's name first as on every line of Rakfel.
+RK_PLAT_API void rkConsoleWarn(const char* utf8Text);
 // The text of a system error number (strerror), for messages.
 RK_PLAT_API void rkErrnoText(int error, char* buffer, size_t size);
 // Why `enginePath` cannot be read as a regular file: empty when it can be
@@ -25,9 +28,12 @@ RK_PLAT_API void rkFileWriteProblem(const char* enginePath, char* buffer, size_t
 
 // ---------------------------------------------------------------- status line
 // Shown only while standard error is a terminal: "k of n" (for a list), the
-// file's name, the step and the percentage of the tracked file read,
-// redrawn at most ten times a second and erased by rkStatusEnd. Not a
-// terminal: these calls print nothing.
+// file's name, the step and the percentage of the tracked file read; drawn
+// at each step's start, redrawn at most ten times a second as the
+// percentage moves, and erased by rkStatusEnd. While it is on show, what
+// the children of rkProcessStart write on standard error reaches the
+// terminal through this process, a line at a time. Not a terminal: these
+// calls print nothing.
 RK_PLAT_API void rkStatusBegin(const char* utf8Name, int index, int count);  // count 0: no list
 // A new step (each one is also a point of rkTestPause).
 RK_PLAT_API void rkStatusStep(const char* step);

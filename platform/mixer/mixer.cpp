@@ -1,13 +1,13 @@
 // Our stand-in for the outside data mixer TVornRk: of the pairs the mixer
-// converts it serves one, a current-generation native drawing or symbol
-// (.PIW, .SYW) written as a DXF file through the engine's own DXF export.
-// The drawing it opens stays in the active window, as callers expect of
-// the mixer. The export writes with the parameters the conversion handed
-// over through RkDataVokDxfCvPrm, else the built-in ones. Every other call
-// is answered 0 with one line on standard error; a failure answers 0 with
-// the side that failed as the last error.
+// converts it serves two, a current-generation native drawing (.PIW, mode
+// 1) or symbol (.SYW, mode 4, and mode 1 as before) written as a DXF file
+// through the engine's own DXF export. The drawing it opens stays in the
+// active window, as callers expect of the mixer. The export writes with
+// the parameters the conversion handed over through RkDataVokDxfCvPrm,
+// else the built-in ones. Every other call is answered 0 with
+// ERROR_NOT_SUPPORTED as the last error, which its callers say in their
+// own words; a failure answers 0 with the side that failed as the last error.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "RkConsole.h"
@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kModeToDxf = 1;
+constexpr int kModeNative = 4;
 // The drawing is loaded with its settings and defaults: the export writes
 // sizes kept in paper units (text heights among them) in drawing units by
 // the drawing's own paper scale, and its header from the drawing's values.
@@ -52,33 +53,34 @@ struct OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 };
 
-// The revision, reference data and file information of a current-generation file.
-bool readSource(const char* source, FileReference* reference, FilebFileInfo* fileInfo) {
+// The reference data and file information of a current-generation file:
+// 0 read, else the last error of the answer: a file that holds no
+// revision text cannot be read, one of another generation is not served.
+DWORD readSource(const char* source, FileReference* reference, FilebFileInfo* fileInfo) {
   OpenFile file(source);
-  if (file.handle == -1) return false;
+  if (file.handle == -1) return ERROR_OPEN_FAILED;
   char revision[64] = {};
-  if (!sysReadRevision(file.handle, revision) || std::strcmp(revision, kCurrentRevision) != 0) return false;
+  if (!sysReadRevision(file.handle, revision)) return ERROR_READ_FAULT;
+  if (std::strcmp(revision, kCurrentRevision) != 0) return ERROR_NOT_SUPPORTED;
   if (sysReadReference(file.handle, reference) != 1) *reference = FileReference{};
   if (!sysReadFileInfo(file.handle, fileInfo)) *fileInfo = FilebFileInfo{};
   fileInfo->props = nullptr;
   fileInfo->propCount = 0;
-  return true;
-}
-
-bool servedPair(const char* source, const char* destination, int mode) {
-  FileKind from = sysFilebCheckFileExt(source), to = sysFilebCheckFileExt(destination);
-  return mode == kModeToDxf && (from == kFileKindPiw || from == kFileKindSyw) && to == kFileKindDxf;
-}
-
-uint16_t refuse(const char* source, const char* destination, int mode) {
-  std::fprintf(stderr, "TVornRk: %s -> %s (mode %d) is not converted here\n", source, destination, mode);
-  SetLastError(ERROR_NOT_SUPPORTED);
   return 0;
 }
 
-// A zero answer with the side that failed as the last error, which the
-// conversion turns into its result: the source (read) or the destination
-// (write).
+// A drawing goes to DXF by the mixer's mode 1, a symbol by its mode 4 (the
+// batch conversion's table) or 1.
+bool servedPair(const char* source, const char* destination, int mode) {
+  FileKind from = sysFilebCheckFileExt(source), to = sysFilebCheckFileExt(destination);
+  if (to != kFileKindDxf) return false;
+  if (from == kFileKindPiw) return mode == kModeToDxf;
+  return from == kFileKindSyw && (mode == kModeToDxf || mode == kModeNative);
+}
+
+// A zero answer with its cause as the last error, which the conversion
+// turns into its result: the source (open, read), the destination (write),
+// or a pair not served here.
 uint16_t failed(DWORD side) {
   SetLastError(side);
   return 0;
@@ -88,11 +90,10 @@ uint16_t failed(DWORD side) {
 
 RK_API uint16_t RkDataVok(const char* source, const char* destination, int mode, const char*) {
   if (!source || !destination) return 0;
-  if (!servedPair(source, destination, mode)) return refuse(source, destination, mode);
+  if (!servedPair(source, destination, mode)) return failed(ERROR_NOT_SUPPORTED);
   FileReference reference{};
   FilebFileInfo fileInfo{};
-  if (OpenFile32(source, OF_EXIST) == -1) return failed(ERROR_OPEN_FAILED);
-  if (!readSource(source, &reference, &fileInfo)) return refuse(source, destination, mode);
+  if (DWORD why = readSource(source, &reference, &fileInfo)) return failed(why);
   DocIoInfo load{};
   load.scale = 1.0;
   load.loadFlags = kLoadEnvironment | kLoadDefaults;

@@ -76,7 +76,7 @@ bool accept(HWND dialog, CHOOSEFONTA& c) {
   if (end == sizeText || *end != '\0' || !sizeAllowed(c, static_cast<int>(size))) return false;
   if (c.lpLogFont) {
     std::memset(c.lpLogFont->lfFaceName, 0, LF_FACESIZE);
-    std::strncpy(c.lpLogFont->lfFaceName, face, LF_FACESIZE - 1);
+    std::memcpy(c.lpLogFont->lfFaceName, face, strnlen(face, LF_FACESIZE - 1));
     c.lpLogFont->lfHeight = -MulDiv(static_cast<int>(size), deviceDpi(c), 72);
     c.lpLogFont->lfWidth = 0;
   }

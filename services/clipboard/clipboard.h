@@ -30,6 +30,6 @@ void setPasteFactor(DrawWindowRecord* window, int mode);
 double pasteFactor();
 // The enumeration callback: turns one record into entities of the drawing
 // shown in the window (`data`); 1 goes on, 0 stops.
-int metaRecordToEntity(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data);
+int clipbMetaRecordToEntity(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data);
 
 }  // namespace clipb

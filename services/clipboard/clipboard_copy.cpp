@@ -74,7 +74,7 @@ void drawPass(Pass pass, DrawingId id, HWND key, DbCtrl* db, const Vector& c1, c
 }
 
 // The entities wholly inside the box, drawn into the open drawing call.
-void drawSelection(DrawingId id, DrawWindowRecord* window, const Vector& c1, const Vector& c2) {
+void clipbDrawSelection(DrawingId id, DrawWindowRecord* window, const Vector& c1, const Vector& c2) {
   uint8_t status = 0;
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!sysDbGetStatus(id, &status) || !db) return;
@@ -116,7 +116,7 @@ RK_API HBITMAP sysClipbGetBitmap(DrawingId id, DrawWindowRecord* window, const V
   boxOf(*corner1, *corner2, rect);
   HBITMAP bitmap = nullptr;
   if (sysVgdiStartGdiCall(kVgdiBitmap, nullptr, rect, deviceSize, &bitmap) != kVgdiOpened) return nullptr;
-  drawSelection(id, window, *corner1, *corner2);
+  clipbDrawSelection(id, window, *corner1, *corner2);
   sysVgdiEndGdiCall();
   return bitmap;
 }
@@ -127,7 +127,7 @@ RK_API HGLOBAL sysClipbGetMetafilePict(DrawingId id, DrawWindowRecord* window, c
   double rect[4];
   boxOf(*corner1, *corner2, rect);
   if (sysVgdiStartGdiCall(kVgdiMetafile, nullptr, rect, deviceSize, nullptr) != kVgdiOpened) return nullptr;
-  drawSelection(id, window, *corner1, *corner2);
+  clipbDrawSelection(id, window, *corner1, *corner2);
   POINT h1{}, h2{};
   bool converted = sysClipbConvLogToHiMetric(window, corner1, &h1) && sysClipbConvLogToHiMetric(window, corner2, &h2);
   HMETAFILE metafile = reinterpret_cast<HMETAFILE>(sysVgdiEndGdiCall());

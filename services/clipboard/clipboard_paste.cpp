@@ -82,7 +82,7 @@ void markAdded(DbCtrl* db, EntRecord* before) {
   }
 }
 
-int pasteNative(DrawWindowRecord* window, const uint8_t* data, size_t size, const Vector& point) {
+int clipbPasteNative(DrawWindowRecord* window, const uint8_t* data, size_t size, const Vector& point) {
   if (size < kNativeHeaderBytes || !sysOleCheckNativeData(data)) return 0;
   uint32_t length = 0;
   std::memcpy(&length, data + kNativeDataSizeOffset, sizeof length);
@@ -120,12 +120,12 @@ int pasteMetafile(DrawWindowRecord* window, const METAFILEPICT& picture, const V
   setPasteAnchor(POINT{pixel.x, pixel.y - height});
   setPasteFactor(window, picture.mm);
   HDC screen = GetDC(nullptr);
-  int ran = EnumMetaFile(screen, picture.hMF, metaRecordToEntity, reinterpret_cast<LPARAM>(window));
+  int ran = EnumMetaFile(screen, picture.hMF, clipbMetaRecordToEntity, reinterpret_cast<LPARAM>(window));
   if (screen) ReleaseDC(nullptr, screen);
   return ran ? 1 : 0;
 }
 
-int pasteText(DrawWindowRecord* window, const char* text, const Vector& point) {
+int clipbPasteText(DrawWindowRecord* window, const char* text, const Vector& point) {
   DrawingId id = tvsDbGetIdFromWnd(viewKey(window));
   if (!id) return 0;
   Attr attr{};
@@ -159,7 +159,7 @@ RK_API int sysClipbPasteEntity(DrawWindowRecord* window, const Vector* point, ui
   if ((mask & kClipbPasteNative) && clipboard.holds(nativeFormat())) {
     auto* data = static_cast<const uint8_t*>(clipboard.lock(nativeFormat(), &size));
     if (!data) return 0;
-    if (pasteNative(window, data, size, *point)) return 1;
+    if (clipbPasteNative(window, data, size, *point)) return 1;
     clipboard.unlock();
   }
   if ((mask & kClipbPasteMetafile) && clipboard.holds(CF_METAFILEPICT)) {
@@ -173,7 +173,7 @@ RK_API int sysClipbPasteEntity(DrawWindowRecord* window, const Vector* point, ui
     auto* text = static_cast<const char*>(clipboard.lock(CF_TEXT, &size));
     std::string copy;
     if (!textOf(text, size, copy)) return 0;
-    return pasteText(window, copy.c_str(), *point);
+    return clipbPasteText(window, copy.c_str(), *point);
   }
   return 0;
 }

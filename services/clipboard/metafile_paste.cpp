@@ -267,7 +267,7 @@ void setPasteAnchor(POINT anchor) { state().anchor = anchor; }
 void setPasteFactor(DrawWindowRecord* window, int mode) { state().factor = factorFor(window, mode); }
 double pasteFactor() { return state().factor; }
 
-int metaRecordToEntity(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
+int clipbMetaRecordToEntity(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
   auto* window = reinterpret_cast<DrawWindowRecord*>(data);
   DrawingId id = window ? tvsDbGetIdFromWnd(viewKey(window)) : 0;
   if (!id || !record) return 0;

@@ -36,7 +36,7 @@ bool classValue(const std::string& path, char* out, size_t size) {
 }
 
 // The start and open-document commands of a row whose class is registered.
-void scanRow(DdeAppEntry& app) {
+void ddeScanRegistry(DdeAppEntry& app) {
   std::string cls = app.className;
   char command[kPathSize] = "";
   bool found = classValue(cls + "\\protocol\\StdFileEditing\\server", command, sizeof command) ||
@@ -63,6 +63,10 @@ void appendField(char* field, size_t size, const char* text) {
 
 bool empty(const char* text) { return !text || !*text; }
 
+// Makes the style the current one: the cell and range names of the
+// conversations made from now on follow it.
+void ddeSetCellStyle(uint32_t style) { state().defaults.cellStyle = style; }
+
 }  // namespace
 
 int appRowOf(const char* name) {
@@ -76,14 +80,14 @@ int appRowOf(const char* name) {
   return -1;
 }
 
-int selectApp(const char* name, bool takeStartCommand) {
+int ddeSelectApp(const char* name, bool takeStartCommand) {
   DdeDefaults& d = state().defaults;
   copyField(d.application, sizeof d.application, name);
   int row = appRowOf(name);
   if (row < 0) return -1;
   const DdeAppEntry& app = state().apps[row];
   d.row = row;
-  d.cellStyle = app.cellStyle;
+  ddeSetCellStyle(app.cellStyle);
   if (!takeStartCommand) return row;
   if (app.flags & kAppFound) {
     copyField(d.command, sizeof d.command, app.startCommand);
@@ -94,11 +98,11 @@ int selectApp(const char* name, bool takeStartCommand) {
   return row;
 }
 
-void setDefaults(const char* application, const char* topic, const char* command) {
+void ddeSetDefaults(const char* application, const char* topic, const char* command) {
   DdeDefaults& d = state().defaults;
   bool ownCommand = !empty(command);
   if (ownCommand) copyField(d.command, sizeof d.command, command);
-  int row = selectApp(application ? application : "", !ownCommand);
+  int row = ddeSelectApp(application ? application : "", !ownCommand);
   bool isDefaultDocument = row >= 0 && !empty(topic) && lstrcmpiA(topic, state().apps[row].defaultDocument) == 0;
   if (!ownCommand && !empty(topic) && !isDefaultDocument && !empty(d.command)) {
     std::string tail = std::string(" ") + topic;
@@ -116,16 +120,16 @@ void setupApplications() {
   s.defaultFormat = DdeFormat{kFormatParameters, 0x00FF, ""};
   int lastFound = -1;
   for (int row = 0; row < kAppCount; ++row) {
-    scanRow(s.apps[row]);
+    ddeScanRegistry(s.apps[row]);
     if (s.apps[row].flags & kAppFound) lastFound = row;
   }
   if (lastFound < 0) {
-    selectApp("Excel", true);
+    ddeSelectApp("Excel", true);
     return;
   }
   copyField(s.defaults.application, sizeof s.defaults.application, s.apps[lastFound].service);
   copyField(s.defaults.command, sizeof s.defaults.command, s.apps[lastFound].startCommand);
-  selectApp(s.apps[lastFound].service, true);
+  ddeSelectApp(s.apps[lastFound].service, true);
 }
 
 }  // namespace dde
@@ -147,5 +151,5 @@ RK_API void tvsDdeGetDefaults(char* application, char* topic, char* command) {
 }
 
 RK_API void tvsDdeSetDefaults(const char* application, const char* topic, const char* command) {
-  setDefaults(application, topic, command);
+  ddeSetDefaults(application, topic, command);
 }

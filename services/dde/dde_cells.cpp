@@ -31,11 +31,11 @@ std::string cellText(uint32_t style, int row, int column) {
 
 }  // namespace
 
-void cellName(uint32_t style, int row, int column, char* out, size_t size) {
+void ddeCellName(uint32_t style, int row, int column, char* out, size_t size) {
   rkSjisCopy(out, size, cellText(style, row, column).c_str());
 }
 
-void rangeName(uint32_t style, int row, int column, int rows, int columns, char* out, size_t size) {
+void ddeRangeName(uint32_t style, int row, int column, int rows, int columns, char* out, size_t size) {
   std::string name = cellText(style, row, column);
   if (rows > 1 || columns > 1) {
     name += style == kStyleA1 ? ".." : ":";
@@ -50,12 +50,12 @@ using namespace dde;
 
 RK_API char* tvsDdeCellItem(uint16_t row, uint16_t column, char* buffer) {
   if (!buffer) return nullptr;
-  cellName(state().defaults.cellStyle, row, column, buffer, kDdeCellNameSize);
+  ddeCellName(state().defaults.cellStyle, row, column, buffer, kDdeCellNameSize);
   return buffer;
 }
 
 RK_API char* tvsDdeCellRangeItem(uint16_t row, uint16_t column, uint16_t rows, uint16_t columns, char* buffer) {
   if (!buffer) return nullptr;
-  rangeName(state().defaults.cellStyle, row, column, rows, columns, buffer, kDdeRangeNameSize);
+  ddeRangeName(state().defaults.cellStyle, row, column, rows, columns, buffer, kDdeRangeNameSize);
   return buffer;
 }

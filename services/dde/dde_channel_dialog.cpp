@@ -95,7 +95,7 @@ INT_PTR channelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int channelDialog(HWND parent, UINT id) {
+int ddeChannelDialog(HWND parent, UINT id) {
   return static_cast<int>(DialogBoxParamA(moduleInstance(), MAKEINTRESOURCEA(id), parent, channelProc,
                                           static_cast<LPARAM>(id)));
 }
@@ -109,7 +109,7 @@ DdeConversation* defaultChannel() {
     return nullptr;
   }
   std::string application = d.application, topic = d.topic, command = d.command;
-  DdeConversation* c = appInitiate(application.c_str(), topic.c_str(), command.c_str());
+  DdeConversation* c = ddeAppInitiate(application.c_str(), topic.c_str(), command.c_str());
   if (!c) sysMsgIdBoxGetAnswer(kMsgDdeConnectFailed, kCaption, kWarnStyle);
   return c;
 }
@@ -119,16 +119,16 @@ DdeConversation* defaultChannel() {
 using namespace dde;
 
 RK_API int tvsDdeSetupDialog(HWND parent) {
-  return channelDialog(parent ? parent : GetActiveWindow(), kDialogChannel);
+  return ddeChannelDialog(parent ? parent : GetActiveWindow(), kDialogChannel);
 }
 
 RK_API int tvsDdePokePlst(uint16_t rows, uint16_t columns, const char* text) {
-  if (channelDialog(sysDlgGetParentWindow(), kDialogChannelPlain) != IDOK) return 2;
+  if (ddeChannelDialog(sysDlgGetParentWindow(), kDialogChannelPlain) != IDOK) return 2;
   DdeConversation* c = defaultChannel();
   if (!c) return 0;
   char range[kDdeRangeNameSize];
-  rangeName(c->cellStyle, 1, 1, rows, columns, range, sizeof range);
+  ddeRangeName(c->cellStyle, 1, 1, rows, columns, range, sizeof range);
   int poked = text ? poke(c, range, text) : 0;
-  close(c, true);
+  ddeClose(c, true);
   return poked ? 1 : 0;
 }

@@ -111,7 +111,7 @@ DdeConversation* findUsable(const char* application, const char* topic) {
   return nullptr;
 }
 
-DdeConversation* connect(const char* application, const char* topic) {
+DdeConversation* ddeConnect(const char* application, const char* topic) {
   if (!state().heap) return nullptr;
   DdeConversation* c = newRecord();
   if (!c) return nullptr;
@@ -122,7 +122,7 @@ DdeConversation* connect(const char* application, const char* topic) {
     return nullptr;
   }
   if (*c->application) {
-    selectApp(c->application, false);
+    ddeSelectApp(c->application, false);
     c->cellStyle = state().defaults.cellStyle;
   }
   if (!*c->application || !*c->topic) c->flags |= kConvNameEmpty;
@@ -136,9 +136,9 @@ DdeConversation* connect(const char* application, const char* topic) {
   return c;
 }
 
-void close(DdeConversation* c, bool disconnect) {
+void ddeClose(DdeConversation* c, bool disconnect) {
   if (disconnect && c->conversation) {
-    if (c->flags & kConvAdvising) adviseStop(c, c->item);
+    if (c->flags & kConvAdvising) ddeAdviseStop(c, c->item);
     if (!(c->flags & kConvEndedHere)) {
       DdeDisconnect(c->conversation);
       c->conversation = nullptr;
@@ -149,7 +149,7 @@ void close(DdeConversation* c, bool disconnect) {
 }
 
 void closeAll() {
-  while (DdeConversation* c = state().conversations.first) close(c, true);
+  while (DdeConversation* c = state().conversations.first) ddeClose(c, true);
 }
 
 void hold(DdeConversation* c) { ++c->held; }
@@ -166,7 +166,7 @@ bool setItem(DdeConversation* c, const char* item) {
   return true;
 }
 
-HDDEDATA clientCallback(UINT type, UINT, HCONV conversation, HSZ, HSZ item, HDDEDATA) {
+HDDEDATA ddeClientCallback(UINT type, UINT, HCONV conversation, HSZ, HSZ item, HDDEDATA) {
   DdeConversation* c = conversationByHandle(conversation);
   if (!c) return nullptr;
   if (type == XTYP_ADVDATA) adviseData(c, item);
@@ -180,7 +180,7 @@ using namespace dde;
 
 RK_API uint16_t tvsDdeInitiate(const char* application, const char* topic) {
   DdeConversation* c = findUsable(application, topic);
-  if (!c) c = connect(application, topic);
+  if (!c) c = ddeConnect(application, topic);
   return c ? c->id : 0;
 }
 
@@ -192,7 +192,7 @@ RK_API uint16_t tvsDdeFindConv(const char* application, const char* topic) {
 RK_API uint16_t tvsDdeTerminate(uint16_t id) {
   DdeConversation* c = conversationById(id);
   if (!usable(c)) return 0;
-  close(c, true);
+  ddeClose(c, true);
   return id;
 }
 

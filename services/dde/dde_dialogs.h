@@ -47,6 +47,6 @@ struct DdeFormField {
 };
 // The first NumCols fields of the form; message 12002 and false when the
 // forms file or the form cannot be read.
-bool loadFormFields(const char* form, std::vector<DdeFormField>* out);
+bool ddeLoadFormFields(const char* form, std::vector<DdeFormField>* out);
 
 }  // namespace dde

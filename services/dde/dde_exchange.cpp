@@ -26,7 +26,7 @@ DdeConversation* channelFor(DrawingId drawing, HWND owner, bool* update) {
     *update = (c->flags & kConvAdvising) != 0;
     return c;
   }
-  if (channelDialog(owner, kDialogChannel) != IDOK) return nullptr;
+  if (ddeChannelDialog(owner, kDialogChannel) != IDOK) return nullptr;
   DdeConversation* c = defaultChannel();
   *update = (state().defaults.flags & kAutoUpdate) != 0;
   return c;
@@ -64,24 +64,24 @@ class Exchange {
 };
 
 void stopAdvising(DdeConversation* c) {
-  if ((c->flags & kConvAdvising) && c->item) adviseStop(c, c->item);
+  if ((c->flags & kConvAdvising) && c->item) ddeAdviseStop(c, c->item);
 }
 
-int onSheetChanged(uint16_t id, const char* item);
+int ddeOnSheetChanged(uint16_t id, const char* item);
 
 // The notification set and, with the update setting, the warm advise
 // loop started on the conversation's item.
 void follow(DdeConversation* c, bool update) {
-  c->notify = onSheetChanged;
-  if (update && c->item) adviseStart(c, c->item, true);
+  c->notify = ddeOnSheetChanged;
+  if (update && c->item) ddeAdviseStart(c, c->item, true);
 }
 
-int onSheetChanged(uint16_t id, const char*) {
+int ddeOnSheetChanged(uint16_t id, const char*) {
   DdeConversation* c = conversationById(id);
   if (!usable(c) || !c->drawing) return 0;
   Exchange run(c);
   stopAdvising(c);
-  readDrawing(c, c->startRow, c->startColumn);
+  ddeReadDrawing(c, c->startRow, c->startColumn);
   if (DdeConversation* live = run.live()) follow(live, true);
   return 1;
 }
@@ -118,17 +118,17 @@ RK_API uint16_t tvsDdePokeDb(DrawingId id, uint16_t row, uint16_t column) {
   c->startRow = row;
   c->startColumn = column;
   stopAdvising(c);
-  int rows = run.live() ? pokeDrawing(c, id, row, column) : 0;
+  int rows = run.live() ? ddePokeDrawing(c, id, row, column) : 0;
   if (DdeConversation* live = run.live()) follow(live, update);
   return static_cast<uint16_t>(rows);
 }
 
 RK_API uint16_t tvsDdeReadDb(DrawingId id, uint16_t row, uint16_t column) {
-  return readOrCompare(id, row, column, readDrawing);
+  return readOrCompare(id, row, column, ddeReadDrawing);
 }
 
 RK_API uint16_t tvsDdeEvalDb(DrawingId id, uint16_t row, uint16_t column) {
-  return readOrCompare(id, row, column, evalDrawing);
+  return readOrCompare(id, row, column, ddeEvalDrawing);
 }
 
 RK_API uint16_t tvsDdeFindDb(DrawingId id) {
@@ -139,6 +139,6 @@ RK_API uint16_t tvsDdeFindDb(DrawingId id) {
 RK_API DrawingId tvsDdeTermDb(DrawingId id) {
   DdeConversation* c = boundTo(id);
   if (!c) return 0;
-  close(c, true);
+  ddeClose(c, true);
   return id;
 }

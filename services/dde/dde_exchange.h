@@ -117,10 +117,10 @@ int32_t cellNumber(const std::string& cell);
 void showCount(uint16_t textId, int number);
 
 // The write from (row, column): rows written, 0 on failure.
-int pokeDrawing(DdeConversation* c, DrawingId drawing, int row, int column);
+int ddePokeDrawing(DdeConversation* c, DrawingId drawing, int row, int column);
 // The read into and the compare with the bound drawing: entities changed
 // or rewritten.
-int readDrawing(DdeConversation* c, int row, int column);
-int evalDrawing(DdeConversation* c, int row, int column);
+int ddeReadDrawing(DdeConversation* c, int row, int column);
+int ddeEvalDrawing(DdeConversation* c, int row, int column);
 
 }  // namespace dde

@@ -48,7 +48,7 @@ struct ValueRow {
 
 int pokeRange(DdeConversation* c, int row, int column, int rows, int columns, const std::string& text) {
   char range[64];
-  rangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
+  ddeRangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
   return poke(c, range, text.c_str());
 }
 
@@ -59,7 +59,7 @@ int marker(const LineCells& cells) { return cellNumber(cells.cells[0]); }
 bool readHeader(Run& run, int row, int* first) {
   DdeConversation* c = run.c;
   char range[64];
-  rangeName(c->cellStyle, row, run.column, 1, kHeaderRequestWidth, range, sizeof range);
+  ddeRangeName(c->cellStyle, row, run.column, 1, kHeaderRequestWidth, range, sizeof range);
   const char* data = request(c, range);
   if (!data) return false;
   std::string line(data, strnlen(data, c->lastSize));
@@ -78,7 +78,7 @@ bool readHeader(Run& run, int row, int* first) {
   if (kind == kFormatPropertyForm) {
     char form[kFormNameSize] = "";
     rkSjisCopy(form, sizeof form, cells.cells[3].c_str());
-    if (!loadFormFields(form, &run.fields)) return false;
+    if (!ddeLoadFormFields(form, &run.fields)) return false;
     c->format.kind = kFormatPropertyForm;
     std::memcpy(c->format.formName, form, sizeof form);
     run.form = true;
@@ -255,7 +255,7 @@ int runRows(DdeConversation* c, int row, int column, bool compare) {
   showCount(compare ? kTextUpdated : kTextChanged, counted);
   int rowsRead = reader.nextRow() - row;
   char item[64];
-  rangeName(c->cellStyle, row, column, rowsRead, c->columnCount, item, sizeof item);
+  ddeRangeName(c->cellStyle, row, column, rowsRead, c->columnCount, item, sizeof item);
   setItem(c, item);
   return counted;
 }
@@ -274,7 +274,7 @@ bool RowReader::next(std::string* line, int* row) {
   }
   if (row_ > kLastRow) return false;
   char range[64];
-  rangeName(c_->cellStyle, row_, column_, 1, columns_, range, sizeof range);
+  ddeRangeName(c_->cellStyle, row_, column_, 1, columns_, range, sizeof range);
   const char* data = request(c_, range);
   if (!data) return false;
   std::string text(data, strnlen(data, c_->lastSize));
@@ -290,8 +290,8 @@ bool RowReader::next(std::string* line, int* row) {
 
 void RowReader::takeBack() { back_ = true; }
 
-int readDrawing(DdeConversation* c, int row, int column) { return runRows(c, row, column, false); }
+int ddeReadDrawing(DdeConversation* c, int row, int column) { return runRows(c, row, column, false); }
 
-int evalDrawing(DdeConversation* c, int row, int column) { return runRows(c, row, column, true); }
+int ddeEvalDrawing(DdeConversation* c, int row, int column) { return runRows(c, row, column, true); }
 
 }  // namespace dde

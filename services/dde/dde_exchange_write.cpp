@@ -19,7 +19,7 @@ constexpr uint16_t kTextWritten = 2011;
 
 int pokeRange(DdeConversation* c, int row, int column, int rows, int columns, const std::string& text) {
   char range[64];
-  rangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
+  ddeRangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
   return poke(c, range, text.c_str());
 }
 
@@ -56,14 +56,14 @@ std::string formRowText(const EntityHndl& h, const std::vector<DdeFormField>& fi
   return text + "\r\n";
 }
 
-int pokeDrawing(DdeConversation* c, DrawingId drawing, int row, int column) {
+int ddePokeDrawing(DdeConversation* c, DrawingId drawing, int row, int column) {
   const int startRow = row;
   sysDbSetStatus(drawing, kAskBeforeRenumbering, 1);
   const DdeFormat& format = c->format;
   std::vector<DdeFormField> fields;
   bool form = format.kind == kFormatPropertyForm;
   if (form) {
-    if (!loadFormFields(format.formName, &fields)) return 0;
+    if (!ddeLoadFormFields(format.formName, &fields)) return 0;
     c->columnCount = static_cast<uint16_t>(fields.size() + 2);
   } else {
     c->columnCount = (format.content & kContentNames) ? 5 : 4;
@@ -95,7 +95,7 @@ int pokeDrawing(DdeConversation* c, DrawingId drawing, int row, int column) {
   int rowsWritten = row - startRow;
   c->rowsWritten = static_cast<uint16_t>(rowsWritten);
   char item[64];
-  rangeName(c->cellStyle, startRow, column, rowsWritten, c->columnCount, item, sizeof item);
+  ddeRangeName(c->cellStyle, startRow, column, rowsWritten, c->columnCount, item, sizeof item);
   setItem(c, item);
   return rowsWritten;
 }

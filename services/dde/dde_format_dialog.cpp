@@ -154,7 +154,7 @@ void showForm(HWND dialog) {
   char form[kFormNameSize];
   selectedForm(dialog, form);
   std::vector<DdeFormField> fields;
-  if (!loadFormFields(form, &fields)) return;
+  if (!ddeLoadFormFields(form, &fields)) return;
   DialogBoxParamA(moduleInstance(), MAKEINTRESOURCEA(kDialogFormView), dialog, formViewProc,
                   reinterpret_cast<LPARAM>(&fields));
 }
@@ -206,7 +206,7 @@ INT_PTR formatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool loadFormFields(const char* form, std::vector<DdeFormField>* out) {
+bool ddeLoadFormFields(const char* form, std::vector<DdeFormField>* out) {
   out->clear();
   char file[kPathSize] = "";
   FormRec rec{};
@@ -225,7 +225,7 @@ bool loadFormFields(const char* form, std::vector<DdeFormField>* out) {
   return true;
 }
 
-int formatDialog(HWND parent, DdeFormat* format) {
+int ddeFormatDialog(HWND parent, DdeFormat* format) {
   DdeFormat copy = *format;
   INT_PTR answer = DialogBoxParamA(moduleInstance(), MAKEINTRESOURCEA(kDialogFormat), parent, formatProc,
                                    reinterpret_cast<LPARAM>(&copy));
@@ -240,5 +240,5 @@ using namespace dde;
 
 RK_API int tvsDdeFormatDialog(HWND parent, uint16_t id) {
   DdeConversation* c = id ? conversationById(id) : nullptr;
-  return formatDialog(parent, c ? &c->format : &state().defaultFormat);
+  return ddeFormatDialog(parent, c ? &c->format : &state().defaultFormat);
 }

@@ -72,7 +72,7 @@ HDDEDATA systemRequest(HSZ item, UINT format) {
   return nullptr;
 }
 
-HDDEDATA executeCommands(HDDEDATA data) {
+HDDEDATA ddeExecuteCommands(HDDEDATA data) {
   if (!sysKrnlIsIdle(nullptr) || !sysKrnlQueryExecCommandLine()) return flags(DDE_FBUSY);
   char text[kExecuteBufferBytes] = {};
   DWORD n = DdeGetData(data, reinterpret_cast<BYTE*>(text), kExecuteBufferBytes - 1, 0);

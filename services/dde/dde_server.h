@@ -13,6 +13,6 @@ const char* systemItemName(int index);
 HDDEDATA systemRequest(HSZ item, UINT format);
 // Runs the bracketed commands of an execute string; DDE_FACK, DDE_FBUSY
 // while the kernel is busy, 0 when no byte could be read.
-HDDEDATA executeCommands(HDDEDATA data);
+HDDEDATA ddeExecuteCommands(HDDEDATA data);
 
 }  // namespace dde

@@ -29,24 +29,31 @@ struct DdeCallbackBlock {
   UINT type;
 };
 
+// The System topic's handler: a request is answered with its item's text,
+// an execute string runs its commands.
+HDDEDATA ddeSystemTopic(const DdeCallbackBlock& block) {
+  if (block.type == XTYP_REQUEST) return systemRequest(block.item, block.format);
+  return ddeExecuteCommands(block.data);
+}
+
 HDDEDATA ddeServerCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1, HSZ hsz2, HDDEDATA data,
                            ULONG_PTR data1, ULONG_PTR data2) {
   DdeCallbackBlock block{data1, data2, data, hsz1, hsz2, conversation, format, type};
   DdeState& s = state();
   if (!block.topic || DdeCmpStringHandles(block.topic, s.systemTopic) != 0) {
-    return clientCallback(block.type, block.format, block.conversation, block.topic, block.item, block.data);
+    return ddeClientCallback(block.type, block.format, block.conversation, block.topic, block.item, block.data);
   }
   switch (block.type) {
     case XTYP_CONNECT:
       return reinterpret_cast<HDDEDATA>(
           static_cast<uintptr_t>(DdeCmpStringHandles(block.item, s.service) == 0 ? TRUE : FALSE));
-    case XTYP_REQUEST: return systemRequest(block.item, block.format);
-    case XTYP_EXECUTE: return executeCommands(block.data);
+    case XTYP_REQUEST:
+    case XTYP_EXECUTE: return ddeSystemTopic(block);
     default: return nullptr;
   }
 }
 
-void registerNames(DdeState& s) {
+void ddeRegisterNames(DdeState& s) {
   s.service = DdeCreateStringHandleA(s.instance, kServiceName, CP_WINANSI);
   s.systemTopic = DdeCreateStringHandleA(s.instance, kSystemTopic, CP_WINANSI);
   for (int i = 0; i < kSystemItemCount; ++i) {
@@ -54,7 +61,7 @@ void registerNames(DdeState& s) {
   }
 }
 
-void freeNames(DdeState& s) {
+void ddeFreeNames(DdeState& s) {
   for (HSZ* hsz : {&s.service, &s.systemTopic, &s.items[0], &s.items[1], &s.items[2]}) {
     if (*hsz) DdeFreeStringHandle(s.instance, *hsz);
     *hsz = nullptr;
@@ -106,7 +113,7 @@ RK_API int tvsDdeInitialize(void) {
     s.heap = nullptr;
     return 0;
   }
-  registerNames(s);
+  ddeRegisterNames(s);
   DdeNameService(s.instance, s.service, nullptr, DNS_REGISTER);
   setupApplications();
   return 1;
@@ -116,7 +123,7 @@ RK_API int tvsDdeUninitialize(void) {
   DdeState& s = state();
   if (s.instance && s.heap) {
     DdeNameService(s.instance, s.service, nullptr, DNS_UNREGISTER);
-    freeNames(s);
+    ddeFreeNames(s);
     closeAll();
   }
   // The instance itself stays; the next start takes it up again.

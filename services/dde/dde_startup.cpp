@@ -67,7 +67,7 @@ std::string openCommand(const DdeAppEntry& app, const char* topic) {
 
 // Asks the application's "System" topic to open the worksheet; false when
 // the application does not answer (it is taken as not running).
-bool openViaSystem(const char* application, const char* topic) {
+bool ddeOpenViaSystem(const char* application, const char* topic) {
   int row = appRowOf(application);
   if (row < 0) return false;
   DWORD instance = state().instance;
@@ -94,7 +94,7 @@ bool isDefaultDocument(const char* application, const char* topic) {
 
 // Starts the application for the worksheet: its own command, or the
 // default application with the worksheet unless that is its new document.
-bool startApp(const char* topic, const char* command) {
+bool ddeStartApp(const char* topic, const char* command) {
   if (command && *command) return startProgram(command, nullptr);
   const char* application = state().defaults.application;
   return startProgram(application, isDefaultDocument(application, topic) ? nullptr : topic);
@@ -117,19 +117,19 @@ bool startProgram(const char* command, const char* document) {
   return true;
 }
 
-DdeConversation* appInitiate(const char* application, const char* topic, const char* command) {
+DdeConversation* ddeAppInitiate(const char* application, const char* topic, const char* command) {
   if (DdeConversation* c = findUsable(application, topic)) return c;
-  if (DdeConversation* c = connect(application, topic)) return c;
-  setDefaults(application, topic, command);
+  if (DdeConversation* c = ddeConnect(application, topic)) return c;
+  ddeSetDefaults(application, topic, command);
   bool started = false;
-  if (!openViaSystem(application, topic)) {
-    if (!startApp(topic, command)) return nullptr;
+  if (!ddeOpenViaSystem(application, topic)) {
+    if (!ddeStartApp(topic, command)) return nullptr;
     started = true;
   }
-  if (DdeConversation* c = connect(application, topic)) return c;
+  if (DdeConversation* c = ddeConnect(application, topic)) return c;
   if (!started) return nullptr;
-  openViaSystem(application, topic);
-  return connect(application, topic);
+  ddeOpenViaSystem(application, topic);
+  return ddeConnect(application, topic);
 }
 
 }  // namespace dde
@@ -141,6 +141,6 @@ RK_API int tvsDdeAppStartup(const char* command, const char* document) {
 }
 
 RK_API uint16_t tvsDdeAppInitiate(const char* application, const char* topic, const char* command) {
-  DdeConversation* c = appInitiate(application, topic, command);
+  DdeConversation* c = ddeAppInitiate(application, topic, command);
   return c ? c->id : 0;
 }

@@ -122,20 +122,20 @@ char* heapCopy(const char* text);
 // ---------------------------------------------------------------- server and callback
 // The client's share of the callback: advise data and disconnections of
 // conversations on topics other than the server's own.
-HDDEDATA clientCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1, HSZ hsz2, HDDEDATA data);
+HDDEDATA ddeClientCallback(UINT type, UINT format, HCONV conversation, HSZ hsz1, HSZ hsz2, HDDEDATA data);
 
 // ---------------------------------------------------------------- applications and defaults
 void setupApplications();
 // The row whose service name agrees with the first 3 characters of `name`,
 // -1 for none.
 int appRowOf(const char* name);
-int selectApp(const char* name, bool takeStartCommand);
-void setDefaults(const char* application, const char* topic, const char* command);
+int ddeSelectApp(const char* name, bool takeStartCommand);
+void ddeSetDefaults(const char* application, const char* topic, const char* command);
 
 // ---------------------------------------------------------------- cells
 // The name of a cell and of a range in a cell style, into `size` bytes.
-void cellName(uint32_t style, int row, int column, char* out, size_t size);
-void rangeName(uint32_t style, int row, int column, int rows, int columns, char* out, size_t size);
+void ddeCellName(uint32_t style, int row, int column, char* out, size_t size);
+void ddeRangeName(uint32_t style, int row, int column, int rows, int columns, char* out, size_t size);
 
 // ---------------------------------------------------------------- conversations
 DdeConversation* conversationById(uint16_t id);
@@ -144,9 +144,9 @@ bool usable(const DdeConversation* c);
 // The usable conversation with the application and topic (without regard
 // to case), or null.
 DdeConversation* findUsable(const char* application, const char* topic);
-DdeConversation* connect(const char* application, const char* topic);
+DdeConversation* ddeConnect(const char* application, const char* topic);
 // Closes the record (disconnecting first when asked) and frees it.
-void close(DdeConversation* c, bool disconnect);
+void ddeClose(DdeConversation* c, bool disconnect);
 void closeAll();
 // Keeps the record while an exchange runs on it; a partner's end that came
 // meanwhile frees it at the release. Use conversationById afterwards.
@@ -159,28 +159,28 @@ bool setItem(DdeConversation* c, const char* item);
 // One synchronous transaction in text format (format 0) with the item (or
 // none); for a request the answer is kept in the record. The transaction's
 // own result: 1 answered and acknowledged, 0 refused, busy or timed out.
-int transact(DdeConversation* c, const char* item, UINT type, const char* data, size_t size, UINT format);
+int ddeTransact(DdeConversation* c, const char* item, UINT type, const char* data, size_t size, UINT format);
 int poke(DdeConversation* c, const char* item, const char* text);
 // The answer of a text request, accessed (until forgetData); null for none.
 const char* request(DdeConversation* c, const char* item);
 void forgetData(DdeConversation* c);
-int adviseStart(DdeConversation* c, const char* item, bool withoutData);
-int adviseStop(DdeConversation* c, const char* item);
+int ddeAdviseStart(DdeConversation* c, const char* item, bool withoutData);
+int ddeAdviseStop(DdeConversation* c, const char* item);
 
 // ---------------------------------------------------------------- starting applications
-DdeConversation* appInitiate(const char* application, const char* topic, const char* command);
+DdeConversation* ddeAppInitiate(const char* application, const char* topic, const char* command);
 // Starts the program of the command line (program and arguments split as
 // the shell's quoting would, no shell run), with the document as one more
 // argument when given; true when it started.
 bool startProgram(const char* command, const char* document);
 
 // ---------------------------------------------------------------- dialogs
-int channelDialog(HWND parent, UINT id);
+int ddeChannelDialog(HWND parent, UINT id);
 // The conversation with the default application and worksheet, after the
 // user agreed to switch from one already connected (message 13302); null
 // on No or when it cannot connect (message 13301).
 DdeConversation* defaultChannel();
-int formatDialog(HWND parent, DdeFormat* format);
+int ddeFormatDialog(HWND parent, DdeFormat* format);
 HINSTANCE moduleInstance();
 
 }  // namespace dde

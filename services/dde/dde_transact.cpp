@@ -48,7 +48,7 @@ std::string realsText(uint16_t rows, uint16_t columns, const double* values) {
 
 }  // namespace
 
-int transact(DdeConversation* c, const char* item, UINT type, const char* data, size_t size, UINT format) {
+int ddeTransact(DdeConversation* c, const char* item, UINT type, const char* data, size_t size, UINT format) {
   if (!inList(c) || !c->conversation) return 0;
   DWORD instance = state().instance;
   UINT fmt = format ? format : CF_TEXT;
@@ -86,11 +86,11 @@ int transact(DdeConversation* c, const char* item, UINT type, const char* data, 
 }
 
 int poke(DdeConversation* c, const char* item, const char* text) {
-  return transact(c, item, XTYP_POKE, text, std::strlen(text) + 1, CF_TEXT);
+  return ddeTransact(c, item, XTYP_POKE, text, std::strlen(text) + 1, CF_TEXT);
 }
 
 const char* request(DdeConversation* c, const char* item) {
-  return transact(c, item, XTYP_REQUEST, nullptr, 0, CF_TEXT) ? c->lastData : nullptr;
+  return ddeTransact(c, item, XTYP_REQUEST, nullptr, 0, CF_TEXT) ? c->lastData : nullptr;
 }
 
 void forgetData(DdeConversation* c) {
@@ -102,16 +102,16 @@ void forgetData(DdeConversation* c) {
   c->lastSize = 0;
 }
 
-int adviseStart(DdeConversation* c, const char* item, bool withoutData) {
+int ddeAdviseStart(DdeConversation* c, const char* item, bool withoutData) {
   if (!item || !*item || !c->notify) return 0;
   UINT type = XTYP_ADVSTART | (withoutData ? XTYPF_NODATA : 0);
-  if (!transact(c, item, type, nullptr, 0, CF_TEXT)) return 0;
+  if (!ddeTransact(c, item, type, nullptr, 0, CF_TEXT)) return 0;
   c->flags |= kConvAdvising;
   return 1;
 }
 
-int adviseStop(DdeConversation* c, const char* item) {
-  int result = transact(c, item, XTYP_ADVSTOP, nullptr, 0, CF_TEXT);
+int ddeAdviseStop(DdeConversation* c, const char* item) {
+  int result = ddeTransact(c, item, XTYP_ADVSTOP, nullptr, 0, CF_TEXT);
   if (inList(c)) c->flags &= ~kConvAdvising;
   return result;
 }
@@ -128,12 +128,12 @@ const char* itemOr(const DdeConversation* c, const char* item) { return item && 
 
 RK_API int tvsDdeAdvise(uint16_t id, const char* item) {
   DdeConversation* c = conversationById(id);
-  return c ? adviseStart(c, itemOr(c, item), true) : 0;
+  return c ? ddeAdviseStart(c, itemOr(c, item), true) : 0;
 }
 
 RK_API int tvsDdeUnAdvise(uint16_t id, const char* item) {
   DdeConversation* c = conversationById(id);
-  return c ? adviseStop(c, itemOr(c, item)) : 0;
+  return c ? ddeAdviseStop(c, itemOr(c, item)) : 0;
 }
 
 RK_API const char* tvsDdeRequest(uint16_t id, const char* item) {
@@ -148,7 +148,7 @@ RK_API int tvsDdePoke(uint16_t id, const char* item, const char* text) {
 
 RK_API int tvsDdeExecute(uint16_t id, const char* command) {
   DdeConversation* c = conversationById(id);
-  return c && command ? transact(c, nullptr, XTYP_EXECUTE, command, std::strlen(command) + 1, CF_TEXT) : 0;
+  return c && command ? ddeTransact(c, nullptr, XTYP_EXECUTE, command, std::strlen(command) + 1, CF_TEXT) : 0;
 }
 
 RK_API int tvsDdeFreeData(uint16_t id) {
@@ -161,7 +161,7 @@ RK_API uint16_t tvsDdeRequestReals(uint16_t id, uint16_t row, uint16_t column, u
   DdeConversation* c = conversationById(id);
   if (!c || !values) return 0;
   char range[kDdeRangeNameSize];
-  rangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
+  ddeRangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
   const char* text = request(c, range);
   if (!text) return 0;
   const char* end = text + strnlen(text, c->lastSize);
@@ -180,6 +180,6 @@ RK_API int tvsDdePokeReals(uint16_t id, uint16_t row, uint16_t column, uint16_t 
   DdeConversation* c = conversationById(id);
   if (!c || !values || rows == 0 || columns == 0) return 0;
   char range[kDdeRangeNameSize];
-  rangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
+  ddeRangeName(c->cellStyle, row, column, rows, columns, range, sizeof range);
   return poke(c, range, realsText(rows, columns, values).c_str()) ? rows * columns : 0;
 }

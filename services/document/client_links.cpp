@@ -52,7 +52,7 @@ RK_API int sysOlePaintObject(HDC, ClntObj* object, const int32_t* origin, const 
 // Without an object library a pasted object has no data: it is deleted.
 RK_API int sysOlePasteObject(ClntObj* object, HWND window, void*) {
   if (!object || !sysDbGetCtrlPtrFromWnd(window)) return 0;
-  if (Document* owner = sysOleGetOwnerDocFromClntObj(object)) ole::deleteClient(owner->clients, object);
+  if (Document* owner = sysOleGetOwnerDocFromClntObj(object)) ole::oleDeleteClient(owner->clients, object);
   return 0;
 }
 

@@ -30,7 +30,7 @@ HWND activateDrawingWindow(DrawingId id) {
 }
 
 // The embedded-object entity whose object node names the object.
-EntRecord* findObjectEntity(DbCtrl* db, const ClntObj* object) {
+EntRecord* oleFindObjectEntity(DbCtrl* db, const ClntObj* object) {
   FindHndl walk;
   EntityHndl h;
   for (int more = tvsEnthGetFirst(db->id, &walk, &h); more; more = tvsEnthGetNext(&walk, &h)) {
@@ -51,19 +51,34 @@ void objectClosed(ClntObj* object, DbCtrl* db) {
   if (HWND first = tvsDbGetFirstWindow(db->id)) tvsWndSetActiveWindow(viewWindow(first));
   sysKrnlSetRibbonAttrDB(db->id);
   object->closed = 0;
-  if (EntRecord* entity = findObjectEntity(db, object)) sysDbDrawEnt(db, entity);
+}
+
+// What follows a changed, saved, closed or renamed object: a closed one's
+// entity is drawn again; the others need nothing more (a pasted object is
+// gone by then).
+void oleClientNotified(ClientList& list, ClntObj* object, int code) {
+  if (code != kClosed) return;
+  DbCtrl* db = list.owner ? list.owner->dbCtrl : nullptr;
+  if (!db) return;
+  if (EntRecord* entity = oleFindObjectEntity(db, object)) sysDbDrawEnt(db, entity);
 }
 
 }  // namespace
 
-int clientCallback(ClntObj* object, int code, void*) {
+int oleClientCallback(ClntObj* object, int code, void*) {
   Document* owner = sysOleGetOwnerDocFromClntObj(object);
   if (!owner || !owner->dbCtrl || code < kChanged || code > kReleased) return 0;
   switch (code) {
     case kChanged:
     case kSaved:
-    case kPathChanged: pasteWaitingData(object, owner->dbCtrl->id); return 0;
-    case kClosed: objectClosed(object, owner->dbCtrl); return 0;
+    case kPathChanged:
+      pasteWaitingData(object, owner->dbCtrl->id);
+      oleClientNotified(owner->clients, object, code);
+      return 0;
+    case kClosed:
+      objectClosed(object, owner->dbCtrl);
+      oleClientNotified(owner->clients, object, code);
+      return 0;
     case kQueryPaint: return 1;
     case kReleased:
       object->released = 1;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kGlobalZeroed = 66;  // moveable, zero-filled
 
-const OleClientMethods kClientMethods = {clientCallback};
+const OleClientMethods kClientMethods = {oleClientCallback};
 
 struct ClientState {
   OleStreamMethods* streamTable = nullptr;
@@ -35,12 +35,12 @@ ClientState& state() {
 }
 
 // ---------------------------------------------------------------- the stream table
-uint32_t streamGet(ClientStream* stream, void* buffer, uint32_t count) {
+uint32_t oleStreamGet(ClientStream* stream, void* buffer, uint32_t count) {
   if (!stream || stream->file == -1) return 0;
   return _lread32(stream->file, buffer, count);
 }
 
-uint32_t streamPut(ClientStream* stream, const void* buffer, uint32_t count) {
+uint32_t oleStreamPut(ClientStream* stream, const void* buffer, uint32_t count) {
   if (!stream || stream->file == -1) return 0;
   return _lwrite32(stream->file, buffer, count);
 }
@@ -53,7 +53,7 @@ uint32_t takeKey() {
 }
 
 // ---------------------------------------------------------------- objects
-ClntObj* newClient() {
+ClntObj* oleNewClient() {
   auto* object = static_cast<ClntObj*>(sysKrnlGlobalAllocPtrEx(kGlobalZeroed, sizeof(ClntObj)));
   if (!object) return nullptr;
   object->clientTable = &kClientMethods;
@@ -69,13 +69,13 @@ ClntObj* newClient() {
   return object;
 }
 
-void appendClient(ClientList& list, ClntObj* object) {
+void oleAppendClient(ClientList& list, ClntObj* object) {
   ClntObj** at = &list.first;
   while (*at) at = &(*at)->next;
   *at = object;
 }
 
-bool unlinkClient(ClientList& list, ClntObj* object) {
+bool oleUnlinkClient(ClientList& list, ClntObj* object) {
   for (ClntObj** at = &list.first; *at; at = &(*at)->next) {
     if (*at == object) {
       *at = object->next;
@@ -171,8 +171,8 @@ bool initClientTables() {
     s.streamTable = static_cast<OleStreamMethods*>(sysKrnlGlobalAllocPtrEx(kGlobalZeroed, sizeof(OleStreamMethods)));
     if (!s.streamTable) return false;
   }
-  s.streamTable->get = streamGet;
-  s.streamTable->put = streamPut;
+  s.streamTable->get = oleStreamGet;
+  s.streamTable->put = oleStreamPut;
   return true;
 }
 
@@ -191,30 +191,6 @@ void resetClientList(ClientList& list, Document* owner) {
   list.stream.file = -1;
 }
 
-// Waits on the thread's messages while releases are pending; true when it
-// had to wait at least once.
-bool waitForReleases(ClientList& list) {
-  bool waited = false;
-  while (list.pendingReleases != 0) {
-    MSG m;
-    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (WaitMessage() == FALSE) break;  // no message can ever come
-      waited = true;
-      continue;
-    }
-    if (!sysKrnlTranslateMessage(&m)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
-  return waited;
-}
-
-void releaseClients(ClientList& list) {
-  list.pendingReleases = 0;  // there is no object library to ask
-  waitForReleases(list);
-}
-
 void deleteClients(ClientList& list) {
   while (ClntObj* object = list.first) {
     list.first = object->next;
@@ -222,8 +198,8 @@ void deleteClients(ClientList& list) {
   }
 }
 
-int deleteClient(ClientList& list, ClntObj* object) {
-  if (!object || !unlinkClient(list, object)) return 0;
+int oleDeleteClient(ClientList& list, ClntObj* object) {
+  if (!object || !oleUnlinkClient(list, object)) return 0;
   freeClient(object);
   return 1;
 }
@@ -237,9 +213,9 @@ RK_API ClntObj* sysOleLoadClientObject(DbCtrl* db, int32_t file) {
   if (!ole::readRecord(file, &record)) return nullptr;
   ClientList* list = ole::listOfDrawing(db);
   if (!list) return nullptr;
-  ClntObj* object = ole::newClient();
+  ClntObj* object = ole::oleNewClient();
   if (!object) return nullptr;
-  ole::appendClient(*list, object);
+  ole::oleAppendClient(*list, object);
   object->objKind = record.kind;
   object->objOption = record.option;
   list->stream.file = file;

@@ -35,7 +35,7 @@ DocumentState& state() {
   return s;
 }
 
-void appendDocument(Document* document) {
+void oleAppendDocument(Document* document) {
   Document** at = &state().first;
   while (*at) at = &(*at)->next;
   *at = document;
@@ -104,7 +104,7 @@ DrawingId drawingOf(const Document* document) {
   return document && document->dbCtrl ? document->dbCtrl->id : 0;
 }
 
-DrawingId newDocument(Document* existing, bool work, bool clearServerObjects) {
+DrawingId sysOleNewDocument(Document* existing, bool work, bool clearServerObjects) {
   DrawingId id = work ? sysDbWorkNewCreate() : tvsDbNewCreate();
   if (!id) {
     sysMsgIdBoxGetAnswer(kMsgNoMemoryDocument, kMsgCaptionWarning, kExclamation);
@@ -123,29 +123,29 @@ DrawingId newDocument(Document* existing, bool work, bool clearServerObjects) {
     return 0;
   }
   linkDocument(d, db, !existing, clearServerObjects);
-  if (!existing) appendDocument(d);
+  if (!existing) oleAppendDocument(d);
   return id;
 }
 
-Document* createDocument(uint16_t kind) {
+Document* oleCreateDocument(uint16_t kind) {
   OleServer& s = server();
   s.state |= kServerCreating;
   s.methods = fillServerTables();
-  DrawingId id = newDocument(nullptr, kind == kWorkKind, true);
+  DrawingId id = sysOleNewDocument(nullptr, kind == kWorkKind, true);
   if (!id) return nullptr;
   Document* d = sysDbGetCtrlPtr(id)->document;
   d->serverDocTable = serverDocTable();
   d->kind = kind == kWorkKind ? kDocUntitled : kind;
   if (!classNameLoads()) {
-    discardDocument(d);
+    oleDiscardDocument(d);
     return nullptr;
   }
   return d;
 }
 
-void discardDocument(Document* document) {
+void oleDiscardDocument(Document* document) {
   if (!document) return;
-  releaseClients(document->clients);
+  oleReleaseClients(document->clients);
   if (document->kind == kDocFile) revokeServerObjects(document);
 }
 
@@ -186,7 +186,7 @@ RK_API int sysOleDocumentTerminate(void) {
 }
 
 RK_API void sysOleDocumentChange(Document* document) {
-  if (document) notifyServerObjects(document, 0);
+  if (document) oleNotifyServerObjects(document, 0);
 }
 
 RK_API int sysOleDocumentLockFromWnd(DrawWindowRecord* window, int lock) {

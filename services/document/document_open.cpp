@@ -63,7 +63,7 @@ void readViewsOrHeader(Document* d, const char* path, DocIoInfo* info, ViewRecor
     if (info->saveFlags > kModeCreateOnly) readHeaderThroughLock(drawingOf(d), info);
     return;
   }
-  if (!readSavedViews(d->dbCtrl, path, info, views)) views.release();
+  if (!oleReadSavedViews(d->dbCtrl, path, info, views)) views.release();
 }
 
 // The picture load between the load-in-progress marks.
@@ -89,29 +89,29 @@ namespace {
 
 // A failed step: the document is discarded (its views released by their holders).
 Document* failOpen(Document* d) {
-  discardDocument(d);
+  oleDiscardDocument(d);
   return nullptr;
 }
 
 bool failReload(Document* d) {
-  discardDocument(d);
+  oleDiscardDocument(d);
   return false;
 }
 
 // Shows the windows of a hidden open: its server object first, then the
 // first window titled while it stays hidden.
 OleServerObject* showHidden(Document* d) {
-  OleServerObject* object = createServerObject(d);
+  OleServerObject* object = oleNewServerObject(d);
   if (object) showFirstWindow(d, false);
   return object;
 }
 
 }  // namespace
 
-Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload) {
+Document* sysOleOpenDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload) {
   char canonical[kRkPathSize];
-  if (!makeLongPath(path, canonical, sizeof canonical)) return nullptr;
-  Document* d = createDocument(kDocFile);
+  if (!oleMakeLongPath(path, canonical, sizeof canonical)) return nullptr;
+  Document* d = oleCreateDocument(kDocFile);
   if (!d) return nullptr;
   ViewRecords views;
   readViewsOrHeader(d, path, info, views);
@@ -129,7 +129,7 @@ Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool mark
   }
   loaded.release();
   if (!clearModified(d)) {
-    if (object) freeServerObject(object);
+    if (object) oleFreeServerObject(object);
     return failOpen(d);
   }
   if (object) attachServerObject(d, object, tvsDbGetFirstWindow(drawingOf(d)));
@@ -141,11 +141,11 @@ namespace {
 
 // A crash-recovery file as an untitled document: the drawing it holds must
 // be saved under a new name.
-Document* openSafetyFile(const char* path, DocIoInfo* info) {
-  Document* d = createDocument(kDocUntitled);
+Document* sysOleSafetyLoadDocument(const char* path, DocIoInfo* info) {
+  Document* d = oleCreateDocument(kDocUntitled);
   if (!d) return nullptr;
   ViewRecords views;
-  readSavedViews(d->dbCtrl, path, info, views);
+  oleReadSavedViews(d->dbCtrl, path, info, views);
   bool withViews = views.count > 0;
   if (!buildWindows(d, path, info, false, views)) return failOpen(d);
   ViewRecords loaded;
@@ -163,9 +163,9 @@ Document* openSafetyFile(const char* path, DocIoInfo* info) {
 
 }  // namespace
 
-bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects) {
+bool sysOleReloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects) {
   if (d->kind != kDocFile || d->dbCtrl || !d->path[0]) return false;
-  if (!newDocument(d, false, clearServerObjects)) return false;
+  if (!sysOleNewDocument(d, false, clearServerObjects)) return false;
   d->docFlags |= kDocFlagLoading;
   if (markReload) info->loadFlags |= kLoadReload;
   if (!classNameLoads()) return failReload(d);
@@ -191,19 +191,33 @@ bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearSer
 namespace {
 
 // The record whose drawing an object server discarded, for the same path.
-Document* findClosedDocument(const char* path) {
+Document* oleFindClosedDocument(const char* path) {
   char canonical[kRkPathSize];
-  if (!makeLongPath(path, canonical, sizeof canonical)) return nullptr;
+  if (!oleMakeLongPath(path, canonical, sizeof canonical)) return nullptr;
   for (Document* d = firstDocument(); d; d = d->next) {
     if (d->path[0] && std::strcmp(d->path, canonical) == 0 && !d->dbCtrl) return d;
   }
   return nullptr;
 }
 
-Document* createUntitled(bool hidden) {
-  Document* d = createDocument(kDocUntitled);
+Document* oleCreateUntitledDocument(bool hidden) {
+  Document* d = oleCreateDocument(kDocUntitled);
   if (!d) return nullptr;
-  if (!createDocWindow(d, true, nullptr, hidden) || !clearModified(d)) return failOpen(d);
+  if (!oleCreateDocWindow(d, true, nullptr, hidden) || !clearModified(d)) return failOpen(d);
+  return d;
+}
+
+// A work document: a work drawing with one window that stays hidden and
+// untitled (a failure to make it is ignored), not modified; null on
+// failure, the document then discarded.
+Document* oleCreateWorkDocument() {
+  Document* d = oleCreateDocument(kWorkKind);
+  if (!d) return nullptr;
+  oleCreateDocWindow(d, false, nullptr, true);
+  if (!clearModified(d)) {
+    oleDiscardDocument(d);
+    return nullptr;
+  }
   return d;
 }
 
@@ -217,7 +231,7 @@ bool fileOpens(const char* path) {
 
 }  // namespace
 
-bool makeLongPath(const char* path, char* out, int size) {
+bool oleMakeLongPath(const char* path, char* out, int size) {
   if (!path || !*path || !out || size < 1 || hasWildcard(path)) return false;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(path, &found);
@@ -228,7 +242,7 @@ bool makeLongPath(const char* path, char* out, int size) {
   return sysKrnlMakeFullPathName(folder, found.cFileName, out, size) != 0;
 }
 
-bool readSavedViews(DbCtrl* db, const char* path, const DocIoInfo* info, ViewRecords& views) {
+bool oleReadSavedViews(DbCtrl* db, const char* path, const DocIoInfo* info, ViewRecords& views) {
   views.release();
   if (!(info->loadFlags & kLoadViews)) return true;
   if (sysFilebCheckFileExt(path) != kFileKindPiw && !isSafetyFile(path)) return false;
@@ -245,31 +259,23 @@ bool readSavedViews(DbCtrl* db, const char* path, const DocIoInfo* info, ViewRec
 using namespace ole;
 
 RK_API int sysOleDocumentCreate(int hidden, const char* path, DocIoInfo* info) {
-  if (!path || !*path) return hidden ? 1 : (createUntitled(false) ? 1 : 0);
+  if (!path || !*path) return hidden ? 1 : (oleCreateUntitledDocument(false) ? 1 : 0);
   if (!info) return 0;
   if (info->lockHandle == -1 && !fileOpens(path)) {
     if (hidden) return 0;
     sysMsgIdBoxGetAnswer(kMsgDocumentCreatedNew, kMsgCaptionWarning, kExclamation);
-    return createUntitled(false) ? 1 : 0;
+    return oleCreateUntitledDocument(false) ? 1 : 0;
   }
-  if (Document* closed = findClosedDocument(path)) return reloadDocument(closed, info, false, true) ? 1 : 0;
-  return openDocument(path, info, hidden != 0, false) ? 1 : 0;
+  if (Document* closed = oleFindClosedDocument(path)) return sysOleReloadDocument(closed, info, false, true) ? 1 : 0;
+  return sysOleOpenDocument(path, info, hidden != 0, false) ? 1 : 0;
 }
 
 RK_API int sysOleDocumentSafetyLoad(const char* path, DocIoInfo* info) {
   if (!path || !*path || !info || !fileOpens(path)) return 0;
-  return openSafetyFile(path, info) ? 1 : 0;
+  return sysOleSafetyLoadDocument(path, info) ? 1 : 0;
 }
 
-// The work drawing's one window stays hidden and untitled; a failure to
-// make it is ignored.
 RK_API DrawingId sysOleWorkDocumentCreate(void) {
-  Document* d = createDocument(kWorkKind);
-  if (!d) return 0;
-  createDocWindow(d, false, nullptr, true);
-  if (!clearModified(d)) {
-    discardDocument(d);
-    return 0;
-  }
-  return drawingOf(d);
+  Document* d = oleCreateWorkDocument();
+  return d ? drawingOf(d) : 0;
 }

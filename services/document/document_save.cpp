@@ -22,7 +22,7 @@ RK_API int sysOleDocumentSave(Document* document, const char* path, FilebFileInf
   if (!sysFileSavePicture(id, path, fileInfo, info)) return 0;
   if (changed) {
     std::strcpy(document->path, path);
-    ole::notifyServerObjects(document, kPathChanged);
+    ole::oleNotifyServerObjects(document, kPathChanged);
     uint8_t status = 0;
     if (sysDbGetStatus(id, &status) && !(status & kDbStatusModified)) sysOleDocumentSetWindowTitle(document);
     tvsDbRegistName(id, path);

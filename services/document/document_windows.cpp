@@ -39,7 +39,7 @@ WndCreateParam placementOf(const SavedViewRecord& view) {
 // any step fails.
 bool windowForView(Document* document, const SavedViewRecord& view) {
   WndCreateParam placement = placementOf(view);
-  DrawWindowRecord* window = createDocWindow(document, false, &placement, false);
+  DrawWindowRecord* window = oleCreateDocWindow(document, false, &placement, false);
   return window && tvsWndSetViewRatio(window, view.ratio) &&
          tvsWndSetViewLogCenter(window, view.centreX, view.centreY);
 }
@@ -82,7 +82,7 @@ void fitToStoredArea(DrawWindowRecord* window, const char* path, DocIoInfo* info
 }
 
 void titleAndList(DbCtrl* db, DrawWindowRecord* window) {
-  setViewTitle(window, db->id);
+  oleSetViewTitle(window, db->id);
   sysDbRemakeDisplayList(db, viewKey(window), 1);
 }
 
@@ -108,7 +108,7 @@ void ViewRecords::release() {
   count = 0;
 }
 
-DrawWindowRecord* createDocWindow(Document* document, bool titleNow, const WndCreateParam* placement, bool hidden) {
+DrawWindowRecord* oleCreateDocWindow(Document* document, bool titleNow, const WndCreateParam* placement, bool hidden) {
   DrawingId id = drawingOf(document);
   WndCreateParam p = placement ? *placement : defaultPlacement();
   if (hidden) p.state = 0;
@@ -119,7 +119,7 @@ DrawWindowRecord* createDocWindow(Document* document, bool titleNow, const WndCr
     tvsWndDestroyWindow(window);
     return nullptr;
   }
-  if (titleNow) setViewTitle(window, id);
+  if (titleNow) oleSetViewTitle(window, id);
   return window;
 }
 
@@ -132,7 +132,7 @@ bool buildWindows(Document* document, const char* path, DocIoInfo* info, bool hi
     return true;
   }
   views.release();
-  DrawWindowRecord* window = createDocWindow(document, false, nullptr, hidden);
+  DrawWindowRecord* window = oleCreateDocWindow(document, false, nullptr, hidden);
   if (!window) return false;
   if (hidden) fitToStoredArea(window, path, info);
   return true;

@@ -25,18 +25,18 @@ constexpr uint16_t kWorkKind = 3;  // asks for a work drawing; the document gets
 // Makes the drawing (a work drawing when asked) and links it with a new or
 // the given record; the drawing id, 0 on failure (message 11002 when no
 // drawing could be made).
-DrawingId newDocument(Document* existing, bool work, bool clearServerObjects);
+DrawingId sysOleNewDocument(Document* existing, bool work, bool clearServerObjects);
 // A document of the kind (kDocFile, kDocUntitled or kWorkKind) with its
 // drawing; null on failure.
-Document* createDocument(uint16_t kind);
+Document* oleCreateDocument(uint16_t kind);
 // Releases the document's objects; the record, drawing and windows stay.
-void discardDocument(Document* document);
+void oleDiscardDocument(Document* document);
 // Opens the file as a document (its canonical path bound, its windows made
 // and shown, or with `hidden` a server object attached); null on failure.
-Document* openDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload);
+Document* sysOleOpenDocument(const char* path, DocIoInfo* info, bool hidden, bool markReload);
 // A record of kind 1 whose drawing was discarded gets a new drawing and its
 // file loaded again; false on failure.
-bool reloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects);
+bool sysOleReloadDocument(Document* d, DocIoInfo* info, bool markReload, bool clearServerObjects);
 bool clearModified(Document* d);
 // True when catalogue text 1111, the class name, loads.
 bool classNameLoads();
@@ -50,9 +50,9 @@ inline DrawWindowRecord* viewWindow(HWND key) { return reinterpret_cast<DrawWind
 // Creates and registers a drawing window of the document; with `titleNow`
 // a visible child titled at once, else a hidden window shown later. Null
 // when it could not be made or registered.
-DrawWindowRecord* createDocWindow(Document* document, bool titleNow, const WndCreateParam* placement, bool hidden);
+DrawWindowRecord* oleCreateDocWindow(Document* document, bool titleNow, const WndCreateParam* placement, bool hidden);
 // The title of one window of the drawing.
-void setViewTitle(DrawWindowRecord* window, DrawingId id);
+void oleSetViewTitle(DrawWindowRecord* window, DrawingId id);
 
 // The view records a load hands out, released exactly once.
 class ViewRecords {
@@ -78,10 +78,10 @@ void showAllWindows(Document* document);
 // ---------------------------------------------------------------- files
 // The folder of the path with the file name the file system reports; false
 // for a path naming no file or not fitting `size`.
-bool makeLongPath(const char* path, char* out, int size);
+bool oleMakeLongPath(const char* path, char* out, int size);
 // Reads the saved views of a native or crash-recovery file (load-flag bit
 // 0); true with a count of 0 when none are asked for.
-bool readSavedViews(DbCtrl* db, const char* path, const DocIoInfo* info, ViewRecords& views);
+bool oleReadSavedViews(DbCtrl* db, const char* path, const DocIoInfo* info, ViewRecords& views);
 void closeFile(int32_t file);
 
 }  // namespace ole

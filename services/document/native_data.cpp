@@ -97,7 +97,7 @@ bool loadNative(Document* d, OleServerObject* object, const uint8_t* data, size_
     takeOldHeader(data, &h);
     start = kNativeOldHeaderBytes;
   }
-  writeNativeText(object);
+  oleWriteNativeText(object);
   // The header's size is believed only as far as the block holds it.
   if (start > size || h.dataSize > size - start || !writeAll(file, data + start, h.dataSize)) {
     closeHandle(file);
@@ -117,7 +117,7 @@ void showLoaded(Document* d, const OleServerObject* object) {
   DrawWindowRecord* window = viewWindow(key);
   if (!window) return;
   const NativeDataHeader& h = object->header;
-  fitWindowToRect(window, h.viewRect, static_cast<int32_t>(h.viewWidth), static_cast<int32_t>(h.viewHeight));
+  oleFitWindowToRect(window, h.viewRect, static_cast<int32_t>(h.viewWidth), static_cast<int32_t>(h.viewHeight));
   sysDbRemakeDisplayList(d->dbCtrl, key, 1);
 }
 
@@ -205,7 +205,7 @@ RK_API int sysOleSetNativeFormat(OleServerObject* object, HGLOBAL data) {
 RK_API HGLOBAL sysOleGetNativeFormat(OleServerObject* object) {
   double rect[4];
   int32_t width = 0, height = 0;
-  if (!object || !parseNativeText(object->nativeText, rect, &width, &height)) return nullptr;
+  if (!object || !oleParseNativeText(object->nativeText, rect, &width, &height)) return nullptr;
   Document* d = sysOleGetOwnerDocFromSrvrObj(object);
   DrawingId id = drawingOf(d);
   if (!id) return nullptr;

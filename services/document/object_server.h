@@ -29,11 +29,11 @@ const void* fillServerTables();
 const OleServerDocTable* serverDocTable();
 const OleObjectMethods* objectTable();
 // One server object for a hidden (embedding) open; null when memory is short.
-OleServerObject* createServerObject(Document* document);
+OleServerObject* oleNewServerObject(Document* document);
 // Appends the object to the document's list, with the window's view in it.
 void attachServerObject(Document* document, OleServerObject* object, HWND window);
 // Notifications (0 changed, 3 path changed) to the document's server objects.
-void notifyServerObjects(Document* document, int code);
+void oleNotifyServerObjects(Document* document, int code);
 // Revokes the objects with the object library; none is attached.
 void revokeServerObjects(Document* document);
 // Frees every server object of the document (their item texts cleared).
@@ -41,22 +41,22 @@ void freeServerObjects(Document* document);
 
 // ---------------------------------------------------------------- one object
 // Unlinks the object from its document (when it has one) and frees it.
-void freeServerObject(OleServerObject* object);
+void oleFreeServerObject(OleServerObject* object);
 // The window's view rectangle and pixel size into the header; false when
 // either cannot be read.
-bool storeViewRect(DrawWindowRecord* window, OleServerObject* object);
+bool oleStoreViewRect(DrawWindowRecord* window, OleServerObject* object);
 // The item text from the header's rectangle and size.
-void writeNativeText(OleServerObject* object);
+void oleWriteNativeText(OleServerObject* object);
 // The rectangle and size the item text names; false when it is empty or
 // a part is missing.
-bool parseNativeText(const char* text, double rect[4], int32_t* width, int32_t* height);
+bool oleParseNativeText(const char* text, double rect[4], int32_t* width, int32_t* height);
 // 1 when the client is in a slot already or was put in the first empty one.
-bool addClientSlot(OleServerObject* object, OleServerClient* client);
+bool oleAddClientSlot(OleServerObject* object, OleServerClient* client);
 // Sizes the window for the pixel size and shows the rectangle in it:
 // -1 a call failed, 1 the view changed, 0 it did not.
-int fitWindowToRect(DrawWindowRecord* window, const double rect[4], int32_t width, int32_t height);
+int oleFitWindowToRect(DrawWindowRecord* window, const double rect[4], int32_t width, int32_t height);
 // Destroys the drawing's windows, deletes it and forgets it.
-void discardDrawing(Document* document);
+void oleDiscardDrawing(Document* document);
 // The drawing of a document, re-opened when a server close discarded it;
 // `reopened` tells the caller to discard it again. False when it has none.
 bool documentWithDrawing(Document* document, bool* reopened);

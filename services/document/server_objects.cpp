@@ -53,7 +53,7 @@ bool readInt(const char*& at, int32_t* out) {
 
 }  // namespace
 
-OleServerObject* createServerObject(Document*) {
+OleServerObject* oleNewServerObject(Document*) {
   auto* object = static_cast<OleServerObject*>(sysKrnlGlobalAllocPtrEx(kGlobalZeroed, sizeof(OleServerObject)));
   if (!object) return nullptr;
   object->methods = objectTable();
@@ -68,11 +68,11 @@ void attachServerObject(Document* document, OleServerObject* object, HWND window
   while (*at) at = &(*at)->next;
   *at = object;
   object->next = nullptr;
-  storeViewRect(viewWindow(window), object);
-  writeNativeText(object);
+  oleStoreViewRect(viewWindow(window), object);
+  oleWriteNativeText(object);
 }
 
-void notifyServerObjects(Document* document, int code) {
+void oleNotifyServerObjects(Document* document, int code) {
   if (!document || (document->docFlags & kDocFlagLoading)) return;
   for (OleServerObject* o = document->serverObjects; o; o = o->next) {
     for (OleServerClient* client : o->clientSlots) {
@@ -94,7 +94,7 @@ void freeServerObjects(Document* document) {
   }
 }
 
-void freeServerObject(OleServerObject* object) {
+void oleFreeServerObject(OleServerObject* object) {
   if (!object) return;
   if (Document* owner = sysOleGetOwnerDocFromSrvrObj(object)) {
     for (OleServerObject** at = &owner->serverObjects; *at; at = &(*at)->next) {
@@ -107,7 +107,7 @@ void freeServerObject(OleServerObject* object) {
   sysKrnlGlobalFreePtrEx(object);
 }
 
-bool storeViewRect(DrawWindowRecord* window, OleServerObject* object) {
+bool oleStoreViewRect(DrawWindowRecord* window, OleServerObject* object) {
   int32_t width = 0, height = 0;
   double rect[4] = {};
   if (!window || !object || !tvsWndGetViewDevSize(window, &width, &height) ||
@@ -120,7 +120,7 @@ bool storeViewRect(DrawWindowRecord* window, OleServerObject* object) {
   return true;
 }
 
-void writeNativeText(OleServerObject* object) {
+void oleWriteNativeText(OleServerObject* object) {
   const NativeDataHeader& h = object->header;
   int n = std::snprintf(object->nativeText, sizeof object->nativeText, "%.6lf %.6lf %.6lf %.6lf %d %d", h.viewRect[0],
                         h.viewRect[1], h.viewRect[2], h.viewRect[3], static_cast<int32_t>(h.viewWidth),
@@ -129,7 +129,7 @@ void writeNativeText(OleServerObject* object) {
   if (n < 0 || static_cast<size_t>(n) >= sizeof object->nativeText) object->nativeText[0] = '\0';
 }
 
-bool parseNativeText(const char* text, double rect[4], int32_t* width, int32_t* height) {
+bool oleParseNativeText(const char* text, double rect[4], int32_t* width, int32_t* height) {
   if (!text || !*text) return false;
   const char* at = text;
   for (int i = 0; i < 4; ++i) {
@@ -138,7 +138,7 @@ bool parseNativeText(const char* text, double rect[4], int32_t* width, int32_t* 
   return readInt(at, width) && readInt(at, height);
 }
 
-bool addClientSlot(OleServerObject* object, OleServerClient* client) {
+bool oleAddClientSlot(OleServerObject* object, OleServerClient* client) {
   for (OleServerClient*& slot : object->clientSlots) {
     if (slot == client) return true;
     if (!slot) {
@@ -149,7 +149,7 @@ bool addClientSlot(OleServerObject* object, OleServerClient* client) {
   return false;
 }
 
-int fitWindowToRect(DrawWindowRecord* window, const double rect[4], int32_t width, int32_t height) {
+int oleFitWindowToRect(DrawWindowRecord* window, const double rect[4], int32_t width, int32_t height) {
   int32_t cx = 0, cy = 0;
   double before[4] = {};
   double ratioBefore = 0.0;
@@ -167,7 +167,7 @@ int fitWindowToRect(DrawWindowRecord* window, const double rect[4], int32_t widt
   return ratio != ratioBefore || !sameCentre ? 1 : 0;
 }
 
-void discardDrawing(Document* document) {
+void oleDiscardDrawing(Document* document) {
   DrawingId id = drawingOf(document);
   if (!id) return;
   sysWndDestroyDBWindows(id);
@@ -183,7 +183,7 @@ bool documentWithDrawing(Document* document, bool* reopened) {
   info.scale = 1.0;
   info.loadFlags = 6;
   info.lockHandle = -1;
-  if (!reloadDocument(document, &info, true, false)) return false;
+  if (!sysOleReloadDocument(document, &info, true, false)) return false;
   *reopened = true;
   document->dbCtrl->lockHandle = static_cast<uint32_t>(OpenFile32(document->path, OF_SHARE_DENY_WRITE));
   return true;

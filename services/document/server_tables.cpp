@@ -59,7 +59,7 @@ int serverOpen(void*, uint32_t, const char* path, Document** out) {
     return *out ? kOleOk : kOleOpenFailure;
   }
   DocIoInfo info = documentLoad();
-  Document* d = openDocument(path, &info, true, true);
+  Document* d = sysOleOpenDocument(path, &info, true, true);
   if (!d) return kOleOpenFailure;
   takeLock(d);
   *out = d;
@@ -67,12 +67,12 @@ int serverOpen(void*, uint32_t, const char* path, Document** out) {
 }
 
 // A new embedded document with one hidden window.
-Document* createForServer() {
-  Document* d = createDocument(kDocUntitled);
+Document* oleCreateForServer() {
+  Document* d = oleCreateDocument(kDocUntitled);
   if (!d) return nullptr;
   d->kind = kDocEmbedded;
-  if (!createDocWindow(d, false, nullptr, true) || !clearModified(d)) {
-    discardDocument(d);
+  if (!oleCreateDocWindow(d, false, nullptr, true) || !clearModified(d)) {
+    oleDiscardDocument(d);
     return nullptr;
   }
   sysKrnlSetRibbonAttrDB(drawingOf(d));
@@ -81,7 +81,7 @@ Document* createForServer() {
 
 int serverCreate(void*, uint32_t, const char*, const char*, Document** out) {
   if (!serverIdle()) return kOleBusy;
-  Document* d = out ? createForServer() : nullptr;
+  Document* d = out ? oleCreateForServer() : nullptr;
   if (!d) return kOleNewFailure;
   *out = d;
   return kOleOk;
@@ -89,15 +89,15 @@ int serverCreate(void*, uint32_t, const char*, const char*, Document** out) {
 
 int serverEdit(void*, uint32_t, const char*, const char*, Document** out) {
   if (!serverIdle()) return kOleBusy;
-  Document* d = out ? createForServer() : nullptr;
+  Document* d = out ? oleCreateForServer() : nullptr;
   if (!d) return kOleEditFailure;
   *out = d;
   return kOleOk;
 }
 
 // A new embedded document loaded from the template, shown as a hidden open is.
-Document* loadFromTemplate(const char* templatePath) {
-  Document* d = createDocument(kDocUntitled);
+Document* oleLoadFromTemplate(const char* templatePath) {
+  Document* d = oleCreateDocument(kDocUntitled);
   if (!d) return nullptr;
   d->kind = kDocEmbedded;
   DocIoInfo info = documentLoad();
@@ -109,10 +109,10 @@ Document* loadFromTemplate(const char* templatePath) {
     ok = sysFileLoadPicture(drawingOf(d), templatePath, nullptr, nullptr, &info) != 0;
     d->docFlags &= static_cast<uint8_t>(~kDocFlagLoading);
   }
-  if (ok && (object = createServerObject(d))) showFirstWindow(d, false);
+  if (ok && (object = oleNewServerObject(d))) showFirstWindow(d, false);
   if (!object || !clearModified(d)) {
-    freeServerObject(object);
-    discardDocument(d);
+    oleFreeServerObject(object);
+    oleDiscardDocument(d);
     return nullptr;
   }
   attachServerObject(d, object, tvsDbGetFirstWindow(drawingOf(d)));
@@ -122,7 +122,7 @@ Document* loadFromTemplate(const char* templatePath) {
 
 int serverCreateFromTemplate(void*, uint32_t, const char*, const char*, const char* templatePath, Document** out) {
   if (!serverIdle()) return kOleBusy;
-  Document* d = out && templatePath ? loadFromTemplate(templatePath) : nullptr;
+  Document* d = out && templatePath ? oleLoadFromTemplate(templatePath) : nullptr;
   if (!d) return kOleTemplateFailure;
   *out = d;
   return kOleOk;
@@ -157,7 +157,7 @@ const OleServerMethods kServerMethods = {serverOpen, serverCreate,  serverCreate
 
 // ---------------------------------------------------------------- server document
 // Saves to the document's own path, its lock given up for the save.
-bool saveToOwnPath(Document* d) {
+bool oleSaveToOwnPath(Document* d) {
   DbCtrl* db = d->dbCtrl;
   if (!db) return false;
   auto lock = static_cast<int32_t>(db->lockHandle);
@@ -187,12 +187,12 @@ bool saveToOwnPath(Document* d) {
 int docSave(Document* d) {
   if (!serverIdle()) return kOleBusy;
   if (!d || d->kind != kDocFile) return kOleGeneralFailure;
-  return saveToOwnPath(d) ? kOleOk : kOleGeneralFailure;
+  return oleSaveToOwnPath(d) ? kOleOk : kOleGeneralFailure;
 }
 
 int docClose(Document* d) {
   if (!serverIdle()) return kOleBusy;
-  discardDocument(d);
+  oleDiscardDocument(d);
   return kOleOk;
 }
 
@@ -235,7 +235,7 @@ int objectForItem(Document* d, const char* item, OleServerObject** out, bool* ma
       return kOleOk;
     }
   }
-  OleServerObject* o = createServerObject(d);
+  OleServerObject* o = oleNewServerObject(d);
   if (!o) return kOleOutOfMemory;
   *made = true;
   OleServerObject** at = &d->serverObjects;
@@ -244,11 +244,11 @@ int objectForItem(Document* d, const char* item, OleServerObject** out, bool* ma
   lstrcpynA(o->nativeText, item, sizeof o->nativeText);
   double rect[4];
   int32_t width = 0, height = 0;
-  if (parseNativeText(item, rect, &width, &height)) {
+  if (oleParseNativeText(item, rect, &width, &height)) {
     std::memcpy(o->header.viewRect, rect, sizeof rect);
     o->header.viewWidth = static_cast<uint32_t>(width);
     o->header.viewHeight = static_cast<uint32_t>(height);
-    if (DrawWindowRecord* window = firstWindowOf(d)) fitWindowToRect(window, rect, width, height);
+    if (DrawWindowRecord* window = firstWindowOf(d)) oleFitWindowToRect(window, rect, width, height);
   }
   sysDbSetStatus(drawingOf(d), kDbStatusModified, 0);
   *out = o;
@@ -260,12 +260,12 @@ int objectWithoutItem(Document* d, OleServerObject** out, bool* made) {
     *out = d->serverObjects;
     return kOleOk;
   }
-  OleServerObject* o = createServerObject(d);
+  OleServerObject* o = oleNewServerObject(d);
   if (!o) return kOleBadName;
   *made = true;
   if (DrawWindowRecord* window = firstWindowOf(d)) {
-    storeViewRect(window, o);
-    writeNativeText(o);
+    oleStoreViewRect(window, o);
+    oleWriteNativeText(o);
   }
   d->serverObjects = o;
   *out = o;
@@ -278,18 +278,18 @@ int docGetObject(Document* d, const char* item, OleServerObject** out, OleServer
   bool reopened = false;
   if (!documentWithDrawing(d, &reopened)) return kOleNotRegistered;
   if (reopened && !d->path[0]) {
-    discardDrawing(d);
+    oleDiscardDrawing(d);
     return kOleNotRegistered;
   }
   OleServerObject* object = nullptr;
   bool made = false;
   int status = item && *item ? objectForItem(d, item, &object, &made) : objectWithoutItem(d, &object, &made);
-  if (status == kOleOk && !addClientSlot(object, client)) {
-    if (made) freeServerObject(object);
+  if (status == kOleOk && !oleAddClientSlot(object, client)) {
+    if (made) oleFreeServerObject(object);
     status = kOleOutOfMemory;
   }
   if (status == kOleOk) *out = object;
-  if (reopened) discardDrawing(d);
+  if (reopened) oleDiscardDrawing(d);
   return status;
 }
 
@@ -299,7 +299,7 @@ int docRelease(Document* d) {
   if (d->serverHandle || (d->docFlags & kDocFlagRegistered)) {
     d->serverHandle = 0;
     d->docFlags &= static_cast<uint8_t>(~kDocFlagRegistered);
-    discardDrawing(d);
+    oleDiscardDrawing(d);
   }
   return kOleOk;
 }
@@ -348,18 +348,18 @@ int show(OleServerObject* o, int takeFocus) {
     if (active && tvsWndGetWindowState(active) == 2) tvsWndSetWindowState(active, 0);
     double rect[4];
     int32_t width = 0, height = 0;
-    if (!parseNativeText(o->nativeText, rect, &width, &height)) {
+    if (!oleParseNativeText(o->nativeText, rect, &width, &height)) {
       std::memcpy(rect, o->header.viewRect, sizeof rect);
       width = static_cast<int32_t>(o->header.viewWidth);
       height = static_cast<int32_t>(o->header.viewHeight);
-      writeNativeText(o);
+      oleWriteNativeText(o);
     }
-    int fitted = fitWindowToRect(window, rect, width, height);
+    int fitted = oleFitWindowToRect(window, rect, width, height);
     if (fitted >= 0) {
       if (sysKrnlGetTopWindowState() == 1) sysKrnlSetTopWindowState(0);
       sysKrnlShowTopWindow(kShowFrame);
       sysWndShowWindow(window, 1);
-      setViewTitle(window, drawingOf(d));
+      oleSetViewTitle(window, drawingOf(d));
       if (fitted == 1) tvsWndRedrawWindow(window);
       if (takeFocus) tvsWndSetActiveWindow(window);
     }
@@ -406,7 +406,7 @@ int objectGetData(OleServerObject* o, uint16_t format, HANDLE* out) {
   if (!d || !out) return kOleNoObject;
   bool offered = false;
   HANDLE data = dataOf(d, o, format, &offered);
-  if (reopened) discardDrawing(d);
+  if (reopened) oleDiscardDrawing(d);
   if (!offered) return kOleFormatNotOffered;
   if (!data) return kOleOutOfMemory;
   *out = data;

@@ -69,7 +69,7 @@ void placeOf(DrawingId id, DrawWindowRecord* window, int* position, int* count) 
 
 }  // namespace
 
-void setViewTitle(DrawWindowRecord* window, DrawingId id) {
+void oleSetViewTitle(DrawWindowRecord* window, DrawingId id) {
   DbCtrl* db = id ? sysDbGetCtrlPtr(id) : nullptr;
   if (!db || (db->status & kDbStatusWork)) return;
   try {
@@ -94,6 +94,6 @@ RK_API void sysOleDocumentSetWindowTitle(Document* document) {
   DrawingId id = ole::drawingOf(document);
   if (!id) return;
   for (HWND key = tvsDbGetFirstWindow(id); key; key = tvsDbGetNextWindow(id, key)) {
-    ole::setViewTitle(ole::viewWindow(key), id);
+    ole::oleSetViewTitle(ole::viewWindow(key), id);
   }
 }

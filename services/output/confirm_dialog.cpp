@@ -52,7 +52,7 @@ void initDialog(HWND dialog, int kind) {
 // The file print-to-file writes, named by the user in the browser's save
 // dialog over all files. Chosen: print-to-file is on with it; cancelled:
 // the print-to-file state stays as it was.
-bool askOutputFile() {
+bool sysOutAskOutputFile() {
   FilterEntry all{};
   copyText(all.description, sizeof all.description, rkSjis("すべてのファイル"));
   copyText(all.extension, sizeof all.extension, "*");
@@ -76,7 +76,7 @@ void command(HWND dialog, int id) {
     case IDOK:
       if (IsDlgButtonChecked(dialog, kToFileCheck) != BST_CHECKED) {
         state().printToFile = false;
-      } else if (!askOutputFile()) {
+      } else if (!sysOutAskOutputFile()) {
         return;  // no file named: the dialog stays
       }
       EndDialog(dialog, IDOK);

@@ -45,7 +45,7 @@ bool splitConfigured(OutDeviceRecord* r) {
 }
 
 // A name with ":" is taken unchanged; any other goes into the program folder.
-void makeOutputPath(const char* name, char* out, size_t size) {
+void sysOutMakeOutputPath(const char* name, char* out, size_t size) {
   if (std::strchr(name, ':')) {
     copyText(out, size, name);
     return;
@@ -70,19 +70,19 @@ void answerEscape(HDC dc, int escape, int32_t* x, int32_t* y) {
 
 }  // namespace
 
-HDC createDeviceDc(HWND parent, OutDeviceRecord* r, bool keepSettings) {
+HDC sysOutCreateDeviceDc(HWND parent, OutDeviceRecord* r, bool keepSettings) {
   if (std::strcmp(r->configuredDevice, defaultPrinterMarker()) == 0 && !takeDefaultPrinter(r)) {
     r->enabled = 0;
     return nullptr;
   }
-  if (!splitConfigured(r) || (!keepSettings && !loadDevMode(parent, r))) {
+  if (!splitConfigured(r) || (!keepSettings && !sysOutLoadDevMode(parent, r))) {
     r->enabled = 0;
     return nullptr;
   }
   OutputState& s = state();
   char output[kPathBytes] = "";
   if (s.printToFile) {
-    makeOutputPath(s.outputFile, output, sizeof output);
+    sysOutMakeOutputPath(s.outputFile, output, sizeof output);
   } else {
     copyText(output, sizeof output, r->portName);
   }
@@ -98,7 +98,7 @@ HDC createDeviceDc(HWND parent, OutDeviceRecord* r, bool keepSettings) {
   return dc;
 }
 
-int readDeviceCaps(HDC dc, OutDeviceRecord* r) {
+int sysOutReadDeviceCaps(HDC dc, OutDeviceRecord* r) {
   if (!dc) return 0;
   r->paperWidthMm = GetDeviceCaps(dc, HORZSIZE);
   r->paperHeightMm = GetDeviceCaps(dc, VERTSIZE);
@@ -113,11 +113,11 @@ int readDeviceCaps(HDC dc, OutDeviceRecord* r) {
   return 1;
 }
 
-void releaseDeviceDc(HDC dc, OutDeviceRecord*) {
+void sysOutReleaseDeviceDc(HDC dc, OutDeviceRecord*) {
   if (dc) DeleteDC(dc);
 }
 
-bool loadDevMode(HWND parent, OutDeviceRecord* r) {
+bool sysOutLoadDevMode(HWND parent, OutDeviceRecord* r) {
   if (r->printerHandle) ClosePrinter(r->printerHandle);
   r->printerHandle = nullptr;
   SetErrorMode(kNoOpenFileBoxes);
@@ -146,8 +146,8 @@ bool loadDevMode(HWND parent, OutDeviceRecord* r) {
   return ok;
 }
 
-bool deviceSetup(HWND parent, OutDeviceRecord* r) {
-  if (!r->enabled && !loadDevMode(parent, r)) return false;
+bool sysOutDeviceSetup(HWND parent, OutDeviceRecord* r) {
+  if (!r->enabled && !sysOutLoadDevMode(parent, r)) return false;
   if (!r->devMode || r->devModeSize < static_cast<int32_t>(sizeof(DEVMODEA))) return false;
   size_t bytes = static_cast<size_t>(r->devMode->dmSize) + r->devMode->dmDriverExtra;
   if (bytes > static_cast<size_t>(r->devModeSize)) return false;

@@ -113,16 +113,16 @@ void reloadDeviceList() {
   if (n == 0) copyText(s.deviceList, sizeof s.deviceList, notConfigured());
 }
 
-void setupDevice(OutDeviceRecord* r, int kind) {
+void sysOutSetupDevice(OutDeviceRecord* r, int kind) {
   tvsOutGetIniFile(r->configuredDevice, kind);
   bool valid = configuredIsValid(*r);
   if (!valid) copyText(r->configuredDevice, sizeof r->configuredDevice, defaultPrinterMarker());
-  HDC dc = createDeviceDc(sysKrnlGetTopWindow(), r, false);
+  HDC dc = sysOutCreateDeviceDc(sysKrnlGetTopWindow(), r, false);
   if (!dc) return;
-  readDeviceCaps(dc, r);
-  releaseDeviceDc(dc, r);
+  sysOutReadDeviceCaps(dc, r);
+  sysOutReleaseDeviceDc(dc, r);
   if (!valid) tvsOutSetIniFile(r->configuredDevice, kind);
-  if (kind == kPlot) resetPlotParam();
+  if (kind == kPlot) sysOutResetPlotParam();
 }
 
 }  // namespace out
@@ -145,7 +145,7 @@ RK_API int sysOutInitialize(void) {
   sysOutWinIniChange("devices");
   sysVgdiSetPenColorFlag(static_cast<uint32_t>(sysKrnlGetProfileInt(kOutSection, "PENNO", 0)));
   sysVgdiSetWhiteColorFlag(static_cast<uint32_t>(sysKrnlGetProfileInt(kOutSection, "White", 0)));
-  resetPrintFont();
+  sysOutResetPrintFont();
   sysVgdiSetMonoPrintFlag(static_cast<uint32_t>(sysKrnlGetProfileInt(kOutSection, "Mono", 0)));
   sysVgdiSetTextSizeFlag(1);
   s.initialised = true;
@@ -154,8 +154,8 @@ RK_API int sysOutInitialize(void) {
 
 RK_API void sysOutWinIniChange(const char*) {
   reloadDeviceList();
-  setupDevice(recordOf(kPlot), kPlot);
-  setupDevice(recordOf(kPrint), kPrint);
+  sysOutSetupDevice(recordOf(kPlot), kPlot);
+  sysOutSetupDevice(recordOf(kPrint), kPrint);
 }
 
 RK_API int sysOutGetDriver(const char*) {

@@ -48,6 +48,6 @@ bool dialogsRefused(int kind);
 HINSTANCE outputModule();
 
 // The print font chosen for the context's device; nonzero when one was chosen.
-int choosePrintFont(HWND owner, HDC dc);
+int sysOutChoosePrintFont(HWND owner, HDC dc);
 
 }  // namespace out

@@ -30,7 +30,7 @@ INT_PTR abortDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 }
 
 // The plot paper's name: " WxH" of a user size, else the driver's name.
-bool paperName(char* out) {
+bool sysOutGetPaperName(char* out) {
   const OutDeviceRecord& r = *recordOf(kPlot);
   const DEVMODEA* dm = r.devMode && r.devModeSize >= static_cast<int32_t>(sizeof(DEVMODEA)) ? r.devMode : nullptr;
   if (!dm) return false;
@@ -70,7 +70,7 @@ void plotDocumentName(char* out) {
     name = rkSjis("新規");
   }
   char paper[kPaperNameBytes] = "";
-  if (paperName(paper)) {
+  if (sysOutGetPaperName(paper)) {
     const DEVMODEA* dm = recordOf(kPlot)->devMode;
     if (paper[0] == ' ') {
       name += paper;
@@ -81,7 +81,7 @@ void plotDocumentName(char* out) {
   copyText(out, kJobNameBytes, name.c_str());
 }
 
-BOOL abortProc(HDC, int) {
+BOOL sysOutAbortProc(HDC, int) {
   OutputJobState& job = state().job;
   if (!job.abortDialog) return TRUE;
   MSG msg;
@@ -94,7 +94,7 @@ BOOL abortProc(HDC, int) {
   return job.cancelRequested ? FALSE : TRUE;
 }
 
-void centreWindow(HWND parent, HWND window, bool activate) {
+void sysOutCenterWindow(HWND parent, HWND window, bool activate) {
   RECT w{}, client{};
   GetWindowRect(window, &w);
   GetClientRect(parent, &client);
@@ -117,7 +117,7 @@ void windBack(HDC dc) {
 
 }  // namespace
 
-bool startJob(HWND parent, HDC dc, int kind) {
+bool sysOutStartJob(HWND parent, HDC dc, int kind) {
   OutputState& s = state();
   OutputJobState& job = s.job;
   if (job.running) return false;  // one job at a time
@@ -137,7 +137,7 @@ bool startJob(HWND parent, HDC dc, int kind) {
   DOCINFOA info{static_cast<int>(sizeof(DOCINFOA)), name, output, nullptr, 0};
   s.printToFile = false;
   job.savedRedrawFlag = sysWndSetRedrawFlag(0);
-  SetAbortProc(dc, abortProc);
+  SetAbortProc(dc, sysOutAbortProc);
   if (StartDocA(dc, &info) < 0 || StartPage(dc) <= 0) {
     AbortDoc(dc);
     sysWndSetRedrawFlag(job.savedRedrawFlag);
@@ -154,14 +154,14 @@ bool startJob(HWND parent, HDC dc, int kind) {
     windBack(dc);
     return false;
   }
-  centreWindow(parent, job.abortDialog, false);
+  sysOutCenterWindow(parent, job.abortDialog, false);
   ShowWindow(job.abortDialog, SW_SHOWNORMAL);
   sysDlgPushWindowHandle(job.abortDialog);
-  abortProc(dc, 0);
+  sysOutAbortProc(dc, 0);
   return true;
 }
 
-void endJob() {
+void sysOutEndJob() {
   OutputJobState& job = state().job;
   sysWndSetRedrawFlag(job.savedRedrawFlag);
   job.running = 0;

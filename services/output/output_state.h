@@ -104,12 +104,12 @@ const char* notConfigured();        // "未設定"
 const char* defaultPrinterMarker();  // "sysKrnlGetProfileString"
 
 // Device contexts and settings blocks of a record.
-HDC createDeviceDc(HWND parent, OutDeviceRecord* record, bool keepSettings);
-int readDeviceCaps(HDC dc, OutDeviceRecord* record);
-void releaseDeviceDc(HDC dc, OutDeviceRecord* record);
-bool loadDevMode(HWND parent, OutDeviceRecord* record);
-bool deviceSetup(HWND parent, OutDeviceRecord* record);
-void setupDevice(OutDeviceRecord* record, int kind);
+HDC sysOutCreateDeviceDc(HWND parent, OutDeviceRecord* record, bool keepSettings);
+int sysOutReadDeviceCaps(HDC dc, OutDeviceRecord* record);
+void sysOutReleaseDeviceDc(HDC dc, OutDeviceRecord* record);
+bool sysOutLoadDevMode(HWND parent, OutDeviceRecord* record);
+bool sysOutDeviceSetup(HWND parent, OutDeviceRecord* record);
+void sysOutSetupDevice(OutDeviceRecord* record, int kind);
 void reloadDeviceList();
 // The n-th field (0-based) of a value split at "," or blank; empty when none.
 void valueField(const char* value, int n, char* out, size_t size);
@@ -117,16 +117,16 @@ void valueField(const char* value, int n, char* out, size_t size);
 void copyText(char* to, size_t size, const char* from);
 
 // Plot parameters and the plot device's state.
-void resetPlotParam();
+void sysOutResetPlotParam();
 bool plotSetUp();
 
 // Jobs.
-bool startJob(HWND parent, HDC dc, int kind);
-void endJob();
+bool sysOutStartJob(HWND parent, HDC dc, int kind);
+void sysOutEndJob();
 void closeAbortDialog();  // pop the dialog stack, enable the frame, destroy the dialog
 // The job's last page and document ended, unless the job was aborted.
 void endDocument(HDC dc);
-void resetPrintFont();
+void sysOutResetPrintFont();
 
 // Messages of the catalogue with caption 10001.
 int warn(uint32_t id, uint32_t flags = kFlagsWarning);

@@ -48,15 +48,15 @@ RK_API HDC tvsOutPlotStartDraw(void) {
   OutDeviceRecord* plot = recordOf(kPlot);
   if (!plotSetUp() || state().job.running) return nullptr;
   HWND parent = sysDlgGetParentWindow();
-  HDC dc = createDeviceDc(parent, plot, true);
+  HDC dc = sysOutCreateDeviceDc(parent, plot, true);
   if (!dc) return nullptr;
-  readDeviceCaps(dc, plot);
-  if (startJob(parent, dc, kPlot)) {
+  sysOutReadDeviceCaps(dc, plot);
+  if (sysOutStartJob(parent, dc, kPlot)) {
     state().job.plotParent = parent;
     return dc;
   }
   warn(kMsgOutputNotReady);
-  releaseDeviceDc(dc, plot);
+  sysOutReleaseDeviceDc(dc, plot);
   return nullptr;
 }
 
@@ -64,8 +64,8 @@ RK_API int tvsOutPlotEndDraw(HDC dc) {
   OutputJobState& job = state().job;
   if (!job.running) return 0;
   endDocument(dc);
-  releaseDeviceDc(dc, recordOf(kPlot));
-  endJob();
+  sysOutReleaseDeviceDc(dc, recordOf(kPlot));
+  sysOutEndJob();
   return 1;
 }
 

@@ -45,7 +45,7 @@ bool physicalKnown() { return plotRecord().physPageWidth != 0 && plotRecord().ph
 
 bool plotSetUp() { return plotRecord().enabled == 1; }
 
-void resetPlotParam() {
+void sysOutResetPlotParam() {
   const OutDeviceRecord& r = plotRecord();
   PlotParameters& m = state().plot;
   m.pixelsPerMmX = r.paperWidthMm > 0 ? r.deviceWidth / r.paperWidthMm : 0.0;
@@ -63,7 +63,7 @@ using namespace out;
 RK_API int tvsOutPlotSetParam(const Vector* origin, double scale, double angle) {
   // A scale of 0 or less would make every frame query divide by it.
   if (!plotSetUp() || !origin || !(scale > 0.0)) return 0;
-  resetPlotParam();
+  sysOutResetPlotParam();
   PlotParameters& m = state().plot;
   m.originX = origin->x;
   m.originY = origin->y;

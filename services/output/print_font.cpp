@@ -32,7 +32,7 @@ UINT_PTR fontHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-void resetPrintFont() {
+void sysOutResetPrintFont() {
   PrintFont& f = state().printFont;
   f.font = LOGFONTA{};
   f.font.lfHeight = -13;
@@ -44,7 +44,7 @@ void resetPrintFont() {
 
 // The dialog starts from the stored print font; the face of the context's
 // current font only stands in when the stored face is empty.
-int choosePrintFont(HWND owner, HDC dc) {
+int sysOutChoosePrintFont(HWND owner, HDC dc) {
   PrintFont& f = state().printFont;
   char face[kFaceBytes] = "";
   if (dc && GetTextFaceA(dc, kFaceBytes, face) > 0 && !f.font.lfFaceName[0])

@@ -82,7 +82,7 @@ void showPlotFlags(HWND dialog, SettingsDialog& d) {
   penNumbersChanged(dialog, d);
 }
 
-bool activeDrawingHasSheet() {
+bool sysOutHasSheetFrame() {
   DrawWindowRecord* window = tvsWndGetActiveWindow();
   DrawingId id = window ? tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window)) : 0;
   if (!id) return false;
@@ -96,7 +96,7 @@ bool activeDrawingHasSheet() {
 
 // The devices of the list as "name on port"; the index of the record's own
 // device, which is added last when the list does not hold it.
-int fillDeviceCombo(HWND dialog, const OutDeviceRecord& r) {
+int sysOutFillDeviceCombo(HWND dialog, const OutDeviceRecord& r) {
   HWND combo = GetDlgItem(dialog, kDeviceCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   const OutputState& s = state();
@@ -125,7 +125,7 @@ int fillDeviceCombo(HWND dialog, const OutDeviceRecord& r) {
 }
 
 // The device at the list's index becomes the copy's; its new context.
-HDC selectDevice(HWND dialog, int index, OutDeviceRecord* r) {
+HDC sysOutSelectDevice(HWND dialog, int index, OutDeviceRecord* r) {
   const OutputState& s = state();
   const char* n = s.deviceListLength > 0 ? s.deviceList : nullptr;
   for (int i = 0; n && *n && i < index; ++i) n += std::strlen(n) + 1;
@@ -134,19 +134,19 @@ HDC selectDevice(HWND dialog, int index, OutDeviceRecord* r) {
   GetProfileStringA("devices", n, notConfigured(), value, sizeof value);
   std::string configured = std::string(n) + "," + value;
   copyText(r->configuredDevice, sizeof r->configuredDevice, configured.c_str());
-  HDC dc = createDeviceDc(dialog, r, false);
+  HDC dc = sysOutCreateDeviceDc(dialog, r, false);
   // The copy takes the new printer's sizes too: OK hands the copy over, and
   // a record with one printer's names and another's paper would convert
   // and check sheets against the wrong paper.
-  if (dc) readDeviceCaps(dc, r);
+  if (dc) sysOutReadDeviceCaps(dc, r);
   showDcPaper(dialog, dc);
   return dc;
 }
 
 void replaceDc(HWND dialog, SettingsDialog& d, bool keepSettings) {
-  releaseDeviceDc(d.dc, &d.copy);
-  d.dc = createDeviceDc(dialog, &d.copy, keepSettings);
-  if (d.dc) readDeviceCaps(d.dc, &d.copy);
+  sysOutReleaseDeviceDc(d.dc, &d.copy);
+  d.dc = sysOutCreateDeviceDc(dialog, &d.copy, keepSettings);
+  if (d.dc) sysOutReadDeviceCaps(d.dc, &d.copy);
 }
 
 void initDialog(HWND dialog, int kind) {
@@ -163,13 +163,13 @@ void initDialog(HWND dialog, int kind) {
   } else {
     showPlotFlags(dialog, d);
   }
-  d.dc = createDeviceDc(dialog, &d.copy, true);
-  if (d.dc) readDeviceCaps(d.dc, &d.copy);
-  d.current = fillDeviceCombo(dialog, d.copy);
+  d.dc = sysOutCreateDeviceDc(dialog, &d.copy, true);
+  if (d.dc) sysOutReadDeviceCaps(d.dc, &d.copy);
+  d.current = sysOutFillDeviceCombo(dialog, d.copy);
   showPaper(dialog, d.copy.paperWidthMm, d.copy.paperHeightMm);
   sysDlgMoveToCenter(dialog, 1);
   if (kind == kPlot && state().plotMode == 1) {
-    EnableWindow(GetDlgItem(dialog, kOutputButton), activeDrawingHasSheet());
+    EnableWindow(GetDlgItem(dialog, kOutputButton), sysOutHasSheetFrame());
   } else {
     showHidden(dialog, kOutputButton);
   }
@@ -179,7 +179,7 @@ void initDialog(HWND dialog, int kind) {
 void takeOver(HWND dialog, SettingsDialog& d, bool withFlags) {
   tvsOutSetIniFile(d.copy.configuredDevice, d.kind);
   copyRecord(recordOf(d.kind), d.copy);
-  if (d.kind == kPlot) resetPlotParam();  // a printer change resets the plot parameters
+  if (d.kind == kPlot) sysOutResetPlotParam();  // a printer change resets the plot parameters
   if (withFlags && d.kind == kPlot) {
     sysVgdiSetPenColorFlag(checked(dialog, kPenNumbers));
     sysVgdiSetWhiteColorFlag(checked(dialog, kWhiteOutput));
@@ -193,7 +193,7 @@ void takeOver(HWND dialog, SettingsDialog& d, bool withFlags) {
 }
 
 void endDialog(HWND dialog, SettingsDialog& d, int code) {
-  releaseDeviceDc(d.dc, &d.copy);
+  sysOutReleaseDeviceDc(d.dc, &d.copy);
   d.dc = nullptr;
   EndDialog(dialog, code);
 }
@@ -201,9 +201,9 @@ void endDialog(HWND dialog, SettingsDialog& d, int code) {
 void deviceChosen(HWND dialog, SettingsDialog& d) {
   auto index = static_cast<int>(SendDlgItemMessageA(dialog, kDeviceCombo, CB_GETCURSEL, 0, 0));
   if (index < 0 || index == d.current) return;
-  releaseDeviceDc(d.dc, &d.copy);
-  d.dc = selectDevice(dialog, index, &d.copy);
-  d.current = fillDeviceCombo(dialog, d.copy);
+  sysOutReleaseDeviceDc(d.dc, &d.copy);
+  d.dc = sysOutSelectDevice(dialog, index, &d.copy);
+  d.current = sysOutFillDeviceCombo(dialog, d.copy);
 }
 
 void command(HWND dialog, int id, int notice) {
@@ -215,14 +215,14 @@ void command(HWND dialog, int id, int notice) {
     case kSetupButton:
       SetFocus(dialog);
       UpdateWindow(dialog);
-      deviceSetup(dialog, &d.copy);
+      sysOutDeviceSetup(dialog, &d.copy);
       replaceDc(dialog, d, true);
       showDcPaper(dialog, d.dc);
       return;
     case kFontButton:
       SetFocus(dialog);
       UpdateWindow(dialog);
-      choosePrintFont(dialog, d.dc);
+      sysOutChoosePrintFont(dialog, d.dc);
       return;
     case kPenNumbers: penNumbersChanged(dialog, d); return;
     case kWhiteOutput: d.white = checked(dialog, kWhiteOutput); return;
@@ -234,7 +234,7 @@ void command(HWND dialog, int id, int notice) {
       endDialog(dialog, d, id == IDOK ? IDOK : kOutputResult);
       return;
     case IDCANCEL:
-      if (d.dc) readDeviceCaps(d.dc, &d.copy);
+      if (d.dc) sysOutReadDeviceCaps(d.dc, &d.copy);
       takeOver(dialog, d, false);
       endDialog(dialog, d, IDCANCEL);
       return;
@@ -254,7 +254,7 @@ INT_PTR settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_DESTROY: {
       SettingsDialog& d = dialogState();
-      releaseDeviceDc(d.dc, &d.copy);
+      sysOutReleaseDeviceDc(d.dc, &d.copy);
       d.dc = nullptr;
       freeRecord(&d.copy);
       sysDlgPopWindowHandle();

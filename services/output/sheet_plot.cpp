@@ -81,7 +81,7 @@ void closeCall(int opened) {
 }
 
 // The dividing lines over the whole tiled area, drawn on every page.
-int drawTileLines(const SheetGeometry& g, int rows, int columns, double overlap) {
+int sysOutDrawTileLines(const SheetGeometry& g, int rows, int columns, double overlap) {
   if (rows + columns == 2) return 1;
   if (!sysVgdiSetPenNo(0)) return 0;
   uint32_t white = sysVgdiSetWhiteColorFlag(1);
@@ -126,7 +126,7 @@ int plotTiles(DrawWindowRecord* window, DbCtrl* db, const SheetGeometry& g, int 
         closeCall(opened);
         return 0;
       }
-      if (withLines && rows + columns != 2) drawTileLines(g, rows, columns, overlap);
+      if (withLines && rows + columns != 2) sysOutDrawTileLines(g, rows, columns, overlap);
     }
   }
   closeCall(opened);

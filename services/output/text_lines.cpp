@@ -16,23 +16,27 @@ size_t pieceLength(const char* line, size_t length) {
   return n > 0 ? n : kPrintLineBytes;
 }
 
+// The print line at `*at`: the next piece of the line there, which ends
+// before its CR LF or at the end of the data; `*at` moves past the piece,
+// and past the CR LF once the line is used up.
+std::string_view sysOutNextTextLine(std::string_view data, size_t* at) {
+  size_t end = data.find("\r\n", *at);
+  bool last = end == std::string_view::npos;
+  if (last) end = data.size();
+  std::string_view line = data.substr(*at, end - *at);
+  size_t n = pieceLength(line.data(), line.size());
+  *at = n < line.size() ? *at + n : last ? data.size() : end + 2;
+  return line.substr(0, n);
+}
+
 }  // namespace
 
 size_t forEachPrintLine(std::string_view data, const std::function<bool(const std::string&)>& print) {
   size_t printed = 0;
-  size_t at = 0;
-  while (at < data.size()) {
-    size_t end = data.find("\r\n", at);
-    bool last = end == std::string_view::npos;
-    if (last) end = data.size();
-    std::string_view line = data.substr(at, end - at);
-    do {
-      size_t n = pieceLength(line.data(), line.size());
-      ++printed;
-      if (!print(std::string(line.substr(0, n)))) return printed;
-      line.remove_prefix(n);
-    } while (!line.empty());
-    at = last ? data.size() : end + 2;
+  for (size_t at = 0; at < data.size();) {
+    std::string_view line = sysOutNextTextLine(data, &at);
+    ++printed;
+    if (!print(std::string(line))) return printed;
   }
   return printed;
 }

@@ -34,14 +34,14 @@ PrintTextState& text() {
   return t;
 }
 
-bool preparePrintDc(HWND parent, HDC dc) {
+bool sysOutPreparePrintDc(HWND parent, HDC dc) {
   PrintTextState& t = text();
   LOGFONTA font = state().printFont.font;
   font.lfHeight = MulDiv(-state().printFont.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
   t.fontHandle = CreateFontIndirectA(&font);
   if (!t.fontHandle) return false;
   t.previousFont = SelectObject(dc, t.fontHandle);
-  if (!startJob(parent, dc, kPrint)) {
+  if (!sysOutStartJob(parent, dc, kPrint)) {
     SelectObject(dc, t.previousFont);
     DeleteObject(t.fontHandle);
     t.fontHandle = nullptr;
@@ -56,14 +56,14 @@ bool preparePrintDc(HWND parent, HDC dc) {
   return true;
 }
 
-void releasePrintDc(HDC dc) {
+void sysOutReleasePrintDc(HDC dc) {
   PrintTextState& t = text();
   if (t.previousFont) SelectObject(dc, t.previousFont);
   DeleteDC(dc);
   if (t.fontHandle) DeleteObject(t.fontHandle);
   t.fontHandle = nullptr;
   t.previousFont = nullptr;
-  endJob();
+  sysOutEndJob();
 }
 
 HDC makePrintDc(HWND* parent) {
@@ -72,14 +72,14 @@ HDC makePrintDc(HWND* parent) {
     return nullptr;
   }
   *parent = sysDlgGetParentWindow();
-  return createDeviceDc(*parent, recordOf(kPrint), true);
+  return sysOutCreateDeviceDc(*parent, recordOf(kPrint), true);
 }
 
 }  // namespace
 
 void closeFile(int32_t file) { CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file))); }
 
-bool readTextFile(HWND, const char* path, std::string* out) {
+bool sysOutReadTextFile(HWND, const char* path, std::string* out) {
   int32_t file = OpenFile32(path, OF_READ);
   if (file == HFILE_ERROR) return false;
   int32_t size = _llseek32(file, 0, 2);
@@ -119,7 +119,7 @@ RK_API HDC tvsOutPrintStart(void) {
   HWND parent = nullptr;
   HDC dc = makePrintDc(&parent);
   if (!dc) return nullptr;
-  if (!preparePrintDc(parent, dc)) {
+  if (!sysOutPreparePrintDc(parent, dc)) {
     DeleteDC(dc);
     return nullptr;
   }
@@ -150,7 +150,7 @@ RK_API int tvsOutPrintEnd(HDC dc) {
   OutputJobState& job = state().job;
   if (!job.running) return 0;
   endDocument(dc);
-  releasePrintDc(dc);
+  sysOutReleasePrintDc(dc);
   return 1;
 }
 
@@ -159,11 +159,11 @@ RK_API int tvsOutPrintFile(const char* path) {
   HDC dc = makePrintDc(&parent);
   if (!dc) return 0;
   std::string data;
-  if (!path || !readTextFile(parent, path, &data)) {
+  if (!path || !sysOutReadTextFile(parent, path, &data)) {
     DeleteDC(dc);
     return 0;
   }
-  if (!preparePrintDc(parent, dc)) {
+  if (!sysOutPreparePrintDc(parent, dc)) {
     DeleteDC(dc);
     return 0;
   }

@@ -186,10 +186,13 @@ TEST_F(ConvertRules, PairsForTheDataMixerGiveTheirOwnResultsAndLogNothing) {
     uint16_t result;
     uint16_t withoutMixer;
   } rows[] = {
-      // The stand-in converts no such files (no current revision, or not its pair).
-      {"x.piw", "y.dxf", kConvertOpenFailed, kConvertNoMixer},
-      {"x.tvg", "y.piw", kConvertOpenFailed, kConvertNoMixer},
-      {"x.piw", "y.tvg", kConvertOpenFailed, kConvertNoMixer},
+      // The stand-in reads no revision text in x.piw, and converts no
+      // other pair than a native drawing or symbol to DXF: as a pair no
+      // road takes.
+      {"x.piw", "y.dxf", kConvertReadFailed, kConvertNoMixer},
+      {"x.tvg", "y.piw", kConvertWrongKind, kConvertNoMixer},
+      {"x.piw", "y.tvg", kConvertWrongKind, kConvertNoMixer},
+      {"x.tvg", "y.dxf", kConvertWrongKind, kConvertNoMixer},
       {"a.dxf", "b.sym", kConvertWrongKind, kConvertWrongKind},
       {"noextension", "b.piw", kConvertWrongKind, kConvertWrongKind},
       {"x.piw", "y.pi3", kConvertReadFailed, kConvertReadFailed},  // no revision text to read
@@ -270,8 +273,9 @@ TEST_F(ConvertSwitch, ThePi3OldSpecSwitchSendsAPi3DrawingItsOwnWay) {
     const char* contents;  // null: no switch file
     uint16_t result;
   } rows[] = {
-      {"no switch file: the data mixer's two steps", nullptr, kConvertOpenFailed},
-      {"switched off", "[VokSys]\nPI3OldSpec=0\n", kConvertOpenFailed},
+      // The stand-in of the data mixer converts no older generation.
+      {"no switch file: the data mixer's two steps", nullptr, kConvertWrongKind},
+      {"switched off", "[VokSys]\nPI3OldSpec=0\n", kConvertWrongKind},
       {"switched on: its drawing information cannot be read", "[VokSys]\nPI3OldSpec=1\n", kConvertReadFailed},
   };
   for (const Row& row : rows) {

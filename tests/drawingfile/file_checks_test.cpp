@@ -152,7 +152,7 @@ TEST_F(FileChecks, AFilesPropertiesGoOnTheLastEntityOrSymbol) {
   DrawingId t = tvsDbNewCreate();
   EntRecord* pic = reference(t, path("props.piw"), true);
   ASSERT_NE(pic, nullptr) << "the create call takes the properties and draws";
-  EntityHndl h = rkEntityHandle(sysDbGetCtrlPtr(t), pic);
+  EntityHndl h = enthMakeHandle(sysDbGetCtrlPtr(t), pic);
   char value[80] = {};
   ASSERT_EQ(tvsEnthGetProperty(&h, "maker", value), 1);
   EXPECT_STREQ(value, "works");

@@ -223,7 +223,7 @@ TEST_F(SymbolPlacement, TheCreateCallPlacesTheNamedFileWithItsProperties) {
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0]->symbol, 3) << "the load options reach the loader";
   EXPECT_NEAR(sysDbGetEntVect(got[1], 0)->x, 102, 1e-9);
-  EntityHndl symbol = rkEntityHandle(sysDbGetCtrlPtr(target), got[0]);
+  EntityHndl symbol = enthMakeHandle(sysDbGetCtrlPtr(target), got[0]);
   char value[80] = {};
   EXPECT_EQ(tvsEnthGetProperty(&symbol, "maker", value), 1);
   EXPECT_STREQ(value, "works");

@@ -1,7 +1,8 @@
 // Round trips through the built converter, DXF to native drawing to DXF
 // to native drawing: small sources with a mirrored arc and circle, a spline
-// given by control points and an MTEXT with an embedded object come back
-// at their place; a degenerate SOLID before a LINE loses only itself, with
+// given by control points, an MTEXT with an embedded object and one turned
+// by its rotation come back at their place, a text with caret pairs byte
+// for byte; a degenerate SOLID before a LINE loses only itself, with
 // one warning; and every drawing of the shared corpus that converts comes
 // back with at least its entities of the kinds the export writes as
 // themselves, at the same points.
@@ -267,6 +268,44 @@ TEST_F(ImportRoundTrip, AnMtextWithAnEmbeddedObjectComesBackAtItsPlace) {
       EXPECT_NEAR(p.atex.text.height, 100, 1e-6);
       EXPECT_NEAR(p.atex.text.direction.x, 1, 1e-9);
       EXPECT_NEAR(p.atex.text.direction.y, 0, 1e-9);
+    });
+    EXPECT_EQ(texts, 1u);
+  }
+}
+
+// A DXF text holds control bytes and its own carets in caret form: 0x1A
+// and a carriage return come in as bytes no text shows ("+"), the caret
+// and the trail byte 0x5E of a double-byte character as themselves, and
+// the export writes the caret back as "^ ", so the second drawing's text is
+// the first's byte for byte.
+TEST_F(ImportRoundTrip, ATextWithControlBytesAndCaretsComesBackByteForByte) {
+  const std::string katakanaTa = "\x83\x5E";
+  std::string source = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$DWGCODEPAGE\n3\nANSI_932\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n5\n1\nA^ZB^MC^ D" +
+                       katakanaTa + "^ Z\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_EQ(roundTrip("t", source), "1\n1\n1\n");
+  std::string dxf = readText(dir_ / "t.a.dxf");
+  EXPECT_NE(dxf.find("A+B+C^ D" + katakanaTa + "^ Z\r\n"), std::string::npos) << dxf;
+  for (const char* name : kBoth) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> texts;
+    forEachOfKind(name, kEntAtex, [&](EntRecord*, const EntParam& p) {
+      texts.push_back(p.atex.text.text ? p.atex.text.text : "");
+    });
+    EXPECT_EQ(texts, std::vector<std::string>{"A+B+C^D" + katakanaTa + "^Z"});
+  }
+}
+
+// An MTEXT turned only by its rotation (50, no direction) comes back turned.
+TEST_F(ImportRoundTrip, AnMtextTurnedByItsRotationComesBackTurned) {
+  ASSERT_EQ(roundTrip("t", entities("0\nMTEXT\n8\n0\n10\n100\n20\n50\n40\n5\n50\n90\n1\nAB\n")), "1\n1\n1\n");
+  for (const char* name : kBoth) {
+    SCOPED_TRACE(name);
+    size_t texts = 0;
+    forEachOfKind(name, kEntAtex, [&](EntRecord*, const EntParam& p) {
+      texts++;
+      EXPECT_NEAR(p.atex.text.direction.x, 0, 1e-9);
+      EXPECT_NEAR(p.atex.text.direction.y, 1, 1e-9);
     });
     EXPECT_EQ(texts, 1u);
   }

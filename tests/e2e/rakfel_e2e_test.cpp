@@ -2,7 +2,7 @@
 // of the shared corpus converted to native drawings that read back with
 // their entities and a preview, a list file, the log, a source that imports
 // nothing leaving the destination as it was, a pair for the data mixer
-// (which does not ship), a stale log, a refused argument, and sources with
+// (which does not ship; its stand-in serves other pairs), a stale log, a refused argument, and sources with
 // an absurd entity or of one point that convert all the same.
 #include <sys/wait.h>
 
@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cnvtest;
 
-using e2etest::countOf;
 using e2etest::shellQuoted;
 
 class RakfelProgram : public ConvertTest {
@@ -174,11 +173,12 @@ TEST_F(RakfelProgram, AnAbsurdEntityOrADrawingOfOnePointStillConverts) {
   }
 }
 
-TEST_F(RakfelProgram, APairTheMixerStandInDoesNotServeEndsWithZeroAndOneLine) {
+TEST_F(RakfelProgram, APairTheMixerStandInDoesNotServeEndsWithFourAndOneLine) {
   writeText(dir_ / "x.tvg", "a later-generation drawing");
-  EXPECT_EQ(rakfel({path("x.tvg"), path("y.piw")}), 0);
+  EXPECT_EQ(rakfel({path("x.tvg"), path("y.piw")}), 4);
   EXPECT_FALSE(fs::exists(dir_ / "y.piw"));
-  EXPECT_EQ(countOf(readText(dir_ / "stderr.txt"), "TVornRk:"), 1u) << readText(dir_ / "stderr.txt");
+  EXPECT_EQ(readText(dir_ / "stderr.txt"), "Rakfel: " + path("x.tvg") + " -> " + path("y.piw") + ": " +
+                                               "指定されたファイルの拡張子が正しくありません。 (no conversion from .tvg to .piw here)\n");
 }
 
 TEST_F(RakfelProgram, ANativeDrawingBecomesADxfFileTheCheckerReads) {

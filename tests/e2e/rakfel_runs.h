@@ -1,11 +1,13 @@
 // Runs of the built converter for the end-to-end tests: Rakfel started from
 // an argument vector in a folder of the test, with the test's folders in
-// its environment, standard error caught, its end waited for; the runners
-// alive that name a file of the test; a wait for a text in a file.
+// its environment, standard error caught (or a pseudo-terminal's output),
+// its end waited for; the runners alive that name a file of the test; a
+// wait for a text in a file.
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +88,9 @@ class RakfelRuns : public cnvtest::ConvertTest {
     return plainEnvironment(with);
   }
 
-  // Starts the run with standard error on `errFd`.
-  pid_t startWith(const Launch& launch, int errFd) const {
+  // Starts the run with standard error on `errFd` (and standard output on
+  // `outFd` where given, else /dev/null).
+  pid_t startWith(const Launch& launch, int errFd, int outFd = -1) const {
     std::vector<std::string> argv = launch.asUser;
     argv.push_back(launch.program);
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
@@ -102,7 +105,7 @@ class RakfelRuns : public cnvtest::ConvertTest {
     if (pid == 0) {
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
-      dup2(null, 1);
+      dup2(outFd >= 0 ? outFd : null, 1);
       dup2(errFd, 2);
       if (chdir(cwd.c_str()) != 0) _exit(126);
       execve(argp[0], argp.data(), envp.data());
@@ -142,6 +145,19 @@ class RakfelRuns : public cnvtest::ConvertTest {
   Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
               const std::filesystem::path& folder = {}) const {
     return runWith({program(), args, environment(extra), folder, {}});
+  }
+
+  // Runs under a pseudo-terminal: what the terminal was sent.
+  Outcome runOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) const {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    pid_t pid = start(args, slave, extra);
+    close(slave);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    close(master);
+    return ended(pid, seen);
   }
 
   // Runners alive whose command line names `marker` (a path of this test).

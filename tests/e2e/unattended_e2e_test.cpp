@@ -6,7 +6,6 @@
 // found in the program folder.
 #include <dirent.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,19 +69,6 @@ class Unattended : public e2e::RakfelRuns {
     for (const auto& entry : fs::directory_iterator(dir_))
       if (entry.path().filename().string().find(".rk-") != std::string::npos) all.push_back(entry.path().string());
     return all;
-  }
-
-  // Runs under a pseudo-terminal: what the terminal was sent.
-  Outcome runOnTerminal(const std::vector<std::string>& args) {
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-    pid_t pid = start(args, slave);
-    close(slave);
-    std::string seen;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
-    close(master);
-    return ended(pid, seen);
   }
 
   // A source of this test alone, so that its runner is told from others.

@@ -119,7 +119,7 @@ class PointModes : public srvctest::DocumentTest {
       case kEntEarc: ok = sysDbPutEarc(id_, &f.earc, &a, &db, &e); break;
     }
     EXPECT_EQ(ok, 1);
-    return rkEntityHandle(db, e);
+    return enthMakeHandle(db, e);
   }
   void answer(const std::string& search, const Vector& foot, const EntityHndl& hit, const EntityHndl& second = {}) {
     gScript.answers[search] = {true, foot, hit, second};

@@ -214,7 +214,7 @@ class PartsListCorners : public dbtest::DbTest {
     DbCtrl* db = nullptr;
     EntRecord* e = nullptr;
     EXPECT_EQ(sysDbPutPlst(id_, &p, &a, &db, &e), 1);
-    return rkEntityHandle(db, e);
+    return enthMakeHandle(db, e);
   }
   DrawingId id_ = 0;
 };
@@ -251,7 +251,7 @@ TEST_F(PartsListCorners, OtherKindsAndShortChainsGiveNothing) {
   DbCtrl* db = nullptr;
   EntRecord* e = nullptr;
   ASSERT_EQ(sysDbPutLine(id_, &f.line, &a, &db, &e), 1);
-  EntityHndl line = rkEntityHandle(db, e);
+  EntityHndl line = enthMakeHandle(db, e);
   EXPECT_EQ(sysVclcCalcPlstPnt(&line, c), 0);
 }
 

@@ -3,8 +3,8 @@
 // links point back to themselves (or form any loop) refused, never walked.
 #include <gtest/gtest.h>
 
-#include "../../kernel/ring_list.h"
 #include "RkPlatform.h"
+#include "RkSys32/ring_list.h"
 
 namespace {
 

@@ -105,7 +105,7 @@ TEST_F(ToolBoxTest, AStoredVisibleBoxOffTheScreenOpensAtItsEdgeInOneRow) {
   EXPECT_EQ(sysKrnlIsToolBoxVisible(1), 0);
   const ToolBoxMetrics m = metricsOf(edit);
   const ToolBoxEntries entries{true, true, false, true, true};
-  const SIZE oneRow = krnl::toolBoxFitWidth(m, entries, 0);
+  const SIZE oneRow = krnl::sysKrnlFitToolBoxWidth(m, entries, 0);
   const RECT r = windowRect(edit);
   EXPECT_EQ(r.left, 1024 - krnl::toolBoxMinWidth(m));
   EXPECT_EQ(r.top, 10);
@@ -216,7 +216,7 @@ TEST_F(ToolBoxTest, TheBoxIsSizedAlongOneAxisByItsOwnDrag) {
   press({(before.left + before.right) / 2, before.bottom - 1}, true);
   moveTo({(before.left + before.right) / 2, before.bottom - 1 + 2 * (m.bh + m.g)});
   press({(before.left + before.right) / 2, before.bottom - 1 + 2 * (m.bh + m.g)}, false);
-  const SIZE fit = krnl::toolBoxFitWidth(m, entries, (before.bottom - before.top) + 2 * (m.bh + m.g));
+  const SIZE fit = krnl::sysKrnlFitToolBoxWidth(m, entries, (before.bottom - before.top) + 2 * (m.bh + m.g));
   now = windowRect(edit);
   EXPECT_EQ(now.left, before.left);
   EXPECT_EQ(now.top, before.top);

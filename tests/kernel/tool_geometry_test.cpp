@@ -241,7 +241,7 @@ TEST(ToolBoxLayout, TheWidthForAHeightIsTheNarrowestThatFits) {
                       {3 * rowHeight + chrome + 10, 3, 2}, {100000, 6, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.height);
-    const SIZE s = toolBoxFitWidth(m, six, r.height);
+    const SIZE s = sysKrnlFitToolBoxWidth(m, six, r.height);
     EXPECT_EQ(s.cy, r.rows * rowHeight + chrome);
     EXPECT_EQ(s.cx, 5 + (r.buttonsPerRow - 1) * 32 + 33 + 5 + 8);
     if (s.cx > toolBoxMinWidth(m)) {

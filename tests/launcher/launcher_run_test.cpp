@@ -2,7 +2,7 @@
 // shut-downs of exactly the steps attempted run in reverse order, the
 // conversion runs only when all ten steps came up and its result is the
 // exit code; the refusals beside another instance, beside the customise
-// tool and of a bad command line; TMP for the processes started later and
+// tool, of a bad command line and of one that names no pair; TMP for the processes started later and
 // TMPDIR where the environment names no temporary folder.
 #include <gtest/gtest.h>
 
@@ -168,6 +168,33 @@ TEST_F(LauncherRun, AFieldTooLongForAPathIsRefusedWithAMessage) {
   EXPECT_TRUE(g_calls.empty());
   ASSERT_EQ(rk::shownBoxes().size(), 1u);
   EXPECT_EQ(rk::shownBoxes()[0].caption, "T-Vorn Brisca");
+}
+
+// Before any check or engine step: said with the usage, ended with the
+// code of an empty command line.
+TEST_F(LauncherRun, ACommandLineThatNamesNoPairIsRefusedBeforeTheEngine) {
+  struct Row {
+    const char* text;
+    const char* said;
+  } rows[] = {
+      {"-X a.dxf b.piw", "Rakfel: unknown option -X\n"},
+      {"a.dxf b.piw p.prw -7 /tmp", "Rakfel: unknown option -7\n"},
+      {"-S", "Rakfel: no source named\n"},
+      {"\"\" b.piw", "Rakfel: no source named\n"},
+      {"/S plan.dxf", "Rakfel: plan.dxf: no destination named\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    g_calls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(row.text), launcher::kUsageResult);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(said.rfind(std::string(row.said) + "usage: Rakfel ", 0), 0u) << said;
+  }
+  g_result = 1;
+  EXPECT_EQ(run("-P -S b.piw"), 1) << "after a known option the next field is the source, -S as well";
+  EXPECT_EQ(run("-S jobs.cnv"), 1) << "a list names its pairs itself";
 }
 
 TEST_F(LauncherRun, WithoutTmpOrTempTheTemporaryFolderBecomesTmp) {

@@ -280,7 +280,7 @@ TEST(MacroCompile, ExhaustedMemoryAtAnyStepFailsCleanly) {
       succeeded = true;
       EXPECT_EQ(tvsMacroDestroyScriptHandle(h), 1);
       EXPECT_EQ(sysDelMacroArgumentList(h), 1);
-      mac::freeGlobalsTo(before);
+      mac::macroFreeGlobalsTo(before);
       continue;
     }
     EXPECT_EQ(mac::globalList(), before);

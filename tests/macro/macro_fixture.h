@@ -116,7 +116,7 @@ class CommandRun {
 inline double lastValue(const mac::RunContext& r) {
   double v = 0;
   bool integral = false;
-  return mac::slotReal(r.lastPopped, &v, &integral) ? v : -1e300;
+  return mac::macroToReal(r.lastPopped, &v, &integral) ? v : -1e300;
 }
 
 }  // namespace macrotest

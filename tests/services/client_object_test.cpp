@@ -1,17 +1,21 @@
 // Embedded client objects: the 1863-byte file record read field by field
 // (kinds, empty names, names without their zero, short reads at every
 // field), written back equal, the entity's way to its object, the link
-// rule over a drawing's entities, painting, pasting, the notifications and
-// the end of every object with its atoms.
+// rule over a drawing's entities, painting, pasting, the notifications, the
+// end of every object with its atoms, and an object library of the test's
+// own: the statuses it answers and the waits for releases they ask for.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "RkDB32.h"
 #include "RkKinds.h"
 #include "RkPlatform.h"
 #include "RkRtl32.h"
+#include "document/client_objects.h"
 #include "rk_test_support.h"
 #include "services_fixture.h"
 
@@ -279,6 +283,201 @@ TEST_F(ClientObjects, TheEndFreesEveryObjectWithItsAtoms) {
   EXPECT_EQ(FindAtomA("EndClass"), 0);
   EXPECT_EQ(FindAtomA("EndItem"), 0);
   EXPECT_EQ(FindAtomA("EndEmbedded"), 0);
+}
+
+// ---------------------------------------------------------------- an object library of the test's own
+// The library reports an object released (notification 5) as a real one
+// would from its own messages: from a timer of the thread, or from a
+// message to a window of its own.
+constexpr UINT kReportRelease = WM_USER + 65;
+constexpr uint32_t kOptionMinus2 = 0xFFFFFFFE;
+
+std::map<UINT_PTR, ClntObj*>& releaseTimers() {
+  static std::map<UINT_PTR, ClntObj*> timers;
+  return timers;
+}
+
+void reportReleased(ClntObj* object) { object->clientTable->callback(object, 5, nullptr); }
+
+void reportOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto it = releaseTimers().find(id);
+  if (it == releaseTimers().end()) return;
+  ClntObj* object = it->second;
+  releaseTimers().erase(it);
+  reportReleased(object);
+}
+
+void reportReleasedLater(ClntObj* object) { releaseTimers()[SetTimer(nullptr, 0, 50, reportOnTimer)] = object; }
+
+LRESULT reporterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kReportRelease) return DefWindowProcA(window, message, wParam, lParam);
+  reportReleased(reinterpret_cast<ClntObj*>(lParam));
+  return 0;
+}
+
+class ObjectLibrary : public ClientObjects {
+ protected:
+  void SetUp() override {
+    ClientObjects::SetUp();
+    current() = this;
+    before_ = ole::attachObjectLibrary(&calls_);
+  }
+  void TearDown() override {
+    ole::attachObjectLibrary(before_);
+    current() = nullptr;
+    for (const auto& timer : releaseTimers()) KillTimer(nullptr, timer.first);
+    releaseTimers().clear();
+    ClientObjects::TearDown();
+  }
+  static ObjectLibrary*& current() {
+    static ObjectLibrary* test = nullptr;
+    return test;
+  }
+  // The library's release: noted with the releases pending at the time; a
+  // release to wait for is reported later.
+  static int release(ClntObj* object) {
+    ObjectLibrary& t = *current();
+    t.asked_.push_back(object);
+    t.pendingWhenAsked_.push_back(t.list().pendingReleases);
+    if (t.answer_ == ole::kStatusWaitForRelease) reportReleasedLater(object);
+    return t.answer_;
+  }
+  static int objectInUseBoxes() {
+    int n = 0;
+    for (const rk::ShownBox& b : rk::shownBoxes()) {
+      std::string text = b.text;
+      std::erase(text, '\n');
+      if (text == rkSjis("現在オブジェクトは使用中の為、要求された処理を行う事は出来ませんでした。")) {
+        EXPECT_EQ(b.caption, rkSjis("T-Vorn Larchet [警告]"));
+        ++n;
+      }
+    }
+    return n;
+  }
+  const ole::ObjectLibrary calls_{release};
+  const ole::ObjectLibrary* before_ = nullptr;
+  int answer_ = 0;
+  std::vector<ClntObj*> asked_;
+  std::vector<int> pendingWhenAsked_;
+};
+
+TEST_F(ObjectLibrary, ReleasingADocumentsObjectsAsksTheLibraryForEachAndActsOnItsStatus) {
+  struct Case {
+    const char* why;
+    bool attached;
+    int answer;
+    std::vector<int> pendingWhenAsked;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"without a library nothing is asked or awaited", false, 0, {}, 0},
+      {"released at once: nothing to wait for", true, 0, {0, 0}, 0},
+      {"a release to wait for is counted, then awaited until the library reports it", true, 1, {0, 1}, 0},
+      {"a busy object is said, each one", true, 2, {0, 0}, 2},
+      {"another status is left as it is", true, 9, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClntObj* link = load(clientRecord(kClntObjLink, 0, "L", "", ""));
+    ClntObj* still = load(clientRecord(kClntObjStatic, 0, "S", "", ""));
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(still, nullptr);
+    ole::attachObjectLibrary(c.attached ? &calls_ : nullptr);
+    answer_ = c.answer;
+    asked_.clear();
+    pendingWhenAsked_.clear();
+    rk::clearShownBoxes();
+    list().pendingReleases = 7;  // left from before: the count starts again
+    ole::oleReleaseClients(list());
+    std::vector<ClntObj*> asked;
+    if (c.attached) asked = {link, still};
+    EXPECT_EQ(asked_, asked);
+    EXPECT_EQ(pendingWhenAsked_, c.pendingWhenAsked);
+    EXPECT_EQ(list().pendingReleases, 0);
+    EXPECT_TRUE(releaseTimers().empty()) << "returned before every release was reported";
+    EXPECT_EQ(link->released, 1u);
+    EXPECT_EQ(still->released, 1u);
+    EXPECT_EQ(objectInUseBoxes(), c.boxes);
+    EXPECT_EQ(objectCount(), 2u);  // the objects stay
+    sysOlePasteObject(link, tvsDbGetFirstWindow(id_), nullptr);
+    sysOlePasteObject(still, tvsDbGetFirstWindow(id_), nullptr);
+    ASSERT_EQ(objectCount(), 0u);
+  }
+}
+
+TEST_F(ObjectLibrary, AStatusIsCountedSaidOrReturnedByTheObjectsKindAndOption) {
+  struct Case {
+    const char* why;
+    int status;
+    uint32_t kind;
+    uint32_t option;
+    int result;
+    int boxes;
+    int pending;
+  };
+  const Case cases[] = {
+      {"a busy link is said", 2, kClntObjLink, 0, 2, 1, 0},
+      {"a busy link of option -2 is not", 2, kClntObjLink, kOptionMinus2, 2, 0, 0},
+      {"a busy static object of option -2 is not", 2, kClntObjStatic, kOptionMinus2, 2, 0, 0},
+      {"a busy embedded object is said whatever its option", 2, kClntObjEmbedded, kOptionMinus2, 2, 1, 0},
+      {"a busy static object of another option is said", 2, kClntObjStatic, 1, 2, 1, 0},
+      {"a release to wait for, not waited on here, is counted", 1, kClntObjLink, 0, 0, 0, 1},
+      {"done", 0, kClntObjLink, 0, 0, 0, 0},
+      {"any other status comes back as it is", 5, kClntObjLink, kOptionMinus2, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClntObj object{};
+    object.objKind = c.kind;
+    object.objOption = c.option;
+    object.released = 1;
+    ClientList own{};
+    rk::clearShownBoxes();
+    EXPECT_EQ(ole::oleCheckStatus(c.status, own, &object, 0), c.result);
+    EXPECT_EQ(objectInUseBoxes(), c.boxes);
+    EXPECT_EQ(own.pendingReleases, c.pending);
+    EXPECT_EQ(object.released, 1u);
+  }
+}
+
+TEST_F(ObjectLibrary, AWaitForOneObjectRunsTheThreadsMessagesUntilItIsReleased) {
+  ClntObj* object = load(clientRecord(kClntObjLink, 0, "W", "", ""));
+  ASSERT_NE(object, nullptr);
+  list().pendingReleases = 0;
+
+  // A release to wait for, waited on at once: cleared, then reported.
+  reportReleasedLater(object);
+  EXPECT_EQ(ole::oleCheckStatus(ole::kStatusWaitForRelease, list(), object, 1), 0);
+  EXPECT_EQ(object->released, 1u);
+  EXPECT_TRUE(releaseTimers().empty());
+  EXPECT_EQ(list().pendingReleases, 0);  // awaited, so not counted
+
+  // The wait says whether it had to wait for a message.
+  object->released = 0;
+  reportReleasedLater(object);
+  EXPECT_TRUE(ole::oleWaitMessages(ole::kWaitObjectReleased, list(), object));
+  EXPECT_EQ(object->released, 1u);
+
+  // A report already queued for the library's window is dispatched to it.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = reporterProc;
+  wc.lpszClassName = "ObjectLibraryReporter";
+  RegisterClassA(&wc);
+  HWND reporter = CreateWindowA("ObjectLibraryReporter", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(reporter, nullptr);
+  object->released = 0;
+  PostMessageA(reporter, kReportRelease, 0, reinterpret_cast<LPARAM>(object));
+  EXPECT_FALSE(ole::oleWaitMessages(ole::kWaitObjectReleased, list(), object));
+  EXPECT_EQ(object->released, 1u);
+
+  // Nothing to wait for: no message is taken.
+  PostMessageA(reporter, kReportRelease, 0, reinterpret_cast<LPARAM>(object));
+  EXPECT_FALSE(ole::oleWaitMessages(ole::kWaitObjectReleased, list(), object));
+  EXPECT_FALSE(ole::oleWaitMessages(ole::kWaitNonePending, list(), nullptr));
+  MSG m;
+  EXPECT_TRUE(PeekMessageA(&m, reporter, kReportRelease, kReportRelease, PM_REMOVE));
+  DestroyWindow(reporter);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ Vector towards(Vector from, Vector to, double d) {
   return {from.x + (to.x - from.x) * d / len, from.y + (to.y - from.y) * d / len};
 }
 
-void defaults(Angular& a) {
+void dxfDimaDefaults(Angular& a) {
   DimaParam& p = a.p;
   putCommonStyle(p, a.v);
   p.valueKind = 8;
@@ -72,7 +72,7 @@ bool vertexOf(const Leg& a, const Leg& b, Vector* v) {
   return crossLines(a.p, std::atan2(a.q.y - a.p.y, a.q.x - a.p.x), b.p, std::atan2(b.q.y - b.p.y, b.q.x - b.p.x), v);
 }
 
-bool byDefinitionPoints(Angular& a, const DxfDimension* dim) {
+bool dxfAngularByDefinitionPoints(Angular& a, const DxfDimension* dim) {
   Vector arcPoint = dim->points[6];
   Leg legs[2] = {{dim->points[3], dim->points[4]}, {dim->points[0], dim->points[5]}};
   for (Leg& l : legs)
@@ -123,7 +123,7 @@ bool byDefinitionPoints(Angular& a, const DxfDimension* dim) {
 
 // Legs taken as the extension lines themselves: each origin is the leg end
 // nearer the vertex, unless the vertex lies within the leg.
-bool byExtensionLines(Angular& a, const DxfDimension* dim) {
+bool dxfAngularByExtensionLines(Angular& a, const DxfDimension* dim) {
   Leg legs[2] = {{dim->points[3], dim->points[4]}, {dim->points[0], dim->points[5]}};
   for (const Leg& l : legs)
     if (!(distance(l.p, l.q) >= 1e-6)) return false;
@@ -146,7 +146,7 @@ bool byExtensionLines(Angular& a, const DxfDimension* dim) {
 
 // The geometry as the block draws it: the vertex at the arc's centre, the
 // arc ends at the two terminals in counter-clockwise order.
-bool byAnalysis(Angular& a, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
+bool dxfAnalyseAngularBlock(Angular& a, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
                 double s) {
   if (!entry || !t) return false;
   DxfDimAnalysis& an = a.an;
@@ -168,7 +168,7 @@ bool byAnalysis(Angular& a, int32_t file, const DxfBlockEntry* entry, const DxfD
   return true;
 }
 
-bool byThreePoints(Angular& a, const DxfDimension* dim) {
+bool dxf3PointByDefinitionPoints(Angular& a, const DxfDimension* dim) {
   Vector v = dim->points[5];
   double r = distance(v, dim->points[0]);
   a.p.points[0] = v;
@@ -184,7 +184,7 @@ bool byThreePoints(Angular& a, const DxfDimension* dim) {
 
 // Ends whose counter-clockwise sweep passes a half turn are exchanged, so
 // that the dimension takes the smaller angle.
-void orderEnds(Angular& a) {
+void dxfOrderAngularEnds(Angular& a) {
   DimaParam& p = a.p;
   if (!(ccwAngle(p.points[0], p.points[3], p.points[4]) > kPi)) return;
   std::swap(p.points[1], p.points[2]);
@@ -237,7 +237,7 @@ void moveText(DimaParam& p, uint8_t setting) {
   p.text.vOffset = (q[10].y - q[9].y) / g;
 }
 
-int put(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
+int dxfPutAngularDimension(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
         DxfDimTextItem* texts, int count) {
   Vector* q = a.p.points;
   if (near(q[3], q[4], 1e-6)) return 0;
@@ -284,16 +284,16 @@ int rebuild(bool threePoint, int32_t file, DrawingId id, DxfDimension* dim, cons
   Attr at{};
   dxfDimensionAttr(&at, dim, attr, prm);
   if (!dimStyleValues(id, dim, true, &a.v)) return 0;
-  defaults(a);
+  dxfDimaDefaults(a);
   uint16_t mode = threePoint ? prm->in3PointAngleConvert : prm->in2PointAngleLogic;
   bool analysed = mode == (threePoint ? 1 : 2);
   double s = paperScale(id);
   bool ok = false;
-  if (analysed) ok = byAnalysis(a, file, entry, dim, t, s);
-  else if (mode == 0) ok = threePoint ? byThreePoints(a, dim) : byDefinitionPoints(a, dim);
-  else if (mode == 1) ok = byExtensionLines(a, dim);
+  if (analysed) ok = dxfAnalyseAngularBlock(a, file, entry, dim, t, s);
+  else if (mode == 0) ok = threePoint ? dxf3PointByDefinitionPoints(a, dim) : dxfAngularByDefinitionPoints(a, dim);
+  else if (mode == 1) ok = dxfAngularByExtensionLines(a, dim);
   if (!ok) return 0;
-  if (!threePoint) orderEnds(a);
+  if (!threePoint) dxfOrderAngularEnds(a);
   if (analysed) {
     analysedTerminal(prm, &a.p.termMark1, a.an.termBlock[0], &a.p.termLength1, s);
     analysedTerminal(prm, &a.p.termMark2, a.an.termBlock[1], &a.p.termLength2, s);
@@ -320,7 +320,7 @@ int rebuild(bool threePoint, int32_t file, DrawingId id, DxfDimension* dim, cons
   if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
   double value = 0;
   sysCalcDimnAutoValue(8, q, &value);
-  return put(id, a, at, value, dim, prm, s, texts, count);
+  return dxfPutAngularDimension(id, a, at, value, dim, prm, s, texts, count);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void foldOblique(Linear& l) {
   else if (l.oblique >= 90 || l.oblique < 0) l.oblique -= 180;
 }
 
-bool byDefinitionPoints(Linear& l, const DxfDimension* dim, const DxfCvPrm* prm, bool aligned) {
+bool dxfLinearByDefinitionPoints(Linear& l, const DxfDimension* dim, const DxfCvPrm* prm, bool aligned) {
   l.oblique = prm->inVersion == 0 ? 90 : dim->oblique;
   Vector o1 = dim->points[3], o2 = dim->points[4];
   if (aligned) {
@@ -70,7 +70,7 @@ bool byDefinitionPoints(Linear& l, const DxfDimension* dim, const DxfCvPrm* prm,
   return true;
 }
 
-bool bySlope(Linear& l, const DxfDimension* dim, bool reverse) {
+bool dxfLinearBySlope(Linear& l, const DxfDimension* dim, bool reverse) {
   Vector p10 = dim->points[0], o1 = dim->points[3], o2 = dim->points[4];
   if (!(dim->present1 & (kDxfDim10 | kDxfDim20))) o1 = o2 = {0, 0};
   if (reverse) std::swap(o1, o2);
@@ -84,7 +84,7 @@ bool bySlope(Linear& l, const DxfDimension* dim, bool reverse) {
 
 // The dimension as its block draws it: ends at the two terminals, origins
 // where the extension lines start, the oblique angle from their direction.
-bool byAnalysis(Linear& l, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
+bool dxfAnalyseLinearBlock(Linear& l, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim, const DxfXform* t,
                 double s, DxfDimAnalysis* an) {
   if (!entry || !t) return false;
   an->termSize[0] = s * l.p.termLength1;
@@ -117,13 +117,13 @@ bool byAnalysis(Linear& l, int32_t file, const DxfBlockEntry* entry, const DxfDi
   return true;
 }
 
-void applyDefaults(Linear& l) {
+void dxfDimlDefaults(Linear& l) {
   DimlParam& p = l.p;
   putCommonStyle(p, l.v);
   p.leaderTermMark = l.v.leaderType;
 }
 
-void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
+void dxfMeasureLinearDimension(Linear& l, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
   Vector* q = l.p.points;
   for (int i = 0; i < 2; i++) {
     if (distance(q[2 + i], q[i]) < 1e-6) (i == 0 ? l.p.extLine1 : l.p.extLine2) = 0;
@@ -159,7 +159,7 @@ void measure(Linear& l, double* value, const DxfDimension* dim, const DxfXform* 
 }
 
 // The standard place of the value text by the drawing's settings.
-void placeText(DrawingId id, DimlParam& p, double value, double s) {
+void dxfPlaceDimlText(DrawingId id, DimlParam& p, double value, double s) {
   p.leaderMode = p.text.hOffset == 0 && p.text.vOffset == 0 ? 0 : 1;
   p.text.direction = readableUnit(p.text.direction);
   double w = 0, th = 0;
@@ -222,7 +222,7 @@ void moveText(DrawingId id, DimlParam& p, double value, uint8_t setting) {
   }
 }
 
-int put(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+int dxfPutLinearDimension(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
         DxfDimTextItem* texts, int count, double s) {
   l.p.text = dimTextAttr(l.v, 4);
   if (!valueText(id, &l.p.text, &l.p.decimals, &l.p.digitGrouping, texts, count, dim, prm, l.p.points[10], &a,
@@ -232,7 +232,7 @@ int put(DrawingId id, Linear& l, Attr a, double value, const DxfDimension* dim, 
   l.p.text.direction = readableUnit({q[3].x - q[2].x, q[3].y - q[2].y});
   l.p.leaderTermLength = l.p.termLength1;
   l.p.obliqueAngle = l.oblique * kDeg;
-  placeText(id, l.p, value, s);
+  dxfPlaceDimlText(id, l.p, value, s);
   moveText(id, l.p, value, textMoveSetting(dim));
   int r = 0;
   if (finitePoints(q, 13)) {
@@ -257,13 +257,13 @@ RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* d
   Attr a{};
   dxfDimensionAttr(&a, dim, attr, prm);
   if (!dimStyleValues(id, dim, false, &l.v)) return 0;
-  applyDefaults(l);
+  dxfDimlDefaults(l);
   bool ok = false;
   double s = paperScale(id), value = 0;
   DxfDimAnalysis an{};
-  if (mode == 0) ok = byDefinitionPoints(l, dim, prm, index == 1);
-  else if (mode == 1 || mode == 2) ok = bySlope(l, dim, mode == 2);
-  else if (mode == 3) ok = byAnalysis(l, file, entry, dim, t, s, &an);
+  if (mode == 0) ok = dxfLinearByDefinitionPoints(l, dim, prm, index == 1);
+  else if (mode == 1 || mode == 2) ok = dxfLinearBySlope(l, dim, mode == 2);
+  else if (mode == 3) ok = dxfAnalyseLinearBlock(l, file, entry, dim, t, s, &an);
   if (!ok) return 0;
   if (l.p.valueKind == 6 && prm->inVersion == 0) return 0;
   if (index != 1 && !(distance(l.p.points[2], l.p.points[3]) >= 1e-6)) return 0;
@@ -273,6 +273,6 @@ RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* d
   } else {
     forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
   }
-  measure(l, &value, dim, t, prm, s);
-  return put(id, l, a, value, dim, prm, texts, count, s);
+  dxfMeasureLinearDimension(l, &value, dim, t, prm, s);
+  return dxfPutLinearDimension(id, l, a, value, dim, prm, texts, count, s);
 }

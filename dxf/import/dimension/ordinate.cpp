@@ -42,7 +42,7 @@ bool rightAngle(Vector corner, Vector a, Vector b) {
 }
 
 // Whether the corners make a right-angled leader; P2 and P3 may change places.
-bool checkPoints(Vector* q) {
+bool dxfCheckOrdinatePoints(Vector* q) {
   Vector corner, a, b;
   if (sysVclcCheckEquPnt(&q[0], &q[2])) {
     corner = q[3], a = q[1], b = q[2];
@@ -57,7 +57,7 @@ bool checkPoints(Vector* q) {
   return parallel(q[0], q[2], q[1], q[3]);
 }
 
-void defaults(Ordinate& o, const DxfDimension* dim) {
+void dxfDimoDefaults(Ordinate& o, const DxfDimension* dim) {
   DimoParam& p = o.p;
   p.valueKind = 7;
   p.figureDistance = dim->extOffset >= 0 ? dim->extOffset : o.v.extOffset;
@@ -71,7 +71,7 @@ void defaults(Ordinate& o, const DxfDimension* dim) {
   p.valueChanged = 1;
 }
 
-bool measure(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
+bool dxfMeasureOrdinateDimension(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
   Vector* q = o.p.points;
   Vector p10 = dim->points[0], p13 = dim->points[3], p14 = dim->points[4];
   double e = o.p.figureDistance * s;
@@ -101,7 +101,7 @@ bool measure(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform
   Vector u = readableUnit({q[4].x - q[1].x, q[4].y - q[1].y});
   o.p.text.direction = {-u.y, u.x};
   bool skip = sysVclcCheckEquPnt(&q[2], &q[0]) && sysVclcCheckEquPnt(&q[3], &q[1]);
-  if (!skip && !checkPoints(q)) return false;
+  if (!skip && !dxfCheckOrdinatePoints(q)) return false;
   q[7] = dxfPointBeyondEnd(q[1], q[6], 0.1);
   o.jog /= s;
   o.length /= s;
@@ -116,7 +116,7 @@ bool measure(Ordinate& o, double* value, const DxfDimension* dim, const DxfXform
 // The construction of the leader and the text place as the drawing's
 // settings make them, worked out with the text as it will be displayed;
 // the record keeps its template afterwards.
-void placeText(DrawingId id, DimoParam& p, double value) {
+void dxfPlaceDimoText(DrawingId id, DimoParam& p, double value) {
   p.leaderMode = p.text.hOffset != 0 || p.text.vOffset != 0 ? 1 : 0;
   p.text.direction = readableUnit(p.text.direction);
   DbCtrl* db = sysDbGetCtrlPtr(id);
@@ -153,7 +153,7 @@ void placeText(DrawingId id, DimoParam& p, double value) {
   p.text.textLength = own ? static_cast<uint16_t>(std::strlen(own) + 1) : ownLength;
 }
 
-int put(DrawingId id, Ordinate& o, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+int dxfPutOrdinateDimension(DrawingId id, Ordinate& o, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
         DxfDimTextItem* texts, int count) {
   Vector* q = o.p.points;
   double h = o.p.text.hOffset, v = o.p.text.vOffset;
@@ -173,7 +173,7 @@ int put(DrawingId id, Ordinate& o, Attr a, double value, const DxfDimension* dim
   o.p.overshoot = o.length;
   o.p.shiftLineLength = 0;
   o.p.shiftLineHeight = o.jog;
-  placeText(id, o.p, value);
+  dxfPlaceDimoText(id, o.p, value);
   int result = 0;
   if (finitePoints(q, 9)) {
     DbCtrl* db = nullptr;
@@ -193,10 +193,10 @@ RK_API int dxfRebuildOrdinateDimension(int32_t, DrawingId id, DxfDimension* dim,
   Attr a{};
   dxfDimensionAttr(&a, dim, attr, prm);
   if (!dimStyleValues(id, dim, false, &o.v)) return 0;
-  defaults(o, dim);
+  dxfDimoDefaults(o, dim);
   if (prm->inKijyunConvert != 0) return 0;
   if (near(dim->points[3], dim->points[4], 0.0001)) return 0;
   double s = paperScale(id), value = 0;
-  if (!measure(o, &value, dim, t, prm, s)) return 0;
-  return put(id, o, a, value, dim, prm, texts, count);
+  if (!dxfMeasureOrdinateDimension(o, &value, dim, t, prm, s)) return 0;
+  return dxfPutOrdinateDimension(id, o, a, value, dim, prm, texts, count);
 }

@@ -32,7 +32,7 @@ Vector footOn(Vector a, Vector b, Vector q) {
   return {a.x + s * dx, a.y + s * dy};
 }
 
-void defaults(Radial& r, const DxfDimension* dim) {
+void dxfDimdDefaults(Radial& r, const DxfDimension* dim) {
   DimrParam& p = r.p;
   const DxfDimStyle* s = styleOf(dim);
   uint8_t kind = 1;
@@ -58,7 +58,7 @@ void defaults(Radial& r, const DxfDimension* dim) {
 
 bool textInsideFlag() { return dxfContext()->textInside != 0; }
 
-bool diameterByPoints(Radial& r, const DxfDimension* dim) {
+bool dxfDiameterByDefinitionPoints(Radial& r, const DxfDimension* dim) {
   Vector a = dim->points[0], b = dim->points[5], text = dim->points[1];
   if (near(a, b, 0.0001)) return false;
   r.p.points[0] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -72,7 +72,7 @@ bool diameterByPoints(Radial& r, const DxfDimension* dim) {
 
 // The diameter as its block draws it: the centre half-way between the two
 // terminals, point 1 the terminal farther from the text.
-bool diameterByAnalysis(Radial& r, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim,
+bool dxfAnalyseDiameterBlock(Radial& r, int32_t file, const DxfBlockEntry* entry, const DxfDimension* dim,
                         const DxfXform* t, double s, DxfDimAnalysis* an) {
   if (!entry || !t) return false;
   an->termSize[0] = an->termSize[1] = s * r.p.termLength;
@@ -94,7 +94,7 @@ bool diameterByAnalysis(Radial& r, int32_t file, const DxfBlockEntry* entry, con
   return true;
 }
 
-bool radiusByPoints(Radial& r, const DxfDimension* dim) {
+bool dxfRadiusByDefinitionPoints(Radial& r, const DxfDimension* dim) {
   Vector c = dim->points[0], p1 = dim->points[5], text = dim->points[1];
   if (near(c, p1, 0.0001)) return false;
   r.p.points[0] = c;
@@ -113,7 +113,7 @@ bool radiusByPoints(Radial& r, const DxfDimension* dim) {
   return true;
 }
 
-void measure(Radial& r, double* value, const DxfXform* t, const DxfCvPrm* prm) {
+void dxfMeasureDiameterDimension(Radial& r, double* value, const DxfXform* t, const DxfCvPrm* prm) {
   Vector* q = r.p.points;
   if (r.diameter && sysVclcCheckEquPnt(&q[2], &q[0])) q[2] = dxfPointBeyondEnd(q[1], q[0], 0.01);
   q[3] = q[2];
@@ -135,7 +135,7 @@ uint8_t referencePosition(const Radial& r) {
 
 // The standard place of the value text: its reference position and
 // offsets as the drawing's dimension settings put it.
-void placeText(DrawingId id, DimrParam& p, double value, double s) {
+void dxfPlaceDimrText(DrawingId id, DimrParam& p, double value, double s) {
   p.leaderMode = p.text.hOffset == 0 && p.text.vOffset == 0 ? 0 : 1;
   p.text.direction = readableUnit(p.text.direction);
   uint8_t kind = sysCalcDimnKindMeaning(p.valueKind);
@@ -153,14 +153,14 @@ uint8_t setting(uint8_t own, const DxfDimStyle* s, uint8_t DxfDimStyle::*field) 
   return s ? s->*field : 255;
 }
 
-int put(DrawingId id, Radial& r, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+int dxfPutDiameterDimension(DrawingId id, Radial& r, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
         DxfDimTextItem* texts, int count, double s) {
   r.p.text = dimTextAttr(r.v, referencePosition(r));
   if (!valueText(id, &r.p.text, &r.p.decimals, &r.p.digitGrouping, texts, count, dim, prm, r.p.points[2], &a, value))
     return 0;
   const Vector* q = r.p.points;
   r.p.text.direction = {q[1].x - q[0].x, q[1].y - q[0].y};
-  placeText(id, r.p, value, s);
+  dxfPlaceDimrText(id, r.p, value, s);
   const DxfDimStyle* style = styleOf(dim);
   uint8_t settings[6] = {setting(dim->textInsideHoriz, style, &DxfDimStyle::textInsideHoriz),
                          setting(dim->textMove, style, &DxfDimStyle::textMove),
@@ -188,18 +188,18 @@ int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const 
   Attr a{};
   dxfDimensionAttr(&a, dim, attr, prm);
   if (!dimStyleValues(id, dim, false, &r.v)) return 0;
-  defaults(r, dim);
+  dxfDimdDefaults(r, dim);
   uint16_t mode = diameter ? prm->inDiameterConvert : prm->inRadiusConvert;
   double s = paperScale(id);
   DxfDimAnalysis an{};
   bool ok = false;
-  if (mode == 0) ok = diameter ? diameterByPoints(r, dim) : radiusByPoints(r, dim);
-  else if (mode == 1 && diameter) ok = diameterByAnalysis(r, file, entry, dim, t, s, &an);
+  if (mode == 0) ok = diameter ? dxfDiameterByDefinitionPoints(r, dim) : dxfRadiusByDefinitionPoints(r, dim);
+  else if (mode == 1 && diameter) ok = dxfAnalyseDiameterBlock(r, file, entry, dim, t, s, &an);
   if (!ok) return 0;
   if (mode == 1) analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
   double value = 0;
-  measure(r, &value, t, prm);
-  return put(id, r, a, value, dim, prm, texts, count, s);
+  dxfMeasureDiameterDimension(r, &value, t, prm);
+  return dxfPutDiameterDimension(id, r, a, value, dim, prm, texts, count, s);
 }
 
 }  // namespace

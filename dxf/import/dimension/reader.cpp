@@ -121,7 +121,10 @@ int dimensionGroups(const DxfGroup* list, DxfDimension* d, char* blockName, cons
   for (const DxfGroup* g = list; g; g = g->next) {
     switch (g->code) {
       case 0: break;
-      case 1: copyCut(d->text, sizeof d->text, g->value); break;
+      case 1:  // its own text, read as the block's texts are
+        copyCut(d->text, sizeof d->text, g->value);
+        readCaretPairs(d->text, dxfCommentHasEt(dxfContext()->prm) == 1);
+        break;
       case 2:
         if (blockName) copyCut(blockName, kDxfValueMax + 1, g->value);
         named = 1;

@@ -103,7 +103,7 @@ bool valueMode(const DxfCvPrm* prm) { return !prm || prm->inDimValueMode == 1; }
 // The number of the main piece replaced by the placeholder, with the
 // decimals and grouping it was drawn with. Only when block texts go into
 // the dimension.
-void markValueNumber(Composer& c) {
+void dxfMarkValueNumber(Composer& c) {
   if (c.prm && c.prm->inDimTextMode == 0) return;
   Piece* main = nullptr;
   for (Piece& p : c.pieces)
@@ -128,10 +128,10 @@ void markValueNumber(Composer& c) {
 
 // The DIMENSION's own text applied to the main piece (or, without one,
 // standing alone in the first piece); false when it is not looked at.
-bool applyOverrideText(Composer& c) {
+bool dxfApplyOverrideText(Composer& c) {
   const DxfDimension* dim = c.dim;
   if ((c.prm && c.prm->inUserTextMode == 1) || !dim->text[0]) {
-    markValueNumber(c);
+    dxfMarkValueNumber(c);
     return false;
   }
   std::string own = dim->text;
@@ -171,7 +171,7 @@ bool applyOverrideText(Composer& c) {
       }
     }
   }
-  if (placeholder && main && !main->text.empty()) markValueNumber(c);
+  if (placeholder && main && !main->text.empty()) dxfMarkValueNumber(c);
   if (main) {
     if (placeholder) main->text = cutText(prefix + main->text + suffix, kDxfComposedTextSize - 1);
     return true;
@@ -208,7 +208,7 @@ double scaleDivisor() {
 // ---------------------------------------------------------------- layout of several texts
 // Positions in the first piece's frame; false when the texts do not share
 // a direction or have more than three heights.
-bool alignPieces(std::vector<Piece>& ps) {
+bool dxfAlignTextPieces(std::vector<Piece>& ps) {
   Piece& f = ps[0];
   std::vector<double> heights{f.height};
   double a = std::atan2(f.dir.y, f.dir.x), c = std::cos(a), s = std::sin(a);
@@ -234,7 +234,7 @@ bool alignPieces(std::vector<Piece>& ps) {
   return true;
 }
 
-void sortByPosition(std::vector<Piece>& ps) {
+void dxfSortPiecesByPosition(std::vector<Piece>& ps) {
   size_t n = ps.size();
   for (size_t round = 1; round < n; round++)
     for (size_t j = n - 1; j-- > 0;) {
@@ -250,10 +250,10 @@ void sortByPosition(std::vector<Piece>& ps) {
     }
 }
 
-bool layoutPieces(Composer& c) {
+bool dxfLayoutTextPieces(Composer& c) {
   std::vector<Piece>& ps = c.pieces;
-  if (!alignPieces(ps)) return false;
-  sortByPosition(ps);
+  if (!dxfAlignTextPieces(ps)) return false;
+  dxfSortPiecesByPosition(ps);
   if (ps.size() > 3) return false;
   double divisor = scaleDivisor();
   bool apart = false;
@@ -289,7 +289,7 @@ bool layoutPieces(Composer& c) {
   return true;
 }
 
-void sortForJoin(std::vector<Piece>& ps, int moved) {
+void dxfSortPiecesForJoin(std::vector<Piece>& ps, int moved) {
   size_t n = ps.size();
   for (size_t round = 1; round < n; round++)
     for (size_t j = n - 1; j-- > 0;) {
@@ -299,11 +299,11 @@ void sortForJoin(std::vector<Piece>& ps, int moved) {
 }
 
 // Texts of one role that follow each other are joined into one piece.
-void joinPieces(std::vector<Piece>& ps) {
+void dxfJoinPieces(std::vector<Piece>& ps) {
   static const int kPasses[3][2] = {{2, 0}, {0, 2}, {3, 1}};
   for (const auto& pass : kPasses) {
     int moved = pass[0], joinedRole = pass[1];
-    sortForJoin(ps, moved);
+    dxfSortPiecesForJoin(ps, moved);
     Piece* anchor = &ps[0];
     for (size_t k = 1; k < ps.size(); k++) {
       Piece& p = ps[k];
@@ -324,7 +324,7 @@ void joinPieces(std::vector<Piece>& ps) {
   }
 }
 
-void assignStackCodes(std::vector<Piece>& ps) {
+void dxfAssignStackCodes(std::vector<Piece>& ps) {
   std::vector<Piece*> parts;
   for (Piece& p : ps)
     if (!p.joined && p.role != 1) parts.push_back(&p);
@@ -350,7 +350,7 @@ const char* controlPairs(int code) {
   }
 }
 
-std::string composePieces(const std::vector<Piece>& ps) {
+std::string dxfComposeDimensionText(const std::vector<Piece>& ps) {
   std::string out = ps[0].text;
   for (size_t i = 1; i < ps.size(); i++) {
     if (ps[i].joined) continue;
@@ -364,7 +364,7 @@ std::string composePieces(const std::vector<Piece>& ps) {
 bool storeText(StrAttr* a, const std::string& text) { return dxfSetTextString(a, text.c_str()) != 0; }
 
 // 1 merged into the template entry, -1 left in the first item, 0 failure.
-int mergeTexts(Composer& c, DxfDimTextItem* items, int count) {
+int dxfMergeDimensionTexts(Composer& c, DxfDimTextItem* items, int count) {
   if (count <= 0) return -1;
   for (int i = 0; i < count; i++) {
     Piece p;
@@ -378,15 +378,15 @@ int mergeTexts(Composer& c, DxfDimTextItem* items, int count) {
   DxfDimTextItem& tmpl = items[count];
   if (count == 1 && valueMode(c.prm)) {
     c.pieces[0].role = 1;
-    applyOverrideText(c);
+    dxfApplyOverrideText(c);
     return storeText(&tmpl.attr, c.pieces[0].text) ? 1 : 0;
   }
   bool failed = false;
-  if (count == 1) joinPieces(c.pieces);
-  else if (layoutPieces(c)) joinPieces(c.pieces);
+  if (count == 1) dxfJoinPieces(c.pieces);
+  else if (dxfLayoutTextPieces(c)) dxfJoinPieces(c.pieces);
   else failed = true;
-  assignStackCodes(c.pieces);
-  bool applied = valueMode(c.prm) ? applyOverrideText(c) : true;
+  dxfAssignStackCodes(c.pieces);
+  bool applied = valueMode(c.prm) ? dxfApplyOverrideText(c) : true;
   if (failed) {
     if (applied) {
       const char* had = items[0].attr.text ? items[0].attr.text : "";
@@ -401,7 +401,7 @@ int mergeTexts(Composer& c, DxfDimTextItem* items, int count) {
     }
     return -1;
   }
-  if (!storeText(&tmpl.attr, composePieces(c.pieces))) return 0;
+  if (!storeText(&tmpl.attr, dxfComposeDimensionText(c.pieces))) return 0;
   // The template stands where the first text stands (in the drawing's
   // axes, not those of the layout frame).
   tmpl.position = c.pieces[0].item->position;
@@ -645,7 +645,7 @@ RK_API int dxfBuildDimensionText(DrawingId id, StrAttr* dimText, uint8_t* decima
     if (!separate) {
       merged = unlessOutOfMemory([&] {
         Composer c{dim, prm, {}, -1, grouping};
-        int r = mergeTexts(c, items, count);
+        int r = dxfMergeDimensionTexts(c, items, count);
         if (r != 0 && c.decimals != -1) *decimals = static_cast<uint8_t>(c.decimals > 6 ? 6 : c.decimals);
         return r;
       });
@@ -668,7 +668,7 @@ RK_API int dxfBuildDimensionText(DrawingId id, StrAttr* dimText, uint8_t* decima
         dxfPlaceDimensionText(id, dim->type, *decimals, dimText, value, items, 1, textPoint);
         if (!dxfSetTextString(dimText, first.attr.text ? first.attr.text : "")) return 0;
         uint16_t single = 0, dbl = 0;
-        dxfConvertMtextCodes(&dimText->text, &single, &dbl);
+        convertMtextCodesAgain(&dimText->text, &single, &dbl);
         if (dimText->text) dimText->textLength = static_cast<uint16_t>(std::strlen(dimText->text) + 1);
         takeSizes(dimText, first.attr, true);
       }

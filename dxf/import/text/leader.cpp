@@ -110,9 +110,9 @@ int putLeaderSymbol(DrawingId id, const LeaderRead& l, const DxfXform* chain, Dx
   int ok = unlessOutOfMemory([&] {
     Attr a{};
     int made = dxfPutSymbol(id, &l.attr, at.x, at.y, 0.0, 1.0, name) && dxfMakeAttr(&l.attr, &a, prm);
-    if (made && l.pathType != 0) made = putSpline(id, a, chain, l.vertices, 0);
+    if (made && l.pathType != 0) made = dxfPutSpline(id, a, chain, l.vertices, 0);
     for (size_t i = 0; made && l.pathType == 0 && i + 1 < l.vertices.size(); i++)
-      made = putLine(id, a, chain, l.vertices[i], l.vertices[i + 1]);
+      made = dxfPutLine(id, a, chain, l.vertices[i], l.vertices[i + 1]);
     return made && dxfPutLeaderArrow(id, &l.attr, chain, prm, l.vertices.data(), kind, size);
   });
   ctx->inBlock = inBlock;
@@ -187,14 +187,14 @@ RK_API int dxfPutLeaderArrow(DrawingId id, const DxfEntAttr* attr, const DxfXfor
   double open = 15 * kPi / 180, oblique = 45 * kPi / 180;
   switch (kind) {
     case 1:
-      return putLine(id, a, chain, tip, turned(tip, size, angle + open)) &&
-             putLine(id, a, chain, tip, turned(tip, size, angle - open));
+      return dxfPutLine(id, a, chain, tip, turned(tip, size, angle + open)) &&
+             dxfPutLine(id, a, chain, tip, turned(tip, size, angle - open));
     case 2: {
       Vector v = turned(Vector{0, 0}, size, angle + oblique);
-      return putLine(id, a, chain, {tip.x - v.x, tip.y - v.y}, {tip.x + v.x, tip.y + v.y});
+      return dxfPutLine(id, a, chain, {tip.x - v.x, tip.y - v.y}, {tip.x + v.x, tip.y + v.y});
     }
     case 3:
-    case 4: return putCircle(id, a, chain, tip, size / 2);
+    case 4: return dxfPutCircle(id, a, chain, tip, size / 2);
     default: return 1;
   }
 }

@@ -1,7 +1,8 @@
-// The DXF text conversion's byte work: the filter of unshowable bytes, the
-// percent codes of TEXT, the backslash codes and braces of MTEXT (with the
-// result bounded), the oblique angle as a slant and block names as symbol
-// names. Every pass works in fixed buffers over at most 254 input bytes.
+// The DXF text conversion's byte work: the filter of unshowable bytes (also
+// those a DXF writes in caret form), the percent codes of TEXT, the
+// backslash codes and braces of MTEXT (with the result bounded), the oblique
+// angle as a slant and block names as symbol names. Every pass works in
+// fixed buffers over at most 254 input bytes.
 #include <cctype>
 #include <cstring>
 
@@ -15,6 +16,12 @@ namespace {
 constexpr size_t kWork = 256;
 
 bool isLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// A DXF value writes a control byte as "^" and the byte + 64 ("^J" a line
+// feed, "^Z" 0x1A) and a caret of the text as "^ ": whether `next`, the
+// byte after a "^", makes such a pair. Any other caret is the text's own
+// (older writers leave it bare).
+bool caretPair(char next) { return next == ' ' || (next >= 0x40 && next <= 0x5F); }
 
 // The result buffer of one conversion: bytes past its room are dropped
 // whole (a double-byte character or control pair never half written).
@@ -91,9 +98,29 @@ void cutTo254(char* text) {
 
 }  // namespace
 
+void rk::dxfimport::readCaretPairs(char* text, bool replace) {
+  size_t o = 0;
+  for (size_t i = 0; text[i];) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (isLead(b) && text[i + 1]) {  // its trail byte may be 0x5E
+      text[o++] = text[i++];
+      text[o++] = text[i++];
+    } else if (b == '^' && caretPair(text[i + 1])) {
+      // The caret of the text, or a control byte, which no text shows.
+      if (text[i + 1] == ' ') text[o++] = '^';
+      else if (replace) text[o++] = '+';
+      i += 2;
+    } else {
+      text[o++] = text[i++];
+    }
+  }
+  text[o] = 0;
+}
+
 RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
   if (!text) return 0;
   bool replace = dxfCommentHasEt(prm) == 1;
+  rk::dxfimport::readCaretPairs(text, replace);
   cutTo254(text);
   char work[kWork + 1] = {};
   std::strncpy(work, text, kWork);
@@ -211,6 +238,23 @@ static size_t percentCode(const char* p, Out& o, Decoration& d, uint16_t* single
   return len > 0 ? static_cast<size_t>(len) : 1;
 }
 
+// The byte a caret pair of an MTEXT stands for: its line feed breaks the
+// line, its carriage return is nothing, its tab a blank, and any other
+// control byte is shown as the filter shows one.
+static void caretByte(char next, Out& o, uint16_t* singles) {
+  switch (next) {
+    case 'J': o.pair('n'); return;
+    case 'M': return;
+    case ' ': o.byte('^'); break;
+    case 'I': o.byte(' '); break;
+    default:
+      if (dxfCommentHasEt(dxfContext()->prm) != 1) return;
+      o.byte('+');
+      break;
+  }
+  ++*singles;
+}
+
 // Copies one ordinary character, counting it.
 static size_t plainChar(const char* p, Out& o, uint16_t* singles, uint16_t* doubles) {
   uint8_t b = static_cast<uint8_t>(p[0]);
@@ -245,7 +289,7 @@ RK_API void dxfConvertPercentCodes(char* text, uint16_t* singleCount, uint16_t* 
   std::memcpy(text, o.bytes, o.n + 1);
 }
 
-RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+static void convertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount, bool carets) {
   *singleCount = *doubleCount = 0;
   if (!text || !*text) return;
   char in[kDxfTextMax + 1];
@@ -292,9 +336,14 @@ RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* d
       o.add(in + i, 2);
       i += 2;
     } else if (c == '^' && stacking) {
+      // The parts' divider, written "^ " in caret form; a bare one keeps
+      // the byte after it (the sign of a lower tolerance).
       o.pair('l');
       o.pair('d');
-      i += in[i + 1] ? 2 : 1;
+      i += in[i + 1] == ' ' ? 2 : 1;
+    } else if (c == '^' && carets && caretPair(in[i + 1])) {
+      caretByte(in[i + 1], o, singleCount);
+      i += 2;
     } else if (c == ';' && stacking) {
       stacking = false;
       o.pair('c');
@@ -324,4 +373,12 @@ RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* d
     *text = static_cast<char*>(grown);
   }
   std::memcpy(*text, percent, n + 1);
+}
+
+RK_API void dxfConvertMtextCodes(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+  convertMtextCodes(text, singleCount, doubleCount, true);
+}
+
+void rk::dxfimport::convertMtextCodesAgain(char** text, uint16_t* singleCount, uint16_t* doubleCount) {
+  convertMtextCodes(text, singleCount, doubleCount, false);
 }

@@ -87,9 +87,10 @@ struct Walk {
 };
 
 // One step of the estimate at p with class cls; false when the walk stops.
+// A caret is a character of its own: the filter has read the caret pairs.
 bool stepChar(const char* p, size_t* i, Walk& wk) {
   const char* q = p + *i;
-  bool singleByte = (wk.cls >= 21 && wk.cls <= 28) || (wk.cls >= 9 && wk.cls <= 17 && q[0] != '^');
+  bool singleByte = (wk.cls >= 21 && wk.cls <= 28) || (wk.cls >= 9 && wk.cls <= 17);
   if (singleByte) {
     if (!q[1]) return false;
     wk.w += 2 * (kAdvance[wk.cls] - 0.17);

@@ -238,27 +238,37 @@ TEST_F(DimensionCommon, TheCentreTextOptionPutsTheTextAtItsStandardPlace) {
 
 TEST_F(DimensionCommon, AChainOneNodeShortFailsTheReaderWithoutReadingPastIt) {
   for (const ReaderRow& r : kReaderRows) {
+    enum Chain { kPoints, kReals, kInts };
     struct Cut {
       const char* chain;
-      uint16_t EntRecord::*count;
+      Chain which;
       int keep;
     };
-    const Cut cuts[] = {{"points", &EntRecord::pointCount, r.points},
-                        {"reals", &EntRecord::realCount, r.lastReal},
-                        {"integers", &EntRecord::intCount, 3}};
+    const Cut cuts[] = {{"points", kPoints, r.points}, {"reals", kReals, r.lastReal}, {"integers", kInts, 3}};
+    auto countOf = [](const EntRecord* e, Chain c) -> uint16_t {
+      return c == kPoints ? e->pointCount : c == kReals ? e->realCount : e->intCount;
+    };
+    auto setCount = [](EntRecord* e, Chain c, uint16_t n) {
+      if (c == kPoints) e->pointCount = n;
+      if (c == kReals) e->realCount = n;
+      if (c == kInts) e->intCount = n;
+    };
     for (const Cut& cut : cuts) {
       SCOPED_TRACE(testing::Message() << "kind " << int(r.kind) << ", " << cut.chain);
       EntRecord* e = make(r.kind);
-      ASSERT_GT(e->*cut.count, cut.keep);
-      uint16_t saved = e->*cut.count;
+      ASSERT_GT(countOf(e, cut.which), cut.keep);
+      uint16_t saved = countOf(e, cut.which);
       // The chain ends at its last kept node: a walk past it would follow a null link.
-      void** link = nullptr;
-      if (cut.count == &EntRecord::pointCount) link = reinterpret_cast<void**>(&sysDbGetEntVect(e, cut.keep - 1)->next);
-      if (cut.count == &EntRecord::realCount) link = reinterpret_cast<void**>(&sysDbGetEntReal(e, cut.keep - 1)->next);
-      if (cut.count == &EntRecord::intCount) link = reinterpret_cast<void**>(&sysDbGetEntInt(e, cut.keep - 1)->next);
-      void* next = *link;
-      *link = nullptr;
-      e->*cut.count = static_cast<uint16_t>(cut.keep);
+      PointNode* point = cut.which == kPoints ? sysDbGetEntVect(e, cut.keep - 1) : nullptr;
+      RealNode* real = cut.which == kReals ? sysDbGetEntReal(e, cut.keep - 1) : nullptr;
+      IntNode* integer = cut.which == kInts ? sysDbGetEntInt(e, cut.keep - 1) : nullptr;
+      PointNode* nextPoint = point ? point->next : nullptr;
+      RealNode* nextReal = real ? real->next : nullptr;
+      IntNode* nextInt = integer ? integer->next : nullptr;
+      if (point) point->next = nullptr;
+      if (real) real->next = nullptr;
+      if (integer) integer->next = nullptr;
+      setCount(e, cut.which, static_cast<uint16_t>(cut.keep));
       Vector pts[kRkDimnPoints];
       StrAttr text{};
       DimnAttr a{};
@@ -270,8 +280,10 @@ TEST_F(DimensionCommon, AChainOneNodeShortFailsTheReaderWithoutReadingPastIt) {
       e->boxValid = 0;
       ExtBox box;
       EXPECT_EQ(sysDbGetEntExtBox(db, &box, e), 0) << "and so does the box";
-      *link = next;
-      e->*cut.count = saved;
+      if (point) point->next = nextPoint;
+      if (real) real->next = nextReal;
+      if (integer) integer->next = nextInt;
+      setCount(e, cut.which, saved);
     }
   }
 }

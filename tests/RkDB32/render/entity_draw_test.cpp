@@ -10,6 +10,7 @@
 #include <random>
 
 #include "RkDB32/vgdi_options.h"
+#include "RkEnti32/vector.h"
 #include "RkFind32.h"
 #include "RkSys32/utilities.h"
 #include "render_fixture.h"
@@ -308,6 +309,17 @@ TEST_F(EntityDraw, PointsAreMarksOnScreensOnlyAndUnknownShapesDrawNothing) {
   EXPECT_EQ(r, 1);
 }
 
+// The 9 x 9 picture of what `draw` draws on a bitmap of the square 0..8.
+template <class Draw>
+std::vector<std::string> ninePixelPicture(Draw draw) {
+  HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
+  draw();
+  sysVgdiEndGdiCall();
+  std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
+  sysVgdiDeleteBitmap(bitmap);
+  return rows;
+}
+
 // A memory bitmap passes by the figures that lie on one of its pixels:
 // drawn as entities, figures about a pixel's size anywhere on a small
 // bitmap set exactly the pixels their primitives set when drawn in full.
@@ -317,14 +329,6 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
   auto size = [&] { return std::pow(10.0, exponent(random)); };
   auto onCircle = [](Vector c, double r, double angle) {
     return Vector{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
-  };
-  auto picture = [&](auto draw) {
-    HBITMAP bitmap = openBitmap(0, 0, 8, 8, 9, 9);
-    draw();
-    sysVgdiEndGdiCall();
-    std::vector<std::string> rows = rendertest::picture(bitmap, 9, 9);
-    sysVgdiDeleteBitmap(bitmap);
-    return rows;
   };
   int inked = 0;
   for (int i = 0; i < 2000; ++i) {
@@ -370,8 +374,8 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
       }
     }
     EntRecord* e = last();
-    std::vector<std::string> asEntity = picture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
-    std::vector<std::string> asPrimitive = picture([&] {
+    std::vector<std::string> asEntity = ninePixelPicture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+    std::vector<std::string> asPrimitive = ninePixelPicture([&] {
       sysVgdiSetPen(3, lineType);
       primitive();
     });
@@ -383,6 +387,65 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
   // Both kinds of figures were drawn: those that set pixels and those on one pixel.
   EXPECT_GT(inked, 200);
   EXPECT_LT(inked, 1800);
+}
+
+// A text too small for its glyphs is its box outline. A box less than a
+// pixel high sets the run of pixels its sides would set, drawn at once:
+// small texts anywhere on a small bitmap, turned or not, set exactly the
+// pixels of their outlines drawn side by side.
+TEST_F(EntityDraw, TextsAboutAPixelOnABitmapSetWhatTheirOutlinesSet) {
+  std::mt19937 random(64);
+  std::uniform_real_distribution<double> place(0.5, 7.5), turn(0.0, 2 * M_PI), unit(0.0, 1.0), exponent(-2.5, 0.3);
+  std::uniform_int_distribution<int> letters(1, 9), reference(1, 9);
+  auto rowsInked = [](const std::vector<std::string>& rows) {
+    return std::count_if(rows.begin(), rows.end(),
+                         [](const std::string& row) { return row.find_first_not_of('.') != std::string::npos; });
+  };
+  int oneRow = 0, more = 0;
+  for (int i = 0; i < 3000; ++i) {
+    SCOPED_TRACE(i);
+    uint8_t lineType = static_cast<uint8_t>(1 + i % 3 / 2);  // solid twice, then dashed
+    Attr attr{3, 3, 17, 1, lineType, 1, 1, 0, 1, 0, nullptr};
+    std::string text(static_cast<size_t>(letters(random)), 'A');
+    StrAttr a{};
+    double height = std::pow(10.0, exponent(random));
+    // Mostly along x, some along y, some turned anyhow.
+    double angle = i % 4 == 0 ? turn(random) : (i % 4 == 1 ? M_PI / 2 : 0.0);
+    a.direction = {std::cos(angle), std::sin(angle)};
+    a.height = height;
+    a.width = height * (0.2 + unit(random));
+    a.charSpacing = a.width * unit(random);
+    a.lineSpacing = height / 3;
+    a.slant = i % 5 == 0 ? 0.6 + unit(random) : M_PI / 2;
+    a.refPosition = static_cast<uint8_t>(reference(random));
+    a.bold = a.italic = a.clip = 1;
+    a.text = text.data();
+    a.textLength = static_cast<uint16_t>(text.size() + 1);
+    AtexParam p{{place(random), place(random)}, a};
+    ASSERT_EQ(tvsDbPutAtex(id, &p, &attr), id);
+    EntRecord* e = last();
+    std::vector<std::string> asEntity = ninePixelPicture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+    std::vector<std::string> sideBySide = ninePixelPicture([&] {
+      StrAttr stored{};
+      ASSERT_EQ(sysDbGetStrAttr(e, &stored), 1);
+      double blockH = 0, blockW = 0, headroom = 0;
+      sysCalcTextVolume(id, &blockH, &blockW, &headroom, &stored, kRkTextPlain, 1, 1);
+      Vector c[4];
+      sysCalcTextBox(c, blockH, blockW, sysVclcCalcAtan(&stored.direction), stored.refPosition);
+      double shift = sysCalcTextShiftLength(stored.height, stored.slant, stored.refPosition, 1.0, 0);
+      for (Vector& v : c) v = {v.x + shift + p.refPoint.x, v.y + p.refPoint.y};
+      sysVgdiSetPen(3, lineType);
+      for (int k = 0; k < 4; ++k) sysVgdiDrawLine(&c[k], &c[(k + 1) % 4]);
+      sysKrnlGlobalFreePtr(stored.text);
+    });
+    ASSERT_EQ(asEntity, sideBySide);
+    long rows = rowsInked(asEntity);
+    oneRow += rows == 1;
+    more += rows > 1;
+  }
+  // Both kinds were drawn: boxes in one row of pixels and boxes over more.
+  EXPECT_GT(oneRow, 300);
+  EXPECT_GT(more, 300);
 }
 
 TEST_F(EntityDraw, TheDragTransformMovesScalesAndTurnsFigures) {

@@ -554,17 +554,16 @@ TEST_F(HatchFill, EdgeTablesRefuseMissingChainsAndUnknownKinds) {
   SubEntNode* arc = e->subs->next->next->next->next;
   struct Case {
     const char* why;
-    uint16_t* count;
-    uint16_t value;
-  } cases[] = {{"an arc without its radius", &arc->realCount, 0},
-               {"an arc without its direction", &arc->intCount, 0},
-               {"an arc without its end", &arc->pointCount, 2}};
+    uint16_t points, reals, ints;
+  } cases[] = {{"an arc without its radius", 3, 0, 1},
+               {"an arc without its direction", 3, 1, 0},
+               {"an arc without its end", 2, 1, 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);
-    uint16_t keep = *k.count;
-    *k.count = k.value;
+    SubEntNode keep = *arc;
+    arc->pointCount = k.points, arc->realCount = k.reals, arc->intCount = k.ints;
     EXPECT_EQ(sysDbSetTeTable(e->subs, 6, &c, 0, table), 0);
-    *k.count = keep;
+    *arc = keep;
   }
   arc->kind = 9;
   EXPECT_EQ(sysDbSetTeTable(e->subs, 6, &c, 0, table), 0) << "a spline is no boundary element";

@@ -185,7 +185,7 @@ TEST_F(Symbols, OtherGenerationsGoThroughTheDataMixer) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(memory(1), "") << "the mixer's stand-in converts none: the write error";
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("TVornRk: "), std::string::npos) << "asked of the mixer: " << err;
+    EXPECT_NE(err.find("DXF export: the data mixer does not convert "), std::string::npos) << "asked of the mixer: " << err;
     EXPECT_NE(err.find("WORK.SYW"), std::string::npos) << err;
   }
 }

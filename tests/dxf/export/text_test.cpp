@@ -230,15 +230,17 @@ TEST_F(TextWriter, EveryLineOfATextHasItsHeight) {
 }
 
 // A byte that would end a reader's line or file (DXF readers, ours among
-// them, stop at 0x1A as at an end of file) is written in caret form.
+// them, stop at 0x1A as at an end of file) is written in caret form, and
+// so is a caret of the text ("^ "), lest "^D" read as a control byte; the
+// trail byte 0x5E of a double-byte character stays as it is.
 TEST_F(TextWriter, NoByteOfATextEndsTheFileOrALine) {
-  text({0, 0}, "A\x1A" "B\rC");
+  text({0, 0}, "A\x1A" "B\rC^D\x83\x5E");
   line({0, 0}, {10, 0});
   std::string out = memory(1);
   EXPECT_EQ(out.find('\x1A'), std::string::npos);
   std::vector<Text> t = textsOf(out);
   ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].value, "A^ZB^MC");
+  EXPECT_EQ(t[0].value, "A^ZB^MC^ D\x83\x5E");
   ASSERT_EQ(save(path("sub.dxf"), 1), 1);
   dxfexporttest::Run run = dxfexporttest::checker(path("sub.dxf"));
   ASSERT_EQ(run.status, 0) << run.out;

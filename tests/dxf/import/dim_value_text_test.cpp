@@ -109,6 +109,18 @@ TEST(DimensionTextLayout, LinesOfOneTextStayLines) {
   EXPECT_EQ(c.text.find("\\P"), std::string::npos) << "the joint became a line break";
 }
 
+// Block texts come laid out, their caret pairs read: the conversion of the
+// joined lines takes a caret left in them as the text's own.
+TEST(DimensionTextLayout, ACaretOfJoinedLinesIsTheirOwn) {
+  DxfCvPrm prm = dxftest::defaultParams();
+  prm.inDimValueMode = 1;
+  Composed c = compose({{"A^J", {0, 5}, 2.5}, {"B^ ", {0, 0}, 2.5}}, "", prm);
+  ASSERT_EQ(c.ok, 1);
+  EXPECT_NE(c.text.find("A^J"), std::string::npos) << c.text;
+  EXPECT_NE(c.text.find("B^ "), std::string::npos) << c.text;
+  EXPECT_EQ(c.text.size(), 8u) << "one line break, the joint";
+}
+
 TEST(DimensionTextLayout, UserTextSwitchFramesAndLimits) {
   DxfCvPrm prm = dxftest::defaultParams();
   prm.inUserTextMode = 1;

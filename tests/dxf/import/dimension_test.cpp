@@ -420,6 +420,7 @@ TEST_F(Dimensions, BlockValueTextKeepsItsDecimalsAndGrouping) {
       {"R10", "", "R\x1Cv", 0, 0},
       {"%%c10H7", "%%c<>H7", "\x83\xD3\x1CvH7", 0, 0},
       {"REF", "REF", "REF", 0, 0},
+      {"10^ mm", "<>^ mm", "\x1Cv^mm", 0, 0},  // own text and block text both read their caret pairs
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.drawn);
@@ -486,6 +487,7 @@ TEST_F(Dimensions, WithoutBlockRebuiltFromItsPoints) {
       {"a missing block", "2\n*D9\n", "\x1Cv"},
       {"a name in another case", "2\n*d1\n", "\x1Cv"},
       {"own text around the value", "2\n*D9\n1\nL=<> mm\n", "L=\x1Cv mm"},
+      {"own text with a caret", "2\n*D9\n1\nL=<>^ mm\n", "L=\x1Cv^mm"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);

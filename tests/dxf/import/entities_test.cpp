@@ -145,6 +145,76 @@ TEST_F(Entities, ATriangleSolidIsAPaintOfThreeEdgesInTheirOrder) {
   }
 }
 
+// The vertices of a mesh are no path. A polyface mesh (flag 64) is drawn
+// by the visible edges of its faces (a face record names its points from 1;
+// a negative number hides the edge from that point), an edge two faces
+// share once; its face records give no point. A polygon mesh (flag 16) is
+// drawn by the lines of its M by N grid, closed as its flags say. A face
+// naming no point of the mesh, and a grid the vertices do not fill, are
+// counted as making nothing.
+TEST_F(Entities, MeshesAreDrawnByTheEdgesOfTheirFacesAndGrids) {
+  auto vertex = [](double x, double y, int flags, std::string more = "") {
+    return "0\nVERTEX\n8\n0\n10\n" + dxftest::num(x) + "\n20\n" + dxftest::num(y) + "\n30\n0\n70\n" +
+           std::to_string(flags) + "\n" + more;
+  };
+  auto face = [&](const char* indexes) { return vertex(0, 0, 128, indexes); };
+  const Vector pentagon[5] = {{213.7, 2.3}, {222.5, 3.3}, {215.6, 6.6}, {215.9, 12.1}, {211.6, 8.8}};
+  std::string points;
+  for (const Vector& v : pentagon) points += vertex(v.x, v.y, 192);
+  const std::string polyface = "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n5\n72\n2\n";
+  const std::string seqend = "0\nSEQEND\n8\n0\n";
+  // The two faces of a real file: a quadrangle whose edge 4-1 is hidden,
+  // and the triangle beyond it, whose edge 1-4 is hidden too.
+  const std::string faces = face("71\n1\n72\n2\n73\n3\n74\n-4\n") + face("71\n-1\n72\n4\n73\n5\n");
+  ASSERT_EQ(readText(r12(polyface + points + faces + seqend)), 1);
+  std::vector<EntRecord*> lines = ofKind(kEntLine);
+  ASSERT_EQ(lines.size(), 5u) << "the pentagon's outline, no line to the face records' (0, 0)";
+  for (size_t i = 0; i < lines.size(); i++) {
+    SCOPED_TRACE(i);
+    dxftest::Param p(lines[i]);
+    Vector a = pentagon[i], b = pentagon[(i + 1) % 5];
+    EXPECT_NEAR(p.p.line.start.x, a.x, 1e-9);
+    EXPECT_NEAR(p.p.line.start.y, a.y, 1e-9);
+    EXPECT_NEAR(p.p.line.end.x, b.x, 1e-9);
+    EXPECT_NEAR(p.p.line.end.y, b.y, 1e-9);
+  }
+  EXPECT_EQ(dxfContext()->degenerateCount, 0u);
+
+  // The same faces twice: each edge once; a face naming a sixth point is counted.
+  fresh();
+  ASSERT_EQ(readText(r12(polyface + points + faces + faces + face("71\n1\n72\n2\n73\n6\n") + seqend)), 1);
+  EXPECT_EQ(ofKind(kEntLine).size(), 5u);
+  EXPECT_EQ(dxfContext()->degenerateCount, 1u);
+
+  // A 3 by 2 grid of points 10 apart: 3 lines across, 4 along, none across
+  // from a row's end to the next row's start; closed in M, 2 more along.
+  struct Grid {
+    int flags, lines;
+  } grids[] = {{16, 7}, {17, 9}, {16 | 32, 7}};  // a closing line of two points would repeat one
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(g.flags);
+    fresh();
+    std::string mesh = "0\nPOLYLINE\n8\n0\n66\n1\n70\n" + std::to_string(g.flags) + "\n71\n3\n72\n2\n";
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 2; j++) mesh += vertex(1 + 10 * j, 1 + 10 * i, 64);
+    ASSERT_EQ(readText(r12(mesh + seqend)), 1);
+    lines = ofKind(kEntLine);
+    EXPECT_EQ(lines.size(), static_cast<size_t>(g.lines));
+    for (EntRecord* e : lines) {
+      dxftest::Param p(e);
+      EXPECT_TRUE(p.p.line.start.x == p.p.line.end.x || p.p.line.start.y == p.p.line.end.y)
+          << p.p.line.start.x << "," << p.p.line.start.y << " " << p.p.line.end.x << "," << p.p.line.end.y;
+    }
+    EXPECT_EQ(dxfContext()->degenerateCount, 0u);
+  }
+  fresh();
+  ASSERT_EQ(readText(r12("0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n71\n3\n72\n2\n" + vertex(0, 0, 64) +
+                         vertex(5, 0, 64) + vertex(5, 5, 64) + seqend + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n")),
+            1);
+  EXPECT_EQ(dxftest::kindCounts(id), (std::map<int, int>{{kEntLine, 1}})) << "three points fill no 3 by 2 grid";
+  EXPECT_EQ(dxfContext()->degenerateCount, 1u);
+}
+
 TEST_F(Entities, ColourOfByBlockAndByLayer) {
   const char* layers = "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nRED\n62\n1\n6\nCONTINUOUS\n0\nENDTAB\n";
   ASSERT_EQ(readText(r12("0\nLINE\n8\n0\n62\n256\n10\n0\n20\n0\n11\n5\n21\n0\n"

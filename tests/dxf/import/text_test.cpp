@@ -85,6 +85,35 @@ TEST_F(DxfText, FilterCutsAndReplacesUnshowableBytes) {
   EXPECT_EQ(filtered("\x85\x40" "x\xA0"), "x");
 }
 
+// A DXF writes a control byte inside a value as "^" and the byte + 64 and
+// a caret of the text as "^ ": the filter reads them as the bytes they
+// stand for, a control byte shown as any other. A caret before any other
+// byte is the text's own, and a trail byte 0x5E of a double-byte character
+// ("\x83\x5E", katakana ta) starts no pair.
+TEST_F(DxfText, FilterReadsCaretPairsAsTheBytesTheyStandFor) {
+  struct Row {
+    const char* in;
+    const char* out;
+    const char* outEt;  // under "|ET"
+  } rows[] = {
+      {"A^ZB^MC^JD^IE", "A+B+C+D+E", "ABCDE"},
+      {"x^ 2", "x^2", "x^2"},
+      {"^^^ ^@^_", "+^++", "^"},
+      {"x^2^a^", "x^2^a^", "x^2^a^"},
+      {"\x83\x5EJ\x83\x5E ", "\x83\x5EJ\x83\x5E ", "\x83\x5EJ\x83\x5E "},
+      {"\xF0^J", "+^J", "^J"},  // a lead byte the filter passes alone, and its trail
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    prm = dxftest::defaultParams();
+    dxfContext()->textSwitch = -1;
+    EXPECT_EQ(filtered(r.in), r.out);
+    std::strcpy(prm.comment, "|ET");
+    dxfContext()->textSwitch = -1;
+    EXPECT_EQ(filtered(r.in), r.outEt);
+  }
+}
+
 TEST_F(DxfText, ObliqueAnglesAndBlockNames) {
   struct Angle {
     double oblique, slant;
@@ -124,6 +153,12 @@ TEST_F(DxfText, MtextCodesBecomeControlPairs) {
       {"A\\PB", "A\x1Cn" "B", -1},
       {"{\\LAB\\l}", "\x1Co" "AB" "\x1C" "e", 4},
       {"\\fArial|b0;ABC", "ABC", 3},
+      // Caret pairs: a line feed breaks the line, a carriage return is
+      // nothing, a tab a blank, "^ " the caret; "^Z" is shown as "+".
+      {"A^JB^MC^ID^ E^ZF^2", "A\x1Cn" "BC D^E+F^2", 11},
+      {"\x83\x5EJ", "\x83\x5EJ", 1},
+      // The divider of a stack is "^ "; a bare one keeps the sign after it.
+      {"\\S+0.1^-0.1;", "\x1Cu" "+0.1" "\x1Cl" "\x1C" "d" "-0.1" "\x1C" "c", -1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.in);
@@ -261,6 +296,33 @@ TEST_F(DxfTextEntities, MtextKeepsItsPlacementBesideAnEmbeddedObject) {
     EXPECT_DOUBLE_EQ(p.p.atex.text.direction.x, 0);
     EXPECT_DOUBLE_EQ(p.p.atex.text.direction.y, 1);
     EXPECT_EQ(p.p.atex.text.refPosition, 1);
+  }
+}
+
+// An MTEXT without a direction (11/21) is turned by its rotation (50, in
+// degrees, in its own plane: a mirrored one turns it the other way); a
+// direction stands before it, and a 50 after the column type (75) is a
+// column's height.
+TEST_F(DxfTextEntities, MtextWithoutADirectionIsTurnedByItsRotation) {
+  struct Row {
+    const char* what;
+    std::string groups;
+    Vector direction;
+  } rows[] = {
+      {"rotation", "50\n90\n", {0, 1}},
+      {"rotation in a mirrored plane", "50\n30\n210\n0\n220\n0\n230\n-1\n", {-std::sqrt(3.0) / 2, 0.5}},
+      {"direction and rotation", "11\n-1\n21\n0\n50\n90\n", {-1, 0}},
+      {"rotation, then column heights", "50\n45\n75\n2\n76\n2\n50\n2\n50\n10\n50\n12\n",
+       {std::sqrt(0.5), std::sqrt(0.5)}},
+      {"column heights only", "75\n2\n76\n1\n50\n90\n", {1, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    ASSERT_EQ(readText(dxftest::r12("0\nMTEXT\n8\n0\n10\n5\n20\n5\n40\n2\n1\nAB\n" + r.groups)), 1);
+    StrAttr a = onlyText();
+    EXPECT_NEAR(a.direction.x, r.direction.x, 1e-12);
+    EXPECT_NEAR(a.direction.y, r.direction.y, 1e-12);
   }
 }
 

@@ -186,7 +186,8 @@ TEST_F(TrueTypeTest, FontsWithoutTrueTypePrecisionOrAnyInstalledFaceKeepFixedMet
 }
 
 // A face that no machine has: fontconfig's nearest installed face stands
-// in and draws; which one is said once on standard error. Only TrueType
+// in and draws; which one is said once on standard error, as a warning of
+// the program. Only TrueType
 // asked of a machine without any face makes no font at all.
 TEST_F(TrueTypeTest, TheNearestInstalledFaceStandsInForAFaceNoMachineHas) {
   const char* missing = "Rk No Such Face 7Q";
@@ -196,7 +197,9 @@ TEST_F(TrueTypeTest, TheNearestInstalledFaceStandsInForAFaceNoMachineHas) {
   std::string said = testing::internal::GetCapturedStderr();
   ASSERT_NE(again, nullptr);
   DeleteObject(again);
-  std::string expected = "warning: TrueType face \"" + std::string(missing) + "\" is not installed; \"";
+  // A warning line of the program, its name first.
+  std::string expected = std::string(program_invocation_short_name) + ": warning: TrueType face \"" +
+                         std::string(missing) + "\" is not installed; \"";
   ASSERT_EQ(said.rfind(expected, 0), 0u) << said;
   EXPECT_EQ(said.find("stands in for it\n"), said.size() - std::strlen("stands in for it\n")) << "said once: " << said;
   TEXTMETRICA tm{};

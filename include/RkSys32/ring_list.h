@@ -1,7 +1,8 @@
-// The kernel's list: a chain of records that each begin with a back link and
-// a forward link, named by a head record of the two links alone. The head's
-// back link and the last element's forward link are null. Owners keep head
-// and elements in a private heap of their own and destroy it at the end.
+// Exports of the kernel's list: a chain of records that each begin with a
+// back link and a forward link, named by a head record of the two links
+// alone. The head's back link and the last element's forward link are null.
+// Owners keep head and elements in a private heap of their own and destroy
+// it at the end.
 #pragma once
 
 #include "RkExport.h"
