@@ -156,15 +156,18 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   }
   // A source the import reads as it would read its work file is handed
   // over as it is: no rewritten copy.
+  // The file as it was before the check: a change while it is checked,
+  // or later, keeps it from being handed over.
   const char* why = nullptr;
   std::string tail;
   struct stat st;
-  if (::fstat(file.descriptor(), &st) == 0 && st.st_size > 0) {
+  bool known = ::fstat(file.descriptor(), &st) == 0;
+  if (known && st.st_size > 0) {
     uint64_t size = static_cast<uint64_t>(st.st_size), n = std::min<uint64_t>(size, rk::dxf::kTailBytes);
     if (!rk::dxf::readFileRange(file.descriptor(), size - n, n, tail)) tail.clear();
   }
-  if (rk::dxf::standsAsWorkFile(file, tail, why)) {
-    if (!s.held.hold(std::move(file), source, scratchFolderOf(settingsPath), error))
+  if (known && rk::dxf::standsAsWorkFile(file, tail, why)) {
+    if (!s.held.hold(std::move(file), source, st, scratchFolderOf(settingsPath), error))
       return finish(s, log, kDxfEngineCannotOpen, what + error);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "read; it stands as its own work file");

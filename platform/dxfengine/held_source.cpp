@@ -31,15 +31,17 @@ bool isRunFolder(const std::string& native) { return rkIsRunFolder(rk::enginePat
 
 }  // namespace
 
-bool HeldSource::hold(SourceFile&& file, const char* enginePath, const std::string& scratchFolder, std::string& error) {
+bool HeldSource::hold(SourceFile&& file, const char* enginePath, const struct stat& seen,
+                      const std::string& scratchFolder, std::string& error) {
   release();
   std::string native = nativeOf(enginePath);
-  if (native.empty() || !file.valid() || ::fstat(file.descriptor(), &seen_) != 0) {
+  if (native.empty() || !file.valid()) {
     error = "the source cannot be held";
     return false;
   }
   file_ = std::move(file);
   native_ = std::move(native);
+  seen_ = seen;
   if (!scratchFolder.empty() && isRunFolder(scratchFolder) && !linkInto(scratchFolder, kept_)) kept_.clear();
   return true;
 }
@@ -85,6 +87,14 @@ bool HeldSource::linkInto(const std::string& nativeFolder, std::string& made) co
   return true;
 }
 
+// `name` renamed over `destination`. A destination that is already a name
+// of the same file leaves the rename without effect: `name` goes then.
+bool HeldSource::moveOver(const std::string& name, const std::string& destination) const {
+  if (::rename(name.c_str(), destination.c_str()) != 0) return false;
+  if (sameFile(name)) ::unlink(name.c_str());
+  return true;
+}
+
 bool HeldSource::placeAs(const char* enginePath, std::string& error) {
   std::string destination = nativeOf(enginePath);
   if (destination.empty()) {
@@ -96,12 +106,12 @@ bool HeldSource::placeAs(const char* enginePath, std::string& error) {
   std::string name;
   if (!kept_.empty()) name.swap(kept_);
   bool mayLink = isRunFolder(folderOf(destination));
-  if (!mayLink || name.empty() || ::rename(name.c_str(), destination.c_str()) != 0) {
+  if (!mayLink || name.empty() || !moveOver(name, destination)) {
     if (!name.empty()) ::unlink(name.c_str());
     name.clear();
     if (mayLink && linkInto(folderOf(destination), name)) {
       rkCleanUpFileOnSignals(name.c_str());  // a run stopped now leaves no second name behind
-      bool moved = ::rename(name.c_str(), destination.c_str()) == 0;
+      bool moved = moveOver(name, destination);
       if (!moved) ::unlink(name.c_str());
       rkCleanUpFileOnSignals(nullptr);
       if (moved) return true;

@@ -21,12 +21,14 @@ class HeldSource {
   HeldSource(const HeldSource&) = delete;
   HeldSource& operator=(const HeldSource&) = delete;
 
-  // Keeps the file that `file` (open on `enginePath`) reads. Given a
+  // Keeps the file that `file` (open on `enginePath`) reads, as `seen`
+  // (its status before it was checked) says it was. Given a
   // scratch folder (a native path), a name of the file is kept there at
   // once, so that the write finds it even after the caller removed the
   // source's own name (the runner deletes a down-converted work file
   // between the read and the write). False when the file cannot be known.
-  bool hold(SourceFile&& file, const char* enginePath, const std::string& scratchFolder, std::string& error);
+  bool hold(SourceFile&& file, const char* enginePath, const struct stat& seen, const std::string& scratchFolder,
+            std::string& error);
   bool held() const { return file_.valid(); }
   // Puts the file in place as `enginePath`, complete or not at all; false
   // (with the reason) when the source changed since it was held or nothing
@@ -39,6 +41,7 @@ class HeldSource {
   bool unchanged(std::string& error) const;
   bool linkInto(const std::string& nativeFolder, std::string& made) const;
   bool sameFile(const std::string& native) const;
+  bool moveOver(const std::string& name, const std::string& destination) const;
 
   SourceFile file_;
   std::string native_;  // the source's name when held

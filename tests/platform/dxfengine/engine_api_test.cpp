@@ -4,6 +4,8 @@
 // copy, destinations that appear whole or not at all, and a source that
 // stands as its own work file handed over as it is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -281,4 +283,43 @@ TEST(DxfEngine, HandsOverASourceThatStandsAsItsWorkFile) {
   EXPECT_EQ(namesIn(out), (std::vector<std::string>{".rakfel-run", "WORK.DXF", "copy.dxf"}));
   rkRemoveRunFolder(run.c_str());
   rkRemoveRunFolder(out.c_str());
+}
+
+// A destination that already is a name of the source keeps no second kept
+// name behind; a source on another file system than the run folder arrives
+// as a copy, its own file left with its one name.
+TEST(DxfEngine, HandsOverAcrossFileSystemsAndOntoItsOwnName) {
+  fs::path dir = rktest::makeTempDir("engine_handover_names");
+  fs::path run = runFolderIn(dir), settings = run / "dxfcv.chg";
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  const std::string bytes =
+      lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
+             "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+             "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
+  std::string why;
+  ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
+  fs::path source = dir / "source.dxf";
+  writeFile(source, bytes);
+  fs::create_hard_link(source, run / "WORK.DXF");
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite((run / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "WORK.DXF", "dxfcv.chg"}));
+  EXPECT_EQ(fs::hard_link_count(source), 2u);
+  EXPECT_EQ(readFile(source), bytes);
+
+  struct stat shm, here;
+  if (::stat("/dev/shm", &shm) == 0 && ::stat(dir.c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    fs::path far = fs::path("/dev/shm") / ("rk-handover-" + std::to_string(::getpid()) + ".dxf");
+    writeFile(far, bytes);
+    ASSERT_EQ(dxfEngineRead(nullptr, far.c_str(), settings.c_str()), kDxfEngineOk);
+    ASSERT_EQ(dxfEngineWrite((run / "FAR.DXF").c_str(), 0, 1), kDxfEngineOk);
+    EXPECT_FALSE(fs::equivalent(run / "FAR.DXF", far));
+    EXPECT_EQ(readFile(run / "FAR.DXF"), bytes);
+    EXPECT_EQ(readFile(far), bytes);
+    EXPECT_EQ(fs::hard_link_count(far), 1u);
+    fs::remove(far);
+  }
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  rkRemoveRunFolder(run.c_str());
 }
