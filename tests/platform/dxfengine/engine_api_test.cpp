@@ -218,6 +218,14 @@ fs::path runFolderIn(const fs::path& parent) {
   return made;
 }
 
+// A source the engine hands over as it stands.
+std::string standingSource() {
+  return lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
+                "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2",
+                "ENTITIES", "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC",
+                "0", "EOF"});
+}
+
 // A source that stands as its own work file becomes a destination in a run
 // folder as a second name of its file, which is never written: its bytes,
 // name and rights stay. The name is kept in the settings file's run folder
@@ -230,10 +238,7 @@ TEST(DxfEngine, HandsOverASourceThatStandsAsItsWorkFile) {
   fs::path run = runFolderIn(dir), out = runFolderIn(dir), plain = dir / "plain";
   fs::create_directories(plain);
   fs::path source = dir / "source.dxf", settings = run / "dxfcv.chg", work = run / "TEMP$$$.DXF";
-  const std::string bytes =
-      lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
-             "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
-             "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
+  const std::string bytes = standingSource();
   std::string why;
   ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
   writeFile(source, bytes);
@@ -292,10 +297,7 @@ TEST(DxfEngine, HandsOverAcrossFileSystemsAndOntoItsOwnName) {
   fs::path dir = rktest::makeTempDir("engine_handover_names");
   fs::path run = runFolderIn(dir), settings = run / "dxfcv.chg";
   writeFile(settings, "OEMSPEC\r\n 1\r\n");
-  const std::string bytes =
-      lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
-             "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
-             "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
+  const std::string bytes = standingSource();
   std::string why;
   ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
   fs::path source = dir / "source.dxf";
