@@ -108,4 +108,21 @@ TEST_F(Handover, ASourceThatStandsConvertsAsItsWorkFileDoes) {
   EXPECT_GT(compared, 4u);
 }
 
+// A source handed over that the import then refuses (a drawing without
+// entities) is left as it was, with its one name: no second name of it
+// stays in the run folder, which goes with the run.
+TEST_F(Handover, ARefusedSourceKeepsItsBytesAndItsOneName) {
+  const std::string empty = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0",
+                                   "SECTION", "2", "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
+                                   "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"});
+  std::string why;
+  ASSERT_TRUE(rk::dxf::sourceStandsAsWork(empty, why)) << why;
+  auto [code, drawing] = converted(empty);
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(drawing.empty());
+  EXPECT_EQ(cnvtest::readText(dir_ / "in.dxf"), empty);
+  EXPECT_EQ(fs::hard_link_count(dir_ / "in.dxf"), 1u);
+  EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
 }  // namespace
