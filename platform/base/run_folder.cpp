@@ -412,6 +412,48 @@ RK_PLAT_API void rkRemoveRunFolder(const char* folder) {
   }
 }
 
+RK_PLAT_API int rkRemoveRunFile(const char* path) {
+  if (!path || !*path) return 0;
+  try {
+    std::string native = rk::nativePath(path);
+    size_t slash = native.rfind('/');
+    if (native.empty() || slash == std::string::npos) return 0;
+    std::string folder = native.substr(0, slash);
+    {
+      std::lock_guard<std::mutex> lock(slotMutex());
+      bool ours = false;
+      for (const char* slot : rk::g_runFolders) ours = ours || folder == slot;
+      if (!ours) return 0;  // only a file of a folder this process made
+    }
+    struct stat st;
+    if (::lstat(native.c_str(), &st) != 0) return errno == ENOENT ? 1 : 0;
+    if (S_ISDIR(st.st_mode)) return 0;
+    return ::unlink(native.c_str()) == 0 || errno == ENOENT ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_PLAT_API int rkIsRunFolder(const char* folder) {
+  if (!folder || !*folder) return 0;
+  try {
+    std::string native = rk::nativePath(folder);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    size_t slash = native.rfind('/');
+    if (slash == std::string::npos || slash + 1 == native.size()) return 0;
+    std::string parent = slash == 0 ? std::string("/") : native.substr(0, slash);
+    rk::UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st;
+    std::string name = native.substr(slash + 1);
+    if (!dir.valid() || fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (st.st_mode & 077) != 0)
+      return 0;  // a run folder is the owner's alone
+    Marker m;
+    return markerOf(dir.get(), name.c_str(), m) && markerProcessLives(m) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 RK_PLAT_API int rkRunFolderProblem(char* buffer, size_t size) {
   int error = rk::runFolderError();
   if (!buffer || size == 0) return error;

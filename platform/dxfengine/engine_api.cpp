@@ -1,16 +1,22 @@
 // The engine's exported calls and its state between them: the version code
-// of the last analysis, the document of the last read (or, under the export
-// setting OEMSPEC -1, the source kept open for an unchanged copy), the
-// status block. One caller at a time; the calls finish before they return.
+// of the last analysis, the document of the last read (or the source itself
+// where it stands as its own work file, or under the export setting OEMSPEC
+// -1 the source kept open for an unchanged copy), the status block. One
+// caller at a time; the calls finish before they return.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
+#include "as_work.h"
 #include "file_io.h"
 #include "group_reader.h"
 #include "header_scan.h"
+#include "held_source.h"
 #include "number_text.h"
 #include "work_writer.h"
 
@@ -28,6 +34,7 @@ struct EngineState {
   bool haveRead = false;
   bool exportCopy = false;
   rk::dxf::SourceFile copySource;  // the source of an unchanged copy
+  rk::dxf::HeldSource held;        // a source that stands as its own work file
   rk::dxf::WorkDocument work;
 };
 
@@ -56,6 +63,7 @@ void forgetRead(EngineState& s) {
   s.haveRead = false;
   s.exportCopy = false;
   s.copySource = rk::dxf::SourceFile();
+  s.held.release();
   s.work.clear();
 }
 
@@ -146,12 +154,31 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
+  // A source the import reads as it would read its work file is handed
+  // over as it is: no rewritten copy.
+  // The file as it was before the check: a change while it is checked,
+  // or later, keeps it from being handed over.
+  const char* why = nullptr;
+  std::string tail;
+  struct stat st;
+  bool known = ::fstat(file.descriptor(), &st) == 0;
+  if (known && st.st_size > 0) {
+    uint64_t size = static_cast<uint64_t>(st.st_size), n = std::min<uint64_t>(size, rk::dxf::kTailBytes);
+    if (!rk::dxf::readFileRange(file.descriptor(), size - n, n, tail)) tail.clear();
+  }
+  if (known && rk::dxf::standsAsWorkFile(file, tail, why)) {
+    if (!s.held.hold(std::move(file), source, st, scratchFolderOf(settingsPath), error))
+      return finish(s, log, kDxfEngineCannotOpen, what + error);
+    s.haveRead = true;
+    return finish(s, log, kDxfEngineOk, what + "read; it stands as its own work file");
+  }
+  if (!file.rewind()) return finish(s, log, kDxfEngineCannotOpen, what + "the source cannot be read again");
   if (!rk::dxf::buildWorkDocument(file, s.work, error, scratchFolderOf(settingsPath))) {
     s.work.clear();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }
   s.haveRead = true;
-  return finish(s, log, kDxfEngineOk, what + "read");
+  return finish(s, log, kDxfEngineOk, what + "read; rewritten for " + (why ? why : "its form"));
 }
 
 int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t format) {
@@ -160,9 +187,10 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
-  bool written = s.exportCopy ? rk::dxf::writeFileAtomically(
-                                    destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
-                              : s.work.writeFile(destination, error);
+  bool written = s.exportCopy  ? rk::dxf::writeFileAtomically(
+                                     destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
+                 : s.held.held() ? s.held.placeAs(destination, error)
+                                 : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");
 }
@@ -220,6 +248,18 @@ RK_PLAT_API int32_t dxfEngineStatus(unsigned char* block) {
 }
 
 namespace rk::dxf {
+
+bool sourceStandsAsWork(std::string_view source, std::string& why) {
+  const char* reason = nullptr;
+  try {
+    bool stands = standsAsWorkFile(source, reason);
+    why = reason ? reason : "";
+    return stands;
+  } catch (...) {
+    why = "out of memory";
+    return false;
+  }
+}
 
 bool convertToWork(std::string_view source, std::string& work, std::string& error) {
   work.clear();

@@ -43,6 +43,8 @@ class SourceFile final : public ByteSource {
   std::string head(size_t n) const;
   // The whole file as it is now, written at the position of `fd`.
   bool copyTo(int fd) const;
+  bool valid() const { return fd_.valid(); }
+  int descriptor() const { return fd_.get(); }
 
  private:
   rk::UniqueFd fd_;
