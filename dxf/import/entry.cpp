@@ -73,7 +73,7 @@ DxfCvPrm* paramsOrDefaults(DxfCvPrm* prm) {
   return &defaults;
 }
 
-void copyLineTypeNames(const DxfCvPrm* prm) {
+void dxfCopyLineTypeNames(const DxfCvPrm* prm) {
   DxfImportContext* ctx = dxfContext();
   for (size_t i = 0; i < kDxfLineTypeCount; i++) {
     if (!prm->inLineTypeNames[i][0]) continue;
@@ -149,7 +149,7 @@ RK_API int dxfSkipToEof(int32_t file) {
 
 RK_API int dxfReadFile(DrawingId id, int32_t file, DxfCvPrm* prm) {
   prm = paramsOrDefaults(prm);
-  copyLineTypeNames(prm);
+  dxfCopyLineTypeNames(prm);
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!db || (db->status & kDbStatusProtected)) return 0;
   dxfBeginRead(file);
