@@ -1,7 +1,8 @@
 // Fuzzes the DXF engine's reader and writers: the input is read as an ASCII
 // DXF and, behind the binary sentinel, as a binary one; every work file made
 // must keep the work-file rules; every down-converted file must read again
-// into a work file that keeps them too.
+// into a work file that keeps them too; a source that stands as its own
+// work file must read into one, which stands in its turn.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,21 @@ void expectValidWork(std::string_view source, const char* what) {
   if (broken.empty()) return;
   std::fprintf(stderr, "%s: the work file breaks a rule: %s\n", what, broken.c_str());
   std::abort();
+}
+
+void expectStandingReadable(std::string_view source) {
+  std::string why;
+  if (!rk::dxf::sourceStandsAsWork(source, why)) return;
+  std::string work, error;
+  if (!rk::dxf::convertToWork(source, work, error)) {
+    std::fprintf(stderr, "a source that stands cannot be read: %s\n", error.c_str());
+    std::abort();
+  }
+  // Code page 932 texts kept under a version whose texts are UTF-8 read otherwise a second time.
+  if (!rk::dxf::sourceStandsAsWork(work, why) && why != "a text the work file converts") {
+    std::fprintf(stderr, "the work file of a source that stands does not stand: %s\n", why.c_str());
+    std::abort();
+  }
 }
 
 void expectReadableDownConversion(std::string_view source) {
@@ -43,6 +59,7 @@ void expectReadableDownConversion(std::string_view source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   expectValidWork(input, "as given");
+  expectStandingReadable(input);
   expectReadableDownConversion(input);
   std::string binary(kSentinel);
   binary.append(input);

@@ -103,6 +103,18 @@ AttrResult arcEndAngle(EntRecord* e, double value) {
   return done(e, kBox);
 }
 
+// A write of the radius (508 the diameter, 509), an end angle (513, 514) or
+// the centre (602, 607), with the end points re-placed to follow it.
+AttrResult enthArcMovePoints(EntRecord* e, uint16_t code, const void* in) {
+  switch (code) {
+    case 508: return arcRadius(e, take<double>(in) / 2.0);
+    case 509: return arcRadius(e, take<double>(in));
+    case 513: return arcStartAngle(e, take<double>(in));
+    case 514: return arcEndAngle(e, take<double>(in));
+    default: return moveCentre(e, in);
+  }
+}
+
 // ---------------------------------------------------------------- elliptic arc
 // Projects the start and end onto the ellipse (a, b, axis), first turning
 // them about the centre by `turn`.
@@ -136,6 +148,19 @@ AttrResult earcEndAngle(EntRecord* e, PointNode* CurveNodes::*which, double valu
   sysVclcMoveElpsPnt(&p, &c, n.r0->value, n.r1->value, n.r2->value);
   assign(n.*which, p);
   return done(e, kBox);
+}
+
+// A write of a radius or the axis angle (510 to 512), an end angle (513,
+// 514) or the centre (607), with the end points re-placed to follow it.
+AttrResult enthEarcMovePoints(EntRecord* e, uint16_t code, const void* in) {
+  switch (code) {
+    case 510:
+    case 511:
+    case 512: return earcReal(e, static_cast<uint16_t>(code - 510), take<double>(in));
+    case 513: return earcEndAngle(e, &CurveNodes::start, take<double>(in));
+    case 514: return earcEndAngle(e, &CurveNodes::end, take<double>(in));
+    default: return moveCentre(e, in);
+  }
 }
 
 double axisAngle(EntRecord* e) {
@@ -221,12 +246,12 @@ AttrResult enthSetAttrArc(DbCtrl* db, EntRecord* e, uint16_t code, const void* i
   switch (code) {
     case 110: return setIntByte(e, 0, 0, in, kBox);
     case 202: return kAttrFailed;
-    case 508: return arcRadius(e, take<double>(in) / 2.0);
-    case 509: return arcRadius(e, take<double>(in));
-    case 513: return arcStartAngle(e, take<double>(in));
-    case 514: return arcEndAngle(e, take<double>(in));
+    case 508:
+    case 509:
+    case 513:
+    case 514:
     case 602:
-    case 607: return moveCentre(e, in);
+    case 607: return enthArcMovePoints(e, code, in);
     case 608:
     case 609: return setPoint(e, static_cast<uint16_t>(code - 607), in, kBox);
     default: return setRest(db, e, code, in, false);
@@ -275,10 +300,10 @@ AttrResult enthSetAttrEarc(DbCtrl* db, EntRecord* e, uint16_t code, const void* 
     case 202: return kAttrFailed;
     case 510:
     case 511:
-    case 512: return earcReal(e, static_cast<uint16_t>(code - 510), take<double>(in));
-    case 513: return earcEndAngle(e, &CurveNodes::start, take<double>(in));
-    case 514: return earcEndAngle(e, &CurveNodes::end, take<double>(in));
-    case 607: return moveCentre(e, in);
+    case 512:
+    case 513:
+    case 514:
+    case 607: return enthEarcMovePoints(e, code, in);
     case 608:
     case 609: return setPoint(e, static_cast<uint16_t>(code - 607), in, kBox);
     default: return setRest(db, e, code, in, false);

@@ -89,6 +89,12 @@ AttrResult scaleRefFrame(EntRecord* e, double scale) {
   return done(e, kBox);
 }
 
+// A write of the angle (512) or the scale (532) of a reference, turning or
+// scaling its frame about the reference point.
+AttrResult enthSymbolFrameMove(EntRecord* e, uint16_t code, double value) {
+  return code == 512 ? turnRefFrame(e, value) : scaleRefFrame(e, value);
+}
+
 // ---------------------------------------------------------------- sheet frame (corner 0 is the centre)
 bool readSheet(EntRecord* e, Frame* f) { return readFrame(e, 1, 3, f); }
 
@@ -112,6 +118,12 @@ AttrResult scaleSheet(EntRecord* e, double scale) {
   transformFrame(f, 1.0 / scale, 0.0);
   r->value = scale;
   return done(e, kBox);
+}
+
+// A write of the angle in degrees (512) or the scale (532) of a sheet,
+// turning or scaling its frame about corner 0.
+AttrResult enthSheetFrameMove(EntRecord* e, uint16_t code, double value) {
+  return code == 512 ? turnSheet(e, value) : scaleSheet(e, value);
 }
 
 }  // namespace
@@ -170,8 +182,8 @@ AttrResult enthSetAttrRsym(DbCtrl* db, EntRecord* e, uint16_t code, const void* 
       return setInt32(e, 0, &length, false);
     }
     case 422: return kAttrNotHere;
-    case 512: return turnRefFrame(e, take<double>(in));
-    case 532: return scaleRefFrame(e, take<double>(in));
+    case 512:
+    case 532: return enthSymbolFrameMove(e, code, take<double>(in));
     case 603: return setPoint(e, 0, in, false);
     case 607:
     case 608:
@@ -198,8 +210,8 @@ AttrResult enthGetAttrShet(DbCtrl* db, EntRecord* e, uint16_t code, void* out) {
 AttrResult enthSetAttrShet(DbCtrl* db, EntRecord* e, uint16_t code, const void* in) {
   switch (code) {
     case 133: return setIntByte(e, 0, 0, in, false);
-    case 512: return turnSheet(e, take<double>(in));
-    case 532: return scaleSheet(e, take<double>(in));
+    case 512:
+    case 532: return enthSheetFrameMove(e, code, take<double>(in));
     case 607:
     case 608:
     case 609:

@@ -183,6 +183,10 @@ void dimoSortGroup(DimoGroup* g) {
   }
 }
 
+// How far a member's order point lies across the direction from the
+// chosen one's, both turned into the frame.
+double dimoAcrossDistance(const Vector& R, const Vector& V) { return std::fabs(V.x - R.x); }
+
 bool dimoPartition(const Family& f, DimoGroup* A, DimoGroup* B) {
   Frame frame{};
   if (!dimoReferenceFrame(f.chosen, &frame)) return false;
@@ -196,9 +200,9 @@ bool dimoPartition(const Family& f, DimoGroup* A, DimoGroup* B) {
     if (!point(m, kCodeOrder, &v)) return false;
     Vector V = intoFrame(frame, v);
     if (R.x < V.x) {
-      put(A, m, std::fabs(V.x - R.x));
+      put(A, m, dimoAcrossDistance(R, V));
     } else if (R.x > V.x) {
-      put(B, m, std::fabs(V.x - R.x));
+      put(B, m, dimoAcrossDistance(R, V));
     } else if (m.ent != f.chosen.ent) {
       put(B, m, 0.0);
     } else {
@@ -386,12 +390,6 @@ int dimoApplyAlignment(DrawingId id, const Family& f, const DimoGroup& A, const 
   return ok ? 1 : 0;
 }
 
-bool dimoAllocGroup(DimoGroup* g, uint16_t count) {
-  g->distances = allocate<double>(count + 1u);
-  g->members = allocate<EntityHndl>(count + 1u);
-  return g->distances && g->members;
-}
-
 void dimoFreeGroups(DimoGroup* A, DimoGroup* B) {
   for (DimoGroup* g : {A, B}) {
     release(g->distances);
@@ -401,13 +399,24 @@ void dimoFreeGroups(DimoGroup* A, DimoGroup* B) {
   }
 }
 
+// Room for count + 1 members in each group, A first; when an allocation
+// fails what was taken is freed.
+bool dimoAllocGroups(DimoGroup* A, DimoGroup* B, uint16_t count) {
+  for (DimoGroup* g : {A, B}) {
+    g->distances = allocate<double>(count + 1u);
+    g->members = allocate<EntityHndl>(count + 1u);
+    if (!g->distances || !g->members) {
+      dimoFreeGroups(A, B);
+      return false;
+    }
+  }
+  return true;
+}
+
 int dimoAlignAll(DrawingId id, Family* f) {
   if (!dimoCollectAligned(id, f, 2)) return 0;
   DimoGroup A{}, B{};
-  if (!dimoAllocGroup(&A, f->count) || !dimoAllocGroup(&B, f->count)) {
-    dimoFreeGroups(&A, &B);
-    return 0;
-  }
+  if (!dimoAllocGroups(&A, &B, f->count)) return 0;
   int r = dimoPartition(*f, &A, &B) ? dimoApplyAlignment(id, *f, A, B) : 0;
   dimoFreeGroups(&A, &B);
   return r;

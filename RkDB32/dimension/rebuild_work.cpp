@@ -69,6 +69,13 @@ bool readText(Work& w) {
   return true;
 }
 
+// The spacing, text-format, broken-dimension and terminal blocks, and the
+// text attributes of the value text with the entity's own text.
+bool dimnReadBlocks(EntRecord* e, Work* w) {
+  return readPointBlock(e, &w->spacing) && readTextBlock(e, &w->format) && readBreakBlock(e, &w->broken) &&
+         readTermBlock(e, &w->term) && readText(*w);
+}
+
 void useShown(Work& w) {
   w.text.text = w.shown;
   w.text.textLength = static_cast<uint16_t>(std::strlen(w.shown) + 1);
@@ -114,9 +121,7 @@ bool readWork(DbCtrl* db, EntRecord* e, Work* w) {
     PointNode* q = sysDbGetEntVect(e, k);
     w->P(k) = {q->x, q->y};
   }
-  if (!readPointBlock(e, &w->spacing) || !readTextBlock(e, &w->format) || !readBreakBlock(e, &w->broken) ||
-      !readTermBlock(e, &w->term) || !readText(*w))
-    return false;
+  if (!dimnReadBlocks(e, w)) return false;
   uint8_t anchor = 0;
   if (!readCode(*w, kCodeFreeAnchor, &anchor)) return false;
   uint16_t a = 0, end = 0;

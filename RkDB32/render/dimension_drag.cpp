@@ -78,6 +78,12 @@ Vector arcMiddle(const Vector* p) {
   return add(p[0], t);
 }
 
+// A point moved by the displacement its anchor received, so that gaps,
+// overshoots and offsets keep their lengths.
+Vector dbShiftByDisplacement(const Vector& point, const Vector& anchor, const Vector& anchorBefore) {
+  return add(point, sub(anchor, anchorBefore));
+}
+
 void applyScale(uint8_t valueKind, const ScaleRow& row, Vector* p, int count, const Drag& drag) {
   Vector before[kRkDimnPoints];
   std::copy(p, p + count, before);
@@ -88,13 +94,15 @@ void applyScale(uint8_t valueKind, const ScaleRow& row, Vector* p, int count, co
   if (has(row.scaledExtra)) p[row.scaledExtra - 1] = scaledAbout(p[row.scaledExtra - 1], drag.dest, drag.scale);
   for (const auto& f : row.followers) {
     if (f[0] == 0 || !has(f[0]) || !has(f[1])) continue;
-    p[f[0] - 1] = add(p[f[0] - 1], sub(p[f[1] - 1], before[f[1] - 1]));
+    p[f[0] - 1] = dbShiftByDisplacement(p[f[0] - 1], p[f[1] - 1], before[f[1] - 1]);
   }
   if (has(row.text)) {
     if (row.text == 11) p[10] = valueKind == 3 || valueKind == 4 ? p[5] : middle(p[4], p[5]);
     if (row.text == 10 && count >= 5) p[9] = arcMiddle(p);
   }
-  if (has(row.bend) && has(row.text)) p[row.bend - 1] = add(p[row.bend - 1], sub(p[row.text - 1], before[row.text - 1]));
+  if (has(row.bend) && has(row.text)) {
+    p[row.bend - 1] = dbShiftByDisplacement(p[row.bend - 1], p[row.text - 1], before[row.text - 1]);
+  }
   int bend = row.direction ? row.direction - 1 : 0;
   if (has(row.direction) && has(bend)) {
     Vector was = sub(before[row.direction - 1], before[bend - 1]);

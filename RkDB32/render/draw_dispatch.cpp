@@ -147,6 +147,21 @@ int basicGeometry(const SelNode* node, uint8_t kind) {
   }
 }
 
+// A line or a sheet side: the stretch between the switch's two points.
+int dbDrawPartLine(const PartSwitch* set) {
+  sysVgdiDrawLine(&set->first, &set->second);
+  return 1;
+}
+
+// A circle or arc: the arc of its own circle from the switch's first point
+// to its second.
+int dbDrawPartArc(EntRecord* ent, const PartSwitch* set) {
+  Vector c;
+  double r;
+  if (dbReadPoint(ent, 0, &c) && dbReadReal(ent, 0, &r)) sysVgdiDrawArc(&c, &set->first, &set->second, r);
+  return 1;
+}
+
 }  // namespace
 
 EntityDrawer dbKindDrawer(uint8_t kind) {
@@ -217,12 +232,7 @@ RK_API int sysDbDrawPartSwFigure(HWND, PartSwitch* set) {
   bool isVirtual = (ent->flags & kEntFlagVirtual) && ent->kind != kEntShet;
   dbSetPlainPen(isVirtual ? 0 : ent->pen1, colour, isVirtual ? db->environment.clineType : ent->lineType);
   if (!dbPartShown(db, ent)) return 1;
-  if (ent->kind == kEntLine || ent->kind == kEntShet) {
-    sysVgdiDrawLine(&set->first, &set->second);
-  } else if (ent->kind == kEntCirc || ent->kind == kEntArc) {
-    Vector c;
-    double r;
-    if (dbReadPoint(ent, 0, &c) && dbReadReal(ent, 0, &r)) sysVgdiDrawArc(&c, &set->first, &set->second, r);
-  }
+  if (ent->kind == kEntLine || ent->kind == kEntShet) return dbDrawPartLine(set);
+  if (ent->kind == kEntCirc || ent->kind == kEntArc) return dbDrawPartArc(ent, set);
   return 1;
 }

@@ -146,6 +146,14 @@ void drawGrid(const Table& t, EntRecord* ent) {
   }
 }
 
+// The outer frame, the title separator and the grid, as the table's flags ask.
+void dbDrawPlstLines(const Table& t, EntRecord* ent) {
+  uint8_t f = flags(t.param);
+  if (f & kShowFrame) drawFrame(t, ent);
+  if (f & kShowSeparator) drawSeparator(t, ent);
+  if (f & kShowGrid) drawGrid(t, ent);
+}
+
 // One cell of the text: its row, column and bytes.
 struct Cell {
   uint16_t row, column;
@@ -314,10 +322,7 @@ int dbDrawPlst(HWND window, DbCtrl* db, EntRecord* ent) {
   std::vector<PlstColInfo> columns(param.columnCount);
   if (param.columnCount && !sysDbGetEntPlstColInfo(ent, columns.data())) return 0;
   Table t(db, param, columns.data());
-  uint8_t f = flags(param);
-  if (f & kShowFrame) drawFrame(t, ent);
-  if (f & kShowSeparator) drawSeparator(t, ent);
-  if (f & kShowGrid) drawGrid(t, ent);
+  dbDrawPlstLines(t, ent);
   dbDrawPlstCells(window, t, ent);
   return 1;
 }

@@ -22,17 +22,20 @@ constexpr double kHalfDegree = kPi / 360.0;
 struct TrigTables {
   double sine[kTrigRoom] = {};
   double cosine[kTrigRoom] = {};
-  TrigTables() {
-    // Accumulating the step, as the tables have always been made.
-    int i = 0;
-    for (double a = 0.0; a < 2.0 * kPi && i < kTrigRoom; a += kHalfDegree, ++i) {
-      sine[i] = std::sin(a);
-      cosine[i] = std::cos(a);
-    }
-  }
 };
 
-const TrigTables kTrig;  // made at library load
+TrigTables sysVgdiBuildTrigTables() {
+  TrigTables t;
+  // Accumulating the step, as the tables have always been made.
+  int i = 0;
+  for (double a = 0.0; a < 2.0 * kPi && i < kTrigRoom; a += kHalfDegree, ++i) {
+    t.sine[i] = std::sin(a);
+    t.cosine[i] = std::cos(a);
+  }
+  return t;
+}
+
+const TrigTables kTrig = sysVgdiBuildTrigTables();  // made at library load
 
 int tableIndex(int index) { return ((index % kTrigEntries) + kTrigEntries) % kTrigEntries; }
 

@@ -33,21 +33,43 @@ struct Collection {
   int seen = 0;  // texts met, empty ones included
 };
 
-// One TEXT or MTEXT of the block (current); 0 on failure.
-int collectText(Collection& c, DxfGroup* current, bool mtext) {
-  StrAttr a{};
-  Vector at{};
+// One TEXT or MTEXT of the block (current) into `a` at `at`: a text left
+// empty is released (no text), any other has its value words checked and
+// its direction made readable. 0 on failure.
+int readBlockText(Collection& c, DxfGroup* current, bool mtext, StrAttr* a, Vector* at, DxfEntAttr* textAttr) {
   Vector shift = (c.dim->present2 & (kDxfDim12 | kDxfDim22)) ? c.dim->points[2] : Vector{0, 0};
-  DxfEntAttr textAttr{};
-  if (!dxfReadDimText(c.file, c.id, current, c.t, c.prm, mtext, &a, &at, shift, &textAttr)) return 0;
-  if (!a.text) return 1;
-  if (!a.text[0]) {
-    sysKrnlGlobalFreePtr(a.text);
+  if (!dxfReadDimText(c.file, c.id, current, c.t, c.prm, mtext, a, at, shift, textAttr)) return 0;
+  if (!a->text) return 1;
+  if (!a->text[0]) {
+    sysKrnlGlobalFreePtr(a->text);
+    a->text = nullptr;
     return 1;
   }
   c.seen++;
-  dxfCheckValueWords(a.text, 0, c.prm);
-  dxfReadableDirection(&a);
+  dxfCheckValueWords(a->text, 0, c.prm);
+  dxfReadableDirection(a);
+  return 1;
+}
+
+int dxfReadBlockText(Collection& c, DxfGroup* current, StrAttr* a, Vector* at, DxfEntAttr* textAttr) {
+  return readBlockText(c, current, false, a, at, textAttr);
+}
+
+int dxfReadBlockMtext(Collection& c, DxfGroup* current, StrAttr* a, Vector* at, DxfEntAttr* textAttr) {
+  return readBlockText(c, current, true, a, at, textAttr);
+}
+
+using BlockTextReader = int (*)(Collection&, DxfGroup*, StrAttr*, Vector*, DxfEntAttr*);
+
+// One TEXT or MTEXT of the block (current), read by `read`, kept for the
+// value text (or, beyond what it takes, created as a text of its own); 0
+// on failure.
+int collectText(Collection& c, DxfGroup* current, BlockTextReader read) {
+  StrAttr a{};
+  Vector at{};
+  DxfEntAttr textAttr{};
+  if (!read(c, current, &a, &at, &textAttr)) return 0;
+  if (!a.text) return 1;
   if (c.count >= kDxfDimTextsMax) {
     // Beyond what the value text takes, the text stays a text of its own.
     Attr attr{};
@@ -101,8 +123,8 @@ int collectBlock(Collection& c, const DxfBlockEntry* entry, bool nested) {
   while (!dxfGroupIs(&current, 0, "ENDBLK")) {
     if (current.code != 0 || dxfGroupIs(&current, 0, "ENDSEC") || dxfGroupIs(&current, 0, "EOF")) return 0;
     int ok;
-    if (!std::strcmp(current.value, "TEXT")) ok = collectText(c, &current, false);
-    else if (!std::strcmp(current.value, "MTEXT")) ok = collectText(c, &current, true);
+    if (!std::strcmp(current.value, "TEXT")) ok = collectText(c, &current, dxfReadBlockText);
+    else if (!std::strcmp(current.value, "MTEXT")) ok = collectText(c, &current, dxfReadBlockMtext);
     else if (!std::strcmp(current.value, "INSERT")) ok = dxfCollectNestedDimTexts(c, &current, nested);
     else ok = dxfSkipUntil(c.file, 0, "", &current) == 1 ? 1 : 0;
     if (!ok) return 0;

@@ -130,6 +130,16 @@ int dxfReadLine(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPr
   return dxfPutLine(id, attrOf(e, prm), xf, e.g.p[0], e.g.p[1]);
 }
 
+// One point entity per array cell at `p` (already through the chain).
+int dxfPutPoint(DrawingId id, const Attr& a, const DxfXform* xf, Vector p) {
+  return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
+    PontParam pp{q[0], dxfContext()->pointShape};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return sysDbPutPont(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
 int dxfReadPoint(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
@@ -137,12 +147,7 @@ int dxfReadPoint(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
   Vector p = e.g.p[0];
   dxfApplyXform(xf, 1, &p, prm->inDimStyleSwitch);
   Attr a = attrOf(e, prm);
-  return forEachCell(id, xf, &p, 1, [&](const Vector* q) {
-    PontParam pp{q[0], dxfContext()->pointShape};
-    DbCtrl* db = nullptr;
-    EntRecord* ent = nullptr;
-    return sysDbPutPont(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
-  });
+  return dxfPutPoint(id, a, xf, p);
 }
 
 int dxfReadCircle(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
@@ -224,6 +229,30 @@ bool twoApart(const Vector* p, size_t n) {
   return false;
 }
 
+// One VERTEX of a polyline, kept among the mesh vertices of a mesh or the
+// path vertices of any other polyline (a spline frame control point only
+// when the parameters keep the frame). 0 when its groups cannot be read.
+int dxfReadVertex(int32_t file, DxfGroup* cur, const DxfXform* xf, const DxfCvPrm* prm, bool mesh,
+                  std::vector<Vertex>& vertices, std::vector<MeshVertex>& meshVertices) {
+  Entity v;
+  v.layerName[0] = 0;
+  if (!readFrame(file, cur, xf, v)) return 0;
+  if (mesh) {
+    meshVertices.push_back({v.g.p[0], v.g.flags70, {v.g.v71, v.g.v72, v.g.v73, v.g.v74}});
+    return 1;
+  }
+  if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) return 1;
+  vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
+  return 1;
+}
+
+// The segment of a polyline from `v1` to `v2`: an arc when `v1` bulges,
+// else a line.
+int dxfPutSegment(DrawingId id, const Attr& a, const DxfXform* xf, const Vertex& v1, const Vertex& v2) {
+  if (std::fabs(v1.bulge) > 1e-6) return dxfPutBulgeArc(id, a, xf, v1.p, v2.p, v1.bulge);
+  return dxfPutLine(id, a, xf, v1.p, v2.p);
+}
+
 int dxfReadPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   Entity e;
   if (!readFrame(file, cur, xf, e)) return 0;
@@ -231,17 +260,8 @@ int dxfReadPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, Dxf
   bool mesh = (e.g.flags70 & (kPolygonMesh | kPolyfaceMesh)) != 0;
   std::vector<Vertex> vertices;
   std::vector<MeshVertex> meshVertices;  // a mesh's vertices are no path
-  while (dxfGroupIs(cur, 0, "VERTEX")) {
-    Entity v;
-    v.layerName[0] = 0;
-    if (!readFrame(file, cur, xf, v)) return 0;
-    if (mesh) {
-      meshVertices.push_back({v.g.p[0], v.g.flags70, {v.g.v71, v.g.v72, v.g.v73, v.g.v74}});
-      continue;
-    }
-    if ((v.g.flags70 & 16) && prm->inSplineFrameSwitch == 0) continue;
-    vertices.push_back({v.g.p[0], v.g.has42 ? v.g.v42 : 0});
-  }
+  while (dxfGroupIs(cur, 0, "VERTEX"))
+    if (!dxfReadVertex(file, cur, xf, prm, mesh, vertices, meshVertices)) return 0;
   // The vertices end at SEQEND; a polyline cut short by the next entity ends there.
   if (dxfGroupIs(cur, 0, "SEQEND")) {
     Entity seqend;
@@ -268,11 +288,8 @@ int dxfReadPolyline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, Dxf
     const Vertex &f = vertices.front(), &l = vertices.back();
     if (!(l.p.x == f.p.x && l.p.y == f.p.y && l.bulge == f.bulge)) vertices.push_back(f);
   }
-  for (size_t i = 0; i + 1 < vertices.size(); i++) {
-    const Vertex &v1 = vertices[i], &v2 = vertices[i + 1];
-    int ok = std::fabs(v1.bulge) > 1e-6 ? dxfPutBulgeArc(id, a, xf, v1.p, v2.p, v1.bulge) : dxfPutLine(id, a, xf, v1.p, v2.p);
-    if (!ok) return 0;
-  }
+  for (size_t i = 0; i + 1 < vertices.size(); i++)
+    if (!dxfPutSegment(id, a, xf, vertices[i], vertices[i + 1])) return 0;
   return 1;
 }
 
@@ -305,6 +322,25 @@ int distinctCorners(const Vector* c) {
   return n;
 }
 
+// One paint entity per array cell, bounded by the `n` edges `edges` (rows
+// of `ends`, the corners each edge joins) of the four corners `c` (already
+// through the chain).
+int dxfPutPaint(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* c, const int (*ends)[2],
+                const int* edges, uint16_t n) {
+  return forEachCell(id, xf, c, 4, [&](const Vector* q) {
+    LineParam lines[4];
+    BoundaryElement elements[4];
+    for (uint16_t i = 0; i < n; i++) {
+      lines[i] = {q[ends[edges[i]][0]], q[ends[edges[i]][1]]};
+      elements[i] = {kEntLine, &lines[i]};
+    }
+    PaintParam pp{n, elements};
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    return sysDbPutPaint(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
+  });
+}
+
 int dxfReadSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
   static const int kEdges[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
   Entity e;
@@ -325,18 +361,31 @@ int dxfReadSolid(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
     return 1;
   }
   Attr a = attrOf(e, prm);
-  return forEachCell(id, xf, c, 4, [&](const Vector* q) {
-    LineParam lines[4];
-    BoundaryElement elements[4];
-    for (uint16_t i = 0; i < n; i++) {
-      lines[i] = {q[kEdges[edges[i]][0]], q[kEdges[edges[i]][1]]};
-      elements[i] = {kEntLine, &lines[i]};
-    }
-    PaintParam pp{n, elements};
+  return dxfPutPaint(id, a, xf, c, kEdges, edges, n);
+}
+
+// A full ellipse per array cell about the centre p[0]; the points at the
+// start and end parameters p[1], p[2] (all already through the chain) are
+// bounded with it.
+int dxfPutEllipse(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* p, double ra, double rb, double axis) {
+  return forEachCell(id, xf, p, 3, [&](const Vector* q) {
     DbCtrl* db = nullptr;
     EntRecord* ent = nullptr;
-    return sysDbPutPaint(id, &pp, &a, &db, &ent) == 1 ? 1 : 0;
-  });
+    OvalParam op{q[0], ra, rb, axis};
+    return sysDbPutOval(id, &op, &a, &db, &ent) == 1 ? 1 : 0;
+  }, {ra, rb});
+}
+
+// An elliptic arc per array cell about the centre p[0] from p[1] to p[2]
+// (already through the chain).
+int dxfPutEllipticArc(DrawingId id, const Attr& a, const DxfXform* xf, const Vector* p, double ra, double rb,
+                      double axis) {
+  return forEachCell(id, xf, p, 3, [&](const Vector* q) {
+    DbCtrl* db = nullptr;
+    EntRecord* ent = nullptr;
+    EarcParam ep{q[0], q[1], q[2], ra, rb, axis, 1};
+    return sysDbPutEarc(id, &ep, &a, &db, &ent) == 1 ? 1 : 0;
+  }, {ra, rb});
 }
 
 int dxfReadEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
@@ -371,16 +420,8 @@ int dxfReadEllipse(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfC
   bool full = std::fabs(std::fabs(t - s) - kTwoPi) < kParamEps || sysVclcCheckEquPnt(&ps, &pt);
   Vector p[3] = {c, ps, pt};
   dxfApplyXform(xf, 3, p, prm->inDimStyleSwitch);
-  return forEachCell(id, xf, p, 3, [&](const Vector* q) {
-    DbCtrl* db = nullptr;
-    EntRecord* ent = nullptr;
-    if (full) {
-      OvalParam op{q[0], ra, rb, axis};
-      return sysDbPutOval(id, &op, &at, &db, &ent) == 1 ? 1 : 0;
-    }
-    EarcParam ep{q[0], q[1], q[2], ra, rb, axis, 1};
-    return sysDbPutEarc(id, &ep, &at, &db, &ent) == 1 ? 1 : 0;
-  }, {ra, rb});
+  if (full) return dxfPutEllipse(id, at, xf, p, ra, rb, axis);
+  return dxfPutEllipticArc(id, at, xf, p, ra, rb, axis);
 }
 
 // Of its size, how far the native spline through a SPLINE's curve points
@@ -487,6 +528,22 @@ int readInfinite(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvP
   return dxfPutLine(id, a, xf, base, end);
 }
 
+int dxfReadXline(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  return readInfinite(file, id, cur, xf, prm, false);
+}
+
+int dxfReadRay(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  return readInfinite(file, id, cur, xf, prm, true);
+}
+
+int dxfReadText(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  return readTextEntity(file, id, cur, xf, prm, false, nullptr);
+}
+
+int dxfReadMtext(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm) {
+  return readTextEntity(file, id, cur, xf, prm, true, nullptr);
+}
+
 int dxfSkipEntity(int32_t file, DxfGroup* cur) { return dxfSkipUntil(file, 0, "", cur) == 1 ? 1 : 0; }
 
 }  // namespace
@@ -557,10 +614,10 @@ RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform
     case Reader::k3dFace: r = dxfRead3dFace(file, id, current, xf, prm); break;
     case Reader::kEllipse: r = dxfReadEllipse(file, id, current, xf, prm); break;
     case Reader::kSpline: r = dxfReadSpline(file, id, current, xf, prm); break;
-    case Reader::kXline: r = readInfinite(file, id, current, xf, prm, false); break;
-    case Reader::kRay: r = readInfinite(file, id, current, xf, prm, true); break;
-    case Reader::kText: r = readTextEntity(file, id, current, xf, prm, false, nullptr); break;
-    case Reader::kMtext: r = readTextEntity(file, id, current, xf, prm, true, nullptr); break;
+    case Reader::kXline: r = dxfReadXline(file, id, current, xf, prm); break;
+    case Reader::kRay: r = dxfReadRay(file, id, current, xf, prm); break;
+    case Reader::kText: r = dxfReadText(file, id, current, xf, prm); break;
+    case Reader::kMtext: r = dxfReadMtext(file, id, current, xf, prm); break;
     case Reader::kInsert: r = dxfReadInsert(file, id, current, xf, prm); break;
     case Reader::kLeader: r = dxfReadLeader(file, id, current, xf, prm); break;
     case Reader::kMline: r = dxfReadMline(file, id, current, xf, prm); break;

@@ -29,8 +29,9 @@ namespace {
 
 constexpr uint16_t kLoadSafety = 0x0400;
 constexpr uint16_t kLoadReadOnly = 0x0100;
-// The work file lies in the run folder: no user's file is ever taken for
-// it, and two imports at once never share one.
+// The work file lies in the run folder: no user's name is ever taken for
+// it (though it may be a second name of the source), and two imports at
+// once never share one.
 constexpr const char* kWorkFileName = "WORK.DXF";
 constexpr const char* kBoxCaption = "RAKFEL";
 constexpr const char* kTimeoutSection = "DxfImport";
@@ -72,7 +73,7 @@ DxfCvPrm* paramsOrDefaults(DxfCvPrm* prm) {
   return &defaults;
 }
 
-void copyLineTypeNames(const DxfCvPrm* prm) {
+void dxfCopyLineTypeNames(const DxfCvPrm* prm) {
   DxfImportContext* ctx = dxfContext();
   for (size_t i = 0; i < kDxfLineTypeCount; i++) {
     if (!prm->inLineTypeNames[i][0]) continue;
@@ -129,7 +130,10 @@ RK_API int dxfWorkFilePath(char* out, size_t size) {
 
 RK_API int dxfDeleteWorkFile(void) {
   char work[MAX_PATH + 16];
-  if (dxfWorkFilePath(work, sizeof work) && fileExists(work)) OpenFile32(work, OF_DELETE);
+  // The runner may leave the work file as a second name of the source
+  // itself: only that name goes, whatever the source's attributes and
+  // share locks say.
+  if (dxfWorkFilePath(work, sizeof work)) rkRemoveRunFile(work);
   return 1;
 }
 
@@ -145,7 +149,7 @@ RK_API int dxfSkipToEof(int32_t file) {
 
 RK_API int dxfReadFile(DrawingId id, int32_t file, DxfCvPrm* prm) {
   prm = paramsOrDefaults(prm);
-  copyLineTypeNames(prm);
+  dxfCopyLineTypeNames(prm);
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!db || (db->status & kDbStatusProtected)) return 0;
   dxfBeginRead(file);

@@ -79,6 +79,14 @@ size_t probeLayer(const LayerIndex& index, const DxfImportContext* ctx, const ch
   return slot;
 }
 
+// The line type 1 to 16 of the first of the context's name lists holding
+// `name`, or 1 when none does.
+uint16_t dxfLookupLineTypeName(const DxfImportContext* ctx, const char* name) {
+  for (size_t i = 0; i < kDxfLineTypeCount; i++)
+    if (listHas(ctx->lineTypeNames[i], kDxfLineTypeNameSize, name)) return static_cast<uint16_t>(i + 1);
+  return 1;
+}
+
 void buildLayerIndex(LayerIndex& index, const DxfImportContext* ctx) {
   std::fill(std::begin(index.rows), std::end(index.rows), kNoRow);
   for (size_t row = 0; row < kDxfLayerRows; row++) {
@@ -150,10 +158,7 @@ RK_API uint16_t dxfLineTypeNumber(const char* name) {
   dxfStripXrefPrefix(name, bare, sizeof bare);
   if (std::strcmp(bare, "BYBLOCK") == 0) return 0;
   if (std::strcmp(bare, "BYLAYER") == 0) return 255;
-  const DxfImportContext* ctx = dxfContext();
-  for (size_t i = 0; i < kDxfLineTypeCount; i++)
-    if (listHas(ctx->lineTypeNames[i], kDxfLineTypeNameSize, bare)) return static_cast<uint16_t>(i + 1);
-  return 1;
+  return dxfLookupLineTypeName(dxfContext(), bare);
 }
 
 RK_API int dxfArrowKind(const char* name, const DxfCvPrm* prm) {

@@ -213,6 +213,22 @@ const DxfGroup* dxfReadStyleTable(const DxfGroup* g, bool* failed) {
   return nullptr;
 }
 
+// One table from its 0 TABLE pair (followed by the name pair): the pair
+// after its ENDTAB, or null when the table is malformed.
+const DxfGroup* dxfReadTable(DbCtrl* db, const DxfGroup* table, DxfCvPrm* prm) {
+  const DxfGroup* name = table->next;
+  const DxfGroup* start = name->next;  // the readers pass over pairs up to the first entry
+  bool failed = false;
+  const DxfGroup* next = nullptr;
+  switch (dxfTableKind(name)) {
+    case 0: next = dxfReadLayerTable(db, start); break;
+    case 1: next = dxfReadDimStyleTable(db, start, prm, &failed); break;
+    case 2: next = dxfReadStyleTable(start, &failed); break;
+    default: next = dxfSkipTable(name); break;
+  }
+  return failed ? nullptr : next;
+}
+
 // The header's text style resolved into a default text record's font (or,
 // without a usable font, its width and the slant of a vertical style).
 template <class Target>
@@ -246,16 +262,8 @@ RK_API int dxfReadTables(DbCtrl* db, DxfGroup* list, DxfCvPrm* prm) {
   const DxfGroup* g = list;
   while (g && !dxfGroupIs(g, 0, "ENDSEC")) {
     if (!dxfGroupIs(g, 0, "TABLE") || !g->next) return 0;
-    const DxfGroup* name = g->next;
-    const DxfGroup* start = name->next;  // the readers pass over pairs up to the first entry
-    bool failed = false;
-    switch (dxfTableKind(name)) {
-      case 0: g = dxfReadLayerTable(db, start); break;
-      case 1: g = dxfReadDimStyleTable(db, start, prm, &failed); break;
-      case 2: g = dxfReadStyleTable(start, &failed); break;
-      default: g = dxfSkipTable(name); break;
-    }
-    if (!g || failed) return 0;
+    g = dxfReadTable(db, g, prm);
+    if (!g) return 0;
   }
   resolveStyle(ctx->textStyle, db->defaults.text);
   resolveStyle(ctx->dimTextStyle, db->defaults.dimnText);

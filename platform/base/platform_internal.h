@@ -53,9 +53,6 @@ constexpr int kRunFolderSlots = 4;
 RK_PLAT_API_CPP std::string runFolder();
 RK_PLAT_API_CPP std::string runFolderIfMade();
 RK_PLAT_API_CPP int runFolderError();
-// True when the file lies in a run folder of this user's runs (this
-// process's or another's, its marker says so): a work file no user keeps.
-RK_PLAT_API_CPP bool inRunFolder(const std::string& native);
 // A named file outside the run folder, recorded in its marker (so that a
 // later run removes it, if still that very file, once this one is gone)
 // and removed by a signal's clean-up while it is in the making: the slot,

@@ -283,19 +283,6 @@ std::string runFolderIfMade() {
   return s.native;
 }
 
-bool inRunFolder(const std::string& native) {
-  size_t slash = native.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : native.substr(0, slash == 0 ? 1 : slash);
-  char real[PATH_MAX];
-  if (!::realpath(folder.c_str(), real)) return false;
-  std::string path = real;
-  size_t cut = path.rfind('/');
-  if (path.size() < 2 || cut == std::string::npos) return false;
-  UniqueFd parent(::open(cut == 0 ? "/" : path.substr(0, cut).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  Marker m;
-  return parent.valid() && markerOf(parent.get(), path.c_str() + cut + 1, m);
-}
-
 int runFolderError() {
   RunFolderState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -422,6 +409,48 @@ RK_PLAT_API void rkRemoveRunFolder(const char* folder) {
     rk::removeTree(native.c_str());
     unregisterFolder(native);
   } catch (...) {
+  }
+}
+
+RK_PLAT_API int rkRemoveRunFile(const char* path) {
+  if (!path || !*path) return 0;
+  try {
+    std::string native = rk::nativePath(path);
+    size_t slash = native.rfind('/');
+    if (native.empty() || slash == std::string::npos) return 0;
+    std::string folder = native.substr(0, slash);
+    {
+      std::lock_guard<std::mutex> lock(slotMutex());
+      bool ours = false;
+      for (const char* slot : rk::g_runFolders) ours = ours || folder == slot;
+      if (!ours) return 0;  // only a file of a folder this process made
+    }
+    struct stat st;
+    if (::lstat(native.c_str(), &st) != 0) return errno == ENOENT ? 1 : 0;
+    if (S_ISDIR(st.st_mode)) return 0;
+    return ::unlink(native.c_str()) == 0 || errno == ENOENT ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_PLAT_API int rkIsRunFolder(const char* folder) {
+  if (!folder || !*folder) return 0;
+  try {
+    std::string native = rk::nativePath(folder);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    size_t slash = native.rfind('/');
+    if (slash == std::string::npos || slash + 1 == native.size()) return 0;
+    std::string parent = slash == 0 ? std::string("/") : native.substr(0, slash);
+    rk::UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st;
+    std::string name = native.substr(slash + 1);
+    if (!dir.valid() || fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (st.st_mode & 077) != 0)
+      return 0;  // a run folder is the owner's alone
+    Marker m;
+    return markerOf(dir.get(), name.c_str(), m) && markerProcessLives(m) ? 1 : 0;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -1,5 +1,7 @@
-// The down-converter behind dconv: every section of the source kept in its
-// order, the header saying AC1015 and ANSI_932, texts in code page 932 ("?"
+// The down-converter behind dconv: every section of the source that the
+// engine reads kept in its order (a thumbnail or application data, which
+// the work file leaves out, is left out here too), the header saying AC1015
+// and ANSI_932, texts in code page 932 ("?"
 // for the characters code page 932 lacks, escapes left for the read),
 // numbers in their shortest form, a binary source written as ASCII. A section or the file left open
 // at the end is closed. A file is converted as it streams by: read a chunk
@@ -22,6 +24,13 @@ namespace {
 
 constexpr std::string_view kTargetVersion = "AC1015";
 constexpr std::string_view kTargetCodepage = "ANSI_932";
+constexpr std::string_view kReadSections[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+
+bool isReadSection(std::string_view name) {
+  for (std::string_view k : kReadSections)
+    if (k == name) return true;
+  return false;
+}
 
 class DownWriter {
  public:
@@ -37,7 +46,8 @@ class DownWriter {
   TextCodec& codec_;
   std::string scratch_;
   bool inSection_ = false;
-  bool awaitingName_ = false;
+  bool awaitingName_ = false;  // "0 SECTION" read, written once its name is known
+  bool dropping_ = false;      // in a section left out
   bool inHeader_ = false;
   bool codepageSeen_ = false;
   std::string variable_;
@@ -50,9 +60,10 @@ void DownWriter::structure(std::string_view name) {
     codepageSeen_ = true;
   }
   inHeader_ = false;
-  if (name == "SECTION" && inSection_) appendSectionEnd(out_);
+  if (name == "SECTION" && inSection_ && !awaitingName_) appendSectionEnd(out_);
   inSection_ = name == "SECTION";
   awaitingName_ = inSection_;
+  dropping_ = false;
 }
 
 // A variable's value is the group right after its name.
@@ -74,16 +85,26 @@ void DownWriter::group(const Group& g) {
   std::string_view value = g.value;
   if (g.code == 0) {
     value = trimBlanks(value);
-    if (value == "ENDSEC" && !inSection_) return;  // no section to end
+    if (value == "ENDSEC" && (!inSection_ || awaitingName_)) {  // no section to end, or one left out
+      inSection_ = awaitingName_ = dropping_ = false;
+      return;
+    }
     if (value == "SECTION" || value == "ENDSEC") {
       structure(value);
-      appendGroup(out_, 0, value);
+      if (value == "ENDSEC") appendGroup(out_, 0, value);
       return;
     }
   }
+  if (dropping_) return;
   if (awaitingName_) {
     awaitingName_ = false;
-    inHeader_ = g.code == 2 && trimBlanks(value) == "HEADER";
+    if (g.code != 2 || !isReadSection(trimBlanks(value))) {
+      inSection_ = false;
+      dropping_ = true;
+      return;
+    }
+    appendGroup(out_, 0, "SECTION");
+    inHeader_ = trimBlanks(value) == "HEADER";
   } else if (inHeader_) {
     headerValue(g.code, value);
   }
@@ -92,7 +113,7 @@ void DownWriter::group(const Group& g) {
 }
 
 void DownWriter::finish() {
-  if (inSection_) {
+  if (inSection_ && !awaitingName_) {
     structure("ENDSEC");
     appendSectionEnd(out_);
   }

@@ -1,17 +1,23 @@
 // The engine's exported calls and its state between them: the version code
-// of the last analysis, the document of the last read (or, under the export
-// setting OEMSPEC -1, the source kept open for an unchanged copy), the
-// status block. One caller at a time; the calls finish before they return.
+// of the last analysis, the document of the last read (or the source itself
+// where it stands as its own work file, or under the export setting OEMSPEC
+// -1 the source kept open for an unchanged copy), the status block. One
+// caller at a time; the calls finish before they return.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
-#include "../base/platform_internal.h"
+#include "RkRunFiles.h"
+#include "as_work.h"
 #include "file_io.h"
 #include "group_reader.h"
 #include "header_scan.h"
+#include "held_source.h"
 #include "number_text.h"
 #include "work_writer.h"
 
@@ -30,6 +36,7 @@ struct EngineState {
   bool exportCopy = false;
   rk::dxf::SourceFile copySource;  // the source of an unchanged copy
   bool copySourceIsWork = false;    // it lies in a run folder: no user's file
+  rk::dxf::HeldSource held;        // a source that stands as its own work file
   rk::dxf::WorkDocument work;
 };
 
@@ -59,6 +66,7 @@ void forgetRead(EngineState& s) {
   s.exportCopy = false;
   s.copySource = rk::dxf::SourceFile();
   s.copySourceIsWork = false;
+  s.held.release();
   s.work.clear();
 }
 
@@ -85,6 +93,14 @@ bool exportCopyWanted(const char* settingsPath) {
     pos = end + 1;
   }
   return false;
+}
+
+// True when the file `enginePath` lies in the run folder of a live run: a
+// work file, not a user's.
+bool inRunFolder(const char* enginePath) {
+  std::string path = enginePath;
+  size_t slash = path.find_last_of("/\\");
+  return slash != std::string::npos && slash > 0 && rkIsRunFolder(path.substr(0, slash).c_str()) == 1;
 }
 
 // Where a large work text moves out of memory: the folder of the read's
@@ -146,16 +162,35 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
     if (!s.copySource.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
-    s.copySourceIsWork = rk::inRunFolder(rk::nativePath(source));
+    s.copySourceIsWork = inRunFolder(source);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
+  // A source the import reads as it would read its work file is handed
+  // over as it is: no rewritten copy.
+  // The file as it was before the check: a change while it is checked,
+  // or later, keeps it from being handed over.
+  const char* why = nullptr;
+  std::string tail;
+  struct stat st;
+  bool known = ::fstat(file.descriptor(), &st) == 0;
+  if (known && st.st_size > 0) {
+    uint64_t size = static_cast<uint64_t>(st.st_size), n = std::min<uint64_t>(size, rk::dxf::kTailBytes);
+    if (!rk::dxf::readFileRange(file.descriptor(), size - n, n, tail)) tail.clear();
+  }
+  if (known && rk::dxf::standsAsWorkFile(file, tail, why)) {
+    if (!s.held.hold(std::move(file), source, st, scratchFolderOf(settingsPath), error))
+      return finish(s, log, kDxfEngineCannotOpen, what + error);
+    s.haveRead = true;
+    return finish(s, log, kDxfEngineOk, what + "read; it stands as its own work file");
+  }
+  if (!file.rewind()) return finish(s, log, kDxfEngineCannotOpen, what + "the source cannot be read again");
   if (!rk::dxf::buildWorkDocument(file, s.work, error, scratchFolderOf(settingsPath))) {
     s.work.clear();
     return finish(s, log, kDxfEngineMalformed, what + error);
   }
   s.haveRead = true;
-  return finish(s, log, kDxfEngineOk, what + "read");
+  return finish(s, log, kDxfEngineOk, what + "read; rewritten for " + (why ? why : "its form"));
 }
 
 int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t format) {
@@ -167,10 +202,11 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   // An unchanged copy of a run's work file is that file itself under the
   // destination's name where the file system allows; a user's source is
   // always copied (a link would change it with its copy, and its mode).
-  bool written = s.exportCopy ? (s.copySourceIsWork && s.copySource.placeAs(destination)) ||
+  bool written = s.exportCopy    ? (s.copySourceIsWork && s.copySource.placeAs(destination)) ||
                                     rk::dxf::writeFileAtomically(
                                         destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
-                              : s.work.writeFile(destination, error);
+                 : s.held.held() ? s.held.placeAs(destination, error)
+                                 : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);
   return finish(s, log, kDxfEngineOk, what + "written");
 }
@@ -228,6 +264,18 @@ RK_PLAT_API int32_t dxfEngineStatus(unsigned char* block) {
 }
 
 namespace rk::dxf {
+
+bool sourceStandsAsWork(std::string_view source, std::string& why) {
+  const char* reason = nullptr;
+  try {
+    bool stands = standsAsWorkFile(source, reason);
+    why = reason ? reason : "";
+    return stands;
+  } catch (...) {
+    why = "out of memory";
+    return false;
+  }
+}
 
 bool convertToWork(std::string_view source, std::string& work, std::string& error) {
   work.clear();

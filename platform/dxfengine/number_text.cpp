@@ -2,7 +2,9 @@
 // std::to_chars (exact in both directions, independent of the locale).
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -124,20 +126,29 @@ size_t exponentDigits(int e) {
   return e >= 100 ? 3 : 2;
 }
 
-// The shortest form of a plain decimal ("-0012.5000", ".5", "3.") of at
-// most 15 significant digits, in one scan: those digits are then the
-// shortest that read back exactly (two decimals of 15 digits never meet in
-// one double), so only the layout is left, chosen as to_chars chooses it
-// (fixed unless the exponent form is shorter; that case, and every other
-// text, is left to the caller). `out` is `text` itself when it already
-// stands so.
-bool shortestDecimal(std::string_view t, std::string_view& out, char* buffer) {
-  size_t sign = t[0] == '-' ? 1 : 0;
+// The layout of a plain decimal ("-0012.5000", ".5", "3.") of at most 15
+// significant digits in its shortest form, found in one scan: those digits
+// are then the shortest that read back exactly (two decimals of 15 digits
+// never meet in one double), so only the layout is left, chosen as
+// to_chars chooses it (fixed unless the exponent form is shorter; that
+// case, and every other text, gives false). Offsets are into the text.
+struct DecimalForm {
+  size_t sign = 0;      // 1 for a minus in front
+  bool zero = false;    // the value is zero, of either sign
+  bool large = false;   // 1 or more in magnitude
+  size_t first = 0;     // the first digit that is no zero
+  size_t point = 0;     // the point, or the text's end
+  size_t whole = 0;     // digits before the point, from `first` (large only)
+  size_t fraction = 0;  // digits kept after the point
+};
+
+bool plainDecimal(std::string_view t, DecimalForm& f) {
+  f.sign = t[0] == '-' ? 1 : 0;
   const char* begin = t.data();
   const char* end = begin + t.size();
   // The digits before and after an optional point, each run in a tight loop.
   auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
-  const char* p = begin + sign;
+  const char* p = begin + f.sign;
   while (p < end && isDigit(*p)) ++p;
   const char* pointAt = p;
   if (p < end && *p == '.') {
@@ -148,46 +159,56 @@ bool shortestDecimal(std::string_view t, std::string_view& out, char* buffer) {
   }
   if (p != end) return false;
   // The first and the last digit that is no zero.
-  const char* firstAt = begin + sign;
+  const char* firstAt = begin + f.sign;
   while (firstAt < end && (*firstAt == '0' || *firstAt == '.')) ++firstAt;
-  if (firstAt == end) firstAt = nullptr;
-  const char* lastAt = end - 1;
-  while (firstAt && (*lastAt == '0' || *lastAt == '.')) --lastAt;
-  size_t digits = t.size() - sign - (pointAt != end ? 1 : 0);
+  size_t digits = t.size() - f.sign - (pointAt != end ? 1 : 0);
   if (digits == 0) return false;
-  if (!firstAt) {  // zero, of either sign
+  f.zero = firstAt == end;
+  if (f.zero) return true;
+  const char* lastAt = end - 1;
+  while (*lastAt == '0' || *lastAt == '.') --lastAt;
+  size_t point = static_cast<size_t>(pointAt - begin), first = static_cast<size_t>(firstAt - begin),
+         last = static_cast<size_t>(lastAt - begin);
+  f.first = first;
+  f.point = point;
+  f.large = first < point;
+  f.fraction = last > point ? last - point : 0;
+  size_t significant = last - first + 1 - (first < point && point < last ? 1 : 0);
+  if (significant > kMostExactDigits) return false;
+  f.whole = f.large ? point - first : 0;
+  int exponent = f.large ? static_cast<int>(f.whole) - 1 : -static_cast<int>(first - point);
+  size_t fixed = (f.large ? f.whole : 1) + (f.fraction ? 1 + f.fraction : 0);
+  size_t scientific = significant + (significant > 1 ? 1 : 0) + 2 + exponentDigits(exponent);
+  return fixed <= scientific && f.sign + fixed <= kNumberTextSize;
+}
+
+// The shortest form of a plain decimal (see plainDecimal); `out` is `text`
+// itself when it already stands so.
+bool shortestDecimal(std::string_view t, std::string_view& out, char* buffer) {
+  DecimalForm f;
+  if (!plainDecimal(t, f)) return false;
+  if (f.zero) {
     out = "0";
     return true;
   }
-  size_t point = static_cast<size_t>(pointAt - begin), first = static_cast<size_t>(firstAt - begin),
-         last = static_cast<size_t>(lastAt - begin);
-  bool large = first < point;  // 1 or more in magnitude
-  size_t fraction = last > point ? last - point : 0;  // digits kept after the point
-  size_t significant = last - first + 1 - (first < point && point < last ? 1 : 0);
-  if (significant > kMostExactDigits) return false;
-  size_t whole = large ? point - first : 0;
-  int exponent = large ? static_cast<int>(whole) - 1 : -static_cast<int>(first - point);
-  size_t fixed = (large ? whole : 1) + (fraction ? 1 + fraction : 0);
-  size_t scientific = significant + (significant > 1 ? 1 : 0) + 2 + exponentDigits(exponent);
-  if (fixed > scientific || sign + fixed > kNumberTextSize) return false;
-  size_t used = fraction ? point + 1 + fraction : point;
-  bool asWritten = used == t.size() && (large ? first == sign : point == sign + 1 && t[sign] == '0');
+  size_t used = f.fraction ? f.point + 1 + f.fraction : f.point;
+  bool asWritten = used == t.size() && (f.large ? f.first == f.sign : f.point == f.sign + 1 && t[f.sign] == '0');
   if (asWritten) {
     out = t;
     return true;
   }
   size_t n = 0;
-  if (sign) buffer[n++] = '-';
-  if (large) {
-    std::memcpy(buffer + n, t.data() + first, whole);
-    n += whole;
+  if (f.sign) buffer[n++] = '-';
+  if (f.large) {
+    std::memcpy(buffer + n, t.data() + f.first, f.whole);
+    n += f.whole;
   } else {
     buffer[n++] = '0';
   }
-  if (fraction) {
+  if (f.fraction) {
     buffer[n++] = '.';
-    std::memcpy(buffer + n, t.data() + point + 1, fraction);
-    n += fraction;
+    std::memcpy(buffer + n, t.data() + f.point + 1, f.fraction);
+    n += f.fraction;
   }
   out = std::string_view(buffer, n);
   return true;
@@ -219,6 +240,61 @@ bool integerText(std::string_view text, std::string_view& out, char* buffer) {
   if (!parseInteger(t, v)) return false;
   out = std::string_view(buffer, formatInteger(v, buffer));
   return true;
+}
+
+namespace {
+
+// What C's strtol reads of a number's text: blanks, a sign and the digits
+// before any other character, clamped to 64 bits as strtol clamps.
+int64_t leadingInteger(std::string_view text) {
+  std::string_view t = trimBlanks(text);
+  size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  bool negative = i && t[0] == '-';
+  uint64_t v = 0;
+  constexpr uint64_t kClamp = uint64_t{1} << 63;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+    v = v > kClamp / 10 ? kClamp : std::min(kClamp, v * 10 + static_cast<uint64_t>(t[i] - '0'));
+  if (negative) return v >= kClamp ? INT64_MIN : -static_cast<int64_t>(v);
+  return v >= kClamp ? INT64_MAX : static_cast<int64_t>(v);
+}
+
+bool sameReal(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+}  // namespace
+
+// A plain decimal the writer writes in its fixed form keeps its digits
+// (zeros aside) and the place of its point: the same double and, cut at
+// the point, the same integer; but a negative zero, written "0". Any other
+// text reads as the same double when the engine reads it at all (both
+// readings round correctly), so only a negative zero and the integer before
+// the point or the exponent are left to compare.
+bool realStandsAsWritten(std::string_view text) {
+  DecimalForm form;
+  if (!text.empty() && plainDecimal(text, form)) return !(form.zero && form.sign);
+  char buffer[kNumberTextSize];
+  std::string_view written;
+  double v = 0;
+  if (!parseReal(text, v) || !realText(text, written, buffer)) return false;
+  return !(v == 0 && std::signbit(v)) && leadingInteger(text) == leadingInteger(written);
+}
+
+// Blanks, a sign and up to 17 digits read as the integer written in their
+// place; but "-0", read as the real -0.0. Any other text stands when both
+// C readings of it give the integer the engine writes.
+bool integerStandsAsWritten(std::string_view text) {
+  std::string_view t = trimBlanks(text);
+  size_t first = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  bool plain = t.size() > first && t.size() - first <= 17;
+  bool zero = true;
+  for (size_t k = first; plain && k < t.size(); ++k) {
+    plain = t[k] >= '0' && t[k] <= '9';
+    zero = zero && t[k] == '0';
+  }
+  if (plain) return !(zero && t[0] == '-');
+  int64_t v = 0;
+  double real = 0;
+  if (!parseInteger(text, v) || !parseReal(text, real)) return false;
+  return sameReal(real, static_cast<double>(v)) && leadingInteger(text) == v;
 }
 
 }  // namespace rk::dxf

@@ -29,6 +29,14 @@ size_t formatInteger(int64_t value, char* out);
 bool realText(std::string_view text, std::string_view& out, char* buffer);
 bool integerText(std::string_view text, std::string_view& out, char* buffer);
 
+// Whether an ASCII value reads, as C's strtod and strtol read it (and so the
+// import), the same double and the same integer as its written form: then
+// the value may stand in that form's place. A value not in the written form
+// stands only as a plain decimal of the same digits (zeros and blanks aside,
+// not a negative zero).
+bool realStandsAsWritten(std::string_view text);
+bool integerStandsAsWritten(std::string_view text);
+
 // `text` without leading and trailing blanks and tabs.
 inline std::string_view trimBlanks(std::string_view text) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };

@@ -77,6 +77,10 @@ RK_PLAT_API_CPP bool downConvert(std::string_view source, std::string& out, std:
 // Checks the rules of a work DXF; empty when it keeps them, else the first
 // rule it breaks (with its line number).
 RK_PLAT_API_CPP std::string checkWorkFile(std::string_view work);
+// Whether the import reads `source` exactly as it reads the work DXF made of
+// it, so that the engine's read hands the source over unchanged; false with
+// the first reason why the work DXF differs.
+RK_PLAT_API_CPP bool sourceStandsAsWork(std::string_view source, std::string& why);
 
 // What the head of a file says when it is a DWG.
 struct DwgHead {

@@ -23,6 +23,16 @@ RK_PLAT_API int rkGetRunFolder(char* buffer, size_t size);
 // in it; any other folder stays.
 RK_PLAT_API int rkCreateRunFolder(const char* parent, char* buffer, size_t size);
 RK_PLAT_API void rkRemoveRunFolder(const char* folder);
+// Removes the file `path` (an engine path) directly inside a run folder of
+// this process: 1 when it is gone (or was not there), 0 for any other path
+// or when it stays. The run's own name goes whatever the file's attributes
+// and share locks say: those may belong to another name of the same file
+// (a link to a user's file), which stays as it is.
+RK_PLAT_API int rkRemoveRunFile(const char* path);
+// 1 when `folder` (an engine path) is the run folder of a live run (of
+// this process or another): the owner's alone, with the marker of a process
+// that still runs. 0 for any other folder.
+RK_PLAT_API int rkIsRunFolder(const char* folder);
 // The system error that kept the run folder from being made (0 when none)
 // and its text in `buffer` (UTF-8; empty when none).
 RK_PLAT_API int rkRunFolderProblem(char* buffer, size_t size);

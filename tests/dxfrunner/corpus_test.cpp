@@ -1,6 +1,7 @@
 // Every DXF of the shared corpus through the runner with our engine and the
 // real dconv: the version code the analysis finds, a successful conversion,
-// a work file that keeps every rule, and, for ASCII sources, the polylines
+// a work file that keeps every rule (or one handed over as it stands), and,
+// for ASCII sources, the polylines
 // (LWPOLYLINE or POLYLINE: vertices, bulges, closed flag), the block names
 // and the DIMENSION block references as the source has them. ASCII and
 // binary forms of one drawing give the same groups.
@@ -215,8 +216,11 @@ TEST_P(Corpus, ConvertsToAWorkFileTheImportReads) {
   fs::path dest = dir / "WORK.DXF";
   EXPECT_EQ(analysedVersion(source), GetParam().version);
   ASSERT_EQ(convert(source, dest, dir), 1);
-  std::string work = readFile(dest);
-  ASSERT_EQ(rk::dxf::checkWorkFile(work), "");
+  // The engine's own writing keeps every rule; a source (or its
+  // down-conversion) handed over as it stands is one the check let stand.
+  std::string work = readFile(dest), why;
+  std::string broken = rk::dxf::checkWorkFile(work);
+  ASSERT_TRUE(broken.empty() || rk::dxf::sourceStandsAsWork(work, why)) << broken << "; " << why;
   fs::directory_iterator entries(dir);
   std::vector<fs::path> left(begin(entries), end(entries));
   EXPECT_EQ(left, std::vector<fs::path>{dest});  // nothing else is left

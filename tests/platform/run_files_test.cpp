@@ -2,8 +2,9 @@
 // the marker of its process, removed by a later run only once that process
 // is gone (and never a folder or file without such a marker, whatever its
 // name); a destination replaced through a file that leaves nothing beside
-// it when dropped or refused; the failed write remembered; two paths of one
-// file compare equal; lines appended by several processes never mix.
+// it when dropped or refused; a run file removed by its own name only; the
+// failed write remembered; two paths of one file compare equal; lines
+// appended by several processes never mix.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -126,6 +127,33 @@ TEST(RunFiles, TheRunFolderIsPrivateMarkedAndOneForTheProcess) {
   char why[128] = "x";
   EXPECT_EQ(rkRunFolderProblem(why, sizeof why), 0);
   EXPECT_STREQ(why, "");
+}
+
+// A file of the run folder goes by its own name, whatever its attributes
+// (it may be a second name of a user's read-only file, which stays as it
+// is); a file of any other folder, or a folder, stays.
+TEST(RunFiles, ARunFileGoesByItsOwnNameOnly) {
+  char folder[512] = "";
+  ASSERT_EQ(rkGetRunFolder(folder, sizeof folder), 1);
+  fs::path dir = rktest::makeTempDir("run_file_remove");
+  fs::path user = dir / "user.dxf";
+  writeText(user, "the user's drawing");
+  fs::permissions(user, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::path work = fs::path(folder) / "WORK.DXF";
+  fs::create_hard_link(user, work);
+  EXPECT_EQ(rkRemoveRunFile(work.c_str()), 1);
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_EQ(readText(user), "the user's drawing");
+  EXPECT_EQ(fs::status(user).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(rkRemoveRunFile(work.c_str()), 1) << "a name that is gone already";
+  EXPECT_EQ(rkRemoveRunFile(user.c_str()), 0);
+  EXPECT_TRUE(fs::exists(user));
+  fs::create_directory(fs::path(folder) / "inner");
+  EXPECT_EQ(rkRemoveRunFile((fs::path(folder) / "inner").c_str()), 0);
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "inner"));
+  fs::remove(fs::path(folder) / "inner");
+  EXPECT_EQ(rkRemoveRunFile(nullptr), 0);
 }
 
 TEST(RunFiles, FoldersOfGoneRunsGoAndNothingElseDoes) {

@@ -40,6 +40,14 @@ double ccwAngle(Vector v, Vector from, Vector to) {
   return a;
 }
 
+// The point on the arc about `vertex` through `end1` half-way,
+// counter-clockwise, from `end1` to `end2`.
+Vector dxfArcMidPoint(Vector vertex, Vector end1, Vector end2) {
+  double r = distance(vertex, end1);
+  double mid = angleAt(vertex, end1) + ccwAngle(vertex, end1, end2) / 2;
+  return {vertex.x + r * std::cos(mid), vertex.y + r * std::sin(mid)};
+}
+
 Vector towards(Vector from, Vector to, double d) {
   double len = distance(from, to);
   if (!(len > 0)) return from;
@@ -205,9 +213,50 @@ void extensionPoints(Angular& a, double s) {
     q[5 + i] = dxfPointBeyondEnd(q[3 + i], q[1 + i], -s * a.p.figureDistance);
     q[7 + i] = dxfPointBeyondEnd(q[1 + i], q[3 + i], s * a.p.overshoot);
   }
-  double r = distance(q[0], q[3]);
-  double mid = angleAt(q[0], q[3]) + ccwAngle(q[0], q[3], q[4]) / 2;
-  q[9] = {q[0].x + r * std::cos(mid), q[0].y + r * std::sin(mid)};
+  q[9] = dxfArcMidPoint(q[0], q[3], q[4]);
+}
+
+// Both terminals as the block analysis found them, their lengths in paper
+// units.
+void dxfAnalysedDimaTerminals(Angular& a, const DxfCvPrm* prm, double s) {
+  analysedTerminal(prm, &a.p.termMark1, a.an.termBlock[0], &a.p.termLength1, s);
+  analysedTerminal(prm, &a.p.termMark2, a.an.termBlock[1], &a.p.termLength2, s);
+}
+
+// The first `n` points through the chain (unless the arc ends meet) and the
+// angle they measure.
+void measureAngle(Vector* q, int n, double* value, const DxfXform* t, const DxfCvPrm* prm) {
+  if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
+  *value = 0;
+  sysCalcDimnAutoValue(8, q, value);
+}
+
+// A two-line angle: extension lines, arc middle and the text where it was
+// drawn, through the chain, and the angle measured.
+void dxfMeasureAngularDimension(Angular& a, double* value, const DxfDimension* dim, const DxfXform* t,
+                                const DxfCvPrm* prm, double s) {
+  Vector* q = a.p.points;
+  extensionPoints(a, s);
+  q[10] = dim->points[1];
+  measureAngle(q, 10, value, t, prm);
+}
+
+// A 3-point angle: the arc ends again at one radius from the vertex (to
+// the arc point, or by the analysis to the first arc end) towards their
+// origins, extension lines, arc middle and the text direction along the
+// chord, through the chain, and the angle measured.
+void dxfMeasure3PointAngular(Angular& a, double* value, bool analysed, const DxfDimension* dim, const DxfXform* t,
+                             const DxfCvPrm* prm, double s) {
+  Vector* q = a.p.points;
+  double r = analysed ? distance(q[0], q[3]) : distance(q[0], dim->points[0]);
+  for (int i = 0; i < 2; i++)
+    if (distance(q[1 + i], q[0]) >= 1e-6) q[3 + i] = towards(q[0], q[1 + i], r);
+  extensionPoints(a, s);
+  Vector d{q[4].x - q[3].x, q[4].y - q[3].y};
+  if (d.x < 0 || (d.x == 0 && d.y < 0)) d = {-d.x, -d.y};
+  a.p.text.direction = d;
+  q[10] = {0, 0};
+  measureAngle(q, 11, value, t, prm);
 }
 
 // Where the text goes by the text-movement setting: at the arc's middle or
@@ -237,35 +286,41 @@ void moveText(DimaParam& p, uint8_t setting) {
   p.text.vOffset = (q[10].y - q[9].y) / g;
 }
 
+// The standard place of the value text by the drawing's settings, the
+// text turned along the arc at its reference point unless the settings
+// keep its own direction.
+void dxfPlaceDimaText(DrawingId id, DimaParam& p, double value, double s) {
+  Vector* q = p.points;
+  p.leaderMode = p.text.hOffset == 0 && p.text.vOffset == 0 ? 0 : 1;
+  EnvDimensionMode mode{};
+  if (!tvsDbGetEnvDimensionMode(id, &mode) || mode.sstd <= 1) {
+    Vector at{q[9].x + s * p.text.hOffset, q[9].y + s * p.text.vOffset};
+    Vector d = distance(at, q[0]) < 1e-6 ? Vector{q[4].x - q[3].x, q[4].y - q[3].y}
+                                          : Vector{-(at.y - q[0].y), at.x - q[0].x};
+    p.text.direction = readableUnit(d);
+  } else {
+    p.text.direction = readableUnit(p.text.direction);
+  }
+  double h = 0, v = 0;
+  uint8_t standard = sysFgclcDimaTextStandard(id, 8, &h, &v, q, p.leaderMode, p.dimDirection);
+  moveToStandard(id, &p.text, q[9], s, standard, value, 8, p.decimals, p.zeroOmit, p.digitGrouping);
+  if (p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
+    p.text.hOffset = h;
+    p.text.vOffset = v;
+  }
+}
+
 int dxfPutAngularDimension(DrawingId id, Angular& a, Attr attr, double value, const DxfDimension* dim, const DxfCvPrm* prm, double s,
         DxfDimTextItem* texts, int count) {
   Vector* q = a.p.points;
   if (near(q[3], q[4], 1e-6)) return 0;
-  double half = ccwAngle(q[0], q[3], q[4]) / 2;
-  if (half == kPi) return 0;
-  double r = distance(q[0], q[3]), start = angleAt(q[0], q[3]) + half;
-  Vector reference{q[0].x + r * std::cos(start), q[0].y + r * std::sin(start)};
+  if (ccwAngle(q[0], q[3], q[4]) / 2 == kPi) return 0;
+  Vector reference = dxfArcMidPoint(q[0], q[3], q[4]);
   a.p.text = dimTextAttr(a.v, 4);
   if (!valueText(id, &a.p.text, &a.p.decimals, &a.p.digitGrouping, texts, count, dim, prm, reference, &attr, value))
     return 0;
   a.p.leaderTermLength = a.p.termLength1;
-  a.p.leaderMode = a.p.text.hOffset == 0 && a.p.text.vOffset == 0 ? 0 : 1;
-  EnvDimensionMode mode{};
-  if (!tvsDbGetEnvDimensionMode(id, &mode) || mode.sstd <= 1) {
-    Vector at{q[9].x + s * a.p.text.hOffset, q[9].y + s * a.p.text.vOffset};
-    Vector d = distance(at, q[0]) < 1e-6 ? Vector{q[4].x - q[3].x, q[4].y - q[3].y}
-                                          : Vector{-(at.y - q[0].y), at.x - q[0].x};
-    a.p.text.direction = readableUnit(d);
-  } else {
-    a.p.text.direction = readableUnit(a.p.text.direction);
-  }
-  double h = 0, v = 0;
-  uint8_t standard = sysFgclcDimaTextStandard(id, 8, &h, &v, q, a.p.leaderMode, a.p.dimDirection);
-  moveToStandard(id, &a.p.text, q[9], s, standard, value, 8, a.p.decimals, a.p.zeroOmit, a.p.digitGrouping);
-  if (a.p.leaderMode == 0 && std::isfinite(h) && std::isfinite(v)) {
-    a.p.text.hOffset = h;
-    a.p.text.vOffset = v;
-  }
+  dxfPlaceDimaText(id, a.p, value, s);
   moveText(a.p, textMoveSetting(dim));
   int result = 0;
   if (finitePoints(q, 11)) {
@@ -294,32 +349,11 @@ int rebuild(bool threePoint, int32_t file, DrawingId id, DxfDimension* dim, cons
   else if (mode == 1) ok = dxfAngularByExtensionLines(a, dim);
   if (!ok) return 0;
   if (!threePoint) dxfOrderAngularEnds(a);
-  if (analysed) {
-    analysedTerminal(prm, &a.p.termMark1, a.an.termBlock[0], &a.p.termLength1, s);
-    analysedTerminal(prm, &a.p.termMark2, a.an.termBlock[1], &a.p.termLength2, s);
-  } else {
-    forcedTerminals(prm, &a.p.termMark1, &a.p.termMark2);
-  }
-  Vector* q = a.p.points;
-  if (threePoint) {
-    // The arc ends again at one radius from the vertex, towards their origins.
-    double r = analysed ? distance(q[0], q[3]) : distance(q[0], dim->points[0]);
-    for (int i = 0; i < 2; i++)
-      if (distance(q[1 + i], q[0]) >= 1e-6) q[3 + i] = towards(q[0], q[1 + i], r);
-  }
-  extensionPoints(a, s);
-  if (threePoint) {
-    Vector d{q[4].x - q[3].x, q[4].y - q[3].y};
-    if (d.x < 0 || (d.x == 0 && d.y < 0)) d = {-d.x, -d.y};
-    a.p.text.direction = d;
-    q[10] = {0, 0};
-  } else {
-    q[10] = dim->points[1];
-  }
-  int n = threePoint ? 11 : 10;
-  if (!near(q[3], q[4], 1e-6)) dxfApplyXform(t, n, q, prm->inDimStyleSwitch);
+  if (analysed) dxfAnalysedDimaTerminals(a, prm, s);
+  else forcedTerminals(prm, &a.p.termMark1, &a.p.termMark2);
   double value = 0;
-  sysCalcDimnAutoValue(8, q, &value);
+  if (threePoint) dxfMeasure3PointAngular(a, &value, analysed, dim, t, prm, s);
+  else dxfMeasureAngularDimension(a, &value, dim, t, prm, s);
   return dxfPutAngularDimension(id, a, at, value, dim, prm, s, texts, count);
 }
 

@@ -123,6 +123,17 @@ void dxfDimlDefaults(Linear& l) {
   p.leaderTermMark = l.v.leaderType;
 }
 
+// The terminal kinds: by the block analysis when it found the geometry
+// (the lengths then in paper units), else as the parameters force them.
+void dxfDimensionTerminals(DimlParam& p, bool analysed, const DxfCvPrm* prm, const DxfDimAnalysis& an, double s) {
+  if (analysed) {
+    analysedTerminal(prm, &p.termMark1, an.termBlock[0], &p.termLength1, s);
+    analysedTerminal(prm, &p.termMark2, an.termBlock[1], &p.termLength2, s);
+  } else {
+    forcedTerminals(prm, &p.termMark1, &p.termMark2);
+  }
+}
+
 void dxfMeasureLinearDimension(Linear& l, double* value, const DxfDimension* dim, const DxfXform* t, const DxfCvPrm* prm, double s) {
   Vector* q = l.p.points;
   for (int i = 0; i < 2; i++) {
@@ -267,12 +278,7 @@ RK_API int dxfRebuildLinearDimension(int32_t file, DrawingId id, DxfDimension* d
   if (!ok) return 0;
   if (l.p.valueKind == 6 && prm->inVersion == 0) return 0;
   if (index != 1 && !(distance(l.p.points[2], l.p.points[3]) >= 1e-6)) return 0;
-  if (mode == 3) {
-    analysedTerminal(prm, &l.p.termMark1, an.termBlock[0], &l.p.termLength1, s);
-    analysedTerminal(prm, &l.p.termMark2, an.termBlock[1], &l.p.termLength2, s);
-  } else {
-    forcedTerminals(prm, &l.p.termMark1, &l.p.termMark2);
-  }
+  dxfDimensionTerminals(l.p, mode == 3, prm, an, s);
   dxfMeasureLinearDimension(l, &value, dim, t, prm, s);
   return dxfPutLinearDimension(id, l, a, value, dim, prm, texts, count, s);
 }

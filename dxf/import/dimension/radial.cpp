@@ -56,6 +56,9 @@ void dxfDimdDefaults(Radial& r, const DxfDimension* dim) {
   p.valueChanged = 1;
 }
 
+// A radius takes the defaults of a diameter; its kind tells them apart.
+void dxfDimrDefaults(Radial& r, const DxfDimension* dim) { dxfDimdDefaults(r, dim); }
+
 bool textInsideFlag() { return dxfContext()->textInside != 0; }
 
 bool dxfDiameterByDefinitionPoints(Radial& r, const DxfDimension* dim) {
@@ -122,6 +125,11 @@ void dxfMeasureDiameterDimension(Radial& r, double* value, const DxfXform* t, co
   sysCalcDimnAutoValue(r.p.valueKind, q, value);
 }
 
+// A radius is measured as a diameter is, by its own value kind.
+void dxfMeasureRadiusDimension(Radial& r, double* value, const DxfXform* t, const DxfCvPrm* prm) {
+  dxfMeasureDiameterDimension(r, value, t, prm);
+}
+
 uint8_t referencePosition(const Radial& r) {
   const Vector* q = r.p.points;
   double rad = distance(q[1], q[0]), f = distance(q[2], q[0]);
@@ -180,6 +188,26 @@ int dxfPutDiameterDimension(DrawingId id, Radial& r, Attr a, double value, const
   return result;
 }
 
+// A radius is created as a diameter is, as the native radius kind.
+int dxfPutRadiusDimension(DrawingId id, Radial& r, Attr a, double value, const DxfDimension* dim, const DxfCvPrm* prm,
+                          DxfDimTextItem* texts, int count, double s) {
+  return dxfPutDiameterDimension(id, r, a, value, dim, prm, texts, count, s);
+}
+
+// The terminal as the block analysis found it, its length in paper units.
+void dxfAnalysedDimdTerminals(Radial& r, const DxfDimAnalysis& an, const DxfCvPrm* prm, double s) {
+  analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
+}
+
+// The steps that differ between the two kinds.
+struct RadialSteps {
+  void (*defaults)(Radial&, const DxfDimension*);
+  void (*measure)(Radial&, double*, const DxfXform*, const DxfCvPrm*);
+  int (*put)(DrawingId, Radial&, Attr, double, const DxfDimension*, const DxfCvPrm*, DxfDimTextItem*, int, double);
+};
+constexpr RadialSteps kDiameterSteps{dxfDimdDefaults, dxfMeasureDiameterDimension, dxfPutDiameterDimension};
+constexpr RadialSteps kRadiusSteps{dxfDimrDefaults, dxfMeasureRadiusDimension, dxfPutRadiusDimension};
+
 int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const DxfEntAttr* attr, DxfXform* t,
             DxfCvPrm* prm, const DxfBlockEntry* entry, DxfDimTextItem* texts, int count) {
   if (!dim || !attr || !prm || !sysDbGetCtrlPtr(id)) return 0;
@@ -188,7 +216,8 @@ int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const 
   Attr a{};
   dxfDimensionAttr(&a, dim, attr, prm);
   if (!dimStyleValues(id, dim, false, &r.v)) return 0;
-  dxfDimdDefaults(r, dim);
+  const RadialSteps& steps = diameter ? kDiameterSteps : kRadiusSteps;
+  steps.defaults(r, dim);
   uint16_t mode = diameter ? prm->inDiameterConvert : prm->inRadiusConvert;
   double s = paperScale(id);
   DxfDimAnalysis an{};
@@ -196,10 +225,10 @@ int rebuild(bool diameter, int32_t file, DrawingId id, DxfDimension* dim, const 
   if (mode == 0) ok = diameter ? dxfDiameterByDefinitionPoints(r, dim) : dxfRadiusByDefinitionPoints(r, dim);
   else if (mode == 1 && diameter) ok = dxfAnalyseDiameterBlock(r, file, entry, dim, t, s, &an);
   if (!ok) return 0;
-  if (mode == 1) analysedTerminal(prm, &r.p.termMark, an.termBlock[0], &r.p.termLength, s);
+  if (mode == 1) dxfAnalysedDimdTerminals(r, an, prm, s);
   double value = 0;
-  dxfMeasureDiameterDimension(r, &value, t, prm);
-  return dxfPutDiameterDimension(id, r, a, value, dim, prm, texts, count, s);
+  steps.measure(r, &value, t, prm);
+  return steps.put(id, r, a, value, dim, prm, texts, count, s);
 }
 
 }  // namespace

@@ -250,6 +250,47 @@ void dxfSortPiecesByPosition(std::vector<Piece>& ps) {
     }
 }
 
+// A row of pieces on one middle line, as its first piece gives it.
+struct Row {
+  double mid, x, height;
+};
+
+// The pieces, in sorted order, grouped into rows by their middle lines;
+// each piece's role holds its row number. False at a fourth row.
+bool dxfGroupPieceRows(std::vector<Piece>& ps, std::vector<Row>& rows) {
+  for (Piece& p : ps) {
+    if (rows.empty() || std::fabs(p.mid - rows.back().mid) > 0.0001) {
+      if (rows.size() >= 3) return false;
+      rows.push_back({p.mid, p.pos.x, p.height});
+    }
+    p.role = static_cast<int>(rows.size()) - 1;
+  }
+  return true;
+}
+
+// One row: every piece is the main text.
+void dxfOneRowRoles(std::vector<Piece>& ps) {
+  for (Piece& p : ps) p.role = 1;
+}
+
+// Two rows: the lower row is the main text; the other row's role follows
+// how far along it starts. False when the rows do not fit the old layout.
+bool dxfTwoRowRoles(std::vector<Piece>& ps, const std::vector<Row>& rows, bool oldLayout) {
+  int a = rows[0].mid <= rows[1].mid ? 0 : 1, b = 1 - a;
+  double h = rows[a].height - rows[b].height, g = rows[b].x - rows[a].x;
+  if (oldLayout && (h == 0 || !(g > 0))) return false;
+  int upperOrLower = (oldLayout ? g > rows[a].height / 2 : g > 0) ? 2 : 0;
+  for (Piece& p : ps) p.role = p.role == a ? 1 : upperOrLower;
+  return true;
+}
+
+// Three rows: the row numbers stay the roles; the old layout exchanges
+// those of the lowest and the middle row.
+void dxfThreeRowRoles(std::vector<Piece>& ps, bool oldLayout) {
+  if (!oldLayout) return;
+  for (Piece& p : ps) p.role = p.role == 0 ? 1 : p.role == 1 ? 0 : p.role;
+}
+
 bool dxfLayoutTextPieces(Composer& c) {
   std::vector<Piece>& ps = c.pieces;
   if (!dxfAlignTextPieces(ps)) return false;
@@ -263,29 +304,12 @@ bool dxfLayoutTextPieces(Composer& c) {
       if (ps[j].pos.x < ps[i].pos.x || ps[j].pos.x > ps[i].pos.x + extent) apart = true;
     }
   if (!apart) return false;
-  struct Row {
-    double mid, x, height;
-  };
   std::vector<Row> rows;
-  for (Piece& p : ps) {
-    if (rows.empty() || std::fabs(p.mid - rows.back().mid) > 0.0001) {
-      if (rows.size() >= 3) return false;
-      rows.push_back({p.mid, p.pos.x, p.height});
-    }
-    p.role = static_cast<int>(rows.size()) - 1;
-  }
+  if (!dxfGroupPieceRows(ps, rows)) return false;
   bool oldLayout = c.prm && c.prm->inCommonDiffMode == 0;
-  if (rows.size() == 1) {
-    for (Piece& p : ps) p.role = 1;
-  } else if (rows.size() == 2) {
-    int a = rows[0].mid <= rows[1].mid ? 0 : 1, b = 1 - a;
-    double h = rows[a].height - rows[b].height, g = rows[b].x - rows[a].x;
-    if (oldLayout && (h == 0 || !(g > 0))) return false;
-    int upperOrLower = (oldLayout ? g > rows[a].height / 2 : g > 0) ? 2 : 0;
-    for (Piece& p : ps) p.role = p.role == a ? 1 : upperOrLower;
-  } else if (oldLayout) {
-    for (Piece& p : ps) p.role = p.role == 0 ? 1 : p.role == 1 ? 0 : p.role;
-  }
+  if (rows.size() == 1) dxfOneRowRoles(ps);
+  else if (rows.size() == 2) return dxfTwoRowRoles(ps, rows, oldLayout);
+  else dxfThreeRowRoles(ps, oldLayout);
   return true;
 }
 
@@ -324,12 +348,18 @@ void dxfJoinPieces(std::vector<Piece>& ps) {
   }
 }
 
-void dxfAssignStackCodes(std::vector<Piece>& ps) {
+// Of the tolerance pieces (not joined, not the main text), each second one
+// changes places with the one before it when its text is shorter.
+void dxfOrderTolerancePair(std::vector<Piece>& ps) {
   std::vector<Piece*> parts;
   for (Piece& p : ps)
     if (!p.joined && p.role != 1) parts.push_back(&p);
   for (size_t i = 1; i < parts.size(); i += 2)
     if (parts[i]->text.size() < parts[i - 1]->text.size()) std::swap(*parts[i], *parts[i - 1]);
+}
+
+void dxfAssignStackCodes(std::vector<Piece>& ps) {
+  dxfOrderTolerancePair(ps);
   static const int kCodes[3][3] = {{-1, 6, 7}, {3, -1, 2}, {8, 6, -1}};
   Piece* prev = nullptr;
   for (Piece& p : ps) {
@@ -361,11 +391,8 @@ std::string dxfComposeDimensionText(const std::vector<Piece>& ps) {
   return cutText(out, kDxfComposedTextSize - 1);
 }
 
-bool storeText(StrAttr* a, const std::string& text) { return dxfSetTextString(a, text.c_str()) != 0; }
-
-// 1 merged into the template entry, -1 left in the first item, 0 failure.
-int dxfMergeDimensionTexts(Composer& c, DxfDimTextItem* items, int count) {
-  if (count <= 0) return -1;
+// One piece per item, in item order.
+void dxfNewTextPieces(Composer& c, DxfDimTextItem* items, int count) {
   for (int i = 0; i < count; i++) {
     Piece p;
     p.item = &items[i];
@@ -375,6 +402,14 @@ int dxfMergeDimensionTexts(Composer& c, DxfDimTextItem* items, int count) {
     p.dir = items[i].attr.direction;
     c.pieces.push_back(p);
   }
+}
+
+bool storeText(StrAttr* a, const std::string& text) { return dxfSetTextString(a, text.c_str()) != 0; }
+
+// 1 merged into the template entry, -1 left in the first item, 0 failure.
+int dxfMergeDimensionTexts(Composer& c, DxfDimTextItem* items, int count) {
+  if (count <= 0) return -1;
+  dxfNewTextPieces(c, items, count);
   DxfDimTextItem& tmpl = items[count];
   if (count == 1 && valueMode(c.prm)) {
     c.pieces[0].role = 1;

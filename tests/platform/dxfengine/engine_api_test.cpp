@@ -1,15 +1,20 @@
 // The engine's calls as the runner uses them: version codes of the analysis,
 // the status block, refusal of DWG and broken sources (with a log line and
 // no destination), DWG destinations refused, the export setting's unchanged
-// copy, and destinations that appear whole or not at all.
+// copy, destinations that appear whole or not at all, and a source that
+// stands as its own work file handed over as it is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "RkDxfEngine.h"
+#include "RkRunFiles.h"
 #include "dxf_test_groups.h"
 #include "rk_test_support.h"
 
@@ -129,8 +134,10 @@ TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
   EXPECT_EQ(readFile(dest), bytes);
   EXPECT_FALSE(fs::equivalent(dest, source));
   EXPECT_EQ(fs::status(source).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  // A work file of a run folder is itself put in the destination's place.
+  // A work file of a run folder (the owner's alone, marked by a live run)
+  // is itself put in the destination's place.
   writeFile(dir / ".rakfel-run", "rakfel run folder 1\npid " + std::to_string(getpid()) + "\n");
+  fs::permissions(dir, fs::perms::owner_all);
   ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
   ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
   EXPECT_EQ(readFile(dest), bytes);
@@ -159,6 +166,39 @@ TEST(DxfEngine, DownConvertsFileToFile) {
   EXPECT_FALSE(fs::exists(dir / "none.dxf"));
 }
 
+// The down-conversion keeps the sections the engine reads, in their order,
+// and leaves out the others (a thumbnail, application data, a section
+// without a name) as the work file does: both give one work file, and a
+// source that stands but for such a section stands once down-converted.
+TEST(DxfEngine, DownConversionLeavesOutTheSectionsTheWorkFileLeavesOut) {
+  const std::string line = lines({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
+  auto sectionOf = [](const std::string& name, const std::string& body) {
+    return lines({"0", "SECTION", "2", name}) + body + lines({"0", "ENDSEC"});
+  };
+  const std::string kept = sectionOf("HEADER", lines({"9", "$ACADVER", "1", "AC1032"})) +
+                           sectionOf("CLASSES", lines({"0", "CLASS", "1", "X"})) + sectionOf("TABLES", "") +
+                           sectionOf("BLOCKS", "") + sectionOf("ENTITIES", line) +
+                           sectionOf("OBJECTS", lines({"0", "DICTIONARY", "5", "C"}));
+  const std::string others = sectionOf("THUMBNAILIMAGE", lines({"90", "4", "310", "00"})) +
+                             sectionOf("ACDSDATA", lines({"0", "ACDSSCHEMA", "90", "0"})) +
+                             lines({"0", "SECTION", "9", "NONAME", "0", "ENDSEC", "0", "SECTION", "0", "ENDSEC"});
+  std::string plain, mixed, error;
+  ASSERT_TRUE(rk::dxf::downConvert(kept + lines({"0", "EOF"}), plain, error)) << error;
+  ASSERT_TRUE(rk::dxf::downConvert(kept + others + lines({"0", "EOF"}), mixed, error)) << error;
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(sectionNames(parseAscii(mixed)),
+            (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+  std::string between;
+  std::string inBetween = sectionOf("ENTITIES", line) + others + sectionOf("HEADER", "") + lines({"0", "EOF"});
+  ASSERT_TRUE(rk::dxf::downConvert(inBetween, between, error)) << error;
+  EXPECT_EQ(sectionNames(parseAscii(between)), (std::vector<std::string>{"ENTITIES", "HEADER"}));
+  std::string work, why;
+  ASSERT_TRUE(rk::dxf::convertToWork(mixed, work, error)) << error;
+  EXPECT_TRUE(rk::dxf::sourceStandsAsWork(mixed, why)) << why;
+  EXPECT_FALSE(rk::dxf::sourceStandsAsWork(kept + others + lines({"0", "EOF"}), why));
+  EXPECT_EQ(why, "a section the work file does not have");
+}
+
 // A file converts as it streams by: a source of several megabytes (ASCII
 // and binary) gives exactly the text of the conversion held whole, and a
 // source broken far into it leaves no destination and an existing one as
@@ -185,4 +225,119 @@ TEST(DxfEngine, DownConvertsALargeFileAsItStreamsBy) {
   EXPECT_EQ(rk::dxf::downConvertFile(source.c_str(), dest.c_str(), error), kDxfEngineMalformed);
   EXPECT_TRUE(readFile(dest) == whole);
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"new.dxf", "old.dxf"}));  // no temporary file left
+}
+
+// A run folder of this process inside `parent`.
+fs::path runFolderIn(const fs::path& parent) {
+  char made[512] = "";
+  EXPECT_EQ(rkCreateRunFolder(parent.c_str(), made, sizeof made), 1);
+  return made;
+}
+
+// A source the engine hands over as it stands.
+std::string standingSource() {
+  return lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC", "0", "SECTION", "2",
+                "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2",
+                "ENTITIES", "0", "LINE", "8", "0", "10", "1.000000", "20", "2.0", "11", "3", "21", "4", "0", "ENDSEC",
+                "0", "EOF"});
+}
+
+// A source that stands as its own work file becomes a destination in a run
+// folder as a second name of its file, which is never written: its bytes,
+// name and rights stay. The name is kept in the settings file's run folder
+// from the read on, so that a source the runner deletes before the write
+// still arrives, and goes with the write or with the next read. Outside run
+// folders the bytes are copied. A source changed between the read and the
+// write gives no destination.
+TEST(DxfEngine, HandsOverASourceThatStandsAsItsWorkFile) {
+  fs::path dir = rktest::makeTempDir("engine_handover");
+  fs::path run = runFolderIn(dir), out = runFolderIn(dir), plain = dir / "plain";
+  fs::create_directories(plain);
+  fs::path source = dir / "source.dxf", settings = run / "dxfcv.chg", work = run / "TEMP$$$.DXF";
+  const std::string bytes = standingSource();
+  std::string why;
+  ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
+  writeFile(source, bytes);
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(source, readOnly);
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run).size(), 3u);  // the marker, the settings and the kept name
+  ASSERT_EQ(dxfEngineWrite((out / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_TRUE(fs::equivalent(out / "WORK.DXF", source));
+  EXPECT_EQ(readFile(source), bytes);
+  EXPECT_EQ(fs::status(source).permissions(), readOnly);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "dxfcv.chg"}));
+  EXPECT_EQ(namesIn(dir).size(), 4u);  // the two run folders, "plain" and the source
+  // A destination outside run folders: a copy, no second name.
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite((plain / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_FALSE(fs::equivalent(plain / "WORK.DXF", source));
+  EXPECT_EQ(readFile(plain / "WORK.DXF"), bytes);
+  EXPECT_EQ(fs::hard_link_count(source), 2u);  // its own name and the run's
+
+  // Deleted after the read, as the runner deletes a down-converted work file.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+  fs::remove(work);
+  ASSERT_EQ(dxfEngineWrite((out / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(out / "WORK.DXF"), bytes);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "dxfcv.chg"}));
+  // No folder for a kept name and the name gone: the bytes are copied.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), nullptr), kDxfEngineOk);
+  fs::remove(work);
+  ASSERT_EQ(dxfEngineWrite((out / "copy.dxf").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(out / "copy.dxf"), bytes);
+
+  // Changed after the read: nothing is written.
+  writeFile(work, bytes);
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+  std::ofstream(work, std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(dxfEngineWrite((out / "changed.dxf").c_str(), 0, 1), kDxfEngineCannotWrite);
+  EXPECT_FALSE(fs::exists(out / "changed.dxf"));
+  // The next read and a reset forget the kept name.
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run).size(), 4u);
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "TEMP$$$.DXF", "dxfcv.chg"}));
+  EXPECT_EQ(namesIn(out), (std::vector<std::string>{".rakfel-run", "WORK.DXF", "copy.dxf"}));
+  rkRemoveRunFolder(run.c_str());
+  rkRemoveRunFolder(out.c_str());
+}
+
+// A destination that already is a name of the source keeps no second kept
+// name behind; a source on another file system than the run folder arrives
+// as a copy, its own file left with its one name.
+TEST(DxfEngine, HandsOverAcrossFileSystemsAndOntoItsOwnName) {
+  fs::path dir = rktest::makeTempDir("engine_handover_names");
+  fs::path run = runFolderIn(dir), settings = run / "dxfcv.chg";
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  const std::string bytes = standingSource();
+  std::string why;
+  ASSERT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
+  fs::path source = dir / "source.dxf";
+  writeFile(source, bytes);
+  fs::create_hard_link(source, run / "WORK.DXF");
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite((run / "WORK.DXF").c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(namesIn(run), (std::vector<std::string>{".rakfel-run", "WORK.DXF", "dxfcv.chg"}));
+  EXPECT_EQ(fs::hard_link_count(source), 2u);
+  EXPECT_EQ(readFile(source), bytes);
+
+  struct stat shm, here;
+  if (::stat("/dev/shm", &shm) == 0 && ::stat(dir.c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    fs::path far = fs::path("/dev/shm") / ("rk-handover-" + std::to_string(::getpid()) + ".dxf");
+    writeFile(far, bytes);
+    ASSERT_EQ(dxfEngineRead(nullptr, far.c_str(), settings.c_str()), kDxfEngineOk);
+    ASSERT_EQ(dxfEngineWrite((run / "FAR.DXF").c_str(), 0, 1), kDxfEngineOk);
+    EXPECT_FALSE(fs::equivalent(run / "FAR.DXF", far));
+    EXPECT_EQ(readFile(run / "FAR.DXF"), bytes);
+    EXPECT_EQ(readFile(far), bytes);
+    EXPECT_EQ(fs::hard_link_count(far), 1u);
+    fs::remove(far);
+  }
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  rkRemoveRunFolder(run.c_str());
 }

@@ -217,8 +217,10 @@ TEST(WorkSpill, CorpusFilesGiveTheSameWorkFileWhenSpilled) {
     std::string whole, error;
     bool converts = rk::dxf::convertToWork(bytes, whole, error);
     EXPECT_EQ(run.read(bytes) == kDxfEngineOk, converts) << error;
+    std::string why;
     if (converts) {
-      EXPECT_EQ(run.written("out.dxf"), whole);
+      // A source that stands as its own work file is handed over whole.
+      EXPECT_EQ(run.written("out.dxf"), rk::dxf::sourceStandsAsWork(bytes, why) ? bytes : whole);
     }
     ++files;
   }

@@ -1,0 +1,66 @@
+// The raw pairs of an ASCII DXF, scanned 64 bytes at a time: each code line
+// read as a plain number, each value line handed out as it stands, with
+// whether it is plain (ASCII, no backslash). The scan stops at the first
+// line the engine's plainest reading would not take as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "group_reader.h"
+
+namespace rk::dxf {
+
+// The classes of 64 bytes as the bits of words (bit i: byte i).
+struct ByteClasses {
+  uint64_t feeds = 0;    // line feeds
+  uint64_t bad = 0;      // bytes below 0x20 but the tab and a CR right before a line feed
+  uint64_t unplain = 0;  // bytes outside ASCII, and backslashes
+};
+
+class PairScanner {
+ public:
+  // Values of up to `valueMost` bytes; a longer one stops the scan.
+  PairScanner(std::string_view bytes, size_t valueMost);
+  PairScanner(ByteSource& source, size_t valueMost);
+  PairScanner(const PairScanner&) = delete;
+  PairScanner& operator=(const PairScanner&) = delete;
+
+  // 1 a pair (the value valid until the next call; `plain` when it holds
+  // ASCII only and no backslash), 0 no bytes left, -1 a pair the scan does
+  // not take: a byte-order mark, a line holding a control byte but the tab
+  // (or a CR not right before its LF), a code line that is no plain number
+  // (blanks, a sign, up to six digits within 16 bits), a longer line or one
+  // the bytes end inside (why() tells).
+  int next(int& code, std::string_view& value, bool& plain);
+  // Whether the bytes end where the scan stands.
+  bool atEnd();
+  const char* why() const { return why_; }
+
+ private:
+  static constexpr size_t kBlockBytes = 64;
+  static constexpr size_t kNoBlock = ~size_t{0};
+
+  int fail(const char* why);
+  bool lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
+  bool lineAcross(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
+  const ByteClasses& classesAt(size_t block);
+  void fill();
+
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t pos_ = 0;
+  size_t valueMost_;
+  size_t refillBelow_;  // bytes left at which the window takes more of the source
+  bool ended_ = false;
+  bool bom_ = false;
+  ByteSource* source_ = nullptr;
+  std::vector<char> window_;
+  const char* why_ = nullptr;
+  size_t classedBlock_ = kNoBlock;
+  ByteClasses classes_;
+};
+
+}  // namespace rk::dxf
