@@ -32,7 +32,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,25 @@ double runNanoseconds(pid_t pid) {
   return ns;
 }
 
+// True while a process started by another has not yet run a program of
+// its own: its memory is still its parent's (shared until its exec), and
+// counting it would count the parent twice.
+bool beforeItsExec(pid_t pid) {
+  constexpr unsigned long kForkNoExec = 0x40;  // PF_FORKNOEXEC of the process flags
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  std::ifstream in(path);
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');  // the name may hold blanks and brackets
+  if (close == std::string::npos) return false;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long flags = 0;
+  for (int i = 3; i <= 9 && fields >> field; ++i)  // state is field 3, flags field 9
+    if (i == 9) flags = std::stoul(field);
+  return flags & kForkNoExec;
+}
+
 // The resident bytes of a process and of all its descendants now; the CPU
 // time seen of each descendant goes into `helpers` (pid -> nanoseconds).
 double treeResident(pid_t pid, std::map<pid_t, double>& helpers) {
@@ -167,10 +188,11 @@ double treeResident(pid_t pid, std::map<pid_t, double>& helpers) {
     todo.pop_back();
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/statm", p);
-    if (FILE* f = std::fopen(path, "r")) {
+    if (p == pid || !beforeItsExec(p)) {
+      FILE* f = std::fopen(path, "r");
       long size = 0, resident = 0;
-      if (std::fscanf(f, "%ld %ld", &size, &resident) == 2) bytes += static_cast<double>(resident) * page;
-      std::fclose(f);
+      if (f && std::fscanf(f, "%ld %ld", &size, &resident) == 2) bytes += static_cast<double>(resident) * page;
+      if (f) std::fclose(f);
     }
     if (p != pid) helpers[p] = std::max(helpers[p], runNanoseconds(p));
     std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", p, p);

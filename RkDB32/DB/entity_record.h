@@ -203,7 +203,11 @@ inline uint32_t u32At(const uint8_t* p) {
 }
 inline double f64At(const uint8_t* p) {
   uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, p, sizeof bits);  // one load: the byte loop below is not merged into one
+  } else {
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  }
   return std::bit_cast<double>(bits);
 }
 

@@ -28,13 +28,15 @@ bool isDimension(uint8_t kind) { return kind >= kEntFirstDimension && kind <= kE
 
 Vector pointOf(const PointNode* p) { return {p->x, p->y}; }
 
-// The text block of a stored entity, its text copy released on leaving.
+// The text block of a stored entity, its text read where it is stored (a
+// copy, released on leaving, only when the record does not end it).
 struct OwnedText {
   StrAttr s{};
+  bool copied = false;
   bool ok;
-  explicit OwnedText(EntRecord* e) : ok(sysDbGetStrAttr(e, &s) != 0) {}
+  explicit OwnedText(EntRecord* e) : ok(dbViewStrAttr(e, &s, &copied) != 0) {}
   ~OwnedText() {
-    if (s.text) sysKrnlGlobalFreePtr(s.text);
+    if (copied && s.text) sysKrnlGlobalFreePtr(s.text);
   }
   OwnedText(const OwnedText&) = delete;
   OwnedText& operator=(const OwnedText&) = delete;

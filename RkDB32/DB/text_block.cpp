@@ -3,6 +3,7 @@
 // (font, reference position, style bits) and the text chain. Writing and
 // reading it, the text copied or read where it is stored; a text copy never
 // reads past the stored record.
+#include <array>
 #include <cstring>
 
 #include "DB/store.h"
@@ -21,10 +22,9 @@ constexpr uint8_t kStyleClip = 0x04;
 constexpr uint8_t kSwitchOn = 2;
 constexpr uint8_t kSwitchOff = 1;
 
-double* realField(StrAttr& s, int k) {
-  double* fields[kTextBlockReals] = {&s.height, &s.width, &s.lineSpacing, &s.charSpacing,
-                                     &s.slant, &s.vOffset, &s.hOffset};
-  return fields[k];
+// The block's reals in their stored order.
+std::array<double*, kTextBlockReals> realFields(StrAttr& s) {
+  return {&s.height, &s.width, &s.lineSpacing, &s.charSpacing, &s.slant, &s.vOffset, &s.hOffset};
 }
 
 uint8_t styleBits(const StrAttr& s) {
@@ -57,7 +57,8 @@ RK_API int sysDbSetStrAttr(EntRecord* ent, const StrAttr* s) {
   direction->x = s->direction.x;
   direction->y = s->direction.y;
   StrAttr copy = *s;
-  for (int k = 0; k < kTextBlockReals; ++k, r = r->next) r->value = *realField(copy, k);
+  std::array<double*, kTextBlockReals> fields = realFields(copy);
+  for (int k = 0; k < kTextBlockReals; ++k, r = r->next) r->value = *fields[k];
   i0->value = 0;
   rkSetIntByte(i0, 0, s->font);
   rkSetIntByte(i0, 1, s->refPosition);
@@ -80,10 +81,11 @@ const char* readBlock(EntRecord* ent, StrAttr* out, size_t* length) {
   out->font = rkIntByte(i0, 0);
   if (!direction) return nullptr;
   out->direction = {direction->x, direction->y};
+  std::array<double*, kTextBlockReals> fields = realFields(*out);
   RealNode* r = ent->reals;
   for (int k = 0; k < kTextBlockReals; ++k, r = r->next) {
     if (k >= ent->realCount || !r) return nullptr;
-    *realField(*out, k) = r->value;
+    *fields[k] = r->value;
   }
   out->refPosition = rkIntByte(i0, 1);
   uint8_t bits = rkIntByte(i0, 2);
@@ -112,7 +114,7 @@ RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out) {
   return 1;
 }
 
-int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied) {
+RK_API int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied) {
   *copied = false;
   if (!ent || !out) return 0;
   size_t n = 0;

@@ -96,8 +96,8 @@ int countTextLines(const std::string& t) {
 
 // ---------------------------------------------------------------- marks
 int markLine(uint8_t t, const DxfEntityStyle& s, Vector p, Vector q) {
-  return put(t, "  0\r\nLINE\r\n  8\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.colour2) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", p.x, p.y, q.x, q.y);
+  return put<"  0\r\nLINE\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour2) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, p.x, p.y, q.x, q.y);
 }
 
 // Lines joining the points in order (closed: the last back to the first),
@@ -334,8 +334,8 @@ double upperRatio(DrawingId id) {
 
 // ---------------------------------------------------------------- kinds 21 to 24
 int byblockCircle(uint8_t t, const DxfEntityStyle& s, Vector c, double r) {
-  return put(t, "  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", s.layerName, s.colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n", c.x, c.y, r);
+  return put<"  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, c.x, c.y, r);
 }
 
 // The block of one annotation, or none: opened before its pieces, closed
@@ -381,6 +381,8 @@ void resetAnnotationNumbers() { numbers = Numbers{}; }
 int dxfFindMark(const char* text, size_t length) {
   if (!text) return kNoMark;
   for (size_t i = 0; i + 1 < length && text[i]; i++) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c != 0x81 && c != 0x85) continue;  // the first byte of every mark
     int m = markCodeAt(text, i, length);
     if (m) return m;
   }
@@ -534,14 +536,14 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
   } else {
     clearLineModes();
     TextPieces& table = textPieces();
-    table.pieces.clear();
+    table.clear();
     uint8_t lines = 1;
     double angle = horizontal ? 0 : kPi / 2;
     W = layoutText(db->id, &attr, origin, angle, true, true, &lines, table);
     if (!blanksOnly(textOf(attr)) && !writeTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
       W = -1;
     }
-    table.pieces.clear();
+    table.clear();
     if (W >= 0 && !backwards) {
       std::string rest = textOf(attr), first;
       W = 0;

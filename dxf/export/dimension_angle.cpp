@@ -22,7 +22,7 @@ bool appendDegree(StrAttr* t) {
       done = true;
       break;
     }
-    if (IsDBCSLeadByte(a)) i++;
+    if (leadByte(a)) i++;
   }
   if (!done) s += "%%d";
   return dxfSetTextString(t, s.c_str()) != 0;

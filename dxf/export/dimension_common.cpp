@@ -152,7 +152,7 @@ std::string toHalfWidth(const std::string& in) {
       i += 2;
       continue;
     }
-    if (IsDBCSLeadByte(c) && i + 1 < in.size()) {
+    if (leadByte(c) && i + 1 < in.size()) {
       uint8_t t = static_cast<uint8_t>(in[i + 1]);
       char ascii = 0;
       if (c == 0x82 && t >= 0x4F && t <= 0x58) ascii = static_cast<char>('0' + (t - 0x4F));
@@ -268,7 +268,7 @@ bool dxfDimensionTextOverride(const DxfCvPrm* prm, std::string* out, const std::
       i++;
       continue;
     }
-    if (IsDBCSLeadByte(c)) i++;
+    if (leadByte(c)) i++;
   }
   std::string half = toHalfWidth(text);
   std::string joined;
@@ -329,7 +329,7 @@ uint16_t dxfRebuildValueText(DbCtrl* db, uint8_t valueKind, double value, const 
   if (text->text) {
     size_t n = strnlen(text->text, text->textLength), cut = 0;
     for (size_t i = 0; i < n && i < kTemplateMax;) {
-      size_t step = IsDBCSLeadByte(static_cast<uint8_t>(text->text[i])) ? 2 : 1;
+      size_t step = leadByte(static_cast<uint8_t>(text->text[i])) ? 2 : 1;
       if (i + step > kTemplateMax || i + step > n) break;
       i += step;
       cut = i;
@@ -363,27 +363,27 @@ void dxfReanchorText(const DimContext& c, StrAttr* text, Vector origin, uint8_t 
 
 // ---------------------------------------------------------------- entities
 int dxfWriteDimLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t t) {
-  return put(t, "  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", s.layerName, s.colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", p1.x, p1.y, p2.x, p2.y);
+  return put<"  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, p1.x, p1.y, p2.x, p2.y);
 }
 
 int dxfWriteDefPoint(Vector p, int colour, uint8_t t) {
-  return put(t, "  0\r\nPOINT\r\n  8\r\nDEFPOINTS\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", p.x, p.y);
+  return put<"  0\r\nPOINT\r\n  8\r\nDEFPOINTS\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(t, colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, p.x, p.y);
 }
 
 int dxfWriteDimArc(Vector centre, double radius, double start, double end, const DxfEntityStyle& s, uint8_t t) {
-  return put(t, "  0\r\nARC\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n10\r\n%.10f\r\n 20\r\n%.10f\r\n", s.layerName,
-             s.colour, centre.x, centre.y) &&
-         put(t, " 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n", radius, start * kRadToDeg, end * kRadToDeg);
+  return put<"  0\r\nARC\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n10\r\n%.10f\r\n 20\r\n%.10f\r\n">(
+             t, s.layerName, s.colour, centre.x, centre.y) &&
+         put<" 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n">(t, radius, start * kRadToDeg, end * kRadToDeg);
 }
 
 int dxfWriteArrowhead(int code, const DxfCvPrm* prm, const DxfEntityStyle& s, Vector at, double angle, double length,
                       bool primitive, uint8_t t) {
   auto solid = [&](Vector a, Vector b, Vector c, Vector d) {
-    return put(t, "  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
-           put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", a.x, a.y, b.x, b.y) &&
-           put(t, " 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n", c.x, c.y, d.x, d.y);
+    return put<"  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) &&
+           put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, a.x, a.y, b.x, b.y) &&
+           put<" 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n">(t, c.x, c.y, d.x, d.y);
   };
   bool filled = prm->outBlockSwitch == 3 && prm->outFillPictSwitch == 0;
   switch (code) {
@@ -405,44 +405,44 @@ int dxfWriteArrowhead(int code, const DxfCvPrm* prm, const DxfEntityStyle& s, Ve
     case 3:
     case 4:
       if (primitive) {
-        return put(t, "  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", s.layerName, s.colour) &&
-               put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n", at.x, at.y, length / 6);
+        return put<"  0\r\nCIRCLE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(t, s.layerName, s.colour) &&
+               put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, at.x, at.y, length / 6);
       }
-      return put(t, "  0\r\nINSERT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n  2\r\n_SMALL\r\n", s.layerName,
+      return put<"  0\r\nINSERT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n  2\r\n_SMALL\r\n">(t, s.layerName,
                  s.lineType, s.colour) &&
-             put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 41\r\n%.10f\r\n 42\r\n%.10f\r\n", at.x, at.y, length, length);
+             put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 41\r\n%.10f\r\n 42\r\n%.10f\r\n">(t, at.x, at.y, length, length);
     default: return 1;
   }
 }
 
 int dxfWriteDimensionEntity(const DimEntity& d, const DxfCvPrm* prm, const DxfEntityStyle& s, uint8_t t, double scale) {
   DimensionState& ds = dimensionState();
-  static const char* const pointGroups[6] = {" 10\r\n%.10f\r\n 20\r\n%.10f\r\n", " 11\r\n%.10f\r\n 21\r\n%.10f\r\n",
-                                             " 13\r\n%.10f\r\n 23\r\n%.10f\r\n", " 14\r\n%.10f\r\n 24\r\n%.10f\r\n",
-                                             " 15\r\n%.10f\r\n 25\r\n%.10f\r\n", " 16\r\n%.10f\r\n 26\r\n%.10f\r\n"};
-  if (!put(t, "  0\r\nDIMENSION\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) ||
-      !put(t, "  2\r\n*D%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", ds.counter++, d.pts[0].x, d.pts[0].y)) {
+  static const int pointCodes[6] = {10, 11, 13, 14, 15, 16};  // the x codes; y is 10 above
+  auto putPoint = [&](int i) {
+    return put<" %d\r\n%.10f\r\n %d\r\n%.10f\r\n">(t, pointCodes[i], d.pts[i].x, pointCodes[i] + 10, d.pts[i].y);
+  };
+  if (!put<"  0\r\nDIMENSION\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) ||
+      !put<"  2\r\n*D%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, ds.counter++, d.pts[0].x, d.pts[0].y)) {
     return 0;
   }
-  if ((d.reals & 1) && !put(t, " 40\r\n%f\r\n", d.values[0])) return 0;
-  if ((d.mask & 0x0C) && !put(t, pointGroups[1], d.pts[1].x, d.pts[1].y)) return 0;
-  if (!put(t, "  70\r\n%d\r\n", d.type)) return 0;
-  if (d.text && std::strcmp(d.text, "<>") != 0 && !put(t, "  1\r\n%s\r\n", caretText(d.text).c_str())) return 0;
+  if ((d.reals & 1) && !put<" 40\r\n%f\r\n">(t, d.values[0])) return 0;
+  if ((d.mask & 0x0C) && !putPoint(1)) return 0;
+  if (!put<"  70\r\n%d\r\n">(t, d.type)) return 0;
+  std::string keep;
+  if (d.text && std::strcmp(d.text, "<>") != 0 && !put<"  1\r\n%s\r\n">(t, textValue(d.text, keep))) return 0;
   for (int i = 2; i < 6; i++) {
-    if ((d.mask & (0x3u << (2 * i))) && !put(t, pointGroups[i], d.pts[i].x, d.pts[i].y)) return 0;
+    if ((d.mask & (0x3u << (2 * i))) && !putPoint(i)) return 0;
   }
-  static const char* const realGroups[4] = {nullptr, " 50\r\n%f\r\n", " 51\r\n%f\r\n", " 52\r\n%f\r\n"};
-  for (int i = 1; i < 4; i++) {
-    if ((d.reals & (1u << i)) && !put(t, realGroups[i], d.values[i])) return 0;
+  for (int i = 1; i < 4; i++) {  // groups 50, 51 and 52
+    if ((d.reals & (1u << i)) && !put<" %d\r\n%f\r\n">(t, 49 + i, d.values[i])) return 0;
   }
   if (!putText(t, " 3\r\nSTANDARD\r\n")) return 0;
   if (prm->outVersion != 2) return 1;
-  if (!put(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n  340\r\n1005\r\nE84\r\n1070\r\n  140\r\n1040\r\n%.10f\r\n"
-              "1070\r\n   40\r\n1040\r\n%.10f\r\n",
-           d.textHeight, scale)) {
+  if (!put<"1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n  340\r\n1005\r\nE84\r\n1070\r\n  140\r\n"
+           "1040\r\n%.10f\r\n1070\r\n   40\r\n1040\r\n%.10f\r\n">(t, d.textHeight, scale)) {
     return 0;
   }
-  if (d.arrowSize > 0 && !put(t, "1070\r\n   41\r\n1040\r\n%.10f\r\n", d.arrowSize)) return 0;
+  if (d.arrowSize > 0 && !put<"1070\r\n   41\r\n1040\r\n%.10f\r\n">(t, d.arrowSize)) return 0;
   if ((d.mark1 == 3 || d.mark2 == 3) && !putText(t, "1070\r\n   173\r\n1070\r\n   1\r\n")) return 0;
   if (d.mark1 == 3 && !putText(t, "1070\r\n   6\r\n1000\r\nSMALL\r\n")) return 0;
   if (d.mark2 == 3 && !putText(t, "1070\r\n   7\r\n1000\r\nSMALL\r\n")) return 0;
@@ -519,14 +519,14 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
   angle = valueTextSide(angle, valueKind, mode, g.first, origin);
   clearLineModes();
   TextPieces& table = textPieces();
-  table.pieces.clear();
+  table.clear();
   uint8_t lines = 1;
   double width = layoutText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
   double totalHeight = 0, w = 0, head = 0;
   sysCalcTextVolume(c.db->id, &totalHeight, &w, &head, &a, 1, 1, 1);
   double baseline = k * c.db->environment.annotate.offset - a.height + totalHeight;
   int ok = writeTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
-  table.pieces.clear();
+  table.clear();
   return ok ? width : -1.0;
 }
 

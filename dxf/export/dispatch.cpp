@@ -39,7 +39,7 @@ int writeArrowBlocks(const DxfCvPrm* prm) {
   if (noArrowBlocks(prm)) return 1;
   const uint8_t M = kTargetMain;
   if (!putText(M, "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\n_SMALL\r\n 70\r\n   0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n") ||
-      !put(M, "  0\r\nCIRCLE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 40\r\n%.10f\r\n", 0.1666666666) ||
+      !put<"  0\r\nCIRCLE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 40\r\n%.10f\r\n">(M, 0.1666666666) ||
       !writeBlockEnd(M, "0")) {
     return 0;
   }
@@ -63,20 +63,20 @@ int writeLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   if (count > e->pointCount) count = e->pointCount;
   RealNode* size = sysDbGetEntReal(e, 0);
   double arrow = scaleLength(size ? size->value : 0) * db->environment.pScale.factor;
-  if (!put(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n", s.layerName,
+  if (!put<"  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n">(t, s.layerName,
            s.lineType, s.colour) ||
-      !put(t, "AcDbLeader\r\n   3\r\nSTANDARD\r\n  73\r\n3\r\n  76\r\n%d\r\n", count)) {
+      !put<"AcDbLeader\r\n   3\r\nSTANDARD\r\n  73\r\n3\r\n  76\r\n%d\r\n">(t, count)) {
     return 0;
   }
   for (uint16_t i = 0; i < count; i++) {
     PointNode* p = sysDbGetEntVect(e, i);
     Vector v = transformPoint({p->x, p->y});
-    if (!put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", v.x, v.y)) return 0;
+    if (!put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, v.x, v.y)) return 0;
   }
   return putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
                     "1070\r\n   147\r\n") &&
-         put(t, "1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n", state().dimScale, arrow) &&
-         put(t, "1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour);
+         put<"1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n">(t, state().dimScale, arrow) &&
+         put<"1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n">(t, s.colour);
 }
 
 // The MTEXT text of a leader text: line breaks as "\P", the other control
@@ -117,21 +117,22 @@ int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   holder.kind = kEntLtex;
   holder.ltex.text = text;
   sysDbFreeStrData(&holder);
+  std::string keep;
   return putText(t, "  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n") &&
-         put(t, "  8\r\n%s\r\n100\r\nAcDbLeader\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
+         put<"  8\r\n%s\r\n100\r\nAcDbLeader\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) &&
          putText(t, "   3\r\nSTANDARD\r\n  73\r\n0\r\n  75\r\n0\r\n76\r\n3\r\n") &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", tip.x,
-             tip.y, knee.x, knee.y, knee.x + dir, knee.y) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(
+             t, tip.x, tip.y, knee.x, knee.y, knee.x + dir, knee.y) &&
          putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
                     "1070\r\n   147\r\n") &&
-         put(t, "1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n", state().dimScale, arrow) &&
-         put(t, "1070\r\n   147\r\n1040\r\n    0.1\r\n1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n", s.colour) &&
+         put<"1070\r\n    40\r\n1040\r\n%.10f\r\n1070\r\n    41\r\n1040\r\n%.10f\r\n">(t, state().dimScale, arrow) &&
+         put<"1070\r\n   147\r\n1040\r\n    0.1\r\n1070\r\n   176\r\n1070\r\n%d\r\n1002\r\n}\r\n">(t, s.colour) &&
          putText(t, "  0\r\nMTEXT\r\n100\r\nAcDbEntity\r\n") &&
-         put(t, "  8\r\n%s\r\n  62\r\n%d\r\n100\r\nAcDbMText\r\n 40\r\n%.10f\r\n 41\r\n0.0\r\n", s.layerName, s.colour,
+         put<"  8\r\n%s\r\n  62\r\n%d\r\n100\r\nAcDbMText\r\n 40\r\n%.10f\r\n 41\r\n0.0\r\n">(t, s.layerName, s.colour,
              height) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n", knee.x + 2 * dir, knee.y,
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 71\r\n%s\r\n 72\r\n   1\r\n">(t, knee.x + 2 * dir, knee.y,
              right ? "   7" : "   9") &&
-         put(t, " 1\r\n%s\r\n 7\r\nSTANDARD\r\n", caretText(body.c_str()).c_str());
+         put<" 1\r\n%s\r\n 7\r\nSTANDARD\r\n">(t, textValue(body.c_str(), keep));
 }
 
 }  // namespace
@@ -186,7 +187,7 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   dxfResetPlstBlocks();
   if (!db->entities.first) return 0;
   if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
-      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy)) {
+      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy) || !beginEntityWalk()) {
     return 0;
   }
   st.blockOpen = 0;

@@ -6,6 +6,7 @@
 // target's place only once it passes, so that a failed export never costs
 // the old target and a stopped one leaves nothing beside it.
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,7 @@ namespace {
 constexpr const char* kBoxCaption = "RAKFEL";
 // The work files and the runner's result lie in the run folder.
 constexpr const char* kMainWorkName = "WORK.TMP";
+constexpr const char* kEntityWorkName = "ENT.TMP";
 constexpr const char* kResultName = "RESULT";
 constexpr uint32_t kSmallestResult = 1024;
 constexpr const char* kTextWriteError = "書き込みエラーが発生しました。";
@@ -82,66 +84,123 @@ const DxfCvPrm* paramsOrDefaults(const DxfCvPrm* prm) {
   return &defaults;
 }
 
-// The two work files of one export (in the run folder), closed and
-// removed on every path.
+// The work files of one export in the run folder: the main work file the
+// runner reads and, when the main output needs more room once the entity
+// walk has begun, the file the entity output was written into (the first
+// main work file, renamed); closed and removed on every path.
 class WorkFiles {
  public:
+  WorkFiles() { current() = this; }
   ~WorkFiles() {
     closeAll();
     removeFile(entityPath_);
     removeFile(mainPath_);
+    current() = nullptr;
+  }
+  WorkFiles(const WorkFiles&) = delete;
+  WorkFiles& operator=(const WorkFiles&) = delete;
+  static WorkFiles*& current() {
+    static WorkFiles* open = nullptr;
+    return open;
   }
   int open(const std::string& folder) {
-    char unique[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "ent", 0, unique)) return 0;
-    entityPath_ = unique;
     mainPath_ = folder + "/" + kMainWorkName;
+    entityPath_ = folder + "/" + kEntityWorkName;
     ExportState& st = state();
+    st.entities.file = -1;  // placed when the entity walk begins
     st.main.file = OpenFile32(mainPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
-    if (st.main.file == -1) return 0;
-    st.entities.file = OpenFile32(entityPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
-    return st.entities.file != -1;
+    return st.main.file != -1;
   }
-  // The entity output appended to the main output in whole buffers, read
-  // in pieces of many buffers (the bulk of them written straight from the
+  // The main output's own work file: the file written so far keeps the
+  // entity output under the entity work file's name, and the main output's
+  // bytes from before the walk start the new main work file.
+  int separateMain() {
+    ExportState& st = state();
+    st.entitiesBehind = false;
+    if (!flushStream(st.entities)) return 0;
+    closeAll();  // a file held open is not renamed
+    if (!MoveFileA(mainPath_.c_str(), entityPath_.c_str())) return 0;
+    st.entities.file = OpenFile32(entityPath_.c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE);
+    st.entities.seek = true;
+    st.main.file = OpenFile32(mainPath_.c_str(), OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
+    if (st.entities.file == -1) return 0;
+    st.main.at = 0;
+    st.main.seek = false;
+    return st.main.file != -1 && copyRange(entityPath_, 0, st.entitiesFrom - kMainReserve, st.main.file, &st.main.at);
+  }
+  // The entity output after the main output: already there when the main
+  // output filled its reserve exactly, else appended from its own file in
+  // pieces of many buffers (the bulk of them written straight from the
   // piece).
   int appendEntities() {
     ExportState& st = state();
+    if (st.entities.file == -1) return 0;  // the entity walk never began
+    if (st.entitiesBehind && st.main.fill == kMainReserve) {
+      st.entitiesBehind = false;
+      return flushStream(st.entities) && flushStream(st.main);
+    }
+    if (st.entitiesBehind && !separateMain()) return 0;
     if (!flushStream(st.entities)) return 0;
+    int64_t end = st.entities.at;
     closeFile(st.entities.file);
-    int32_t in = OpenFile32(entityPath_.c_str(), OF_READ);
+    int32_t in = openAt(entityPath_, st.entitiesFrom);
     if (in == -1) return 0;
-    // Kept from one export to the next: fresh memory costs a page fault
-    // per page on its first touch.
-    constexpr uint32_t kPiece = 32 * kStreamBuffer;
-    static std::string piece(kPiece, '\0');
     int ok = 1;
-    for (;;) {
-      uint32_t got = _lread32(in, piece.data(), kPiece);
-      if (got == static_cast<uint32_t>(-1) || (got && !putRaw(kTargetMain, piece.data(), got))) {
-        ok = 0;
-        break;
-      }
-      if (got < kPiece) break;
+    for (int64_t left = end - st.entitiesFrom; ok && left > 0;) {
+      uint32_t want = static_cast<uint32_t>(left < kPiece ? left : kPiece);
+      uint32_t got = _lread32(in, piece().data(), want);
+      ok = got == want && putRaw(kTargetMain, piece().data(), got);
+      left -= got;
     }
     closeFile(in);
     return ok && flushStream(st.main);
   }
   void closeAll() {
     ExportState& st = state();
+    if (st.entities.file == st.main.file) st.entities.file = -1;
     closeFile(st.main.file);
     closeFile(st.entities.file);
+    st.entitiesBehind = false;
   }
   const std::string& mainPath() const { return mainPath_; }
 
  private:
+  static constexpr uint32_t kPiece = 32 * kStreamBuffer;
+  // Kept from one export to the next: fresh memory costs a page fault per
+  // page on its first touch.
+  static std::string& piece() {
+    static std::string p(kPiece, '\0');
+    return p;
+  }
+  static int32_t openAt(const std::string& path, int64_t offset) {
+    int32_t in = OpenFile32(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    if (in != -1 && (offset > INT32_MAX || _llseek32(in, static_cast<int32_t>(offset), 0) != offset)) closeFile(in);
+    return in;
+  }
+  // Copies `length` bytes of the file from `offset` on to the handle,
+  // whose offset `at` moves on with them.
+  static int copyRange(const std::string& path, int64_t offset, int64_t length, int32_t to, int64_t* at) {
+    int32_t in = openAt(path, offset);
+    if (in == -1) return 0;
+    int ok = 1;
+    for (int64_t left = length; ok && left > 0;) {
+      uint32_t want = static_cast<uint32_t>(left < kPiece ? left : kPiece);
+      uint32_t got = _lread32(in, piece().data(), want);
+      ok = got == want && _lwrite32(to, piece().data(), got) == got;
+      left -= got;
+      *at += got;
+    }
+    closeFile(in);
+    return ok;
+  }
   std::string mainPath_, entityPath_;
 };
 
 // The runner's result in the run folder, with the target's extension (the
 // runner picks DXF or DWG by it), gone with its holder. Only a result that
-// passes is copied into the target's place, so a failed export never costs
-// the old target, and a stopped one leaves nothing beside it.
+// passes takes the target's place (renamed there, or copied across file
+// systems), so a failed export never costs the old target, and a stopped
+// one leaves nothing beside it.
 class RunnerResult {
  public:
   RunnerResult(const std::string& folder, const char* target) {
@@ -171,7 +230,7 @@ class RunnerResult {
     }
     return 1;
   }
-  int placeOver(const char* target) const { return rkReplaceWithCopyOf(path_.c_str(), target); }
+  int placeOver(const char* target) const { return rkReplaceWithFile(path_.c_str(), target); }
 
  private:
   std::string path_;
@@ -195,8 +254,14 @@ void beginExport(const DxfCvPrm* prm, uint8_t modeByte) {
   st.modeByte = modeByte;
   st.abort = 0;
   st.nonFinite = 0;
-  st.main.fill = st.entities.fill = 0;
-  st.main.failed = st.entities.failed = false;
+  for (Stream* s : {&st.main, &st.entities}) {
+    s->fill = 0;
+    s->failed = false;
+    s->at = 0;
+    s->seek = false;
+  }
+  st.entitiesBehind = false;
+  st.entitiesFrom = 0;
 }
 
 int runAndPlace(const std::string& folder, const std::string& work, const char* target) {
@@ -263,6 +328,11 @@ int saveDxf(DrawingId id, const char* target, FilebFileInfo* fileInfo, DocIoInfo
 }
 
 }  // namespace
+
+int moveMainApart() {
+  WorkFiles* work = WorkFiles::current();
+  return work ? work->separateMain() : 0;
+}
 
 void createMeasureDrawing() {
   ExportState& st = state();

@@ -41,6 +41,8 @@ struct Stream {
   uint32_t fill = 0;
   std::string* memory = nullptr;  // the in-memory export's sink, else null
   bool failed = false;            // a write failed or was short
+  int64_t at = 0;                 // the file offset its next write goes to
+  bool seek = false;              // the file's position is another's: seek to `at` first
 };
 
 // The export transform: target + scale x rotate(P - base, angle).
@@ -51,9 +53,20 @@ struct Transform {
   double scale = 1;
 };
 
+// What the main output may still receive once the entity walk has begun
+// while the entity output is written behind it in the same work file: the
+// BLOCKS section's end when no entity adds a block definition.
+constexpr uint32_t kMainReserve = 13;  // "  0\r\nENDSEC\r\n"
+
 struct ExportState {
   Stream main;
   Stream entities;
+  // The entity output goes into the main work file, kMainReserve bytes
+  // behind where the main output stood when the entity walk began, until
+  // the main output needs more room (then it moves to a work file of its
+  // own and the entity output is appended to it at the end).
+  bool entitiesBehind = false;
+  int64_t entitiesFrom = 0;          // where the entity output starts in its file
   uint8_t abort = 0;                 // set by a cancel through the abort dialog
   uint8_t nonFinite = 0;             // a value that is not a finite number was to be written
   const DxfCvPrm* prm = nullptr;     // the parameters in use
@@ -71,14 +84,30 @@ struct ExportState {
   Transform xf;
 };
 
-ExportState& state();
+// The one export's state: constant-initialised, so that a use needs no
+// guard and inlines.
+extern constinit ExportState exportState;
+inline ExportState& state() { return exportState; }
 inline bool r13() { return state().prm && state().prm->outVersion == 2; }
+
+// A lead byte of the drawing's code page (Shift-JIS, the bytes
+// IsDBCSLeadByte answers for): the first byte of a double-byte character.
+// Inline: the text writers ask it of every byte they write.
+inline bool leadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // ---------------------------------------------------------------- output
 int putRaw(uint8_t target, const char* text, size_t length);  // 1 when all was appended
-// The export's own formatter's append (as putRaw after formatting): 1 or 0,
-// or -1 when the formatter leaves the format to snprintf (nothing appended).
-int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count);
+// The room for a formatted text of at most `room` bytes: in the target's
+// buffer where it has the room, else a scratch buffer; the text written
+// there is appended by commitFormatted (as putRaw appends: 1 or 0).
+char* reserveScratch(size_t room);
+inline char* reserveFormatted(uint8_t target, size_t room) {
+  Stream& s = target == kTargetMain ? state().main : state().entities;
+  // In place when the buffer has the room, so the bytes are not copied a
+  // second time; a longer text goes through the scratch buffer.
+  return kStreamBuffer - s.fill > room ? s.buffer + s.fill : reserveScratch(room);
+}
+int commitFormatted(uint8_t target, const char* text, size_t length);
 constexpr size_t kPutRoom = 1024;  // a formatted text shorter than this is appended from a buffer of put()'s own
 
 inline bool finiteArg(double v) { return std::isfinite(v); }
@@ -105,6 +134,14 @@ std::string caretForm(const char* text);  // each such byte as "^" and the byte 
 // carets as "^ " as DXF writes them, so that no reader takes "^" and the
 // byte after it for a control byte; double-byte characters kept whole.
 std::string caretText(const char* text);
+// `text` as a text value is written: itself when it holds no caret (put()
+// gives a line-ending byte its caret form), else its caret form kept in
+// `keep`, so that a text without one costs no copy.
+inline const char* textValue(const char* text, std::string& keep) {
+  if (!std::strchr(text, '^')) return text;
+  keep = caretText(text);
+  return keep.c_str();
+}
 template <class T>
 inline T caretArg(T v, std::deque<std::string>&) {
   return v;
@@ -118,34 +155,49 @@ inline const char* caretArg(char* v, std::deque<std::string>& keep) {
   return caretArg(static_cast<const char*>(v), keep);
 }
 
-// Formats and appends to the target (2 main, else entities). A value that
-// is not a finite number ends the writer (0) and marks the export failed,
-// so that no "nan" or "inf" ever reaches a file; a text value keeps no byte
-// that would end a reader's line or file.
-template <class... A>
-int put(uint8_t target, const char* format, A... args) {
+// Formats and appends to the target (2 main, else entities):
+// put<"format">(target, args...). A value that is not a finite number ends
+// the writer (0) and marks the export failed, so that no "nan" or "inf"
+// ever reaches a file; a text value keeps no byte that would end a
+// reader's line or file.
+template <FormatText F, class... A>
+int put(uint8_t target, A... args) {
   if (!(finiteArg(args) && ...)) {
     state().nonFinite = 1;
     return 0;
   }
-  if (!(plainArg(args) && ...)) {
-    std::deque<std::string> keep;  // the caret forms, alive through the call
-    return put(target, format, caretArg(args, keep)...);
+  if constexpr (kPlanOf<F, A...>.exact) {
+    const FormatArg list[] = {formatArg(args)..., FormatArg{}};
+    size_t lengths[kPlanOf<F, A...>.texts + 1] = {};
+    if (!measureTexts<F, A...>(list, lengths)) {
+      std::deque<std::string> keep;  // the caret forms, alive through the call
+      return put<F>(target, caretArg(args, keep)...);
+    }
+    char* at = reserveFormatted(target, plannedRoom<F, A...>(list, lengths));
+    return commitFormatted(target, at, static_cast<size_t>(formatPlanned<F, A...>(at, list, lengths) - at));
+  } else {
+    if (!(plainArg(args) && ...)) {
+      std::deque<std::string> keep;
+      return put<F>(target, caretArg(args, keep)...);
+    }
+    char small[kPutRoom];
+    int n = std::snprintf(small, sizeof small, F.text, args...);
+    if (n < 0) return 0;
+    if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), F.text, args...);
+    return putRaw(target, big.data(), static_cast<size_t>(n));
   }
-  const FormatArg list[] = {formatArg(args)..., FormatArg{}};
-  int done = putFormatted(target, format, list, sizeof...(A));
-  if (done >= 0) return done;
-  char small[kPutRoom];
-  int n = std::snprintf(small, sizeof small, format, args...);
-  if (n < 0) return 0;
-  if (static_cast<size_t>(n) < sizeof small) return putRaw(target, small, static_cast<size_t>(n));
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), format, args...);
-  return putRaw(target, big.data(), static_cast<size_t>(n));
 }
 inline int putText(uint8_t target, const char* text) { return putRaw(target, text, std::strlen(text)); }
 
 int flushStream(Stream& s);  // writes the buffered bytes; 1, or 0 on a failed or short write
+// Starts the entity walk: the main output written so far, the entity output
+// placed behind it (for work files; the in-memory export keeps its strings).
+int beginEntityWalk();
+// Moves the main output to a work file of its own (the driver's), the bytes
+// it wrote before the walk copied there; 1, or 0 when that fails.
+int moveMainApart();
 
 // ---------------------------------------------------------------- names
 // `name` with every byte a name may not hold as "_" (and with `wideRule`
@@ -182,6 +234,7 @@ Vector transformVector(Vector v);
 double scaleLength(double length);
 double addRotation(double angle);
 int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
+void forgetEntityStyle();  // the line-type or layer names changed: styles are made anew
 inline uint8_t targetOf(uint8_t a, uint8_t b) { return state().blockOpen ? a : b; }
 int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target);
 int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer,

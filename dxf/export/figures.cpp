@@ -41,18 +41,26 @@ uint8_t intByte(EntRecord* e, uint16_t n, int k) {
 }
 
 int styleHead(uint8_t t, const char* type, const DxfEntityStyle& s) {
-  return put(t, "  0\r\n%s\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", type, s.layerName, s.lineType, s.colour);
+  return put<"  0\r\n%s\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, type, s.layerName, s.lineType, s.colour);
+}
+
+// An entity of type `Type` with its style groups (styleHead's) and then
+// `Groups` of `args`, in one append.
+template <FormatText Type, FormatText Groups, class... A>
+int styled(uint8_t t, const DxfEntityStyle& s, A... args) {
+  return put<FormatText("  0\r\n") + Type + FormatText("\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n") + Groups>(
+      t, s.layerName, s.lineType, s.colour, args...);
 }
 
 int writePoint(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   Vector p = transformPoint(point(e, 0));
-  return styleHead(t, "POINT", s) && put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", p.x, p.y);
+  return styled<"POINT", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, s, p.x, p.y);
 }
 
 int writeCircleAt(Vector centre, double radius, const DxfEntityStyle& s, uint8_t t) {
   if (!std::isfinite(radius)) return state().nonFinite = 1, 0;
   if (radius < kTiny) return 1;  // nothing drawn, still counted
-  return styleHead(t, "CIRCLE", s) && put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n", centre.x, centre.y, radius);
+  return styled<"CIRCLE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n">(t, s, centre.x, centre.y, radius);
 }
 
 int writeArc(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
@@ -61,8 +69,8 @@ int writeArc(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   double start = std::atan2(p1.y - c.y, p1.x - c.x) * kRadToDeg;
   double end = std::atan2(p2.y - c.y, p2.x - c.x) * kRadToDeg;
   if (intByte(e, 0, 0) != 1) std::swap(start, end);
-  return styleHead(t, "ARC", s) && put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n",
-                                       c.x, c.y, scaleLength(real(e, 0)), start, end);
+  return styled<"ARC", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n">(
+      t, s, c.x, c.y, scaleLength(real(e, 0)), start, end);
 }
 
 // ---------------------------------------------------------------- ellipses
@@ -120,9 +128,9 @@ double paramOf(const Ellipse& el, Vector p) {
 }
 
 int polylineHead(uint8_t t, const DxfEntityStyle& s, int closed) {
-  return styleHead(t, "POLYLINE", s) && put(t, " 66\r\n     1\r\n 70\r\n%6d\r\n", closed);
+  return styleHead(t, "POLYLINE", s) && put<" 66\r\n     1\r\n 70\r\n%6d\r\n">(t, closed);
 }
-int seqEnd(uint8_t t, const DxfEntityStyle& s) { return put(t, "  0\r\nSEQEND\r\n  8\r\n%s\r\n", s.layerName); }
+int seqEnd(uint8_t t, const DxfEntityStyle& s) { return put<"  0\r\nSEQEND\r\n  8\r\n%s\r\n">(t, s.layerName); }
 
 int writeOvalPolyline(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   Ellipse el = ellipseOf(e);
@@ -132,7 +140,7 @@ int writeOvalPolyline(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   if (!polylineHead(t, s, 1)) return 0;
   for (int i = 0; i < 16; i++) {
     Vector p = transformPoint(fromAxes(el, v[i]));
-    if (!put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n", s.layerName, p.x, p.y,
+    if (!put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n">(t, s.layerName, p.x, p.y,
              bulge[i])) {
       return 0;
     }
@@ -165,8 +173,8 @@ int writeEarcPolyline(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   for (size_t i = 0; i < run.size(); i++) {
     double b = i + 1 < run.size() ? bulgeBetween(el, run[i], run[i + 1]) : 0;
     Vector p = transformPoint(fromAxes(el, run[i]));
-    if (!put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 62\r\n%d\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n", s.layerName,
-             s.colour, p.x, p.y, b)) {
+    if (!put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 62\r\n%d\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n">(
+            t, s.layerName, s.colour, p.x, p.y, b)) {
       return 0;
     }
   }
@@ -193,10 +201,11 @@ int writeEllipse(EntRecord* e, const DxfEntityStyle& s, uint8_t t, bool arc) {
   Vector c = transformPoint(el.centre);
   Vector axis = transformVector(rotate({major, 0}, angle));
   axis = {scaleLength(axis.x), scaleLength(axis.y)};
-  return put(t, "  0\r\nELLIPSE\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n", s.layerName,
+  return put<"  0\r\nELLIPSE\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n">(t, s.layerName,
              s.lineType, s.colour) &&
-         put(t, "AcDbEllipse\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", c.x, c.y, axis.x, axis.y) &&
-         put(t, " 40\r\n%.10f\r\n 41\r\n%.10f\r\n 42\r\n%.10f\r\n", ratio, start, end);
+         put<"AcDbEllipse\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, c.x, c.y, axis.x,
+                                                                                              axis.y) &&
+         put<" 40\r\n%.10f\r\n 41\r\n%.10f\r\n 42\r\n%.10f\r\n">(t, ratio, start, end);
 }
 
 bool holeDirect(const DxfCvPrm* prm) {
@@ -211,8 +220,7 @@ int holeFigures(Vector c, double r, double cross, double angle, const DxfEntityS
   second.colour = s.colour2;
   Vector d = rotate({cross, 0}, angle), n = rotate({0, cross}, angle);
   auto line = [&](Vector p, Vector q) {
-    return styleHead(t, "LINE", second) &&
-           put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", p.x, p.y, q.x, q.y);
+    return styled<"LINE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, second, p.x, p.y, q.x, q.y);
   };
   return line(sub(c, d), add(c, d)) && line(sub(c, n), add(c, n)) && writeCircleAt(c, r, s, t);
 }
@@ -245,11 +253,11 @@ struct VertexWriter {
     char text[128];
     int n = std::snprintf(text, sizeof text, "%.10f\r\n 20\r\n%.10f", p.x, p.y);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof text) {
-      return put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", s.layerName, p.x, p.y);
+      return put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, s.layerName, p.x, p.y);
     }
     if (std::strcmp(text, last) == 0) return 1;
     std::strcpy(last, text);
-    return put(t, "  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n", s.layerName) && putText(t, text) && putText(t, "\r\n");
+    return put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n">(t, s.layerName) && putText(t, text) && putText(t, "\r\n");
   }
 };
 
@@ -261,8 +269,8 @@ int writeSpline(EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& s, uint
   std::vector<Vector> p;
   p.reserve(count + 2u);
   for (uint16_t i = 0; i < count; i++) p.push_back(transformPoint(point(e, i)));
-  if (!put(t, "  0\r\nPOLYLINE\r\n  8\r\n%s\r\n  6\r\nCONTINUOUS\r\n 62\r\n%d\r\n 66\r\n1\r\n 70\r\n%d\r\n", s.layerName,
-           s.colour, closed ? 1 : 0)) {
+  if (!put<"  0\r\nPOLYLINE\r\n  8\r\n%s\r\n  6\r\nCONTINUOUS\r\n 62\r\n%d\r\n 66\r\n1\r\n 70\r\n%d\r\n">(
+          t, s.layerName, s.colour, closed ? 1 : 0)) {
     return 0;
   }
   VertexWriter out{t, s};
@@ -315,60 +323,96 @@ double addRotation(double angle) {
 }
 
 // ---------------------------------------------------------------- style
+namespace {
+
+// What an entity's style is made of besides the export's tables: its
+// colours, the line type it takes (-1 "BYLAYER"), whether its second line
+// type is the fourth, its layer and whether it is a popped-in member shown
+// in the third line type.
+struct StyleKey {
+  int32_t colour, colour2, layer;
+  int16_t lineType;
+  bool fourthSecond, poppedIn;
+  bool operator==(const StyleKey&) const = default;
+};
+
+// The last style made: the entities that follow one another mostly share
+// it, and take a copy of it instead of having the names copied again.
+struct StyleMemo {
+  bool valid = false;
+  StyleKey key{};
+  DxfEntityStyle style{};
+};
+StyleMemo& styleMemo() {
+  static StyleMemo m;
+  return m;
+}
+
+}  // namespace
+
+void forgetEntityStyle() { styleMemo().valid = false; }
+
 int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
-  *out = DxfEntityStyle{};
-  out->colour = out->colour2 = out->layer = -1;
   bool virt = (e->flags & kEntFlagVirtual) != 0;
-  if (virt) {
-    out->colour = out->colour2 = 3;
-  } else {
-    out->colour = dxfColorOf(e->color1, e->pen1, prm);
-    out->colour2 = dxfColorOf(e->color2, e->pen2, prm);
-  }
   int k = e->kind;
   bool annotation = (k >= 10 && k <= 24) || (k >= 26 && k <= 29) || k == 46 || k == 49;
-  if (annotation) {
-    lineTypeName(out->lineType, sizeof out->lineType, 1);
-  } else if (virt) {
+  StyleKey key{};
+  key.colour = virt ? 3 : dxfColorOf(e->color1, e->pen1, prm);
+  key.colour2 = virt ? 3 : dxfColorOf(e->color2, e->pen2, prm);
+  key.layer = virt ? kConstructionLayer : e->layer;
+  key.lineType = annotation ? 1 : virt ? -1 : e->lineType;
+  key.fourthSecond = k == 7 || k == 8;
+  key.poppedIn = (e->flags & kEntFlagPoppedIn) && prm->outHiddenPictSwitch == 2;
+  StyleMemo& memo = styleMemo();
+  if (memo.valid && memo.key == key) {
+    *out = memo.style;
+    return 1;
+  }
+  *out = DxfEntityStyle{};
+  out->colour = key.colour;
+  out->colour2 = key.colour2;
+  if (key.lineType < 0) {
     std::strcpy(out->lineType, "BYLAYER");
   } else {
-    lineTypeName(out->lineType, sizeof out->lineType, e->lineType);
+    lineTypeName(out->lineType, sizeof out->lineType, key.lineType);
   }
-  if (k == 7 || k == 8) {
+  if (key.fourthSecond) {
     lineTypeName(out->lineType2, sizeof out->lineType2, 4);
   } else {
     std::strcpy(out->lineType2, out->lineType);
   }
-  out->layer = virt ? kConstructionLayer : e->layer;
+  out->layer = key.layer;
   const char* name = layerName(out->layer);
   size_t length = strnlen(name, sizeof out->layerName - 1);
   std::memcpy(out->layerName, name, length);
   out->layerName[length] = '\0';
-  if ((e->flags & kEntFlagPoppedIn) && prm->outHiddenPictSwitch == 2) {
+  if (key.poppedIn) {
     lineTypeName(out->lineType, sizeof out->lineType, 3);
     out->colour = out->colour2 = 6;
   }
+  memo = {true, key, *out};
   return 1;
 }
 
 int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target) {
   Vector a = transformPoint(p1), b = transformPoint(p2);
-  return styleHead(target, "LINE", s) &&
-         put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", a.x, a.y, b.x, b.y);
+  return styled<"LINE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, s, a.x, a.y, b.x, b.y);
 }
 
 int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer, int flags,
                    uint8_t target) {
-  if (!put(target, "  0\r\nBLOCK\r\n  8\r\n%s\r\n  2\r\n%s%u\r\n 70\r\n     %d\r\n", layer, prefix, number, flags)) return 0;
-  if (prm->outVersion == 0) return put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", base.x, base.y);
-  return put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n  3\r\n%s%u\r\n", base.x, base.y, prefix, number);
+  if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  2\r\n%s%u\r\n 70\r\n     %d\r\n">(target, layer, prefix, number, flags)) {
+    return 0;
+  }
+  if (prm->outVersion == 0) return put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(target, base.x, base.y);
+  return put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n  3\r\n%s%u\r\n">(target, base.x, base.y, prefix, number);
 }
 
-int writeBlockEnd(uint8_t target, const char* layer) { return put(target, "  0\r\nENDBLK\r\n  8\r\n%s\r\n", layer); }
+int writeBlockEnd(uint8_t target, const char* layer) { return put<"  0\r\nENDBLK\r\n  8\r\n%s\r\n">(target, layer); }
 
 int writeInsert(const DxfEntityStyle& s, const char* prefix, uint32_t number, Vector at, uint8_t target) {
   return styleHead(target, "INSERT", s) &&
-         put(target, "  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", prefix, number, at.x, at.y);
+         put<"  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(target, prefix, number, at.x, at.y);
 }
 
 int writeFigure(DbCtrl*, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {

@@ -201,9 +201,9 @@ int dxfWriteSolid(DbCtrl*, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t
   if (!triangleCorners(e, c)) return 0;
   for (Vector& v : c) v = transformPoint(v);
   uint8_t t = targetOf(a, b);
-  return put(t, "  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", c[0].x, c[0].y, c[1].x, c[1].y) &&
-         put(t, " 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n", c[2].x, c[2].y, c[2].x, c[2].y);
+  return put<"  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, c[0].x, c[0].y, c[1].x, c[1].y) &&
+         put<" 12\r\n%.10f\r\n 22\r\n%.10f\r\n 13\r\n%.10f\r\n 23\r\n%.10f\r\n">(t, c[2].x, c[2].y, c[2].x, c[2].y);
 }
 
 

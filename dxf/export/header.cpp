@@ -108,53 +108,55 @@ int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo
   std::strcpy(clayer, layerName(db->currentLayer + 1));
   lineTypeName(celtype, sizeof celtype, d.attr.lineType);
   const uint8_t M = kTargetMain;
-  if (!put(M, "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n%s\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\ndos932\r\n",
-           versionText(prm)) ||
-      !put(M, "  9\r\n$INSBASE\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", info->baseX, info->baseY) ||
-      !put(M, "  9\r\n$EXTMIN\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$EXTMAX\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n",
+  if (!put<"  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n%s\r\n"
+           "  9\r\n$DWGCODEPAGE\r\n  3\r\ndos932\r\n">(M, versionText(prm)) ||
+      !put<"  9\r\n$INSBASE\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(M, info->baseX, info->baseY) ||
+      !put<"  9\r\n$EXTMIN\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$EXTMAX\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(M,
            info->minX, info->minY, info->maxX, info->maxY) ||
-      !put(M, "  9\r\n$LIMMIN\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$LIMMAX\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n",
+      !put<"  9\r\n$LIMMIN\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$LIMMAX\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(M,
            info->minX, info->minY, info->maxX, info->maxY) ||
-      !put(M, "  9\r\n$VIEWCTR\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$VIEWSIZE\r\n 40\r\n%.10f\r\n", 0.0, 0.0, 0.0) ||
+      !put<"  9\r\n$VIEWCTR\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n  9\r\n$VIEWSIZE\r\n 40\r\n%.10f\r\n">(M, 0.0, 0.0,
+                                                                                                      0.0) ||
       !putText(M, "  9\r\n$SNAPMODE\r\n 70\r\n     0\r\n  9\r\n$SNAPUNIT\r\n 10\r\n20.0\r\n 20\r\n20.0\r\n") ||
-      !put(M, "  9\r\n$SNAPBASE\r\n 10\r\n%f\r\n 20\r\n%f\r\n", db->gridRef.x, db->gridRef.y) ||
+      !put<"  9\r\n$SNAPBASE\r\n 10\r\n%f\r\n 20\r\n%f\r\n">(M, db->gridRef.x, db->gridRef.y) ||
       !putText(M, "  9\r\n$SNAPANG\r\n 50\r\n0.0\r\n  9\r\n$SNAPSTYLE\r\n 70\r\n     0\r\n  9\r\n$SNAPISOPAIR\r\n 70\r\n     0\r\n")) {
     return 0;
   }
-  if (!put(M, "  9\r\n$GRIDMODE\r\n 70\r\n%6d\r\n", env.grid.on ? 1 : 0) ||
-      !put(M, "  9\r\n$GRIDUNIT\r\n 10\r\n%f\r\n 20\r\n%f\r\n", env.grid.intervalX, env.grid.intervalY) ||
+  if (!put<"  9\r\n$GRIDMODE\r\n 70\r\n%6d\r\n">(M, env.grid.on ? 1 : 0) ||
+      !put<"  9\r\n$GRIDUNIT\r\n 10\r\n%f\r\n 20\r\n%f\r\n">(M, env.grid.intervalX, env.grid.intervalY) ||
       !putText(M, "  9\r\n$ORTHOMODE\r\n 70\r\n     0\r\n  9\r\n$REGENMODE\r\n 70\r\n     0\r\n  9\r\n$FILLMODE\r\n 70\r\n     1\r\n"
                   "  9\r\n$QTEXTMODE\r\n 70\r\n     0\r\n  9\r\n$DRAGMODE\r\n 70\r\n     2\r\n  9\r\n$OSMODE\r\n 70\r\n     0\r\n"
                   "  9\r\n$ATTMODE\r\n 70\r\n     1\r\n") ||
-      !put(M, "  9\r\n$TEXTSIZE\r\n 40\r\n%f\r\n  9\r\n$TRACEWID\r\n 40\r\n0.05\r\n  9\r\n$TEXTSTYLE\r\n  7\r\nSTANDARD\r\n",
-           s.textSize) ||
-      !put(M, "  9\r\n$CLAYER\r\n  8\r\n%s\r\n  9\r\n$CELTYPE\r\n  6\r\n%s\r\n  9\r\n$CECOLOR\r\n  62\r\n%d\r\n", clayer,
-           celtype, colourOf(d.attr.color, prm)) ||
-      !put(M, "  9\r\n$DIMSCALE\r\n 40\r\n%.10f\r\n  9\r\n$LTSCALE\r\n 40\r\n%.10f\r\n", s.dimScale, s.dimScale) ||
-      !put(M, "  9\r\n$DIMASZ\r\n 40\r\n%.10f\r\n  9\r\n$DIMEXO\r\n 40\r\n%.10f\r\n", s.arrow, s.extOffset) ||
-      !put(M, "  9\r\n$DIMDLI\r\n 40\r\n%f\r\n  9\r\n$DIMRND\r\n 40\r\n0.0\r\n", d.dimension.span) ||
-      !put(M, "  9\r\n$DIMEXE\r\n 40\r\n%.10f\r\n  9\r\n$DIMDLE\r\n 40\r\n%.10f\r\n",
+      !put<"  9\r\n$TEXTSIZE\r\n 40\r\n%f\r\n  9\r\n$TRACEWID\r\n 40\r\n0.05\r\n"
+           "  9\r\n$TEXTSTYLE\r\n  7\r\nSTANDARD\r\n">(M, s.textSize) ||
+      !put<"  9\r\n$CLAYER\r\n  8\r\n%s\r\n  9\r\n$CELTYPE\r\n  6\r\n%s\r\n  9\r\n$CECOLOR\r\n  62\r\n%d\r\n">(
+          M, clayer, celtype, colourOf(d.attr.color, prm)) ||
+      !put<"  9\r\n$DIMSCALE\r\n 40\r\n%.10f\r\n  9\r\n$LTSCALE\r\n 40\r\n%.10f\r\n">(M, s.dimScale, s.dimScale) ||
+      !put<"  9\r\n$DIMASZ\r\n 40\r\n%.10f\r\n  9\r\n$DIMEXO\r\n 40\r\n%.10f\r\n">(M, s.arrow, s.extOffset) ||
+      !put<"  9\r\n$DIMDLI\r\n 40\r\n%f\r\n  9\r\n$DIMRND\r\n 40\r\n0.0\r\n">(M, d.dimension.span) ||
+      !put<"  9\r\n$DIMEXE\r\n 40\r\n%.10f\r\n  9\r\n$DIMDLE\r\n 40\r\n%.10f\r\n">(M,
            prm->outOvershootMode == 1 ? s.overshoot : 0.0, prm->outOvershootMode == 1 ? 0.0 : s.overshoot)) {
     return 0;
   }
   // $DIMTIH and $DIMTOH are written once, with the placement values: a
   // reader keeps either the first or the last of a repeated variable.
-  if (!put(M, "  9\r\n$DIMTP\r\n 40\r\n0.0\r\n  9\r\n$DIMTM\r\n 40\r\n0.0\r\n  9\r\n$DIMTXT\r\n 40\r\n%f\r\n", s.dimTxt) ||
+  if (!put<"  9\r\n$DIMTP\r\n 40\r\n0.0\r\n  9\r\n$DIMTM\r\n 40\r\n0.0\r\n  9\r\n$DIMTXT\r\n 40\r\n%f\r\n">(
+          M, s.dimTxt) ||
       !putText(M, "  9\r\n$DIMCEN\r\n 40\r\n0.09\r\n  9\r\n$DIMTSZ\r\n 40\r\n0.0\r\n") ||
       !putText(M, "  9\r\n$DIMTOL\r\n 70\r\n     0\r\n  9\r\n$DIMLIM\r\n 70\r\n     0\r\n  9\r\n$DIMSE1\r\n 70\r\n     0\r\n"
                   "  9\r\n$DIMSE2\r\n 70\r\n     0\r\n") ||
-      !put(M, "  9\r\n$DIMTIH\r\n 70\r\n%6d\r\n  9\r\n$DIMTOH\r\n 70\r\n%6d\r\n  9\r\n$DIMTAD\r\n 70\r\n%6d\r\n", s.tih,
+      !put<"  9\r\n$DIMTIH\r\n 70\r\n%6d\r\n  9\r\n$DIMTOH\r\n 70\r\n%6d\r\n  9\r\n$DIMTAD\r\n 70\r\n%6d\r\n">(M, s.tih,
            s.tih, s.tad) ||
-      !put(M, "  9\r\n$DIMZIN\r\n 70\r\n%6d\r\n  9\r\n$DIMBLK\r\n  1\r\n\r\n", d.dimension.zeroOmit ? 8 : 0) ||
+      !put<"  9\r\n$DIMZIN\r\n 70\r\n%6d\r\n  9\r\n$DIMBLK\r\n  1\r\n\r\n">(M, d.dimension.zeroOmit ? 8 : 0) ||
       !putText(M, "  9\r\n$DIMASO\r\n 70\r\n     1\r\n  9\r\n$DIMSHO\r\n 70\r\n     0\r\n  9\r\n$DIMPOST\r\n  1\r\n\r\n"
                   "  9\r\n$DIMAPOST\r\n  1\r\n\r\n  9\r\n$DIMALT\r\n 70\r\n     0\r\n") ||
-      !put(M, "  9\r\n$DIMALTD\r\n 70\r\n%6d\r\n", static_cast<int>(d.dimension.decimals))) {
+      !put<"  9\r\n$DIMALTD\r\n 70\r\n%6d\r\n">(M, static_cast<int>(d.dimension.decimals))) {
     return 0;
   }
   if (prm->outVersion == 1 || prm->outVersion == 2) {
     int line = colourOf(d.dimension.color, prm), text = colourOf(d.dimnText.color, prm);
-    if (!put(M, "  9\r\n$DIMCLRD\r\n 70\r\n%6d\r\n  9\r\n$DIMCLRE\r\n 70\r\n%6d\r\n  9\r\n$DIMCLRT\r\n 70\r\n%6d\r\n", line,
-             line, text)) {
+    if (!put<"  9\r\n$DIMCLRD\r\n 70\r\n%6d\r\n  9\r\n$DIMCLRE\r\n 70\r\n%6d\r\n  9\r\n$DIMCLRT\r\n 70\r\n%6d\r\n">(
+            M, line, line, text)) {
       return 0;
     }
   }
@@ -163,7 +165,7 @@ int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo
                   "  9\r\n$DIMSAH\r\n 70\r\n     0\r\n  9\r\n$LUNITS\r\n 70\r\n     2\r\n  9\r\n$LUPREC\r\n 70\r\n     4\r\n"
                   "  9\r\n$AXISMODE\r\n 70\r\n     0\r\n  9\r\n$AXISUNIT\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n"
                   "  9\r\n$SKETCHINC\r\n 40\r\n0.1\r\n  9\r\n$FILLETRAD\r\n 40\r\n0.0\r\n") ||
-      !put(M, "  9\r\n$AUNITS\r\n 70\r\n%6d\r\n", env.unit.angle ? 1 : 0) ||
+      !put<"  9\r\n$AUNITS\r\n 70\r\n%6d\r\n">(M, env.unit.angle ? 1 : 0) ||
       !putText(M, "  9\r\n$AUPREC\r\n 70\r\n     0\r\n  9\r\n$MENU\r\n  1\r\nACAD\r\n  9\r\n$ELEVATION\r\n 40\r\n0.0\r\n"
                   "  9\r\n$THICKNESS\r\n 40\r\n0.0\r\n  9\r\n$VIEWDIR\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n1.0\r\n"
                   "  9\r\n$LIMCHECK\r\n 70\r\n     0\r\n  9\r\n$BLIPMODE\r\n 70\r\n     1\r\n"
@@ -172,7 +174,7 @@ int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo
     return 0;
   }
   uint32_t created = fileInfo ? fileInfo->created : 0, updated = fileInfo ? fileInfo->updated : 0;
-  if (!put(M, "  9\r\n$TDCREATE\r\n 40\r\n%.10f\r\n  9\r\n$TDUPDATE\r\n 40\r\n%.10f\r\n", julianOf(created),
+  if (!put<"  9\r\n$TDCREATE\r\n 40\r\n%.10f\r\n  9\r\n$TDUPDATE\r\n 40\r\n%.10f\r\n">(M, julianOf(created),
            julianOf(updated)) ||
       !putText(M, "  9\r\n$TDINDWG\r\n 40\r\n0.0000000000\r\n  9\r\n$TDUSRTIMER\r\n 40\r\n0.0000000000\r\n"
                   "  9\r\n$USRTIMER\r\n 70\r\n     1\r\n  9\r\n$ANGBASE\r\n 50\r\n0.0\r\n  9\r\n$ANGDIR\r\n 70\r\n     0\r\n"
@@ -181,9 +183,9 @@ int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo
     return 0;
   }
   for (int i = 1; i <= 5; i++)
-    if (!put(M, "  9\r\n$USERI%d\r\n 70\r\n     0\r\n", i)) return 0;
+    if (!put<"  9\r\n$USERI%d\r\n 70\r\n     0\r\n">(M, i)) return 0;
   for (int i = 1; i <= 5; i++)
-    if (!put(M, "  9\r\n$USERR%d\r\n 40\r\n0.0\r\n", i)) return 0;
+    if (!put<"  9\r\n$USERR%d\r\n 40\r\n0.0\r\n">(M, i)) return 0;
   return putText(M, "  0\r\nENDSEC\r\n");
 }
 

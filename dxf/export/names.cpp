@@ -43,7 +43,7 @@ bool nameByte(uint8_t c) {
 size_t cutLength(const char* name, size_t max) {
   size_t n = 0;
   while (name[n]) {
-    size_t step = IsDBCSLeadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
+    size_t step = leadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
     if (n + step > max) break;
     n += step;
   }
@@ -56,7 +56,7 @@ void cleanName(char* out, size_t size, const char* name, bool wideRule) {
   size_t o = 0;
   for (size_t i = 0; name[i] && o + 1 < size;) {
     uint8_t c = static_cast<uint8_t>(name[i]);
-    if (IsDBCSLeadByte(c) && trailByte(static_cast<uint8_t>(name[i + 1]))) {
+    if (leadByte(c) && trailByte(static_cast<uint8_t>(name[i + 1]))) {
       if (o + 2 >= size) break;
       bool replaced = wideRule && replacedWide(c, static_cast<uint8_t>(name[i + 1]));
       out[o++] = replaced ? '_' : name[i];
@@ -75,7 +75,7 @@ bool sameName(const char* a, const char* b) {
     uint8_t x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
     if (std::toupper(x) != std::toupper(y)) return false;
     if (!x) return true;
-    if (IsDBCSLeadByte(x) && a[i + 1]) {  // the trail byte is compared as it is
+    if (leadByte(x) && a[i + 1]) {  // the trail byte is compared as it is
       if (a[i + 1] != b[i + 1]) return false;
       i++;
     }

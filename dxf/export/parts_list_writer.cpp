@@ -92,7 +92,7 @@ Vector dxfPlstCellOrigin(const Table& t, uint16_t r, uint16_t k) {
 // Characters of a run, a double-byte character counting once.
 int charactersOf(const char* text, size_t n) {
   int count = 0;
-  for (size_t i = 0; i < n; count++) i += IsDBCSLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < n ? 2 : 1;
+  for (size_t i = 0; i < n; count++) i += leadByte(static_cast<uint8_t>(text[i])) && i + 1 < n ? 2 : 1;
   return count;
 }
 
@@ -144,11 +144,11 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
   if (r != 0) s.colour2 = dxfColorOf(t.format(kValueColour), e->pen2, prm);
   clearLineModes();
   TextPieces& table = textPieces();
-  table.pieces.clear();
+  table.clear();
   uint8_t lines = 1;
   double width = layoutText(t.db->id, &attr, origin, angle, true, true, &lines, table, false);
   int ok = width >= 0 && writeTextPieces(kEntPlst, origin, attr, s, prm, angle, t.s, target, 0.0);
-  table.pieces.clear();
+  table.clear();
   return ok;
 }
 

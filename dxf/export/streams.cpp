@@ -1,8 +1,13 @@
 // The export's two buffered output streams: the main output (HEADER,
 // TABLES, BLOCKS) and the entity output (ENTITIES), each a 32760-byte buffer
 // written in whole buffers to its work file, or to a string for the
-// in-memory export. Every append first lets the abort dialog run.
+// in-memory export. While the entity output is written behind the main
+// output in the same work file, each stream writes at its own offset and
+// the main output moves to a file of its own before it outgrows its
+// reserve. Every append first lets the abort dialog run.
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "RkRtl32.h"
 #include "RkSys32/dialogs.h"
@@ -11,22 +16,36 @@
 
 namespace rk::dxfexport {
 
-ExportState& state() {
-  static ExportState s;
-  return s;
-}
+constinit ExportState exportState{};
 
 namespace {
+
+// Puts the file's position at the stream's offset when another stream
+// wrote to the same file since.
+bool seekStream(Stream& s) {
+  if (!s.seek) return true;
+  if (s.at > INT32_MAX || _llseek32(s.file, static_cast<int32_t>(s.at), 0) != s.at) return false;
+  s.seek = false;
+  return true;
+}
 
 int writeBytes(Stream& s, const char* bytes, uint32_t count) {
   if (s.memory) {
     s.memory->append(bytes, count);
     return 1;
   }
-  if (s.file == -1 || _lwrite32(s.file, bytes, count) != count) {
+  ExportState& st = state();
+  if (&s == &st.main && st.entitiesBehind && !moveMainApart()) {
     s.failed = true;
     return 0;
   }
+  if (s.file == -1 || !seekStream(s) || _lwrite32(s.file, bytes, count) != count) {
+    s.failed = true;
+    return 0;
+  }
+  s.at += count;
+  Stream& other = &s == &st.main ? st.entities : st.main;
+  if (other.file == s.file) other.seek = true;
   return 1;
 }
 
@@ -100,24 +119,33 @@ std::string caretForm(const char* text) { return caretEncoded(text, false); }
 
 std::string caretText(const char* text) { return caretEncoded(text, true); }
 
-int putFormatted(uint8_t target, const char* format, const FormatArg* args, size_t count) {
+char* reserveScratch(size_t room) {
+  static std::string scratch;
+  if (scratch.size() < room) scratch.resize(room);
+  return scratch.data();
+}
+
+int commitFormatted(uint8_t target, const char* text, size_t length) {
   ExportState& st = state();
-  Stream& s = target == kTargetMain ? st.main : st.entities;
-  // Formatted in place when the buffer has room for any text put() would
-  // keep in its own buffer, so the bytes are not copied a second time; the
-  // writes of whole buffers stay as they were.
-  char local[kPutRoom];
-  bool inPlace = kStreamBuffer - s.fill > kPutRoom;
-  char* at = inPlace ? s.buffer + s.fill : local;
-  int n = formatInto(at, kPutRoom - 1, format, args, count);
-  if (n < 0) return -1;
   if (!sysAbortDispatchMessage()) {
     st.abort = 1;
     return 0;
   }
-  if (!inPlace) return append(s, local, static_cast<size_t>(n));
+  Stream& s = target == kTargetMain ? st.main : st.entities;
+  if (text != s.buffer + s.fill) return append(s, text, length);
   if (s.failed) return 0;
-  s.fill += static_cast<uint32_t>(n);
+  s.fill += static_cast<uint32_t>(length);
+  return 1;
+}
+
+int beginEntityWalk() {
+  ExportState& st = state();
+  if (st.main.memory || st.entities.memory) return 1;
+  if (!flushStream(st.main)) return 0;
+  st.entities.file = st.main.file;
+  st.entities.at = st.entitiesFrom = st.main.at + kMainReserve;
+  st.entities.seek = true;
+  st.entitiesBehind = true;
   return 1;
 }
 

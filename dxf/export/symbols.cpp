@@ -112,9 +112,9 @@ int writeRefInsert(const char* prefix, uint32_t number, Vector at, const char* l
                    uint8_t t) {
   const Transform& x = state().xf;
   double s = scale * x.scale;
-  return put(t, "  0\r\nINSERT\r\n  8\r\n%s\r\n", layer) &&
-         put(t, "  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n", prefix, number, at.x, at.y) &&
-         put(t, " 41\r\n%.10f\r\n 42\r\n%.10f\r\n 43\r\n%.10f\r\n 50\r\n%.10f\r\n", s, s, s,
+  return put<"  0\r\nINSERT\r\n  8\r\n%s\r\n">(t, layer) &&
+         put<"  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, prefix, number, at.x, at.y) &&
+         put<" 41\r\n%.10f\r\n 42\r\n%.10f\r\n 43\r\n%.10f\r\n 50\r\n%.10f\r\n">(t, s, s, s,
              (angle + x.angle) * kRadToDeg);
 }
 
@@ -258,9 +258,10 @@ void sayMissing(const char* path) {
 }
 
 int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
-  return put(t, "  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n", layer, colour) &&
-         put(t, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n", at.x, at.y,
-             caretText(name).c_str()) &&
+  std::string keep;
+  return put<"  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, layer, colour) &&
+         put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n">(t, at.x, at.y,
+                                                                               textValue(name, keep)) &&
          putText(t, " 7\r\nSTANDARD\r\n");
 }
 
@@ -279,7 +280,7 @@ bool shortName(const char* path, char* out, size_t size) {
   if (!sysKrnlRemoveFileName(path, name, sizeof name)) return false;
   size_t n = 0;
   while (name[n] && n < kShortNameMax && n + 1 < size) {
-    size_t step = IsDBCSLeadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
+    size_t step = leadByte(static_cast<uint8_t>(name[n])) && name[n + 1] ? 2 : 1;
     if (n + step > kShortNameMax || n + step + 1 > size) break;
     n += step;
   }
@@ -367,9 +368,9 @@ int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) 
   char small[kShortNameMax + 1];
   if (!shortName(r.fileName, small, sizeof small)) return 0;
   uint32_t n = numbers.rpic;
-  if (!put(a, "  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", s.layerName, s.lineType, s.colour) ||
-      !put(a, "  2\r\nRPIC%u\r\n 70\r\n  100\r\n", n) || !put(a, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n", 0.0, 0.0) ||
-      !put(a, "  1\r\n%s\r\n  3\r\n%s\r\n", name.c_str(), small) ||
+  if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(a, s.layerName, s.lineType, s.colour) ||
+      !put<"  2\r\nRPIC%u\r\n 70\r\n  100\r\n">(a, n) || !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(a, 0.0, 0.0) ||
+      !put<"  1\r\n%s\r\n  3\r\n%s\r\n">(a, name.c_str(), small) ||
       !writeXrefText(s.layerName, s.colour, {0, 0}, name.c_str(), a) || !writeBlockEnd(a, "0") ||
       !writeRefInsert("RPIC", n, offset, s.layerName, 0, 1.0, b)) {
     return 0;

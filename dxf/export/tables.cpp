@@ -87,12 +87,12 @@ int writeLtypeEntry(const char* name) {
   std::string description = k ? k->description : std::string(name) + " LINE";
   int count = 0;
   while (k && count < 6 && k->elements[count]) count++;
-  if (!put(kTargetMain, "  0\r\nLTYPE\r\n  2\r\n%s\r\n 70\r\n    0\r\n  3\r\n%s\r\n", name, description.c_str()) ||
-      !put(kTargetMain, " 72\r\n    65\r\n 73\r\n%6d\r\n 40\r\n%s\r\n", count, k ? k->total : "0.0")) {
+  if (!put<"  0\r\nLTYPE\r\n  2\r\n%s\r\n 70\r\n    0\r\n  3\r\n%s\r\n">(kTargetMain, name, description.c_str()) ||
+      !put<" 72\r\n    65\r\n 73\r\n%6d\r\n 40\r\n%s\r\n">(kTargetMain, count, k ? k->total : "0.0")) {
     return 0;
   }
   for (int i = 0; i < count; i++)
-    if (!put(kTargetMain, " 49\r\n%s\r\n", k->elements[i])) return 0;
+    if (!put<" 49\r\n%s\r\n">(kTargetMain, k->elements[i])) return 0;
   return 1;
 }
 
@@ -117,21 +117,21 @@ int writeLayerTable(DbCtrl* db) {
   ExportState& st = state();
   int count = 0;
   for (size_t i = 0; i < kLayerEntries; i++) count += st.layerUsed[i] ? 1 : 0;
-  if (!put(kTargetMain, "  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n  %d\r\n", count)) return 0;
+  if (!put<"  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n  %d\r\n">(kTargetMain, count)) return 0;
   char lt1[kLineTypeNameSize], lt5[kLineTypeNameSize];
   lineTypeName(lt1, sizeof lt1, 1);
   lineTypeName(lt5, sizeof lt5, 5);
   for (size_t i = 0; i < kLayerEntries; i++) {
     if (!st.layerUsed[i]) continue;
     bool construction = std::strcmp(st.layerNames[i], "CONSTRUCTION_LINE") == 0;
-    if (!put(kTargetMain, "  0\r\nLAYER\r\n  2\r\n%s\r\n 70\r\n    64\r\n 62\r\n%s\r\n  6\r\n%s\r\n", st.layerNames[i],
+    if (!put<"  0\r\nLAYER\r\n  2\r\n%s\r\n 70\r\n    64\r\n 62\r\n%s\r\n  6\r\n%s\r\n">(kTargetMain, st.layerNames[i],
              construction ? "     3" : "     7", construction ? lt5 : lt1)) {
       return 0;
     }
     if (!r13() && i < kRkLayerCount && db->layers[i].name[0]) {
       char native[kLayerNameSize];
       copyName(native, sizeof native, db->layers[i].name, sizeof db->layers[i].name);
-      if (!put(kTargetMain, "999\r\n%s\r\n", native)) return 0;
+      if (!put<"999\r\n%s\r\n">(kTargetMain, native)) return 0;
     }
   }
   return putText(kTargetMain, "  0\r\nENDTAB\r\n");
@@ -168,7 +168,7 @@ int writeDimstyleTable() {
   };
   for (const char* t : kFixed)
     if (!putText(kTargetMain, t)) return 0;
-  if (!put(kTargetMain, " 44\r\n0.0\r\n 45\r\n0.0\r\n 46\r\n0.0\r\n 47\r\n0.0\r\n 48\r\n0.0\r\n140\r\n%.10f\r\n",
+  if (!put<" 44\r\n0.0\r\n 45\r\n0.0\r\n 46\r\n0.0\r\n 47\r\n0.0\r\n 48\r\n0.0\r\n140\r\n%.10f\r\n">(kTargetMain,
            state().dimTxt)) {
     return 0;
   }
@@ -183,6 +183,7 @@ int writeDimstyleTable() {
 // The names of the output line types: each cut at its first comma and
 // cleaned; two that differ keep apart, one given twice stays one.
 void loadLineTypeNames(const DxfCvPrm* prm) {
+  forgetEntityStyle();
   ExportState& st = state();
   char given[16][kLineTypeNameSize];
   for (size_t i = 0; i < 16; i++) {
@@ -232,6 +233,7 @@ const char* layerName(int layer) {
 }
 
 int buildLayerNames(DbCtrl* db, const DxfCvPrm*) {
+  forgetEntityStyle();
   ExportState& st = state();
   if (!db->entities.first) return 0;
   static const char* const kFixedNames[3] = {"0", "DEFPOINTS", "CONSTRUCTION_LINE"};

@@ -4,6 +4,7 @@
 // own text rendering, placed by the reference position and turned by the
 // text's angle; and the conversion of a piece into DXF text.
 #include <cstring>
+#include <string_view>
 
 #include "RkDB32/calc.h"
 #include "RkDB32/environment.h"
@@ -20,11 +21,10 @@ namespace {
 constexpr uint8_t kCtl = 0x1C;
 constexpr size_t kScanMax = 254;
 
-bool lead(uint8_t c) { return IsDBCSLeadByte(c) != 0; }
-bool isTriangle(const std::string& t, size_t i) {
+bool isTriangle(std::string_view t, size_t i) {
   return i + 1 < t.size() && static_cast<uint8_t>(t[i]) == 0x85 && static_cast<uint8_t>(t[i + 1]) == 0x63;
 }
-bool isSquare(const std::string& t, size_t i) {
+bool isSquare(std::string_view t, size_t i) {
   return i + 1 < t.size() && static_cast<uint8_t>(t[i]) == 0x81 && static_cast<uint8_t>(t[i + 1]) == 0xA0;
 }
 
@@ -56,7 +56,7 @@ struct Layout {
   TextPiece& current() { return table.pieces.back(); }
 
   void startPiece(double px, double py) {
-    TextPiece p{};
+    TextPiece& p = table.add();
     p.x = px;
     p.y = py;
     p.height = h;
@@ -65,13 +65,12 @@ struct Layout {
     p.line = lineCounter ? *lineCounter : 0;
     if (table.overline) p.text += {static_cast<char>(kCtl), 'p'};
     if (table.underline) p.text += {static_cast<char>(kCtl), 'o'};
-    table.pieces.push_back(p);
   }
   void closePiece() {
     TextPiece& p = current();
     if (windows) measureWindows(p);
     else p.length = x - p.x;
-    convertPieceText(p);
+    convertPieceText(p, table.converted);
   }
   // A Windows font's piece is as long as the font measures it.
   void measureWindows(TextPiece& p) {
@@ -221,23 +220,65 @@ struct Layout {
     }
   }
 
-  void run(const std::string& text) {
+  // A text of plain characters only: no control pair, no "%%" code, no
+  // line feed, no character the conversion replaces (the triangle, the
+  // wave) or measures apart (the square), every lead byte with its trail
+  // byte; and no line mode carried in. Its one piece keeps its bytes.
+  bool plain(std::string_view text) const {
+    if (numberText || table.underline || table.overline) return false;
+    for (size_t i = 0; i < text.size(); i++) {
+      uint8_t c = static_cast<uint8_t>(text[i]);
+      if (c == kCtl || c == '%' || c == '\n') return false;
+      if (leadByte(c)) {
+        if (i + 1 >= text.size() || isTriangle(text, i) || isSquare(text, i)) return false;
+        if (c == 0x85 && static_cast<uint8_t>(text[i + 1]) == 0x64) return false;
+        i++;
+      }
+    }
+    return true;
+  }
+  // run() for a plain text: the same advances, the bytes copied as they
+  // are, the characters counted as convertPieceText counts them.
+  void runPlain(std::string_view text) {
+    int32_t doubles = 0, singles = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (leadByte(static_cast<uint8_t>(text[i]))) {
+        switchWidth(true);
+        doubles++;
+        i += 2;
+      } else {
+        switchWidth(false);
+        singles++;
+        i++;
+      }
+      x += s + w;
+    }
+    afterTriangle = afterPoint = false;
+    TextPiece& p = current();
+    p.text.assign(text);
+    dropTrailingSpacing();
+    if (windows) measureWindows(p);
+    else p.length = x - p.x;
+    if (singles + 2 * doubles > 0) p.doubles = doubles, p.singles = singles;
+  }
+
+  void run(std::string_view text) {
     startPiece(0, 0);
     size_t n = std::min(text.size(), kScanMax);
+    if (plain(text.substr(0, n))) return runPlain(text.substr(0, n));
     for (size_t i = 0; i < n;) {
       uint8_t c = static_cast<uint8_t>(text[i]);
       if (c == kCtl) {
         if (i + 1 >= n) break;  // a pair cut at the end is dropped
         char letter = text[i + 1];
-        std::string keep{static_cast<char>(kCtl), letter};
-        if (control(letter)) current().text += keep;  // no piece was started
+        if (control(letter)) current().text += {static_cast<char>(kCtl), letter};  // no piece was started
         i += 2;
         continue;
       }
       bool keepWidth = false;  // the decimal digits keep the width they were given
       if (numberText && decimal) {
         keepWidth = true;
-        bool digit = !lead(c) && c >= '0' && c <= '9';
+        bool digit = !leadByte(c) && c >= '0' && c <= '9';
         if (part == Part::Normal && !digit) restoreSizes();
         if (part != Part::Normal || !digit) decimal = false;
       }
@@ -257,7 +298,7 @@ struct Layout {
         i++;
         continue;
       }
-      if (lead(c)) {
+      if (leadByte(c)) {
         if (i + 1 >= n) break;  // a lead byte without its trail byte is dropped
         if (!keepWidth) switchWidth(true);
         bool triangle = isTriangle(text, i);
@@ -271,7 +312,7 @@ struct Layout {
           x += s + w;
         }
         afterTriangle = triangle;
-        current().text.append(text, i, 2);
+        current().text.append(text.substr(i, 2));
         i += 2;
         continue;
       }
@@ -281,7 +322,7 @@ struct Layout {
         char k = i + 2 < n ? text[i + 2] : 0;
         if (k == 'c' || k == 'd') {
           x += s + w;
-          current().text.append(text, i, 3);
+          current().text.append(text.substr(i, 3));
           i += 3;
         } else {
           x += 2 * (s + w);
@@ -301,9 +342,11 @@ struct Layout {
 
 }  // namespace
 
-// The DXF form of a piece, and the characters of its widest line.
-void convertPieceText(TextPiece& p) {
-  std::string out;
+// The DXF form of a piece, and the characters of its widest line; built in
+// `scratch`, which takes the piece's former text.
+void convertPieceText(TextPiece& p, std::string& scratch) {
+  std::string& out = scratch;
+  out.clear();
   const std::string& t = p.text;
   bool under = false, over = false;
   int32_t dbl = 0, sgl = 0;
@@ -339,7 +382,7 @@ void convertPieceText(TextPiece& p) {
       }
       continue;
     }
-    if (lead(c) && i + 1 < t.size()) {
+    if (leadByte(c) && i + 1 < t.size()) {
       if (isTriangle(t, i)) out += "\x81\xA4";
       else if (static_cast<uint8_t>(t[i]) == 0x85 && static_cast<uint8_t>(t[i + 1]) == 0x64) out += "\x81\x60";
       else out.append(t, i, 2);
@@ -347,12 +390,12 @@ void convertPieceText(TextPiece& p) {
       i += 2;
       continue;
     }
-    if (lead(c)) break;  // a lead byte at the very end
+    if (leadByte(c)) break;  // a lead byte at the very end
     out += static_cast<char>(c), sgl++;
     i++;
   }
   endLine();
-  p.text = out;
+  p.text.swap(out);
 }
 
 double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
@@ -368,7 +411,8 @@ double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool
     smallRatio = ratios[0] / 100.0;
     upperRatio = ratios[1] / 100.0;
   }
-  std::string text = attr->text ? std::string(attr->text, strnlen(attr->text, attr->textLength)) : std::string();
+  std::string_view text = attr->text ? std::string_view(attr->text, strnlen(attr->text, attr->textLength))
+                                     : std::string_view();
   size_t first = table.pieces.size();
   Layout lay(*attr, table, windows, upperRatio, smallRatio, id, lineCounter);
   lay.numberText = numberText;

@@ -53,19 +53,18 @@ double widthFactor(const TextPiece& p) {
 int writeTextGroups(uint8_t target, const DxfEntityStyle& style, const DxfCvPrm* prm, Vector start, Vector end,
                     double height, const std::string& line, double factor, double angle, double oblique, bool fit) {
   if (!(height > kRkGeomTol)) return 1;
-  if (!put(target, "  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n", style.layerName, style.lineType2,
-           style.colour2) ||
-      !put(target, " 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n  1\r\n%s\r\n", start.x, start.y, height,
-               caretText(line.c_str()).c_str()) ||
-      !put(target, " 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n", factor, angle * 180 / kPi, oblique)) {
+  std::string keep;
+  if (!put<"  0\r\nTEXT\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n 10\r\n%f\r\n 20\r\n%f\r\n 40\r\n%f\r\n"
+           "  1\r\n%s\r\n 41\r\n%f\r\n 50\r\n%f\r\n 51\r\n%f\r\n">(target, style.layerName, style.lineType2,
+           style.colour2, start.x, start.y, height, textValue(line.c_str(), keep), factor, angle * 180 / kPi,
+           oblique)) {
     return 0;
   }
-  if (fit && (!putText(target, " 72\r\n   5\r\n") ||
-              ((prm->outVersion == 1 || prm->outVersion == 2) && !putText(target, " 73\r\n   0\r\n")) ||
-              !put(target, " 11\r\n%f\r\n 21\r\n%f\r\n", end.x, end.y))) {
-    return 0;
+  if (!fit) return putText(target, " 7\r\nSTANDARD\r\n");
+  if (prm->outVersion == 1 || prm->outVersion == 2) {
+    return put<" 72\r\n   5\r\n 73\r\n   0\r\n 11\r\n%f\r\n 21\r\n%f\r\n 7\r\nSTANDARD\r\n">(target, end.x, end.y);
   }
-  return putText(target, " 7\r\nSTANDARD\r\n");
+  return put<" 72\r\n   5\r\n 11\r\n%f\r\n 21\r\n%f\r\n 7\r\nSTANDARD\r\n">(target, end.x, end.y);
 }
 
 // Fit alignment (the parameters' "ON") for a piece with a length; an
@@ -108,10 +107,15 @@ void firstPieceBaseline(Vector* start, Vector* end) {
 void clearLineModes() { textPieces().underline = textPieces().overline = false; }
 
 bool takeFirstLine(std::string& out, std::string& text) {
+  if (text.size() <= kLineMax && text.find('\x1C') == std::string::npos) {  // one line, whole
+    out.swap(text);
+    text.clear();
+    return !out.empty();
+  }
   if (text.size() > kLineMax) {
     size_t cut = 0;
     for (size_t i = 0; i < kLineMax;) {  // on a character boundary
-      size_t step = IsDBCSLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+      size_t step = leadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
       if (i + step > kLineMax) break;
       i += step;
       cut = i;
@@ -124,9 +128,9 @@ bool takeFirstLine(std::string& out, std::string& text) {
       at = i;
       break;
     }
-    if (IsDBCSLeadByte(static_cast<uint8_t>(text[i]))) i++;
+    if (leadByte(static_cast<uint8_t>(text[i]))) i++;
   }
-  out = text.substr(0, at);
+  out.assign(text, 0, at);
   text.erase(0, at == std::string::npos ? text.size() : at + 2);
   return !out.empty();
 }
@@ -138,7 +142,7 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
   Vector dir{std::cos(angle), std::sin(angle)};
   for (size_t i = 0; i < table.pieces.size(); i++) {
     TextPiece& p = table.pieces[i];
-    std::string line;
+    std::string& line = table.line;
     if (!takeFirstLine(line, p.text)) continue;
     double factor = widthFactor(p);
     Vector start{p.x, p.y};
@@ -172,7 +176,7 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
   bool written = false;
   for (size_t i = 0; i < table.pieces.size(); i++) {
     TextPiece& p = table.pieces[i];
-    std::string line;
+    std::string& line = table.line;
     if (!takeFirstLine(line, p.text)) continue;
     double factor = widthFactor(p);
     Vector start{p.x, p.y};
@@ -187,8 +191,8 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
     }
     if (written) {
       Vector move = std::fabs(start.x - end.x) < 1e-6 ? Vector{ruleOffset, 0} : Vector{0, -ruleOffset};
-      if (!put(target, "  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n", style.layerName, style.colour) ||
-          !put(target, " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n", start.x + move.x,
+      if (!put<"  0\r\nLINE\r\n  8\r\n%s\r\n  6\r\nBYBLOCK\r\n 62\r\n%d\r\n">(target, style.layerName, style.colour) ||
+          !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, start.x + move.x,
                start.y + move.y, end.x + move.x, end.y + move.y)) {
         return 0;
       }
@@ -214,13 +218,13 @@ double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEnt
     default: return 1;
   }
   TextPieces& table = textPieces();
-  table.pieces.clear();
+  table.clear();
   double width = layoutText(db->id, attr, origin, angle, true, true, lineCounter, table);
   int ok = 1;
   if (!(kind == 22 && blanksOnly(attr->text ? attr->text : "", attr->textLength))) {
     ok = writeTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
   }
-  table.pieces.clear();
+  table.clear();
   return ok ? width : -1;
 }
 
@@ -231,17 +235,22 @@ int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   DxfEntityStyle style;
   if (!entityStyle(&copy, prm, &style)) return 0;
   style.colour2 = style.colour;
+  // The text read where the drawing stores it; a copy only when the record
+  // does not end it (then released here).
   StrAttr attr{};
-  if (!sysDbGetStrAttr(e, &attr)) return 0;
+  bool copied = false;
+  if (!dbViewStrAttr(e, &attr, &copied)) return 0;
   struct Release {
     StrAttr& a;
+    bool copied;
     ~Release() {
+      if (!copied) return;
       EntParam holder{};
       holder.kind = 10;
       holder.atex.text = a;
       sysDbFreeStrData(&holder);
     }
-  } release{attr};
+  } release{attr, copied};
   if (!(attr.height > kRkGeomTol)) takeDefaultSizes(db, attr);
   double paper = db->environment.pScale.factor;
   attr.height *= paper, attr.width *= paper, attr.lineSpacing *= paper, attr.charSpacing *= paper;

@@ -29,11 +29,30 @@ struct TextPieces {
   std::vector<TextPiece> pieces;
   bool underline = false;
   bool overline = false;
+  // Storage kept from one text to the next: the texts of cleared pieces
+  // (a new piece takes one) and the scratch of a piece's conversion and of
+  // a written line.
+  std::vector<std::string> spare;
+  std::string converted, line;
+
+  void clear() {  // no pieces; their texts' storage is kept
+    for (TextPiece& p : pieces) spare.push_back(std::move(p.text));
+    pieces.clear();
+  }
+  TextPiece& add() {  // a new cleared piece
+    pieces.emplace_back();
+    if (!spare.empty()) {
+      pieces.back().text = std::move(spare.back());
+      pieces.back().text.clear();
+      spare.pop_back();
+    }
+    return pieces.back();
+  }
 };
 
 TextPieces& textPieces();  // the process-wide table and its modes
 void clearLineModes();
-void convertPieceText(TextPiece& p);
+void convertPieceText(TextPiece& p, std::string& scratch);
 // Lays the text out into the table; the width of the laid-out block. A
 // number text (a dimension value) writes the digits after its decimal
 // point in the small size.

@@ -21,11 +21,11 @@ RK_API IntNode* sysDbGetSubEntInt(SubEntNode* sub, uint16_t n);
 RK_API StrRecord* sysDbGetEntStr(EntRecord* ent);
 
 RK_API int sysDbGetStrAttr(EntRecord* ent, StrAttr* out);
-// Inside the library: the text attributes with the text read where it is
-// stored (it stays while the entity does and must not change); copied, and
-// `*copied` set, when the record does not end the text with a zero. 0 as
-// sysDbGetStrAttr.
-int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied);
+// The text attributes with the text read where it is stored (it stays
+// while the entity does and must not change); copied, and `*copied` set,
+// when the record does not end the text with a zero (the copy is released
+// as sysDbGetStrAttr's). 0 as sysDbGetStrAttr.
+RK_API int dbViewStrAttr(EntRecord* ent, StrAttr* out, bool* copied);
 RK_API int sysDbGetEntParam(EntRecord* ent, EntParam* out);
 RK_API int sysDbGetEntPlstColInfo(EntRecord* ent, PlstColInfo* out);
 RK_API void sysDbFreeStrData(EntParam* param);

@@ -4,6 +4,7 @@
 #include "file_access.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -173,6 +174,10 @@ UniqueFd openLocked(const std::string& native, int flags, FileLock lock, bool* c
 }
 
 bool truncateOpen(int fd, const std::string& native) {
+  // An empty file (one just made) is left as it is: cutting it would mark
+  // it as replaced, and some file systems then write it out on its close.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return true;
   if (ftruncate(fd, 0) == 0) return true;
   setErrorFromErrno(errno, native);
   return false;

@@ -1,4 +1,4 @@
-// Child processes: started from an argument vector by fork and exec (no
+// Child processes: started from an argument vector by vfork and exec (no
 // shell, no window; the child dies with its parent), only descriptors 0-2
 // inherited, standard input from /dev/null and the run folder as their
 // temporary folder; waited for against a real-time deadline (the virtual
@@ -69,7 +69,10 @@ std::string programFile(const std::string& program) {
   return {};
 }
 
-// The child between fork and exec: async-signal-safe calls only. Default
+// The child between vfork and exec: async-signal-safe system call wrappers
+// only, on frames below the parent's own, with every signal blocked until
+// its handlers are the defaults; the memory is the parent's until the exec
+// and nothing in it changes but errno, which the parent puts back. Default
 // handlers and no blocked signals, a process group of its own (so a kill
 // reaches what it starts), killed when its parent dies (and gone at once
 // when the parent died before that was set), standard input from
@@ -251,8 +254,13 @@ RK_PLAT_API int rkProcessStart(const char* const* argv, RkProcess* out) {
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);  // no handler of ours runs in the child
   pid_t parent = getpid();
-  pid_t pid = fork();
+  // The child borrows this process's memory until its exec (it only makes
+  // system calls): no copy of a large process's page tables, and no moment
+  // at which the child counts this process's memory as its own.
+  int parentErrno = errno;
+  pid_t pid = vfork();
   if (pid == 0) becomeChild(file.c_str(), pointers.data(), envPointers.data(), parent, report[1], relay[1]);
+  if (pid > 0) errno = parentErrno;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   close(report[1]);
   if (relay[1] >= 0) close(relay[1]);

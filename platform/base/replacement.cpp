@@ -3,6 +3,8 @@
 // the destination, so that a run stopped anywhere leaves no file of its own
 // beside the user's. Where the file system has no unnamed files, a named one
 // stands in, recorded in the run folder's marker for a later run to remove.
+// A finished file of the run folder on the destination's file system is
+// renamed over the destination itself, without a copy.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +238,28 @@ RK_PLAT_API int rkReplaceWithCopyOf(const char* source, const char* destination)
       return 0;
     }
     return rkReplacementCommit(file);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_PLAT_API int rkReplaceWithFile(const char* source, const char* destination) {
+  try {
+    std::string from, to;
+    if (!rk::resolvePath(source, from) || !rk::resolvePath(destination, to)) return 0;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (!rk::mayReplaceNative(to)) return 0;
+    // The permissions a file made in the destination's place gets.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(from.c_str(), 0666 & ~mask) == 0 && ::rename(from.c_str(), to.c_str()) == 0) return 1;
+    if (errno != EXDEV) {
+      noteFailure(errno, to);
+      return 0;
+    }
+    // Another file system: a copy takes the destination's place.
+    return rkReplaceWithCopyOf(source, destination);
   } catch (...) {
     return 0;
   }

@@ -12,6 +12,7 @@
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
+#include "RkRunFiles.h"
 #include "as_work.h"
 #include "file_io.h"
 #include "group_reader.h"
@@ -34,6 +35,7 @@ struct EngineState {
   bool haveRead = false;
   bool exportCopy = false;
   rk::dxf::SourceFile copySource;  // the source of an unchanged copy
+  bool copySourceIsWork = false;    // it lies in a run folder: no user's file
   rk::dxf::HeldSource held;        // a source that stands as its own work file
   rk::dxf::WorkDocument work;
 };
@@ -63,6 +65,7 @@ void forgetRead(EngineState& s) {
   s.haveRead = false;
   s.exportCopy = false;
   s.copySource = rk::dxf::SourceFile();
+  s.copySourceIsWork = false;
   s.held.release();
   s.work.clear();
 }
@@ -90,6 +93,14 @@ bool exportCopyWanted(const char* settingsPath) {
     pos = end + 1;
   }
   return false;
+}
+
+// True when the file `enginePath` lies in the run folder of a live run: a
+// work file, not a user's.
+bool inRunFolder(const char* enginePath) {
+  std::string path = enginePath;
+  size_t slash = path.find_last_of("/\\");
+  return slash != std::string::npos && slash > 0 && rkIsRunFolder(path.substr(0, slash).c_str()) == 1;
 }
 
 // Where a large work text moves out of memory: the folder of the read's
@@ -151,6 +162,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
     if (!s.copySource.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
+    s.copySourceIsWork = inRunFolder(source);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
@@ -187,8 +199,12 @@ int32_t write(EngineState& s, CallLog& log, const char* destination, int32_t for
   if (format != kFormatDxf) return finish(s, log, kDxfEngineUnsupported, what + "only DXF is written");
   if (!s.haveRead) return finish(s, log, kDxfEngineNothingRead, what + "nothing was read");
   std::string error;
-  bool written = s.exportCopy  ? rk::dxf::writeFileAtomically(
-                                     destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
+  // An unchanged copy of a run's work file is that file itself under the
+  // destination's name where the file system allows; a user's source is
+  // always copied (a link would change it with its copy, and its mode).
+  bool written = s.exportCopy    ? (s.copySourceIsWork && s.copySource.placeAs(destination)) ||
+                                    rk::dxf::writeFileAtomically(
+                                        destination, [&](int fd) { return s.copySource.copyTo(fd); }, error)
                  : s.held.held() ? s.held.placeAs(destination, error)
                                  : s.work.writeFile(destination, error);
   if (!written) return finish(s, log, kDxfEngineCannotWrite, what + error);

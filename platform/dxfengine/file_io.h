@@ -32,6 +32,12 @@ class MappedFile {
   void* data_ = nullptr;
   size_t size_ = 0;
 };
+
+// Puts the file open as `fd` in place as the file `enginePath` (given a name
+// beside it, then renamed over it), without a copy; false, nothing changed,
+// where the file or the file systems do not allow it.
+bool placeFileAtomically(int fd, const char* enginePath);
+
 // A source file read a chunk at a time (reading chunks into one warm buffer
 // costs far less than touching a mapping of the whole file).
 class SourceFile final : public ByteSource {
@@ -45,6 +51,10 @@ class SourceFile final : public ByteSource {
   bool copyTo(int fd) const;
   bool valid() const { return fd_.valid(); }
   int descriptor() const { return fd_.get(); }
+  // The file itself put in place as `enginePath` (another name of it, given
+  // as placeFileAtomically gives it); false, nothing changed, where the
+  // file systems do not allow it.
+  bool placeAs(const char* enginePath) const { return placeFileAtomically(fd_.get(), enginePath); }
 
  private:
   rk::UniqueFd fd_;
@@ -61,10 +71,6 @@ bool writeAll(int fd, std::string_view data);
 // untouched), at the position of `to`, or appends them to `out`.
 bool copyFileRange(int from, uint64_t offset, uint64_t length, int to);
 bool readFileRange(int from, uint64_t offset, uint64_t length, std::string& out);
-// Puts the file open as `fd` in place as the file `enginePath` (given a name
-// beside it, then renamed over it), without a copy; false, nothing changed,
-// where the file or the file systems do not allow it.
-bool placeFileAtomically(int fd, const char* enginePath);
 // A file of the engine's own in the folder `nativeFolder`, without a name
 // (it goes when its descriptor is closed, whatever ends the process); -1
 // when none can be made there.

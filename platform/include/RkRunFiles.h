@@ -58,6 +58,11 @@ RK_PLAT_API void rkReplacementDiscard(int32_t file);
 // Copies a finished file into the destination's place the same way: 1, or
 // 0 with the destination as it was.
 RK_PLAT_API int rkReplaceWithCopyOf(const char* source, const char* destination);
+// Puts a finished file (a file of the run folder) in the destination's
+// place: renamed over it where both lie on one file system, else copied as
+// rkReplaceWithCopyOf copies (the file then stays where it was); with the
+// permissions a new file gets. 1, or 0 with the destination as it was.
+RK_PLAT_API int rkReplaceWithFile(const char* source, const char* destination);
 
 // ---------------------------------------------------------------- what failed
 // The system error of the last write that failed (0 when none since

@@ -322,6 +322,48 @@ TEST(RunFiles, ACopyReplacesTheDestinationWhole) {
   EXPECT_EQ(namesIn(dir), (std::set<std::string>{"result.dxf", "drawing.dxf"}));
 }
 
+// A finished file renamed into the destination's place: the destination
+// whole, the file gone from where it was, a new file's permissions; a
+// read-only or missing place keeps everything as it was.
+TEST(RunFiles, AFinishedFileTakesTheDestinationsPlace) {
+  fs::path dir = rktest::makeTempDir("run_files_move");
+  fs::path run = dir / "run";
+  fs::create_directory(run);
+  writeText(run / "result.dxf", "new drawing");
+  fs::permissions(run / "result.dxf", fs::perms::owner_read | fs::perms::owner_write);
+  writeText(dir / "drawing.dxf", "old");
+  EXPECT_EQ(rkReplaceWithFile((run / "result.dxf").c_str(), (dir / "drawing.dxf").c_str()), 1);
+  EXPECT_EQ(readText(dir / "drawing.dxf"), "new drawing");
+  EXPECT_FALSE(fs::exists(run / "result.dxf"));
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "drawing.dxf").permissions()) & 0777, 0666 & ~mask);
+
+  writeText(run / "result.dxf", "newer");
+  writeText(dir / "ro.dxf", "kept");
+  fs::permissions(dir / "ro.dxf", fs::perms::owner_read);
+  EXPECT_EQ(rkReplaceWithFile((run / "result.dxf").c_str(), (dir / "ro.dxf").c_str()), 0);
+  EXPECT_EQ(readText(dir / "ro.dxf"), "kept");
+  EXPECT_EQ(rkReplaceWithFile((run / "result.dxf").c_str(), (dir / "no" / "x.dxf").c_str()), 0);
+  EXPECT_EQ(rkReplaceWithFile((run / "none.dxf").c_str(), (dir / "drawing.dxf").c_str()), 0);
+  EXPECT_EQ(readText(run / "result.dxf"), "newer");
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"run", "drawing.dxf", "ro.dxf"}));
+  fs::permissions(dir / "ro.dxf", fs::perms::owner_read | fs::perms::owner_write);
+
+  // From another file system the file is copied into the place, whole.
+  struct stat here {}, shm {};
+  if (stat(dir.c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev) return;
+  char pattern[] = "/dev/shm/run_files_move.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path other = pattern;
+  writeText(other / "result.dxf", std::string(300000, 'x'));
+  EXPECT_EQ(rkReplaceWithFile((other / "result.dxf").c_str(), (dir / "drawing.dxf").c_str()), 1);
+  EXPECT_EQ(readText(dir / "drawing.dxf"), std::string(300000, 'x'));
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "drawing.dxf").permissions()) & 0777, 0666 & ~mask);
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"run", "drawing.dxf", "ro.dxf"}));
+  fs::remove_all(other);
+}
+
 // In a child whose files may not grow past 1000 bytes: a write past the
 // limit fails with EFBIG and is remembered with its file until forgotten.
 int failedWriteChecks(const fs::path& dir) {

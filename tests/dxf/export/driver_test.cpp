@@ -53,7 +53,10 @@ class Driver : public dxfexporttest::ExportTest {
     sysKrnlGetDefFilePathName(def, sizeof def);
     for (const auto& entry : fs::directory_iterator(rk::nativePath(run))) {
       std::string name = entry.path().filename().string();
-      if (name.rfind("WORK", 0) == 0 || name.rfind("RESULT", 0) == 0 || name.rfind("ent", 0) == 0) return true;
+      if (name.rfind("WORK", 0) == 0 || name.rfind("RESULT", 0) == 0 || name.rfind("ENT", 0) == 0 ||
+          name.rfind("ent", 0) == 0) {
+        return true;
+      }
     }
     for (const auto& entry : fs::directory_iterator(rk::nativePath(conf)))
       if (entry.path().filename().string().rfind("RKEXP", 0) == 0) return true;
@@ -200,16 +203,33 @@ TEST_F(Driver, ASaveWithoutParametersTakesTheBuiltInOnes) {
   EXPECT_TRUE(fs::exists(path("e.dxf")));
 }
 
+// The entity output is written behind the main output in the one work
+// file, and the main output moves to a file of its own when blocks come
+// during the entity walk: a block in the buffer at the end, or blocks past
+// a whole buffer. Whichever way, the target holds the export's text.
 TEST_F(Driver, WithTheRealRunnerTheTargetIsTheWorkFileUnchanged) {
-  line({0, 0}, {10, 10});
-  circle({5, 5}, 2);
-  ASSERT_EQ(save(path("real.dxf")), 1);
-  DocIoInfo info = loadInfo();
-  size_t length = 0;
-  const char* text = dxfExportToMemory(id, &info, &fileInfo, &prm, &length);
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(readText(path("real.dxf")), std::string(text, length));
-  EXPECT_FALSE(workFilesLeft());
+  struct Row {
+    const char* name;
+    int symbolMembers;  // -1: no symbol
+    bool symbolLast;    // its block still open when the walk ends
+  } rows[] = {{"no block", -1, false},
+              {"a small block", 2, false},
+              {"a block open at the end", 2, true},
+              {"blocks past a buffer", 400, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    freshDocument();
+    line({0, 0}, {10, 10});
+    if (r.symbolMembers >= 0 && !r.symbolLast) symbol({20, 20}, r.symbolMembers);
+    for (int i = 0; i < 400; i++) circle({5.0 + i, 5}, 2);  // entities past a buffer after the blocks
+    if (r.symbolMembers >= 0 && r.symbolLast) symbol({20, 20}, r.symbolMembers);
+    ASSERT_EQ(save(path("real.dxf")), 1);
+    std::string written = memory();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(readText(path("real.dxf")), written);
+    EXPECT_EQ(written.find("  2\r\nS0\r\n") != std::string::npos, r.symbolMembers >= 0) << "the symbol's block";
+    EXPECT_FALSE(workFilesLeft());
+  }
 }
 
 TEST_F(Driver, ADwgTargetIsAWriteError) {

@@ -106,6 +106,21 @@ class ExportTest : public cnvtest::ConvertTest {
     p.text.textLength = static_cast<uint16_t>(copy.size() + 1);
     return put([&](DbCtrl** db, EntRecord** e) { return sysDbPutAtex(id, &p, &attr, db, e); });
   }
+  // A symbol entity at `at`, followed by `members` lines marked as its members.
+  void symbol(Vector at, int members) {
+    LineParam one{{at.x, at.y}, {at.x + 1, at.y}};
+    BoundaryElement element{kEntLine, &one};
+    std::string name = "PART";
+    SymbParam p{};
+    p.nameLength = static_cast<uint16_t>(name.size() + 1);
+    p.name = name.data();
+    p.refPoint = at;
+    p.scale = 1;
+    p.memberCount = 1;
+    p.members = &element;
+    put([&](DbCtrl** db, EntRecord** e) { return sysDbPutSymb(id, &p, &attr, db, e); });
+    for (int i = 0; i < members; i++) line({at.x + i, at.y}, {at.x + i, at.y + 10})->symbol = 1;
+  }
   template <class F>
   EntRecord* put(F&& f) {
     DbCtrl* db = nullptr;

@@ -1,7 +1,7 @@
 // The export's own formatter against the C library: every text it writes
 // must be the one snprintf writes, byte for byte (golden files and peers
 // read the same bytes as before), and every format it cannot write exactly
-// must be declined so that snprintf writes it.
+// must be planned as declined so that snprintf writes it.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -16,10 +16,12 @@
 
 namespace {
 
+using rk::dxfexport::fixedRoom;
 using rk::dxfexport::formatArg;
 using rk::dxfexport::formatFixed;
-using rk::dxfexport::formatInto;
 using rk::dxfexport::FormatArg;
+using rk::dxfexport::FormatText;
+using rk::dxfexport::kPlanOf;
 
 std::string libc(double v, int decimals) {
   char buffer[512];
@@ -32,13 +34,23 @@ std::string ours(double v, int decimals) {
   return std::string(buffer, formatFixed(buffer, v, decimals));
 }
 
-// The formatter's text, or "<declined>".
-template <class... A>
-std::string formatted(size_t room, const char* format, A... args) {
-  const FormatArg list[] = {formatArg(args)..., FormatArg{}};
-  char buffer[2048];
-  int n = formatInto(buffer, room, format, list, sizeof...(A));
-  return n < 0 ? std::string("<declined>") : std::string(buffer, static_cast<size_t>(n));
+// The formatter's text of a planned format, or "<declined>"; the text
+// must lie within the room the plan asks for.
+template <FormatText F, class... A>
+std::string formatted(A... args) {
+  if constexpr (!kPlanOf<F, A...>.exact) {
+    return "<declined>";
+  } else {
+    const FormatArg list[] = {formatArg(args)..., FormatArg{}};
+    size_t lengths[kPlanOf<F, A...>.texts + 1] = {};
+    rk::dxfexport::measureTexts<F, A...>(list, lengths);
+    size_t room = rk::dxfexport::plannedRoom<F, A...>(list, lengths);
+    std::string buffer(room, '\0');
+    char* end = rk::dxfexport::formatPlanned<F, A...>(buffer.data(), list, lengths);
+    EXPECT_LE(static_cast<size_t>(end - buffer.data()), room) << F.text;
+    buffer.resize(static_cast<size_t>(end - buffer.data()));
+    return buffer;
+  }
 }
 
 template <class... A>
@@ -96,52 +108,54 @@ TEST(NumberFormat, ConversionsMatchTheCLibrary) {
   char name[] = "CONTINUOUS";
   uint8_t small = 200;
   uint32_t big = 4000000000u;
-  EXPECT_EQ(formatted(1024, "  0\r\n%s\r\n 62\r\n%d\r\n", "LINE", -7), printed("  0\r\n%s\r\n 62\r\n%d\r\n", "LINE", -7));
-  EXPECT_EQ(formatted(1024, " 70\r\n%6d|%6d|%6d|%2d", 1, -12345, 1234567, -5), printed(" 70\r\n%6d|%6d|%6d|%2d", 1, -12345, 1234567, -5));
-  EXPECT_EQ(formatted(1024, "%d %i %u %u %d", INT32_MIN, INT32_MAX, -1, big, big), printed("%d %i %u %u %d", INT32_MIN, INT32_MAX, -1, big, static_cast<int>(big)));
-  EXPECT_EQ(formatted(1024, "%d%s%u", small, name, small), printed("%d%s%u", small, name, small));
-  EXPECT_EQ(formatted(1024, "[%12s][%2s][%s]", name, name, ""), printed("[%12s][%2s][%s]", name, name, ""));
-  EXPECT_EQ(formatted(1024, "%f|%.10f|%12.3f|%3.1f|%.0f", 0.1, -0.0, 2.5, 1234.56, 0.5), printed("%f|%.10f|%12.3f|%3.1f|%.0f", 0.1, -0.0, 2.5, 1234.56, 0.5));
-  EXPECT_EQ(formatted(1024, "100%% %f", 1e300), printed("100%% %f", 1e300));
-  EXPECT_EQ(formatted(1024, "no conversion"), "no conversion");
-  std::string exact(20, 'x');
-  EXPECT_EQ(formatted(20, "%s", exact.c_str()), exact) << "a text that just fits";
-  EXPECT_EQ(formatted(6, "%.3f", 12.5), "12.500") << "a real that just fits";
-  EXPECT_EQ(formatted(1024, "%.20f", -DBL_MAX), printed("%.20f", -DBL_MAX)) << "the longest real there is";
+  EXPECT_EQ(formatted<"  0\r\n%s\r\n 62\r\n%d\r\n">("LINE", -7), printed("  0\r\n%s\r\n 62\r\n%d\r\n", "LINE", -7));
+  EXPECT_EQ(formatted<" 70\r\n%6d|%6d|%6d|%2d">(1, -12345, 1234567, -5), printed(" 70\r\n%6d|%6d|%6d|%2d", 1, -12345, 1234567, -5));
+  EXPECT_EQ(formatted<"%d %i %u %u %d">(INT32_MIN, INT32_MAX, -1, big, big), printed("%d %i %u %u %d", INT32_MIN, INT32_MAX, -1, big, static_cast<int>(big)));
+  EXPECT_EQ(formatted<"%d%s%u">(small, name, small), printed("%d%s%u", small, name, small));
+  EXPECT_EQ(formatted<"[%12s][%2s][%s]">(name, name, ""), printed("[%12s][%2s][%s]", name, name, ""));
+  EXPECT_EQ(formatted<"%f|%.10f|%12.3f|%3.1f|%.0f">(0.1, -0.0, 2.5, 1234.56, 0.5), printed("%f|%.10f|%12.3f|%3.1f|%.0f", 0.1, -0.0, 2.5, 1234.56, 0.5));
+  EXPECT_EQ(formatted<"100%% %f">(1e300), printed("100%% %f", 1e300));
+  EXPECT_EQ(formatted<"%%%%%d%%">(5), printed("%%%%%d%%", 5));
+  EXPECT_EQ(formatted<"no conversion">(), "no conversion");
+  EXPECT_EQ(formatted<"">(), "");
+  std::string longText(300, 'x');
+  EXPECT_EQ(formatted<"%s|%s">(longText.c_str(), name), longText + "|" + name) << "texts longer than a field";
+  EXPECT_EQ(formatted<"%.20f %.20f">(-DBL_MAX, DBL_MAX), printed("%.20f %.20f", -DBL_MAX, DBL_MAX)) << "the longest reals there are";
+  EXPECT_EQ(formatted<"%40.18f">(-1e16), printed("%40.18f", -1e16));
+  for (double v : {0.0, -1e-300, 1e16, -99999999999999999.0, 1e17, DBL_MAX}) {
+    for (int decimals : {0, 10, 18, 40}) {
+      EXPECT_LE(ours(v, decimals).size(), fixedRoom(v, decimals)) << v << " decimals " << decimals;
+    }
+  }
 }
 
 TEST(NumberFormat, DeclinesWhatItCannotWriteExactly) {
   long wide = 5;
   const void* pointer = nullptr;
-  const char* none = nullptr;
   struct Row {
     const char* what;
     std::string got;
   } rows[] = {
-      {"a length modifier", formatted(1024, "%ld", wide)},
-      {"a long argument", formatted(1024, "%d", wide)},
-      {"a hexadecimal conversion", formatted(1024, "%x", 5)},
-      {"a general real", formatted(1024, "%g", 0.5)},
-      {"a left-aligned field", formatted(1024, "%-5d", 5)},
-      {"zero padding", formatted(1024, "%05d", 5)},
-      {"a plus sign", formatted(1024, "%+d", 5)},
-      {"a precision on an integer", formatted(1024, "%.3d", 5)},
-      {"a precision on a text", formatted(1024, "%.3s", "abcdef")},
-      {"a star width", formatted(1024, "%*d", 3, 5)},
-      {"a real for %d", formatted(1024, "%d", 0.5)},
-      {"an integer for %f", formatted(1024, "%f", 5)},
-      {"a text for %d", formatted(1024, "%d", "5")},
-      {"another pointer for %s", formatted(1024, "%s", pointer)},
-      {"a null text", formatted(1024, "%s", none)},
-      {"a non-finite real", formatted(1024, "%f", std::nan(""))},
-      {"an infinite real", formatted(1024, "%f", HUGE_VAL)},
-      {"too few arguments", formatted(1024, "%d %d", 5)},
-      {"too many arguments", formatted(1024, "%d", 5, 6)},
-      {"a lone percent at the end", formatted(1024, "5%")},
-      {"a text one byte too long", formatted(19, "%s", "xxxxxxxxxxxxxxxxxxxx")},
-      {"a padded field too long", formatted(10, "%12d", 5)},
-      {"a real one byte too long", formatted(5, "%.3f", 12.5)},
-      {"a real after a text, too long", formatted(404, "%s%.20f", std::string(80, 'x').c_str(), -DBL_MAX)},
+      {"a length modifier", formatted<"%ld">(wide)},
+      {"a long argument", formatted<"%d">(wide)},
+      {"a hexadecimal conversion", formatted<"%x">(5)},
+      {"a general real", formatted<"%g">(0.5)},
+      {"a left-aligned field", formatted<"%-5d">(5)},
+      {"zero padding", formatted<"%05d">(5)},
+      {"a plus sign", formatted<"%+d">(5)},
+      {"a precision on an integer", formatted<"%.3d">(5)},
+      {"a precision on a text", formatted<"%.3s">("abcdef")},
+      {"a star width", formatted<"%*d">(3, 5)},
+      {"a real for %d", formatted<"%d">(0.5)},
+      {"an integer for %f", formatted<"%f">(5)},
+      {"a text for %d", formatted<"%d">("5")},
+      {"another pointer for %s", formatted<"%s">(pointer)},
+      {"too few arguments", formatted<"%d %d">(5)},
+      {"too many arguments", formatted<"%d">(5, 6)},
+      {"a lone percent at the end", formatted<"5%">()},
+      {"a width too wide", formatted<"%65d">(5)},
+      {"a precision too fine", formatted<"%.41f">(0.5)},
+      {"more steps than a plan holds", formatted<"%%%%%%%%">()},
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, "<declined>") << r.what;
 }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,9 +126,22 @@ TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
                                    "ENDSEC", "0", "EOF"});
   writeFile(source, bytes);
   writeFile(settings, "CMD_ALL\r\n ---------------\r\nBLKCNV_GENERAL\r\n 2\r\nOEMSPEC\r\n -1\r\n");
+  // A user's source is copied: a link would share its later changes, and
+  // its mode would change.
+  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
   ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
   EXPECT_EQ(readFile(dest), bytes);
+  EXPECT_FALSE(fs::equivalent(dest, source));
+  EXPECT_EQ(fs::status(source).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // A work file of a run folder (the owner's alone, marked by a live run)
+  // is itself put in the destination's place.
+  writeFile(dir / ".rakfel-run", "rakfel run folder 1\npid " + std::to_string(getpid()) + "\n");
+  fs::permissions(dir, fs::perms::owner_all);
+  ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
+  ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
+  EXPECT_EQ(readFile(dest), bytes);
+  EXPECT_TRUE(fs::equivalent(dest, source)) << "on one file system the work file itself, not a copy";
   EXPECT_EQ(dxfEngineWrite((dir / "out.dwg").c_str(), 2, 1), kDxfEngineUnsupported);
   EXPECT_FALSE(fs::exists(dir / "out.dwg"));
   // Under OEMSPEC 1 the same source becomes a work file.
@@ -134,6 +149,7 @@ TEST(DxfEngine, ExportSettingCopiesTheSourceUnchanged) {
   ASSERT_EQ(dxfEngineRead(nullptr, source.c_str(), settings.c_str()), kDxfEngineOk);
   ASSERT_EQ(dxfEngineWrite(dest.c_str(), 0, 1), kDxfEngineOk);
   EXPECT_EQ(rk::dxf::checkWorkFile(readFile(dest)), "");
+  EXPECT_EQ(readFile(source), bytes) << "the source as it was";
 }
 
 TEST(DxfEngine, DownConvertsFileToFile) {
