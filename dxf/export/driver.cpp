@@ -174,7 +174,7 @@ class WorkFiles {
   }
   static int32_t openAt(const std::string& path, int64_t offset) {
     int32_t in = OpenFile32(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
-    if (in != -1 && (offset > INT32_MAX || _llseek32(in, static_cast<int32_t>(offset), 0) != offset)) closeFile(in);
+    if (in != -1 && rkSeekFile64(in, offset, 0) != offset) closeFile(in);
     return in;
   }
   // Copies `length` bytes of the file from `offset` on to the handle,

@@ -24,7 +24,7 @@ namespace {
 // wrote to the same file since.
 bool seekStream(Stream& s) {
   if (!s.seek) return true;
-  if (s.at > INT32_MAX || _llseek32(s.file, static_cast<int32_t>(s.at), 0) != s.at) return false;
+  if (rkSeekFile64(s.file, s.at, 0) != s.at) return false;
   s.seek = false;
   return true;
 }

@@ -36,6 +36,8 @@ RK_PLAT_API uint32_t _lread32(int32_t file, void* buffer, uint32_t count);
 RK_PLAT_API uint32_t _lwrite32(int32_t file, const void* buffer, uint32_t count);
 // New position, -1 on failure. Origin 0 start, 1 current, 2 end.
 RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin);
+// The same with 64-bit positions, for work files that may pass 2 GB.
+RK_PLAT_API int64_t rkSeekFile64(int32_t file, int64_t offset, int origin);
 
 // Path names. Results nonzero on success; every result is terminated and
 // refused (0) rather than cut when it does not fit the buffer.

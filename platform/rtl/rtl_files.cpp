@@ -215,7 +215,11 @@ RK_PLAT_API uint32_t _lwrite32(int32_t file, const void* buffer, uint32_t count)
   return done;
 }
 
-RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
+namespace {
+
+// Moves a handle's position; `limit` is the largest position the caller can
+// be told of (a 32-bit position for _llseek32).
+int64_t seekFile(int32_t file, int64_t offset, int origin, int64_t limit) {
   auto object = fileOf(file);
   if (!object) return -1;
   int whence;
@@ -239,7 +243,7 @@ RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
     return -1;
   }
   int64_t target = static_cast<int64_t>(base) + offset;
-  if (target < 0 || target > INT32_MAX) {
+  if (target < 0 || target > limit) {
     lseek(fd, fdHere, SEEK_SET);  // the position stays where it was
     SetLastError(target < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
     return -1;
@@ -247,7 +251,7 @@ RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
   if (window && target >= window->start && target <= window->start + window->filled) {
     window->at = static_cast<uint32_t>(target - window->start);  // within the window: no read again
     if (whence == SEEK_END) lseek(fd, fdHere, SEEK_SET);
-    return static_cast<int32_t>(target);
+    return target;
   }
   if (lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) {
     rk::setErrorFromErrno(errno, std::string());
@@ -257,5 +261,15 @@ RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
     window->start = target;
     window->filled = window->at = 0;
   }
-  return static_cast<int32_t>(target);
+  return target;
+}
+
+}  // namespace
+
+RK_PLAT_API int32_t _llseek32(int32_t file, int32_t offset, int origin) {
+  return static_cast<int32_t>(seekFile(file, offset, origin, INT32_MAX));
+}
+
+RK_PLAT_API int64_t rkSeekFile64(int32_t file, int64_t offset, int origin) {
+  return seekFile(file, offset, origin, INT64_MAX);
 }

@@ -144,6 +144,26 @@ TEST(OpenFile32, ReadsWritesAndSeeks) {
   EXPECT_EQ(_lwrite32(f.get(), buf, 0), 0u);
 }
 
+// Work files may pass 2 GB: the 64-bit seek reaches and reports positions
+// beyond what the 32-bit one can, which refuses them and stays put.
+TEST(OpenFile32, SeeksPastTwoGigabytesWithTheWideSeek) {
+  fs::path file = rktest::makeTempDir("open_wide") / "wide.bin";
+  OpenFile f(file, 0x1012);  // create, read and write
+  ASSERT_TRUE(f.ok());
+  const int64_t far = int64_t{3} << 30;  // a sparse file: nothing is stored below it
+  ASSERT_EQ(rkSeekFile64(f.get(), far, 0), far);
+  ASSERT_EQ(_lwrite32(f.get(), "z", 1), 1u);
+  EXPECT_EQ(rkSeekFile64(f.get(), 0, 1), far + 1);
+  EXPECT_EQ(rkSeekFile64(f.get(), -1, 2), far);
+  EXPECT_EQ(_llseek32(f.get(), 0, 2), -1);  // too far for a 32-bit position
+  EXPECT_EQ(rkSeekFile64(f.get(), 0, 1), far);
+  char c = 0;
+  EXPECT_EQ(_lread32(f.get(), &c, 1), 1u);
+  EXPECT_EQ(c, 'z');
+  EXPECT_EQ(rkSeekFile64(f.get(), -far - 2, 1), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+}
+
 // A reader under a deny-write or exclusive lock reads ahead of what it is
 // asked for. Whatever mix of reads and seeks it is given, it hands out the
 // bytes and positions a plain reader of the same file hands out.
