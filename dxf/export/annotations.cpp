@@ -72,7 +72,7 @@ int markCodeAt(const char* t, size_t i, size_t n) {
 std::string textOf(const StrAttr& a) { return a.text ? std::string(a.text, strnlen(a.text, a.textLength)) : std::string(); }
 
 // The sizes of a text attribute record multiplied (or divided) by k.
-void scaleSizes(StrAttr& a, double k) {
+void dxfScaledStrAttr(StrAttr& a, double k) {
   for (double* v : {&a.height, &a.width, &a.lineSpacing, &a.charSpacing, &a.vOffset, &a.hOffset}) *v *= k;
 }
 
@@ -85,7 +85,7 @@ struct StrAttrHolder {
   }
 };
 
-int countTextLines(const std::string& t) {
+int dxfCountTextLines(const std::string& t) {
   int n = 1;
   size_t end = std::min(t.size(), kLineScanMax);
   for (size_t i = 0; i + 1 < end; i++) {
@@ -116,7 +116,7 @@ int markPolyline(uint8_t t, const DxfEntityStyle& s, Vector pen, double angle, d
 }
 
 // Draws the mark at the pen; its advance, negative on failure.
-double drawMark(int mark, Vector pen, double angle, double w, double h, double spacing, const DxfEntityStyle& s,
+double dxfDrawMark(int mark, Vector pen, double angle, double w, double h, double spacing, const DxfEntityStyle& s,
                 uint8_t t) {
   switch (mark) {
     case kTriangle: {
@@ -152,7 +152,7 @@ struct MarkedText {
 
   // The next mark code, or (any font) the control pairs of the parts; its
   // offset, or npos.
-  size_t nextItem(const std::string& t, int* mark, char* control) const {
+  size_t dxfNextMarkItem(const std::string& t, int* mark, char* control) const {
     for (size_t i = 0; i + 1 < t.size(); i++) {
       int m = markCodeAt(t.data(), i, t.size());
       if (m) {
@@ -168,7 +168,7 @@ struct MarkedText {
   }
 
   // A plain run at the pen; its width, negative on failure.
-  double writeRun(const std::string& run, Part part, Vector pen, uint8_t* lines) const {
+  double dxfWriteMarkRun(const std::string& run, Part part, Vector pen, uint8_t* lines) const {
     std::string text;
     if (part == Part::Upper) text += {static_cast<char>(kCtl), 'u'};
     if (part == Part::Lower) text += {static_cast<char>(kCtl), 'd'};
@@ -181,11 +181,11 @@ struct MarkedText {
       double s = db->environment.pScale.factor;
       pen = std::fabs(angle) < kTiny ? Vector{pen.x, pen.y - s} : Vector{pen.x + s, pen.y};
     }
-    return writeAnnotationText(db, kind, &copy, style, pen, prm, lines, a, b);
+    return dxfWriteAnnotationText(db, kind, &copy, style, pen, prm, lines, a, b);
   }
 
   // One line from its origin; its width, negative on failure.
-  double writeLine(std::string rest, Vector origin, uint8_t* lines) const {
+  double dxfWriteMarkedLine(std::string rest, Vector origin, uint8_t* lines) const {
     uint8_t t = targetOf(a, b);  // a symbol block that is open takes the pieces too
     Vector pen = origin, saved = origin;
     double raise = 0, width = 0;
@@ -195,12 +195,12 @@ struct MarkedText {
     while (!rest.empty()) {
       int mark = kNoMark;
       char control = 0;
-      size_t at = nextItem(rest, &mark, &control);
+      size_t at = dxfNextMarkItem(rest, &mark, &control);
       bool found = at != std::string::npos;
       std::string run = rest.substr(0, found ? at : rest.size());
       rest.erase(0, found ? at + 2 : rest.size());
       if (!run.empty()) {
-        double rw = writeRun(run, part, pen, lines);
+        double rw = dxfWriteMarkRun(run, part, pen, lines);
         if (rw < 0) return -1;
         width += rw;
         if (!(found && control == 'l' && !windows)) {
@@ -217,7 +217,7 @@ struct MarkedText {
       if (mark) {
         double w = attr.width, h = attr.height;
         if (part != Part::Normal) w *= ratio, h *= ratio;
-        double advance = drawMark(mark, pen, angle, w, h, attr.charSpacing, style, t);
+        double advance = dxfDrawMark(mark, pen, angle, w, h, attr.charSpacing, style, t);
         if (advance < 0) return -1;
         width += advance;
         pen = add(pen, mul(d, advance));
@@ -249,17 +249,17 @@ struct MarkedText {
   // Every line, the first the highest and the last on the origin; the
   // widest line's width, or the first line's for a leader text whose text
   // end lies at or above its third point.
-  double writeLines(Vector origin, bool firstLineWidth) const {
-    clearLineModes();
+  double dxfWriteMarkedLines(Vector origin, bool firstLineWidth) const {
+    dxfClearLineModes();
     std::string text = textOf(attr);
-    int n = countTextLines(text);
+    int n = dxfCountTextLines(text);
     double widest = 0, first = 0;
     uint8_t lines = 1;
     Vector up = mul(across(), attr.height + attr.lineSpacing);
     for (int i = 0; i < n && !text.empty(); i++) {
       std::string line;
-      if (!takeFirstLine(line, text)) continue;
-      double w = writeLine(line, add(origin, mul(up, n - 1 - i)), &lines);
+      if (!dxfTakeFirstLine(line, text)) continue;
+      double w = dxfWriteMarkedLine(line, add(origin, mul(up, n - 1 - i)), &lines);
       if (w < 0) return -1;
       if (i == 0) first = w;
       widest = std::max(widest, w);
@@ -270,7 +270,7 @@ struct MarkedText {
 
 // Moves the reference point to the bottom-left corner of a W by H box by
 // the reference position.
-Vector markOrigin(Vector p, int ref, double angle, double W, double H) {
+Vector dxfMarkOrigin(Vector p, int ref, double angle, double W, double H) {
   Vector d{std::cos(angle), std::sin(angle)}, n{-std::sin(angle), std::cos(angle)};
   double back = 0, down = 0;
   switch (ref) {
@@ -290,7 +290,7 @@ Vector markOrigin(Vector p, int ref, double angle, double W, double H) {
 // The correction of balloons, leader texts and marks: back by (h - w) / 2
 // for each square when the characters are narrower than high, forward by
 // half a character spacing for each triangle right after another.
-Vector markWidthCorrection(Vector origin, const StrAttr& stored, double angle, double paper) {
+Vector dxfMarkWidthCorrection(Vector origin, const StrAttr& stored, double angle, double paper) {
   std::string t = textOf(stored);
   int squares = 0, pairs = 0, previous = kNoMark;
   for (size_t i = 0; i < t.size(); i++) {
@@ -352,26 +352,26 @@ struct AnnotationBlock {
     // Inside an open symbol block the pieces go into it (a referenced
     // symbol's block arrives as target B).
     target = own ? a : targetOf(a, b);
-    return !own || writeBlockHead(prm, prefix, *number, first, s.layerName, 0, a);
+    return !own || dxfWriteBlockHead(prm, prefix, *number, first, s.layerName, 0, a);
   }
   int close(const DxfEntityStyle& s, Vector first, uint8_t a, uint8_t b) {
     if (!own) return 1;
-    if (!writeBlockEnd(a, "0") || !writeInsert(s, prefix, *number, first, b)) return 0;
+    if (!dxfWriteBlockEnd(a, "0") || !dxfWriteInsert(s, prefix, *number, first, b)) return 0;
     ++*number;
     return 1;
   }
 };
 
-double arrowSizeOf(DbCtrl* db, double length) { return scaleLength(length) * db->environment.pScale.factor; }
+double arrowSizeOf(DbCtrl* db, double length) { return dxfScaleLength(length) * db->environment.pScale.factor; }
 
 // The text of a balloon, leader text or mark: plain or marked; its width,
 // negative on failure.
 double writeEntityText(DbCtrl* db, EntRecord* e, uint8_t kind, StrAttr& attr, const DxfCvPrm* prm,
                        const DxfEntityStyle& s, Vector origin, uint8_t a, uint8_t b) {
   if (dxfFindMark(attr.text, attr.textLength)) return dxfWriteMarkedText(db, e, kind, attr, prm, s, a, b);
-  clearLineModes();
+  dxfClearLineModes();
   uint8_t lines = 1;
-  return writeAnnotationText(db, kind, &attr, s, origin, prm, &lines, a, b);
+  return dxfWriteAnnotationText(db, kind, &attr, s, origin, prm, &lines, a, b);
 }
 
 }  // namespace
@@ -395,17 +395,17 @@ double dxfWriteMarkedText(DbCtrl* db, EntRecord* e, uint8_t kind, const StrAttr&
   Vector ref;
   if (!pointOf(e, kind == 22 || kind == 23 ? 2 : 1, &ref)) return -1;
   StrAttr measured = attr;
-  if (s != 0) scaleSizes(measured, 1 / s);
+  if (s != 0) dxfScaledStrAttr(measured, 1 / s);
   double H = 0, W = 0, head = 0;
   sysCalcTextVolume(db->id, &H, &W, &head, &measured, 0, 1, 0);
-  double angle = kind == 10 || kind == 22 ? addRotation(std::atan2(attr.direction.y, attr.direction.x)) : 0;
+  double angle = kind == 10 || kind == 22 ? dxfAddRotation(std::atan2(attr.direction.y, attr.direction.x)) : 0;
   Vector origin;
   bool firstLineWidth = false;
   if (kind == 22) {
     Vector p3, p4;
     if (!pointOf(e, 3, &p3)) return -1;
     double off = (db->environment.annotate.offset - 1) * s, h = attr.height;
-    bool oneLine = countTextLines(textOf(attr)) == 1;
+    bool oneLine = dxfCountTextLines(textOf(attr)) == 1;
     origin = ref;
     if (std::fabs(p3.x - ref.x) >= kTiny) {
       origin.y += off;
@@ -417,19 +417,19 @@ double dxfWriteMarkedText(DbCtrl* db, EntRecord* e, uint8_t kind, const StrAttr&
       origin.x += oneLine ? -s : H - h - s;
     }
     firstLineWidth = pointOf(e, 4, &p4) && p4.y >= p3.y;
-    if (attr.refPosition == 7) origin = markWidthCorrection(origin, measured, angle, s);
+    if (attr.refPosition == 7) origin = dxfMarkWidthCorrection(origin, measured, angle, s);
   } else {
-    origin = markOrigin(ref, attr.refPosition, angle, W, H);
-    if (kind == 23 || kind == 24) origin = markWidthCorrection(origin, measured, angle, s);
+    origin = dxfMarkOrigin(ref, attr.refPosition, angle, W, H);
+    if (kind == 23 || kind == 24) origin = dxfMarkWidthCorrection(origin, measured, angle, s);
   }
-  origin = transformPoint(origin);
+  origin = dxfTransformPoint(origin);
   MarkedText m{db, kind, attr, prm, style, a, b, angle, windowsFont(attr.font), upperRatio(db->id)};
-  return m.writeLines(origin, firstLineWidth);
+  return m.dxfWriteMarkedLines(origin, firstLineWidth);
 }
 
 int dxfWriteLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   IntNode* head = sysDbGetEntInt(e, 0);
   double length = 0;
   if (!head || !realOf(e, 0, &length)) return 0;
@@ -438,7 +438,7 @@ int dxfWriteLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
   for (uint16_t i = 0; i < count; i++) {
     Vector p;
     if (!pointOf(e, i, &p)) return 0;
-    pts.push_back(transformPoint(p));
+    pts.push_back(dxfTransformPoint(p));
   }
   if (pts.empty()) return 1;
   AnnotationBlock block{"LLIN", &numbers.llin};
@@ -456,7 +456,7 @@ int dxfWriteLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
 
 int dxfWriteBalloon(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Vector tip, centre;
   double diameter = 0, length = 0;
   IntNode* i1 = sysDbGetEntInt(e, 1);
@@ -466,10 +466,10 @@ int dxfWriteBalloon(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;
-  scaleSizes(text.attr, paper);
+  dxfScaledStrAttr(text.attr, paper);
   text.attr.refPosition = 5;
-  Vector t0 = transformPoint(tip), c0 = transformPoint(centre);
-  double r = scaleLength(diameter * paper) / 2;
+  Vector t0 = dxfTransformPoint(tip), c0 = dxfTransformPoint(centre);
+  double r = dxfScaleLength(diameter * paper) / 2;
   AnnotationBlock block{"BALN", &numbers.baln};
   if (!block.open(prm, s, t0, a, b)) return 0;
   uint8_t t = block.target;
@@ -487,7 +487,7 @@ int dxfWriteBalloon(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
 
 int dxfWriteMark(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Vector at;
   double size = 0;
   if (!pointOf(e, 1, &at) || !realOf(e, 7, &size)) return 0;
@@ -495,29 +495,29 @@ int dxfWriteMark(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;
-  scaleSizes(text.attr, paper);
+  dxfScaledStrAttr(text.attr, paper);
   text.attr.refPosition = 5;
-  Vector c = transformPoint(at);
+  Vector c = dxfTransformPoint(at);
   AnnotationBlock block{"MAKR", &numbers.makr};
   if (!block.open(prm, s, c, a, b)) return 0;
-  if (!byblockCircle(block.target, s, c, scaleLength(size * paper) / 2)) return 0;
+  if (!byblockCircle(block.target, s, c, dxfScaleLength(size * paper) / 2)) return 0;
   if (writeEntityText(db, e, kEntMakr, text.attr, prm, s, c, a, block.own ? a : b) < 0) return 0;
   return block.close(s, c, a, b);
 }
 
 int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Vector p1, p2, p3;
   double length = 0;
   IntNode* i1 = sysDbGetEntInt(e, 1);
   if (!i1 || !pointOf(e, 1, &p1) || !pointOf(e, 2, &p2) || !pointOf(e, 3, &p3) || !realOf(e, 7, &length)) return 0;
-  p1 = transformPoint(p1), p2 = transformPoint(p2), p3 = transformPoint(p3);
+  p1 = dxfTransformPoint(p1), p2 = dxfTransformPoint(p2), p3 = dxfTransformPoint(p3);
   StrAttrHolder text;
   if (!sysDbGetStrAttr(e, &text.attr)) return 0;
   text.read = true;
   double paper = db->environment.pScale.factor;
-  scaleSizes(text.attr, paper);
+  dxfScaledStrAttr(text.attr, paper);
   AnnotationBlock block{"LTEX", &numbers.ltex};
   if (!block.open(prm, s, p1, a, b)) return 0;
   uint8_t t = block.target;
@@ -534,20 +534,20 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
     W = dxfWriteMarkedText(db, e, kEntLtex, attr, prm, s, a, tb);
     if (W >= 0 && p3.x < p2.x) W += attr.charSpacing;
   } else {
-    clearLineModes();
+    dxfClearLineModes();
     TextPieces& table = textPieces();
     table.clear();
     uint8_t lines = 1;
     double angle = horizontal ? 0 : kPi / 2;
-    W = layoutText(db->id, &attr, origin, angle, true, true, &lines, table);
-    if (!blanksOnly(textOf(attr)) && !writeTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
+    W = dxfWriteText(db->id, &attr, origin, angle, true, true, &lines, table);
+    if (!blanksOnly(textOf(attr)) && !dxfWriteTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
       W = -1;
     }
     table.clear();
     if (W >= 0 && !backwards) {
       std::string rest = textOf(attr), first;
       W = 0;
-      if (takeFirstLine(first, rest)) {
+      if (dxfTakeFirstLine(first, rest)) {
         StrAttr one = attr;
         one.text = first.data();
         one.textLength = static_cast<uint16_t>(first.size() + 1);

@@ -11,7 +11,7 @@ namespace rk::dxfexport {
 
 // The plain text of an annotation (kinds 10, 22, 23, 24) laid out and
 // written at the origin: the width of the written block, negative on failure.
-double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEntityStyle& style, Vector origin,
+double dxfWriteAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEntityStyle& style, Vector origin,
                            const DxfCvPrm* prm, uint8_t* lineCounter, uint8_t a, uint8_t b);
 
 // 1 square (SEIHOU), 2 triangle (SIAGE), 3 wave (KIJI) at the first mark

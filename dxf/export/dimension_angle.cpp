@@ -12,7 +12,7 @@ namespace rk::dxfexport {
 namespace {
 
 // "%%d" in place of the first degree sign of the text, or at its end.
-bool appendDegree(StrAttr* t) {
+bool dxfAppendDegree(StrAttr* t) {
   std::string s = t->text ? std::string(t->text, strnlen(t->text, t->textLength)) : std::string();
   bool done = false;
   for (size_t i = 0; i + 1 < s.size(); i++) {
@@ -29,7 +29,7 @@ bool appendDegree(StrAttr* t) {
 }
 
 // The value text of the angle and arc-length dimensions; negative on failure.
-double writeArcText(const DimContext& c, DimaParam& d, bool degree, uint8_t target) {
+double dxfWriteDimaText(const DimContext& c, DimaParam& d, bool degree, uint8_t target) {
   DimensionState& ds = dimensionState();
   Vector* q = d.points;
   StrAttr& t = d.text;
@@ -50,7 +50,7 @@ double writeArcText(const DimContext& c, DimaParam& d, bool degree, uint8_t targ
     return 0;
   }
   if (ref != t.refPosition) dxfReanchorText(c, &t, q[9], t.refPosition, ref);
-  if (degree && !d.valueChanged && !appendDegree(&t)) return -1;
+  if (degree && !d.valueChanged && !dxfAppendDegree(&t)) return -1;
   ValueTextGeometry g;
   g.first = q[0], g.arc1 = q[3], g.arc2 = q[4], g.centre = q[0];
   return dxfWriteValueText(c, q[9], t, mode, d.valueKind, g, target);
@@ -99,7 +99,7 @@ int dxfWriteDima(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark2, c.prm, s, q[4], a2, len, primitive, t)) {
     return 0;
   }
-  if (writeArcText(c, d, true, t) < 0) return 0;
+  if (dxfWriteDimaText(c, d, true, t) < 0) return 0;
   if (!dxfWriteDimensionLeader(c, d.leaderTermMark, d.leaderTermLength, mode == 2, t, d.text.refPosition == 7)) return 0;
   for (int i : {1, 2, 0, 9})
     if (!dxfWriteDefPoint(q[i], s.colour, t)) return 0;
@@ -143,7 +143,7 @@ int dxfWriteDimk(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark2, c.prm, s, q[4], a2, len, true, t)) {
     return 0;
   }
-  if (writeArcText(c, d, false, t) < 0) return 0;
+  if (dxfWriteDimaText(c, d, false, t) < 0) return 0;
   if (!dxfWriteDimensionLeader(c, d.leaderTermMark, d.leaderTermLength, mode == 2, t, d.text.refPosition == 7)) return 0;
   for (int i : {1, 2, 3})
     if (!dxfWriteDefPoint(q[i], s.colour, t)) return 0;

@@ -61,15 +61,15 @@ uint8_t valueKindOf(const EntParam& p) {
   }
 }
 
-void transformDimension(DbCtrl* db, EntParam& p) {
+void dxfTransformDimension(DbCtrl* db, EntParam& p) {
   int n = 0;
   Vector* pts = recordPoints(p, &n);
-  for (int i = 0; i < n; i++) pts[i] = transformPoint(pts[i]);
+  for (int i = 0; i < n; i++) pts[i] = dxfTransformPoint(pts[i]);
   switch (p.kind) {
     case kEntDiml: {
       DimlParam& d = p.diml;
       for (double* v : {&d.dimInterval, &d.overshoot, &d.termLength1, &d.brokenValue, &d.shaftLength1, &d.shaftLength2})
-        *v = scaleLength(*v);
+        *v = dxfScaleLength(*v);
       if (d.valueKind != 2) {
         double k = db->environment.pScale.factor;
         Vector* q = d.points;
@@ -83,22 +83,22 @@ void transformDimension(DbCtrl* db, EntParam& p) {
     case kEntDima:
     case kEntDimk:
       for (double* v : {&p.dima.overshoot, &p.dima.termLength1, &p.dima.shaftLength1, &p.dima.shaftLength2})
-        *v = scaleLength(*v);
+        *v = dxfScaleLength(*v);
       break;
     case kEntDims:
       for (double* v : {&p.dims.dimInterval, &p.dims.overshoot, &p.dims.termLength, &p.dims.shaftLength})
-        *v = scaleLength(*v);
+        *v = dxfScaleLength(*v);
       break;
     case kEntDimr:
     case kEntDimd:
-      p.dimr.termLength = scaleLength(p.dimr.termLength);
-      p.dimr.shaftLength = scaleLength(p.dimr.shaftLength);
+      p.dimr.termLength = dxfScaleLength(p.dimr.termLength);
+      p.dimr.shaftLength = dxfScaleLength(p.dimr.shaftLength);
       break;
     case kEntDimb:
-      p.dimb.termLength = scaleLength(p.dimb.termLength);
-      p.dimb.shaftLength = scaleLength(p.dimb.shaftLength);
+      p.dimb.termLength = dxfScaleLength(p.dimb.termLength);
+      p.dimb.shaftLength = dxfScaleLength(p.dimb.shaftLength);
       break;
-    case kEntDimc: p.dimc.termLength = scaleLength(p.dimc.termLength); break;
+    case kEntDimc: p.dimc.termLength = dxfScaleLength(p.dimc.termLength); break;
     default: break;
   }
 }
@@ -143,7 +143,7 @@ bool isHalfWidthPunct(uint8_t b, char* out) {
 
 // Full-width digits, letters, space and punctuation as ASCII; the pair
 // 0x85 0x65 as a space; control pairs and other characters kept.
-std::string toHalfWidth(const std::string& in) {
+std::string dxfToHalfWidth(const std::string& in) {
   std::string out;
   for (size_t i = 0; i < in.size();) {
     uint8_t c = static_cast<uint8_t>(in[i]);
@@ -171,7 +171,7 @@ std::string toHalfWidth(const std::string& in) {
   return out;
 }
 
-bool isNumericText(const std::string& t) {
+bool dxfIsNumericText(const std::string& t) {
   if (t.empty()) return false;
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.')) return false;
@@ -179,7 +179,7 @@ bool isNumericText(const std::string& t) {
 }
 
 // The angle of the value text by value kind and text position mode.
-double valueTextAngle(const StrAttr& t, uint8_t valueKind, uint8_t mode, const ValueTextGeometry& g) {
+double dxfValueTextAngle(const StrAttr& t, uint8_t valueKind, uint8_t mode, const ValueTextGeometry& g) {
   double dir = std::atan2(t.direction.y, t.direction.x);
   switch (valueKind) {
     case 7: return dir + exportRotation();
@@ -198,7 +198,7 @@ double valueTextAngle(const StrAttr& t, uint8_t valueKind, uint8_t mode, const V
 }
 
 // Turned to read from the left (or from below); the unit normal goes out.
-double readableTextNormal(double a, Vector* normal) {
+double dxfReadableTextNormal(double a, Vector* normal) {
   switch (dxfAngleClass(a)) {
     case 2: a += kPi; break;
     case 3: a -= kPi; break;
@@ -212,7 +212,7 @@ double readableTextNormal(double a, Vector* normal) {
   return a;
 }
 
-double valueTextSide(double a, uint8_t valueKind, uint8_t mode, Vector first, Vector origin) {
+double dxfValueTextSide(double a, uint8_t valueKind, uint8_t mode, Vector first, Vector origin) {
   if ((valueKind == 8 || valueKind == 9 || valueKind == 15) && mode == 0) {
     double x = vangle(first, origin);
     if (x < 0) x += kTwoPi;
@@ -270,7 +270,7 @@ bool dxfDimensionTextOverride(const DxfCvPrm* prm, std::string* out, const std::
     }
     if (leadByte(c)) i++;
   }
-  std::string half = toHalfWidth(text);
+  std::string half = dxfToHalfWidth(text);
   std::string joined;
   int lines = 1;
   for (size_t i = 0; i < half.size();) {
@@ -287,7 +287,7 @@ bool dxfDimensionTextOverride(const DxfCvPrm* prm, std::string* out, const std::
     const std::string candidates[] = {joined, joined.size() > 1 ? joined.substr(1) : std::string(),
                                       joined.size() > 2 ? joined.substr(2) : std::string()};
     for (const std::string& c : candidates) {
-      if (isNumericText(c) && std::fabs(std::atof(c.c_str()) - std::atof(formatted.c_str())) <= 1e-6) {
+      if (dxfIsNumericText(c) && std::fabs(std::atof(c.c_str()) - std::atof(formatted.c_str())) <= 1e-6) {
         *out = "<>";
         return true;
       }
@@ -475,16 +475,16 @@ int dxfBeginDimensionBlock(const DimContext& c, Vector base, const char* name, i
   }
   f->parts = mode == 2 ? c.b : c.a;
   uint32_t n = dimensionState().counter;
-  if (mode == 1) return writeBlockHead(c.prm, f->name.c_str(), n, base, c.style->layerName, 64, c.a);
-  if (mode == 0) return writeBlockHead(c.prm, "*D", n, {0, 0}, "0", 1, c.a);
+  if (mode == 1) return dxfWriteBlockHead(c.prm, f->name.c_str(), n, base, c.style->layerName, 64, c.a);
+  if (mode == 0) return dxfWriteBlockHead(c.prm, "*D", n, {0, 0}, "0", 1, c.a);
   return 1;
 }
 
 int dxfEndDimensionBlock(const DimContext& c, const DimFrame& f) {
   if (f.inside || f.mode == 2) return 1;
-  if (!writeBlockEnd(c.a, "0")) return 0;
+  if (!dxfWriteBlockEnd(c.a, "0")) return 0;
   if (f.mode == 1) {
-    if (!writeInsert(*c.style, f.name.c_str(), dimensionState().counter, f.base, c.b)) return 0;
+    if (!dxfWriteInsert(*c.style, f.name.c_str(), dimensionState().counter, f.base, c.b)) return 0;
     dimensionState().counter++;
   }
   return 1;
@@ -512,20 +512,20 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
                          const ValueTextGeometry& g, uint8_t t) {
   StrAttr a = text;
   double k = c.scale;
-  for (double* v : {&a.height, &a.width, &a.lineSpacing, &a.charSpacing, &a.vOffset, &a.hOffset}) *v = scaleLength(*v * k);
+  for (double* v : {&a.height, &a.width, &a.lineSpacing, &a.charSpacing, &a.vOffset, &a.hOffset}) *v = dxfScaleLength(*v * k);
   Vector normal;
-  double angle = readableTextNormal(valueTextAngle(a, valueKind, mode, g), &normal);
-  Vector origin = vadd(vadd(textPoint, normal), transformVector({a.hOffset, a.vOffset}));
-  angle = valueTextSide(angle, valueKind, mode, g.first, origin);
-  clearLineModes();
+  double angle = dxfReadableTextNormal(dxfValueTextAngle(a, valueKind, mode, g), &normal);
+  Vector origin = vadd(vadd(textPoint, normal), dxfTransformVector({a.hOffset, a.vOffset}));
+  angle = dxfValueTextSide(angle, valueKind, mode, g.first, origin);
+  dxfClearLineModes();
   TextPieces& table = textPieces();
   table.clear();
   uint8_t lines = 1;
-  double width = layoutText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
+  double width = dxfWriteText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
   double totalHeight = 0, w = 0, head = 0;
   sysCalcTextVolume(c.db->id, &totalHeight, &w, &head, &a, 1, 1, 1);
   double baseline = k * c.db->environment.annotate.offset - a.height + totalHeight;
-  int ok = writeTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
+  int ok = dxfWriteTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
   table.clear();
   return ok ? width : -1.0;
 }
@@ -533,7 +533,7 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
 // ---------------------------------------------------------------- dispatcher
 int dxfWriteDimension(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   EntParam p{};
   // A record whose chains are shorter than its kind's is refused here,
   // before anything of it is read or written.
@@ -548,7 +548,7 @@ int dxfWriteDimension(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
   Vector* pts = recordPoints(p, &n);
   double measured = 0;
   if (pts) sysCalcDimnAutoValue(valueKindOf(p), pts, &measured);
-  if (p.kind != kEntDimo) transformDimension(db, p);
+  if (p.kind != kEntDimo) dxfTransformDimension(db, p);
   if (rkIntByte(flags, 1) & 1) resetTextPoint(p);
   DimContext c{db, &p, prm, &s, measured, a, b, db->environment.pScale.factor};
   dimensionState().pulled = dimensionState().extended = false;

@@ -232,11 +232,11 @@ int dxfWriteDimo(const DimContext& c) {
   DimnPointAttr spacing{d.figureDistance, d.dimInterval, d.overshoot, 0.0, d.shiftLineLength, d.shiftLineHeight,
                         d.level, 0};
   sysFgclcDimoPoint(c.db->id, q, &format, &spacing, &d.text, 1);
-  for (int i = 0; i < 9; i++) q[i] = transformPoint(q[i]);
-  d.dimInterval = scaleLength(d.dimInterval);
-  d.overshoot = scaleLength(d.overshoot);
-  d.shiftLineLength = scaleLength(d.shiftLineLength);
-  d.shiftLineHeight = scaleLength(d.shiftLineHeight);
+  for (int i = 0; i < 9; i++) q[i] = dxfTransformPoint(q[i]);
+  d.dimInterval = dxfScaleLength(d.dimInterval);
+  d.overshoot = dxfScaleLength(d.overshoot);
+  d.shiftLineLength = dxfScaleLength(d.shiftLineLength);
+  d.shiftLineHeight = dxfScaleLength(d.shiftLineHeight);
   std::string override;
   bool hasText = dxfDimensionTextOverride(c.prm, &override, dxfFormatReal(c.measured, d.decimals), d.text.text,
                                           d.text.textLength);

@@ -40,7 +40,7 @@ int writeArrowBlocks(const DxfCvPrm* prm) {
   const uint8_t M = kTargetMain;
   if (!putText(M, "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\n_SMALL\r\n 70\r\n   0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n") ||
       !put<"  0\r\nCIRCLE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 40\r\n%.10f\r\n">(M, 0.1666666666) ||
-      !writeBlockEnd(M, "0")) {
+      !dxfWriteBlockEnd(M, "0")) {
     return 0;
   }
   if (!r13()) return 1;
@@ -49,20 +49,20 @@ int writeArrowBlocks(const DxfCvPrm* prm) {
          putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n-1.0\r\n 20\r\n0.26794919\r\n 11\r\n0.0\r\n 21\r\n0.0\r\n") &&
          putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n-1.0\r\n 21\r\n-0.26794919\r\n") &&
          putText(M, " 0\r\nLINE\r\n  8\r\n0\r\n  62\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n-1.0\r\n 21\r\n0.0\r\n") &&
-         writeBlockEnd(M, "0");
+         dxfWriteBlockEnd(M, "0");
 }
 
 // The R13 LEADER of a leader line: its points and the style override that
 // names the open arrow block.
 int writeLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   uint8_t t = targetOf(a, b);
   IntNode* head = sysDbGetEntInt(e, 0);
   uint16_t count = head ? rkIntLow(head) : 0;
   if (count > e->pointCount) count = e->pointCount;
   RealNode* size = sysDbGetEntReal(e, 0);
-  double arrow = scaleLength(size ? size->value : 0) * db->environment.pScale.factor;
+  double arrow = dxfScaleLength(size ? size->value : 0) * db->environment.pScale.factor;
   if (!put<"  0\r\nLEADER\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n">(t, s.layerName,
            s.lineType, s.colour) ||
       !put<"AcDbLeader\r\n   3\r\nSTANDARD\r\n  73\r\n3\r\n  76\r\n%d\r\n">(t, count)) {
@@ -70,7 +70,7 @@ int writeLeaderLine(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   }
   for (uint16_t i = 0; i < count; i++) {
     PointNode* p = sysDbGetEntVect(e, i);
-    Vector v = transformPoint({p->x, p->y});
+    Vector v = dxfTransformPoint({p->x, p->y});
     if (!put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, v.x, v.y)) return 0;
   }
   return putText(t, "1001\r\nACAD\r\n1000\r\nDSTYLE\r\n1002\r\n{\r\n1070\r\n     5\r\n1000\r\n_OPEN30\r\n1070\r\n    77\r\n"
@@ -98,17 +98,17 @@ std::string mtextOf(const char* text, size_t length) {
 // shelf's first unit, and the text beside the knee on its side.
 int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   uint8_t t = targetOf(a, b);
   PointNode *n1 = sysDbGetEntVect(e, 1), *n2 = sysDbGetEntVect(e, 2), *n3 = sysDbGetEntVect(e, 3);
   RealNode* size = sysDbGetEntReal(e, 7);
   if (!n1 || !n2 || !n3 || !size) return 0;
-  Vector tip = transformPoint({n1->x, n1->y}), knee = transformPoint({n2->x, n2->y});
-  Vector side = transformPoint({n3->x, n3->y});
+  Vector tip = dxfTransformPoint({n1->x, n1->y}), knee = dxfTransformPoint({n2->x, n2->y});
+  Vector side = dxfTransformPoint({n3->x, n3->y});
   bool right = side.x - knee.x > 1e-6 || (std::fabs(side.x - knee.x) <= 1e-6 && !(knee.x < tip.x));
   double dir = right ? 1.0 : -1.0;
   double paper = db->environment.pScale.factor;
-  double arrow = scaleLength(size->value) * paper;
+  double arrow = dxfScaleLength(size->value) * paper;
   StrAttr text{};
   if (!sysDbGetStrAttr(e, &text)) return 0;
   std::string body = text.text ? mtextOf(text.text, text.textLength) : std::string();
@@ -138,7 +138,7 @@ int writeLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
 }  // namespace
 
 // 1 when the entity was written or skipped, 0 on a write failure.
-int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+int dxfWriteEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   ExportState& st = state();
   st.entityCount++;
   switch (e->kind) {
@@ -154,7 +154,7 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
     case kEntEarc:
     case kEntHole:
     case kEntSpln: return writeFigure(db, e, prm, a, b);
-    case kEntAtex: return writeTextEntity(db, e, prm, a, b);
+    case kEntAtex: return dxfWriteTextEntity(db, e, prm, a, b);
     case kEntDiml:
     case kEntDima:
     case kEntDimo:
@@ -175,7 +175,7 @@ int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_
   }
 }
 
-int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
+int dxfWriteBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   DxfCvPrm copy = *prm;
   ExportState& st = state();
   st.entityCount = 0;
@@ -195,7 +195,7 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     bool skip = (e->kind == kEntRpict && modeByte == 0) || (e->flags & kEntFlagErased);
     if (!skip && st.blockOpen && e->symbol == 0) {
-      if (!writeBlockEnd(kTargetMain, "0")) return 0;
+      if (!dxfWriteBlockEnd(kTargetMain, "0")) return 0;
       st.blockOpen = 0;
     }
     bool fillKind = e->kind == kEntFill || e->kind == kEntPaint || e->kind == kEntFileFill;
@@ -205,14 +205,14 @@ int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm) {
       if (e->kind >= kEntLlin && e->kind <= kEntMakr) {
         copy.outBlockSwitch = prm->outBlockSwitch == 0 || (prm->outBlockSwitch == 3 && prm->outPointerMode == 1) ? 0 : 1;
       }
-      int ok = writeEntity(db, e, &copy, kTargetMain, kTargetEntities);
+      int ok = dxfWriteEntity(db, e, &copy, kTargetMain, kTargetEntities);
       copy.outBlockSwitch = saved;
       if (!ok) return 0;
     }
     if (e == db->entities.lastUsed) break;
   }
   if (st.blockOpen) {
-    if (!writeBlockEnd(kTargetMain, "0")) return 0;
+    if (!dxfWriteBlockEnd(kTargetMain, "0")) return 0;
     st.blockOpen = 0;
   }
   return putText(kTargetMain, "  0\r\nENDSEC\r\n") && putText(kTargetEntities, "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");

@@ -92,7 +92,7 @@ class WorkFiles {
  public:
   WorkFiles() { current() = this; }
   ~WorkFiles() {
-    closeAll();
+    dxfCloseWorkFiles();
     removeFile(entityPath_);
     removeFile(mainPath_);
     current() = nullptr;
@@ -103,7 +103,7 @@ class WorkFiles {
     static WorkFiles* open = nullptr;
     return open;
   }
-  int open(const std::string& folder) {
+  int dxfOpenWorkFiles(const std::string& folder) {
     mainPath_ = folder + "/" + kMainWorkName;
     entityPath_ = folder + "/" + kEntityWorkName;
     ExportState& st = state();
@@ -118,7 +118,7 @@ class WorkFiles {
     ExportState& st = state();
     st.entitiesBehind = false;
     if (!flushStream(st.entities)) return 0;
-    closeAll();  // a file held open is not renamed
+    dxfCloseWorkFiles();  // a file held open is not renamed
     if (!MoveFileA(mainPath_.c_str(), entityPath_.c_str())) return 0;
     st.entities.file = OpenFile32(entityPath_.c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE);
     st.entities.seek = true;
@@ -132,7 +132,7 @@ class WorkFiles {
   // output filled its reserve exactly, else appended from its own file in
   // pieces of many buffers (the bulk of them written straight from the
   // piece).
-  int appendEntities() {
+  int dxfAppendEntities() {
     ExportState& st = state();
     if (st.entities.file == -1) return 0;  // the entity walk never began
     if (st.entitiesBehind && st.main.fill == kMainReserve) {
@@ -155,7 +155,7 @@ class WorkFiles {
     closeFile(in);
     return ok && flushStream(st.main);
   }
-  void closeAll() {
+  void dxfCloseWorkFiles() {
     ExportState& st = state();
     if (st.entities.file == st.main.file) st.entities.file = -1;
     closeFile(st.main.file);
@@ -236,15 +236,15 @@ class RunnerResult {
   std::string path_;
 };
 
-int writeSections(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
+int dxfWriteDrawing(DrawingId id, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!db) return 0;
-  createMeasureDrawing();
-  resetTransform();
-  loadLineTypeNames(prm);
-  int ok = buildLayerNames(db, prm) && writeHeader(db, info, fileInfo, prm) && writeTables(db, prm) &&
-           writeBlocksAndEntities(db, state().modeByte, prm);
-  deleteMeasureDrawing();
+  dxfCreateMeasureDrawing();
+  dxfResetTransform();
+  dxfLoadLineTypeNames(prm);
+  int ok = dxfBuildLayerNames(db, prm) && dxfWriteHeader(db, info, fileInfo, prm) && dxfWriteTables(db, prm) &&
+           dxfWriteBlocksAndEntities(db, state().modeByte, prm);
+  dxfDeleteMeasureDrawing();
   return ok;
 }
 
@@ -304,18 +304,18 @@ int saveDxf(DrawingId id, const char* target, FilebFileInfo* fileInfo, DocIoInfo
     return 0;
   }
   WorkFiles work;
-  if (!work.open(folder)) return 0;
+  if (!work.dxfOpenWorkFiles(folder)) return 0;
   rkStatusStep("export");
-  if (!tvsWndGetActiveWindow() || !writeSections(id, info, fileInfo, st.prm)) {
+  if (!tvsWndGetActiveWindow() || !dxfWriteDrawing(id, info, fileInfo, st.prm)) {
     warnWriteError(lastWriteFilledDisk());
     return 0;
   }
-  int appended = work.appendEntities();
+  int appended = work.dxfAppendEntities();
   if (st.entityCount == 0) {
     warn(kTextNothingWritten);
     return 0;
   }
-  work.closeAll();
+  work.dxfCloseWorkFiles();
   DbCtrl* db = sysDbGetCtrlPtr(id);
   if (!appended || !db) {
     warnWriteError(lastWriteFilledDisk());
@@ -334,7 +334,7 @@ int moveMainApart() {
   return work ? work->separateMain() : 0;
 }
 
-void createMeasureDrawing() {
+void dxfCreateMeasureDrawing() {
   ExportState& st = state();
   st.measureDrawing = sysDbWorkNewCreate();
   if (st.measureDrawing && !sysDbGetCtrlPtr(st.measureDrawing)) {
@@ -343,7 +343,7 @@ void createMeasureDrawing() {
   }
 }
 
-void deleteMeasureDrawing() {
+void dxfDeleteMeasureDrawing() {
   ExportState& st = state();
   if (!st.measureDrawing) return;
   sysDbClearSelListAllDb();
@@ -399,7 +399,7 @@ RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const 
   DocIoInfo none{};
   int ok = 0;
   try {
-    ok = writeSections(id, info ? info : &none, fileInfo, st.prm) && flushStream(st.entities) && flushStream(st.main);
+    ok = dxfWriteDrawing(id, info ? info : &none, fileInfo, st.prm) && flushStream(st.entities) && flushStream(st.main);
   } catch (...) {
     ok = 0;
   }

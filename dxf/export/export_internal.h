@@ -209,13 +209,13 @@ bool sameName(const char* a, const char* b);  // as DXF compares names
 void keepApart(char* name, size_t size, const std::function<bool(const char*)>& taken);
 
 // ---------------------------------------------------------------- tables
-void loadLineTypeNames(const DxfCvPrm* prm);
-int buildLayerNames(DbCtrl* db, const DxfCvPrm* prm);
-void lineTypeName(char* out, size_t size, int lineType);  // cut at the first comma
-int dxfColorOf(int colour, int pen, const DxfCvPrm* prm);
+void dxfLoadLineTypeNames(const DxfCvPrm* prm);
+int dxfBuildLayerNames(DbCtrl* db, const DxfCvPrm* prm);
+void dxfLineTypeName(char* out, size_t size, int lineType);  // cut at the first comma
+int dxfColor(int colour, int pen, const DxfCvPrm* prm);
 const char* layerName(int layer);                          // 1..255 or 258
-int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm);
-int writeTables(DbCtrl* db, const DxfCvPrm* prm);
+int dxfWriteHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm);
+int dxfWriteTables(DbCtrl* db, const DxfCvPrm* prm);
 
 // ---------------------------------------------------------------- figures
 struct DxfEntityStyle {
@@ -228,25 +228,25 @@ struct DxfEntityStyle {
 };
 static_assert(sizeof(DxfEntityStyle) == 192, "DxfEntityStyle layout changed");
 
-void resetTransform();
-Vector transformPoint(Vector p);
-Vector transformVector(Vector v);
-double scaleLength(double length);
-double addRotation(double angle);
-int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
+void dxfResetTransform();
+Vector dxfTransformPoint(Vector p);
+Vector dxfTransformVector(Vector v);
+double dxfScaleLength(double length);
+double dxfAddRotation(double angle);
+int dxfEntityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
 void forgetEntityStyle();  // the line-type or layer names changed: styles are made anew
 inline uint8_t targetOf(uint8_t a, uint8_t b) { return state().blockOpen ? a : b; }
-int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target);
-int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer,
+int dxfWriteLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target);
+int dxfWriteBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer,
                    int flags, uint8_t target);
-int writeBlockEnd(uint8_t target, const char* layer);
-int writeInsert(const DxfEntityStyle& s, const char* prefix, uint32_t number, Vector at, uint8_t target);
+int dxfWriteBlockEnd(uint8_t target, const char* layer);
+int dxfWriteInsert(const DxfEntityStyle& s, const char* prefix, uint32_t number, Vector at, uint8_t target);
 int writeFigure(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);  // kinds 1..9; -1 not a figure
-int writeBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm);
+int dxfWriteBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm);
 
 // ---------------------------------------------------------------- texts
-void createMeasureDrawing();
-void deleteMeasureDrawing();
-int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
+void dxfCreateMeasureDrawing();
+void dxfDeleteMeasureDrawing();
+int dxfWriteTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
 
 }  // namespace rk::dxfexport

@@ -53,7 +53,7 @@ int styled(uint8_t t, const DxfEntityStyle& s, A... args) {
 }
 
 int writePoint(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
-  Vector p = transformPoint(point(e, 0));
+  Vector p = dxfTransformPoint(point(e, 0));
   return styled<"POINT", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(t, s, p.x, p.y);
 }
 
@@ -64,13 +64,13 @@ int writeCircleAt(Vector centre, double radius, const DxfEntityStyle& s, uint8_t
 }
 
 int writeArc(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
-  Vector c = transformPoint(point(e, 0));
-  Vector p1 = transformPoint(point(e, 1)), p2 = transformPoint(point(e, 2));
+  Vector c = dxfTransformPoint(point(e, 0));
+  Vector p1 = dxfTransformPoint(point(e, 1)), p2 = dxfTransformPoint(point(e, 2));
   double start = std::atan2(p1.y - c.y, p1.x - c.x) * kRadToDeg;
   double end = std::atan2(p2.y - c.y, p2.x - c.x) * kRadToDeg;
   if (intByte(e, 0, 0) != 1) std::swap(start, end);
   return styled<"ARC", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n%.10f\r\n 50\r\n%.10f\r\n 51\r\n%.10f\r\n">(
-      t, s, c.x, c.y, scaleLength(real(e, 0)), start, end);
+      t, s, c.x, c.y, dxfScaleLength(real(e, 0)), start, end);
 }
 
 // ---------------------------------------------------------------- ellipses
@@ -139,7 +139,7 @@ int writeOvalPolyline(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   polygonOf(el, v, bulge);
   if (!polylineHead(t, s, 1)) return 0;
   for (int i = 0; i < 16; i++) {
-    Vector p = transformPoint(fromAxes(el, v[i]));
+    Vector p = dxfTransformPoint(fromAxes(el, v[i]));
     if (!put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n">(t, s.layerName, p.x, p.y,
              bulge[i])) {
       return 0;
@@ -172,7 +172,7 @@ int writeEarcPolyline(EntRecord* e, const DxfEntityStyle& s, uint8_t t) {
   if (!polylineHead(t, s, 0)) return 0;
   for (size_t i = 0; i < run.size(); i++) {
     double b = i + 1 < run.size() ? bulgeBetween(el, run[i], run[i + 1]) : 0;
-    Vector p = transformPoint(fromAxes(el, run[i]));
+    Vector p = dxfTransformPoint(fromAxes(el, run[i]));
     if (!put<"  0\r\nVERTEX\r\n  8\r\n%s\r\n 62\r\n%d\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 42\r\n%.10f\r\n">(
             t, s.layerName, s.colour, p.x, p.y, b)) {
       return 0;
@@ -198,9 +198,9 @@ int writeEllipse(EntRecord* e, const DxfEntityStyle& s, uint8_t t, bool arc) {
     end = std::atan2(pe.y / ratio, pe.x);
     if (end < start) start -= kTwoPi;
   }
-  Vector c = transformPoint(el.centre);
-  Vector axis = transformVector(rotate({major, 0}, angle));
-  axis = {scaleLength(axis.x), scaleLength(axis.y)};
+  Vector c = dxfTransformPoint(el.centre);
+  Vector axis = dxfTransformVector(rotate({major, 0}, angle));
+  axis = {dxfScaleLength(axis.x), dxfScaleLength(axis.y)};
   return put<"  0\r\nELLIPSE\r\n100\r\nAcDbEntity\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n100\r\n">(t, s.layerName,
              s.lineType, s.colour) &&
          put<"AcDbEllipse\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, c.x, c.y, axis.x,
@@ -226,15 +226,15 @@ int holeFigures(Vector c, double r, double cross, double angle, const DxfEntityS
 }
 
 int writeHole(EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& s, uint8_t a, uint8_t b) {
-  Vector c = transformPoint(point(e, 0));
-  double r = scaleLength(real(e, 0)), cross = scaleLength(1.2 * real(e, 0));
-  double angle = addRotation(real(e, 1));
+  Vector c = dxfTransformPoint(point(e, 0));
+  double r = dxfScaleLength(real(e, 0)), cross = dxfScaleLength(1.2 * real(e, 0));
+  double angle = dxfAddRotation(real(e, 1));
   if (holeDirect(prm)) return holeFigures(c, r, cross, angle, s, targetOf(a, b));
   ExportState& st = state();
   uint32_t number = st.holeNumber++;
-  return writeBlockHead(prm, "HOLE", number, {0, 0}, s.layerName, 0, kTargetMain) &&
-         holeFigures({0, 0}, r, cross, angle, s, kTargetMain) && writeBlockEnd(kTargetMain, "0") &&
-         writeInsert(s, "HOLE", number, c, b);
+  return dxfWriteBlockHead(prm, "HOLE", number, {0, 0}, s.layerName, 0, kTargetMain) &&
+         holeFigures({0, 0}, r, cross, angle, s, kTargetMain) && dxfWriteBlockEnd(kTargetMain, "0") &&
+         dxfWriteInsert(s, "HOLE", number, c, b);
 }
 
 // ---------------------------------------------------------------- splines
@@ -268,7 +268,7 @@ int writeSpline(EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& s, uint
   if (count > e->pointCount) count = e->pointCount;
   std::vector<Vector> p;
   p.reserve(count + 2u);
-  for (uint16_t i = 0; i < count; i++) p.push_back(transformPoint(point(e, i)));
+  for (uint16_t i = 0; i < count; i++) p.push_back(dxfTransformPoint(point(e, i)));
   if (!put<"  0\r\nPOLYLINE\r\n  8\r\n%s\r\n  6\r\nCONTINUOUS\r\n 62\r\n%d\r\n 66\r\n1\r\n 70\r\n%d\r\n">(
           t, s.layerName, s.colour, closed ? 1 : 0)) {
     return 0;
@@ -305,19 +305,19 @@ int writeSpline(EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& s, uint
 }  // namespace
 
 // ---------------------------------------------------------------- transform
-void resetTransform() { state().xf = Transform{}; }
+void dxfResetTransform() { state().xf = Transform{}; }
 
-Vector transformPoint(Vector p) {
+Vector dxfTransformPoint(Vector p) {
   const Transform& x = state().xf;
   Vector r = rotate(sub(p, x.base), x.angle);
   return {x.target.x + x.scale * r.x, x.target.y + x.scale * r.y};
 }
-Vector transformVector(Vector v) { return rotate(v, state().xf.angle); }
-double scaleLength(double len) {
+Vector dxfTransformVector(Vector v) { return rotate(v, state().xf.angle); }
+double dxfScaleLength(double len) {
   double s = state().xf.scale;
   return std::fabs(s - 1) > kTiny ? len * s : len;
 }
-double addRotation(double angle) {
+double dxfAddRotation(double angle) {
   double r = state().xf.angle;
   return std::fabs(r) > kTiny ? angle + r : angle;
 }
@@ -352,13 +352,13 @@ StyleMemo& styleMemo() {
 
 void forgetEntityStyle() { styleMemo().valid = false; }
 
-int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
+int dxfEntityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
   bool virt = (e->flags & kEntFlagVirtual) != 0;
   int k = e->kind;
   bool annotation = (k >= 10 && k <= 24) || (k >= 26 && k <= 29) || k == 46 || k == 49;
   StyleKey key{};
-  key.colour = virt ? 3 : dxfColorOf(e->color1, e->pen1, prm);
-  key.colour2 = virt ? 3 : dxfColorOf(e->color2, e->pen2, prm);
+  key.colour = virt ? 3 : dxfColor(e->color1, e->pen1, prm);
+  key.colour2 = virt ? 3 : dxfColor(e->color2, e->pen2, prm);
   key.layer = virt ? kConstructionLayer : e->layer;
   key.lineType = annotation ? 1 : virt ? -1 : e->lineType;
   key.fourthSecond = k == 7 || k == 8;
@@ -374,10 +374,10 @@ int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
   if (key.lineType < 0) {
     std::strcpy(out->lineType, "BYLAYER");
   } else {
-    lineTypeName(out->lineType, sizeof out->lineType, key.lineType);
+    dxfLineTypeName(out->lineType, sizeof out->lineType, key.lineType);
   }
   if (key.fourthSecond) {
-    lineTypeName(out->lineType2, sizeof out->lineType2, 4);
+    dxfLineTypeName(out->lineType2, sizeof out->lineType2, 4);
   } else {
     std::strcpy(out->lineType2, out->lineType);
   }
@@ -387,19 +387,19 @@ int entityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out) {
   std::memcpy(out->layerName, name, length);
   out->layerName[length] = '\0';
   if (key.poppedIn) {
-    lineTypeName(out->lineType, sizeof out->lineType, 3);
+    dxfLineTypeName(out->lineType, sizeof out->lineType, 3);
     out->colour = out->colour2 = 6;
   }
   memo = {true, key, *out};
   return 1;
 }
 
-int writeLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target) {
-  Vector a = transformPoint(p1), b = transformPoint(p2);
+int dxfWriteLine(Vector p1, Vector p2, const DxfEntityStyle& s, uint8_t target) {
+  Vector a = dxfTransformPoint(p1), b = dxfTransformPoint(p2);
   return styled<"LINE", " 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(target, s, a.x, a.y, b.x, b.y);
 }
 
-int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer, int flags,
+int dxfWriteBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vector base, const char* layer, int flags,
                    uint8_t target) {
   if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  2\r\n%s%u\r\n 70\r\n     %d\r\n">(target, layer, prefix, number, flags)) {
     return 0;
@@ -408,21 +408,21 @@ int writeBlockHead(const DxfCvPrm* prm, const char* prefix, uint32_t number, Vec
   return put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n  3\r\n%s%u\r\n">(target, base.x, base.y, prefix, number);
 }
 
-int writeBlockEnd(uint8_t target, const char* layer) { return put<"  0\r\nENDBLK\r\n  8\r\n%s\r\n">(target, layer); }
+int dxfWriteBlockEnd(uint8_t target, const char* layer) { return put<"  0\r\nENDBLK\r\n  8\r\n%s\r\n">(target, layer); }
 
-int writeInsert(const DxfEntityStyle& s, const char* prefix, uint32_t number, Vector at, uint8_t target) {
+int dxfWriteInsert(const DxfEntityStyle& s, const char* prefix, uint32_t number, Vector at, uint8_t target) {
   return styleHead(target, "INSERT", s) &&
          put<"  2\r\n%s%u\r\n 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(target, prefix, number, at.x, at.y);
 }
 
 int writeFigure(DbCtrl*, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   uint8_t t = targetOf(a, b);
   switch (e->kind) {
-    case kEntLine: return writeLine(point(e, 0), point(e, 1), s, t);
+    case kEntLine: return dxfWriteLine(point(e, 0), point(e, 1), s, t);
     case kEntPont: return writePoint(e, s, t);
-    case kEntCirc: return writeCircleAt(transformPoint(point(e, 0)), scaleLength(real(e, 0)), s, t);
+    case kEntCirc: return writeCircleAt(dxfTransformPoint(point(e, 0)), dxfScaleLength(real(e, 0)), s, t);
     case kEntArc: return writeArc(e, s, t);
     case kEntOval: return r13() ? writeEllipse(e, s, t, false) : writeOvalPolyline(e, s, t);
     case kEntEarc: return r13() ? writeEllipse(e, s, t, true) : writeEarcPolyline(e, s, t);

@@ -97,12 +97,12 @@ struct LinePainter {
 
   static int segment(void* c, const Vector* a, const Vector* b) {
     auto* p = static_cast<LinePainter*>(c);
-    return writeLine(*a, *b, p->style, p->target);
+    return dxfWriteLine(*a, *b, p->style, p->target);
   }
   static int mark(void* c, const Vector* k) {
     auto* p = static_cast<LinePainter*>(c);
-    return writeLine(k[0], k[1], p->style, p->target) && writeLine(k[1], k[2], p->style, p->target) &&
-           writeLine(k[2], k[0], p->style, p->target);
+    return dxfWriteLine(k[0], k[1], p->style, p->target) && dxfWriteLine(k[1], k[2], p->style, p->target) &&
+           dxfWriteLine(k[2], k[0], p->style, p->target);
   }
 };
 
@@ -171,7 +171,7 @@ bool dxfIsTrianglePaint(const EntRecord* e) {
 int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   if (hiddenAndDropped(e, prm)) return 1;  // counted all the same
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   HatchRegion region;
   if (!dxfHatchRegion(db, e, &region)) return 0;
   ExportState& st = state();
@@ -181,8 +181,8 @@ int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint
   if (st.blockOpen) {
     target = a;
   } else if (!st.refSymbol && !direct) {
-    Vector at = transformPoint(region.base);
-    if (!writeBlockHead(prm, "*X", g_xNumber, at, s.layerName, 1, a) || !writeInsert(s, "*X", g_xNumber, at, b)) {
+    Vector at = dxfTransformPoint(region.base);
+    if (!dxfWriteBlockHead(prm, "*X", g_xNumber, at, s.layerName, 1, a) || !dxfWriteInsert(s, "*X", g_xNumber, at, b)) {
       return 0;
     }
     g_xNumber++;
@@ -190,16 +190,16 @@ int dxfWriteHatch(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint
     ownBlock = true;
   }
   if (!writePattern(db, region, s, target)) return 0;
-  return ownBlock ? writeBlockEnd(a, "0") : 1;
+  return ownBlock ? dxfWriteBlockEnd(a, "0") : 1;
 }
 
 int dxfWriteSolid(DbCtrl*, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   if (hiddenAndDropped(e, prm)) return 1;  // as a hidden paint of any other shape
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Vector c[3];
   if (!triangleCorners(e, c)) return 0;
-  for (Vector& v : c) v = transformPoint(v);
+  for (Vector& v : c) v = dxfTransformPoint(v);
   uint8_t t = targetOf(a, b);
   return put<"  0\r\nSOLID\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(t, s.layerName, s.lineType, s.colour) &&
          put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 11\r\n%.10f\r\n 21\r\n%.10f\r\n">(t, c[0].x, c[0].y, c[1].x, c[1].y) &&

@@ -55,20 +55,20 @@ const char* versionText(const DxfCvPrm* prm) {
   }
 }
 
-int colourOf(int colour, const DxfCvPrm* prm) { return dxfColorOf(colour, 0, prm); }
+int colourOf(int colour, const DxfCvPrm* prm) { return dxfColor(colour, 0, prm); }
 
 }  // namespace
 
-int daysBeforeMonth(int month) {
+int dxfDaysBeforeMonth(int month) {
   static const int kDays[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   return month >= 1 && month <= 12 ? kDays[month - 1] : 0;
 }
 
-double julianDate(int year, int month, int day) {
+double dxfJulianDate(int year, int month, int day) {
   long days = 0;
   for (int y = 1981; y < year; y++) days += leapYear(y) ? 366 : 365;
   for (int y = year; y < 1981; y++) days -= leapYear(y) ? 366 : 365;
-  days += daysBeforeMonth(month);
+  days += dxfDaysBeforeMonth(month);
   if (leapYear(year) && month >= 3) days += 1;
   days += day - 1;
   return static_cast<double>(days + kJulian1981) + kJulianTail;
@@ -76,7 +76,7 @@ double julianDate(int year, int month, int day) {
 
 // Today in UTC, moved on by one day from 15:00 UTC: years since 1900 x 10000
 // + month x 100 + day.
-uint32_t todayDate() {
+uint32_t dxfTodayDate() {
   SYSTEMTIME t{};
   GetSystemTime(&t);
   int y = t.wYear, m = t.wMonth, d = t.wDay;
@@ -92,12 +92,12 @@ uint32_t todayDate() {
 }
 
 double julianOf(uint32_t date) {
-  if (date == 0) date = todayDate();
-  return julianDate(static_cast<int>(date / 10000) + 1900, static_cast<int>(date / 100 % 100),
+  if (date == 0) date = dxfTodayDate();
+  return dxfJulianDate(static_cast<int>(date / 10000) + 1900, static_cast<int>(date / 100 % 100),
                     static_cast<int>(date % 100));
 }
 
-int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
+int dxfWriteHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
   const DbDefaults& d = db->defaults;
   const DbEnvironment& env = db->environment;
   Sizes s = sizeRules(db, prm);
@@ -106,7 +106,7 @@ int writeHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo
   st.dimScale = s.dimScale;
   char clayer[kLayerNameSize], celtype[kLineTypeNameSize];
   std::strcpy(clayer, layerName(db->currentLayer + 1));
-  lineTypeName(celtype, sizeof celtype, d.attr.lineType);
+  dxfLineTypeName(celtype, sizeof celtype, d.attr.lineType);
   const uint8_t M = kTargetMain;
   if (!put<"  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n%s\r\n"
            "  9\r\n$DWGCODEPAGE\r\n  3\r\ndos932\r\n">(M, versionText(prm)) ||

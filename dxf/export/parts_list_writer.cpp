@@ -128,9 +128,9 @@ Vector dxfPlstCellText(const Table& t, uint16_t r, uint16_t k, StrAttr* style) {
   Vector turned = tvsVclcRotVec(t.angle, &offset);
   for (double* v : {&style->width, &style->height, &style->charSpacing, &style->lineSpacing, &style->hOffset,
                     &style->vOffset}) {
-    *v = scaleLength(*v * t.s);
+    *v = dxfScaleLength(*v * t.s);
   }
-  return transformPoint(tvsVclcAddVec(&corner, &turned));
+  return dxfTransformPoint(tvsVclcAddVec(&corner, &turned));
 }
 
 // One cell run: laid out and written as TEXTs; 1, or 0 on a failure.
@@ -141,13 +141,13 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
   attr.textLength = static_cast<uint16_t>(run.size() + 1);
   Vector origin = dxfPlstCellText(t, r, k, &attr);
   DxfEntityStyle s = style;
-  if (r != 0) s.colour2 = dxfColorOf(t.format(kValueColour), e->pen2, prm);
-  clearLineModes();
+  if (r != 0) s.colour2 = dxfColor(t.format(kValueColour), e->pen2, prm);
+  dxfClearLineModes();
   TextPieces& table = textPieces();
   table.clear();
   uint8_t lines = 1;
-  double width = layoutText(t.db->id, &attr, origin, angle, true, true, &lines, table, false);
-  int ok = width >= 0 && writeTextPieces(kEntPlst, origin, attr, s, prm, angle, t.s, target, 0.0);
+  double width = dxfWriteText(t.db->id, &attr, origin, angle, true, true, &lines, table, false);
+  int ok = width >= 0 && dxfWriteTextPieces(kEntPlst, origin, attr, s, prm, angle, t.s, target, 0.0);
   table.clear();
   return ok;
 }
@@ -157,7 +157,7 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
 int dxfWritePlstCells(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntityStyle& style, uint8_t target) {
   uint8_t d = t.format(kFlags);
   if (!e->text || e->textLength == 0 || !(d & (kShowTitles | kShowValues))) return 1;
-  double angle = addRotation(t.angle);
+  double angle = dxfAddRotation(t.angle);
   const char* text = rkStrText(e->text);
   size_t length = strnlen(text, e->textLength);
   uint16_t r = 0, k = 0;
@@ -187,12 +187,12 @@ int dxfWritePlstLines(const Table& t, EntRecord* e, const DxfCvPrm* prm, const D
   Vector c[4];
   t.corners(c);
   const Vector &bl = c[0], &br = c[1], &tr = c[2], &tl = c[3];
-  auto line = [&](Vector p, Vector q, const DxfEntityStyle& s) { return writeLine(t.place(p), t.place(q), s, target); };
+  auto line = [&](Vector p, Vector q, const DxfEntityStyle& s) { return dxfWriteLine(t.place(p), t.place(q), s, target); };
   auto moved = [](Vector p, double dx, double dy) { return Vector{p.x + dx, p.y + dy}; };
   uint8_t d = t.format(kFlags);
   DxfEntityStyle s = style;
   if (d & kShowFrame) {
-    lineTypeName(s.lineType, sizeof s.lineType, t.format(kFrameLineType));
+    dxfLineTypeName(s.lineType, sizeof s.lineType, t.format(kFrameLineType));
     if (!line(bl, br, s) || !line(bl, tl, s) || !line(tr, br, s) || !line(tr, tl, s)) return 0;
   }
   // A line across the table at distance from the title row's outer edge.
@@ -202,14 +202,14 @@ int dxfWritePlstLines(const Table& t, EntRecord* e, const DxfCvPrm* prm, const D
   };
   if (d & kShowSeparator) {
     s = style;
-    s.colour = dxfColorOf(t.format(kSeparatorColour), e->pen1, prm);
-    lineTypeName(s.lineType, sizeof s.lineType, t.format(kSeparatorLineType));
+    s.colour = dxfColor(t.format(kSeparatorColour), e->pen1, prm);
+    dxfLineTypeName(s.lineType, sizeof s.lineType, t.format(kSeparatorLineType));
     if (!across(t.p.tableValue1 * t.s, s)) return 0;
   }
   if (d & kShowGrid) {
     s = style;
-    s.colour = dxfColorOf(t.format(kGridColour), e->pen1, prm);
-    lineTypeName(s.lineType, sizeof s.lineType, t.format(kGridLineType));
+    s.colour = dxfColor(t.format(kGridColour), e->pen1, prm);
+    dxfLineTypeName(s.lineType, sizeof s.lineType, t.format(kGridLineType));
     for (int i = 1; i + 2 <= t.rows(); i++) {
       if (!across((t.p.tableValue1 + i * t.p.tableValue2) * t.s, s)) return 0;
     }
@@ -228,7 +228,7 @@ void dxfResetPlstBlocks() { g_plstNumber = 0; }
 int dxfWritePlst(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle style;
   EntParam param{};
-  if (!entityStyle(e, prm, &style) || !sysDbGetEntParam(e, &param)) return 0;
+  if (!dxfEntityStyle(e, prm, &style) || !sysDbGetEntParam(e, &param)) return 0;
   struct Release {
     EntParam& p;
     ~Release() { sysDbFreeStrData(&p); }
@@ -248,8 +248,8 @@ int dxfWritePlst(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
     target = b;
   } else if (!st.blockOpen) {
     if (status == 1) {
-      status = writeBlockHead(prm, "PLST", g_plstNumber, {0, 0}, style.layerName, 0, a) &&
-               writeInsert(style, "PLST", g_plstNumber, {0, 0}, b);
+      status = dxfWriteBlockHead(prm, "PLST", g_plstNumber, {0, 0}, style.layerName, 0, a) &&
+               dxfWriteInsert(style, "PLST", g_plstNumber, {0, 0}, b);
       ownBlock = true;
     }
     g_plstNumber++;
@@ -257,7 +257,7 @@ int dxfWritePlst(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8
   Vector direction = p.firstStyle.direction;
   Table t(db, p, columns, db->environment.pScale.factor, sysVclcCalcAtan(&direction));
   if (status == 1) status = dxfWritePlstCells(t, e, prm, style, target) && dxfWritePlstLines(t, e, prm, style, target);
-  if (ownBlock && status == 1) status = writeBlockEnd(a, "0");
+  if (ownBlock && status == 1) status = dxfWriteBlockEnd(a, "0");
   return status;
 }
 

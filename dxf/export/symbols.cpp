@@ -92,7 +92,7 @@ bool blocksDirect(const DxfCvPrm* prm) {
   return prm->outBlockSwitch == 0 || (prm->outBlockSwitch == 3 && prm->outSymbolMode == 1);
 }
 
-bool fileExists(const char* path) { return path && *path && OpenFile32(path, OF_EXIST) != HFILE_ERROR; }
+bool dxfFileExists(const char* path) { return path && *path && OpenFile32(path, OF_EXIST) != HFILE_ERROR; }
 
 // The insertion point relative to the export's base point, turned by the
 // export rotation.
@@ -105,10 +105,10 @@ Vector placementOffset(Vector insertion) {
 int closeOpenBlock(uint8_t a) {
   if (!state().blockOpen) return 1;
   state().blockOpen = 0;
-  return writeBlockEnd(a, "0");
+  return dxfWriteBlockEnd(a, "0");
 }
 
-int writeRefInsert(const char* prefix, uint32_t number, Vector at, const char* layer, double angle, double scale,
+int dxfWriteRefInsert(const char* prefix, uint32_t number, Vector at, const char* layer, double angle, double scale,
                    uint8_t t) {
   const Transform& x = state().xf;
   double s = scale * x.scale;
@@ -126,7 +126,7 @@ uint32_t u32(const uint8_t* b) { return u16(b) | (static_cast<uint32_t>(u16(b + 
 // The entity section of the file's directory: 1 found (its start and end
 // in *start and *end), 0 absent, -1 a directory or section that does not
 // lie within the file.
-int findEntitySection(int32_t file, int32_t* start, int64_t* end) {
+int dxfFindEntitySection(int32_t file, int32_t* start, int64_t* end) {
   int32_t size = _llseek32(file, 0, 2);
   uint8_t b[kDirectoryEntryBytes];
   if (size < 2 || _llseek32(file, 0, 0) != 0 || !readExact(file, b, 2)) return -1;
@@ -161,10 +161,10 @@ bool hiddenSkipped(const EntRecord* e, const DxfCvPrm* prm) {
   return prm->outHiddenPictSwitch == 0 && (e->flags & kEntFlagPoppedIn) && !fillKind;
 }
 
-int writeRefEntities(int32_t file, DbCtrl* db, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+int dxfWriteRefEntities(int32_t file, DbCtrl* db, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   int32_t start = 0;
   int64_t end = 0;
-  int found = findEntitySection(file, &start, &end);
+  int found = dxfFindEntitySection(file, &start, &end);
   if (found <= 0) return found == 0 ? 1 : 0;
   xReadInit(file);
   if (xxSeek(file, start, 0) != 0 || xSeek(file, 4) < 0) return 0;
@@ -191,7 +191,7 @@ int writeRefEntities(int32_t file, DbCtrl* db, const DxfCvPrm* prm, uint8_t a, u
     EntRecord* e = db->entities.lastUsed;
     if (r == 2 || !e || e == before) continue;
     int ok = 1;
-    if (!(e->flags & kEntFlagErased) && !hiddenSkipped(e, prm)) ok = writeEntity(db, e, prm, a, b);
+    if (!(e->flags & kEntFlagErased) && !hiddenSkipped(e, prm)) ok = dxfWriteEntity(db, e, prm, a, b);
     sysDbGarbageEnt(db, e);
     if (!ok) return 0;
   }
@@ -199,7 +199,7 @@ int writeRefEntities(int32_t file, DbCtrl* db, const DxfCvPrm* prm, uint8_t a, u
 
 // A name whose extension is SY3, in any case (a point followed by a folder
 // separator starts no extension).
-bool isSy3Name(const char* path) {
+bool dxfIsSy3Name(const char* path) {
   if (!path) return false;
   const char* dot = std::strrchr(path, '.');
   if (!dot || std::strchr(dot, '\\') || std::strchr(dot, '/')) return false;
@@ -216,13 +216,13 @@ void sayNotConverted(const char* path, const char* work) {
 
 // Opens the symbol file (through the data mixer into the work file when it
 // is not of the current generation) and writes its entities.
-int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a, uint8_t b) {
+int dxfLoadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a, uint8_t b) {
   ErrorModeScope errors;
   FileHandle file;
   file.h = OpenFile32(path, OF_READ | OF_SHARE_DENY_WRITE);
   if (file.h == HFILE_ERROR) return 0;
   char revision[64] = {};
-  bool direct = !isSy3Name(path) && sysReadRevision(file.h, revision) && std::strcmp(revision, kCurrentRevision) == 0;
+  bool direct = !dxfIsSy3Name(path) && sysReadRevision(file.h, revision) && std::strcmp(revision, kCurrentRevision) == 0;
   if (!direct) {
     file.close();
     char run[MAX_PATH] = {};
@@ -246,7 +246,7 @@ int loadSymbolFile(DbCtrl* db, const DxfCvPrm* prm, const char* path, uint8_t a,
   if (present == 0) return 1;
   Vector saved = state().xf.base;
   state().xf.base = {ref.baseX, ref.baseY};
-  int ok = writeRefEntities(file.h, db, prm, a, b);
+  int ok = dxfWriteRefEntities(file.h, db, prm, a, b);
   state().xf.base = saved;
   return ok;
 }
@@ -257,7 +257,7 @@ void sayMissing(const char* path) {
   rkConsoleSay(("DXF export: referenced file not found: " + rk::displayPath(path ? path : "")).c_str());
 }
 
-int writeXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
+int dxfWriteXrefText(const char* layer, int colour, Vector at, const char* name, uint8_t t) {
   std::string keep;
   return put<"  0\r\nTEXT\r\n  8\r\n%s\r\n 62\r\n%d\r\n">(t, layer, colour) &&
          put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n 40\r\n3.5\r\n  1\r\nXref \"%s\"\r\n">(t, at.x, at.y,
@@ -299,12 +299,12 @@ int dxfWriteSymbol(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   if (blocksDirect(prm)) return 1;  // the members follow as ordinary entities
   if (!closeOpenBlock(a)) return 0;
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   PointNode* p = sysDbGetEntVect(e, 0);
   if (!p) return 0;
-  Vector at = transformPoint({p->x, p->y});
+  Vector at = dxfTransformPoint({p->x, p->y});
   uint32_t n = numbers.symbol;
-  if (!writeBlockHead(prm, "S", n, at, s.layerName, 0, a) || !writeInsert(s, "S", n, at, b)) return 0;
+  if (!dxfWriteBlockHead(prm, "S", n, at, s.layerName, 0, a) || !dxfWriteInsert(s, "S", n, at, b)) return 0;
   state().blockOpen = 1;
   numbers.symbol++;
   return 1;
@@ -312,12 +312,12 @@ int dxfWriteSymbol(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
 
 int dxfWriteRefSymbol(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Params params;
   if (!sysDbGetEntParam(e, &params.p) || params.p.kind != kEntRsym) return 0;
   params.read = true;
   const RsymParam& r = params.p.rsym;
-  if (!fileExists(r.fileName)) {
+  if (!dxfFileExists(r.fileName)) {
     sayMissing(r.fileName);
     return 1;
   }
@@ -333,17 +333,17 @@ int dxfWriteRefSymbol(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
   if (direct) {
     st.xf.scale *= r.scale;
     st.xf.angle += r.angle;
-    ok = loadSymbolFile(db, prm, r.fileName, a, b);
+    ok = dxfLoadSymbolFile(db, prm, r.fileName, a, b);
   } else {
-    if (!writeBlockHead(prm, "RSYM", n, offset, s.layerName, 0, a)) return 0;
+    if (!dxfWriteBlockHead(prm, "RSYM", n, offset, s.layerName, 0, a)) return 0;
     st.refSymbol = 1;
     // The block takes everything of the file: both targets are its output.
-    ok = loadSymbolFile(db, prm, r.fileName, a, a);
+    ok = dxfLoadSymbolFile(db, prm, r.fileName, a, a);
     st.refSymbol = 0;
   }
   st.xf = scope.saved;
   if (!ok || direct) return ok;
-  if (!writeBlockEnd(a, s.layerName) || !writeRefInsert("RSYM", n, offset, s.layerName, r.angle, r.scale, b)) return 0;
+  if (!dxfWriteBlockEnd(a, s.layerName) || !dxfWriteRefInsert("RSYM", n, offset, s.layerName, r.angle, r.scale, b)) return 0;
   numbers.rsym++;
   return 1;
 }
@@ -351,7 +351,7 @@ int dxfWriteRefSymbol(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
 int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   if (prm->outVersion == 0) return 1;
   DxfEntityStyle s;
-  if (!entityStyle(e, prm, &s)) return 0;
+  if (!dxfEntityStyle(e, prm, &s)) return 0;
   Params params;
   if (!sysDbGetEntParam(e, &params.p) || params.p.kind != kEntRpict) return 0;
   params.read = true;
@@ -364,15 +364,15 @@ int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) 
   std::string name = pictureName(r.fileName);
   if (name.empty()) return 0;
   if (!closeOpenBlock(a)) return 0;
-  if (blocksDirect(prm)) return writeXrefText(s.layerName, s.colour, offset, name.c_str(), b);
+  if (blocksDirect(prm)) return dxfWriteXrefText(s.layerName, s.colour, offset, name.c_str(), b);
   char small[kShortNameMax + 1];
   if (!shortName(r.fileName, small, sizeof small)) return 0;
   uint32_t n = numbers.rpic;
   if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(a, s.layerName, s.lineType, s.colour) ||
       !put<"  2\r\nRPIC%u\r\n 70\r\n  100\r\n">(a, n) || !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(a, 0.0, 0.0) ||
       !put<"  1\r\n%s\r\n  3\r\n%s\r\n">(a, name.c_str(), small) ||
-      !writeXrefText(s.layerName, s.colour, {0, 0}, name.c_str(), a) || !writeBlockEnd(a, "0") ||
-      !writeRefInsert("RPIC", n, offset, s.layerName, 0, 1.0, b)) {
+      !dxfWriteXrefText(s.layerName, s.colour, {0, 0}, name.c_str(), a) || !dxfWriteBlockEnd(a, "0") ||
+      !dxfWriteRefInsert("RPIC", n, offset, s.layerName, 0, 1.0, b)) {
     return 0;
   }
   numbers.rpic++;

@@ -25,6 +25,6 @@ int dxfWriteRefSymbol(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
 int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
 
 // The dispatcher (the symbol file's entities go through it).
-int writeEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
+int dxfWriteEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b);
 
 }  // namespace rk::dxfexport

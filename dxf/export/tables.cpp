@@ -97,15 +97,15 @@ int writeLtypeEntry(const char* name) {
 }
 
 // One entry per distinct name: a name is written once, known or not.
-int writeLtypeTable() {
+int dxfWriteLtypeTable() {
   if (!putText(kTargetMain, "  0\r\nTABLE\r\n  2\r\nLTYPE\r\n 70\r\n    17\r\n")) return 0;
   for (int i = 0; i < 16; i++) {
     char name[kLineTypeNameSize];
-    lineTypeName(name, sizeof name, i + 1);
+    dxfLineTypeName(name, sizeof name, i + 1);
     bool seen = false;
     for (int j = 0; j < i && !seen; j++) {
       char before[kLineTypeNameSize];
-      lineTypeName(before, sizeof before, j + 1);
+      dxfLineTypeName(before, sizeof before, j + 1);
       seen = std::strcmp(before, name) == 0;
     }
     if (!seen && !writeLtypeEntry(name)) return 0;
@@ -113,14 +113,14 @@ int writeLtypeTable() {
   return putText(kTargetMain, "  0\r\nENDTAB\r\n");
 }
 
-int writeLayerTable(DbCtrl* db) {
+int dxfWriteLayerTable(DbCtrl* db) {
   ExportState& st = state();
   int count = 0;
   for (size_t i = 0; i < kLayerEntries; i++) count += st.layerUsed[i] ? 1 : 0;
   if (!put<"  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n  %d\r\n">(kTargetMain, count)) return 0;
   char lt1[kLineTypeNameSize], lt5[kLineTypeNameSize];
-  lineTypeName(lt1, sizeof lt1, 1);
-  lineTypeName(lt5, sizeof lt5, 5);
+  dxfLineTypeName(lt1, sizeof lt1, 1);
+  dxfLineTypeName(lt5, sizeof lt5, 5);
   for (size_t i = 0; i < kLayerEntries; i++) {
     if (!st.layerUsed[i]) continue;
     bool construction = std::strcmp(st.layerNames[i], "CONSTRUCTION_LINE") == 0;
@@ -137,7 +137,7 @@ int writeLayerTable(DbCtrl* db) {
   return putText(kTargetMain, "  0\r\nENDTAB\r\n");
 }
 
-int writeStyleTable() {
+int dxfWriteStyleTable() {
   return putText(kTargetMain, "  0\r\nTABLE\r\n  2\r\nSTYLE\r\n 70\r\n     2\r\n  0\r\nSTYLE\r\n  5\r\nE84\r\n") &&
          putText(kTargetMain, r13() ? "100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbTextStyleTableRecord\r\n  2\r\n"
                                       "STANDARD\r\n 70\r\n    0\r\n 40\r\n0.0\r\n 41\r\n0.8\r\n"
@@ -147,7 +147,7 @@ int writeStyleTable() {
          putText(kTargetMain, "  0\r\nENDTAB\r\n");
 }
 
-int writeDimstyleTable() {
+int dxfWriteDimstyleTable() {
   static const char* const kFixed[] = {
       "  0\r\nTABLE\r\n  2\r\nDIMSTYLE\r\n 70\r\n     1\r\n",
       "  0\r\nDIMSTYLE\r\n 2\r\nSTANDARD\r\n 70\r\n    0\r\n",
@@ -182,7 +182,7 @@ int writeDimstyleTable() {
 
 // The names of the output line types: each cut at its first comma and
 // cleaned; two that differ keep apart, one given twice stays one.
-void loadLineTypeNames(const DxfCvPrm* prm) {
+void dxfLoadLineTypeNames(const DxfCvPrm* prm) {
   forgetEntityStyle();
   ExportState& st = state();
   char given[16][kLineTypeNameSize];
@@ -205,7 +205,7 @@ void loadLineTypeNames(const DxfCvPrm* prm) {
   }
 }
 
-void lineTypeName(char* out, size_t size, int lineType) {
+void dxfLineTypeName(char* out, size_t size, int lineType) {
   const char* name = lineType >= 1 && lineType <= 16 ? state().lineTypes[lineType - 1] : "";
   size_t n = std::strcspn(name, ",");
   if (n >= size) n = size - 1;
@@ -213,7 +213,7 @@ void lineTypeName(char* out, size_t size, int lineType) {
   out[n] = 0;
 }
 
-int dxfColorOf(int colour, int pen, const DxfCvPrm* prm) {
+int dxfColor(int colour, int pen, const DxfCvPrm* prm) {
   static const int kByColour[9] = {7, 7, 1, 3, 2, 5, 6, 4, 8};
   static const int kByPen[9] = {7, 1, 3, 2, 5, 6, 4, 7, 8};
   switch (prm->outColorMode) {
@@ -232,7 +232,7 @@ const char* layerName(int layer) {
   return st.layerNames[255];
 }
 
-int buildLayerNames(DbCtrl* db, const DxfCvPrm*) {
+int dxfBuildLayerNames(DbCtrl* db, const DxfCvPrm*) {
   forgetEntityStyle();
   ExportState& st = state();
   if (!db->entities.first) return 0;
@@ -272,9 +272,9 @@ int buildLayerNames(DbCtrl* db, const DxfCvPrm*) {
   return 1;
 }
 
-int writeTables(DbCtrl* db, const DxfCvPrm*) {
-  return putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nTABLES\r\n") && writeLtypeTable() && writeLayerTable(db) &&
-         writeStyleTable() && writeDimstyleTable() &&
+int dxfWriteTables(DbCtrl* db, const DxfCvPrm*) {
+  return putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nTABLES\r\n") && dxfWriteLtypeTable() && dxfWriteLayerTable(db) &&
+         dxfWriteStyleTable() && dxfWriteDimstyleTable() &&
          putText(kTargetMain, "  0\r\nTABLE\r\n  2\r\nVIEW\r\n 70\r\n     0\r\n  0\r\nENDTAB\r\n") &&
          putText(kTargetMain, "  0\r\nENDSEC\r\n");
 }

@@ -55,7 +55,7 @@ struct Layout {
 
   TextPiece& current() { return table.pieces.back(); }
 
-  void startPiece(double px, double py) {
+  void dxfAddTextPiece(double px, double py) {
     TextPiece& p = table.add();
     p.x = px;
     p.y = py;
@@ -70,7 +70,7 @@ struct Layout {
     TextPiece& p = current();
     if (windows) measureWindows(p);
     else p.length = x - p.x;
-    convertPieceText(p, table.converted);
+    dxfConvertPieceText(p, table.converted);
   }
   // A Windows font's piece is as long as the font measures it.
   void measureWindows(TextPiece& p) {
@@ -135,7 +135,7 @@ struct Layout {
     part = Part::Normal;
     upperEnd = 0;
     afterTriangle = afterPoint = decimal = false;
-    startPiece(0, lineBase);
+    dxfAddTextPiece(0, lineBase);
   }
   void endPart(bool newPiece) {
     if (newPiece) closePiece();
@@ -154,7 +154,7 @@ struct Layout {
     restoreSizes();
     offset = lineBase;
     part = Part::Normal;
-    if (newPiece) startPiece(x, offset);
+    if (newPiece) dxfAddTextPiece(x, offset);
   }
   // One control pair; false when the pair's bytes leave the piece.
   bool control(char letter) {
@@ -169,7 +169,7 @@ struct Layout {
         offset += h;
         part = Part::Upper;
         closePiece();
-        startPiece(x, offset);
+        dxfAddTextPiece(x, offset);
         return false;
       case 'd':
         if (!stroke || part == Part::Lower) return !stroke;
@@ -178,7 +178,7 @@ struct Layout {
         setSizes(upperRatio);
         part = Part::Lower;
         closePiece();
-        startPiece(x, offset);
+        dxfAddTextPiece(x, offset);
         return false;
       case 'l':
         if (!stroke) return true;
@@ -190,7 +190,7 @@ struct Layout {
         afterPoint = false;
         if (part == Part::Upper) part = Part::Lower;
         closePiece();
-        startPiece(x, offset);
+        dxfAddTextPiece(x, offset);
         return false;
       case 'c':
         if (!stroke) return true;
@@ -238,7 +238,7 @@ struct Layout {
     return true;
   }
   // run() for a plain text: the same advances, the bytes copied as they
-  // are, the characters counted as convertPieceText counts them.
+  // are, the characters counted as dxfConvertPieceText counts them.
   void runPlain(std::string_view text) {
     int32_t doubles = 0, singles = 0;
     for (size_t i = 0; i < text.size();) {
@@ -263,7 +263,7 @@ struct Layout {
   }
 
   void run(std::string_view text) {
-    startPiece(0, 0);
+    dxfAddTextPiece(0, 0);
     size_t n = std::min(text.size(), kScanMax);
     if (plain(text.substr(0, n))) return runPlain(text.substr(0, n));
     for (size_t i = 0; i < n;) {
@@ -344,7 +344,7 @@ struct Layout {
 
 // The DXF form of a piece, and the characters of its widest line; built in
 // `scratch`, which takes the piece's former text.
-void convertPieceText(TextPiece& p, std::string& scratch) {
+void dxfConvertPieceText(TextPiece& p, std::string& scratch) {
   std::string& out = scratch;
   out.clear();
   const std::string& t = p.text;
@@ -398,7 +398,7 @@ void convertPieceText(TextPiece& p, std::string& scratch) {
   p.text.swap(out);
 }
 
-double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
+double dxfWriteText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
                   uint8_t* lineCounter, TextPieces& table, bool numberText) {
   uint8_t type = 0;
   char name[MAX_PATH] = {};

@@ -104,9 +104,9 @@ void firstPieceBaseline(Vector* start, Vector* end) {
   *end = firstBaseline.end;
 }
 
-void clearLineModes() { textPieces().underline = textPieces().overline = false; }
+void dxfClearLineModes() { textPieces().underline = textPieces().overline = false; }
 
-bool takeFirstLine(std::string& out, std::string& text) {
+bool dxfTakeFirstLine(std::string& out, std::string& text) {
   if (text.size() <= kLineMax && text.find('\x1C') == std::string::npos) {  // one line, whole
     out.swap(text);
     text.clear();
@@ -135,7 +135,7 @@ bool takeFirstLine(std::string& out, std::string& text) {
   return !out.empty();
 }
 
-int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
+int dxfWriteTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
                     const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset) {
   TextPieces& table = textPieces();
   double oblique = obliqueOf(attr.slant);
@@ -143,7 +143,7 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
   for (size_t i = 0; i < table.pieces.size(); i++) {
     TextPiece& p = table.pieces[i];
     std::string& line = table.line;
-    if (!takeFirstLine(line, p.text)) continue;
+    if (!dxfTakeFirstLine(line, p.text)) continue;
     double factor = widthFactor(p);
     Vector start{p.x, p.y};
     if (kind == 22) start.y -= table.pieces[0].y - origin.y - leaderOffset;
@@ -168,7 +168,7 @@ int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfE
   return 1;
 }
 
-int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
+int dxfWriteTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
                          double angle, double ruleOffset, uint8_t target) {
   TextPieces& table = textPieces();
   double oblique = obliqueOf(attr.slant);
@@ -177,7 +177,7 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
   for (size_t i = 0; i < table.pieces.size(); i++) {
     TextPiece& p = table.pieces[i];
     std::string& line = table.line;
-    if (!takeFirstLine(line, p.text)) continue;
+    if (!dxfTakeFirstLine(line, p.text)) continue;
     double factor = widthFactor(p);
     Vector start{p.x, p.y};
     if (std::fabs(angle) < 1e-6) {
@@ -204,13 +204,13 @@ int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyl
 
 // The plain text of an annotation: laid out and written; the width of the
 // written block, negative on failure.
-double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEntityStyle& style, Vector origin,
+double dxfWriteAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEntityStyle& style, Vector origin,
                            const DxfCvPrm* prm, uint8_t* lineCounter, uint8_t a, uint8_t b) {
   double angle;
   switch (kind) {
-    case 10: angle = addRotation(std::atan2(attr->direction.y, attr->direction.x)); break;
+    case 10: angle = dxfAddRotation(std::atan2(attr->direction.y, attr->direction.x)); break;
     case 22:
-      angle = addRotation(std::atan2(attr->direction.y, attr->direction.x));
+      angle = dxfAddRotation(std::atan2(attr->direction.y, attr->direction.x));
       if (angle > kPi) angle -= kPi;
       break;
     case 23:
@@ -219,21 +219,21 @@ double writeAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const DxfEnt
   }
   TextPieces& table = textPieces();
   table.clear();
-  double width = layoutText(db->id, attr, origin, angle, true, true, lineCounter, table);
+  double width = dxfWriteText(db->id, attr, origin, angle, true, true, lineCounter, table);
   int ok = 1;
   if (!(kind == 22 && blanksOnly(attr->text ? attr->text : "", attr->textLength))) {
-    ok = writeTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
+    ok = dxfWriteTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
   }
   table.clear();
   return ok ? width : -1;
 }
 
 // A text entity, plain or with machining marks: 1 written, 0 a write failure.
-int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
+int dxfWriteTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) {
   EntRecord copy = *e;
   copy.lineType = 1;
   DxfEntityStyle style;
-  if (!entityStyle(&copy, prm, &style)) return 0;
+  if (!dxfEntityStyle(&copy, prm, &style)) return 0;
   style.colour2 = style.colour;
   // The text read where the drawing stores it; a copy only when the record
   // does not end it (then released here).
@@ -258,9 +258,9 @@ int writeTextEntity(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, ui
   if (dxfFindMark(attr.text, attr.textLength)) return dxfWriteMarkedText(db, e, 10, attr, prm, style, a, b) >= 0 ? 1 : 0;
   PointNode* p = sysDbGetEntVect(e, 1);
   if (!p) return 0;
-  clearLineModes();
+  dxfClearLineModes();
   uint8_t lines = 1;
-  return writeAnnotationText(db, 10, &attr, style, transformPoint({p->x, p->y}), prm, &lines, a, b) >= 0 ? 1 : 0;
+  return dxfWriteAnnotationText(db, 10, &attr, style, dxfTransformPoint({p->x, p->y}), prm, &lines, a, b) >= 0 ? 1 : 0;
 }
 
 }  // namespace rk::dxfexport

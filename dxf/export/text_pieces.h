@@ -51,25 +51,25 @@ struct TextPieces {
 };
 
 TextPieces& textPieces();  // the process-wide table and its modes
-void clearLineModes();
-void convertPieceText(TextPiece& p, std::string& scratch);
+void dxfClearLineModes();
+void dxfConvertPieceText(TextPiece& p, std::string& scratch);
 // Lays the text out into the table; the width of the laid-out block. A
 // number text (a dimension value) writes the digits after its decimal
 // point in the small size.
-double layoutText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
+double dxfWriteText(DrawingId id, StrAttr* attr, Vector origin, double angle, bool useEnvironment, bool slant,
                   uint8_t* lineCounter, TextPieces& table, bool numberText = false);
 // The first written piece's baseline (start, end), moved by the baseline
-// offset of the last writeTextPieces.
+// offset of the last dxfWriteTextPieces.
 void firstPieceBaseline(Vector* start, Vector* end);
 // One TEXT per piece; 1, or 0 on a short write.
-int writeTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
+int dxfWriteTextPieces(uint8_t kind, Vector origin, const StrAttr& attr, const DxfEntityStyle& style,
                     const DxfCvPrm* prm, double angle, double leaderOffset, uint8_t target, double baselineOffset);
 // The same TEXT entities placed from the origin, with a rule line under
 // every written piece after the first (the leader text's underlines).
-int writeTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
+int dxfWriteTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityStyle& style, const DxfCvPrm* prm,
                          double angle, double ruleOffset, uint8_t target);
 // The bytes before the first line break (at most 255, on a character
 // boundary) moved out of `text`; false when none.
-bool takeFirstLine(std::string& out, std::string& text);
+bool dxfTakeFirstLine(std::string& out, std::string& text);
 
 }  // namespace rk::dxfexport
