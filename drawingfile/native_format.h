@@ -107,12 +107,12 @@ inline double getF64(const uint8_t* p) {
 class Bytes {
  public:
   void u8(uint8_t v) { data_.push_back(v); }
-  void u16(uint16_t v) { u8(static_cast<uint8_t>(v)), u8(static_cast<uint8_t>(v >> 8)); }
-  void u32(uint32_t v) { u16(static_cast<uint16_t>(v)), u16(static_cast<uint16_t>(v >> 16)); }
+  void u16(uint16_t v) { put(v, 2); }
+  void u32(uint32_t v) { put(v, 4); }
   void f64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    u32(static_cast<uint32_t>(bits)), u32(static_cast<uint32_t>(bits >> 32));
+    put(bits, 8);
   }
   void raw(const void* p, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -137,6 +137,14 @@ class Bytes {
   void clear() { data_.clear(); }
 
  private:
+  // The n low bytes of v, lowest first, in one growth of the buffer.
+  void put(uint64_t v, size_t n) {
+    size_t at = data_.size();
+    data_.resize(at + n);
+    uint8_t* p = data_.data() + at;
+    for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+
   std::vector<uint8_t> data_;
 };
 
