@@ -18,7 +18,7 @@ class FileWriter {
  public:
   explicit FileWriter(int32_t file);
   bool put(const void* data, uint32_t n);
-  bool put(const Bytes& b) { return put(b.data().data(), static_cast<uint32_t>(b.size())); }
+  bool put(const Bytes& b) { return put(b.data(), static_cast<uint32_t>(b.size())); }
   bool u16(uint16_t v);
   bool u32(uint32_t v);
   bool flush();

@@ -3,6 +3,7 @@
 // small little-endian helpers over a byte vector. Holds no state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -103,10 +104,11 @@ inline double getF64(const uint8_t* p) {
   return v;
 }
 
-// Appends little-endian values to a byte vector.
+// Appends little-endian values to a byte buffer that only grows: cleared
+// for the next record, it keeps its room.
 class Bytes {
  public:
-  void u8(uint8_t v) { data_.push_back(v); }
+  void u8(uint8_t v) { *room(1) = v; }
   void u16(uint16_t v) { put(v, 2); }
   void u32(uint32_t v) { put(v, 4); }
   void f64(double v) {
@@ -115,8 +117,7 @@ class Bytes {
     put(bits, 8);
   }
   void raw(const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    data_.insert(data_.end(), b, b + n);
+    if (n) std::memcpy(room(n), p, n);
   }
   // A 16-bit length and the text's bytes (no zero).
   void text16(const char* text, size_t max) { text16(text, strnlen(text, max), 0); }
@@ -125,27 +126,35 @@ class Bytes {
     raw(text, n);
   }
   void patchU32(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) store_[at + i] = static_cast<uint8_t>(v >> (8 * i));
   }
-  void patchU8(size_t at, uint8_t v) { data_[at] = v; }
+  void patchU8(size_t at, uint8_t v) { store_[at] = v; }
   void patchU16(size_t at, uint16_t v) {
-    data_[at] = static_cast<uint8_t>(v);
-    data_[at + 1] = static_cast<uint8_t>(v >> 8);
+    store_[at] = static_cast<uint8_t>(v);
+    store_[at + 1] = static_cast<uint8_t>(v >> 8);
   }
-  size_t size() const { return data_.size(); }
-  const std::vector<uint8_t>& data() const { return data_; }
-  void clear() { data_.clear(); }
+  size_t size() const { return size_; }
+  const uint8_t* data() const { return store_.data(); }
+  void clear() { size_ = 0; }
 
  private:
-  // The n low bytes of v, lowest first, in one growth of the buffer.
+  // The next n bytes of the buffer, counted in.
+  uint8_t* room(size_t n) {
+    if (store_.size() - size_ < n) grow(n);
+    uint8_t* p = store_.data() + size_;
+    size_ += n;
+    return p;
+  }
+  void grow(size_t n) { store_.resize(std::max(2 * store_.size(), size_ + n + kFirstRoom)); }
+  // The n low bytes of v, lowest first.
   void put(uint64_t v, size_t n) {
-    size_t at = data_.size();
-    data_.resize(at + n);
-    uint8_t* p = data_.data() + at;
+    uint8_t* p = room(n);
     for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
   }
 
-  std::vector<uint8_t> data_;
+  static constexpr size_t kFirstRoom = 256;
+  std::vector<uint8_t> store_;  // its size is the room; size_ bytes of it are in use
+  size_t size_ = 0;
 };
 
 // Reads little-endian values from a bounded span; the first short read
