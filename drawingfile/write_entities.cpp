@@ -144,7 +144,10 @@ bool skipped(const SaveContext& c, EntRecord* e) {
 // the record reaches the file in one piece.
 bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& record) {
   uint8_t kind = recordKindOf(e, c.generation);
-  if (!sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
+  // The revision is one the save knows: only a kind the generations lay
+  // out differently needs converting.
+  bool converted = rkKindDiffersByGeneration(e->kind);
+  if (converted && !sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
   bool object = e->kind == kEntWinObj;
   size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
   record.clear();
@@ -174,7 +177,7 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
     if (ok) record.patchU16(1, static_cast<uint16_t>(body));
     ok = ok && w.put(record);
   }
-  sysDbConvertEntity(c.db, e, c.revision);
+  if (converted) sysDbConvertEntity(c.db, e, c.revision);
   return ok;
 }
 
