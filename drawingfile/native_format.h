@@ -109,12 +109,12 @@ inline double getF64(const uint8_t* p) {
 class Bytes {
  public:
   void u8(uint8_t v) { *room(1) = v; }
-  void u16(uint16_t v) { put(v, 2); }
-  void u32(uint32_t v) { put(v, 4); }
+  void u16(uint16_t v) { put<2>(v); }
+  void u32(uint32_t v) { put<4>(v); }
   void f64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    put(bits, 8);
+    put<8>(bits);
   }
   void raw(const void* p, size_t n) {
     if (n) std::memcpy(room(n), p, n);
@@ -146,10 +146,18 @@ class Bytes {
     return p;
   }
   void grow(size_t n) { store_.resize(std::max(2 * store_.size(), size_ + n + kFirstRoom)); }
-  // The n low bytes of v, lowest first.
-  void put(uint64_t v, size_t n) {
-    uint8_t* p = room(n);
-    for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  // The N (2, 4 or 8) low bytes of v, lowest first, spelt out so that the
+  // compiler joins them into one store.
+  template <size_t N>
+  void put(uint64_t v) {
+    static_assert(N == 2 || N == 4 || N == 8);
+    uint8_t* p = room(N);
+    p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
+    if constexpr (N >= 4) p[2] = static_cast<uint8_t>(v >> 16), p[3] = static_cast<uint8_t>(v >> 24);
+    if constexpr (N == 8) {
+      p[4] = static_cast<uint8_t>(v >> 32), p[5] = static_cast<uint8_t>(v >> 40);
+      p[6] = static_cast<uint8_t>(v >> 48), p[7] = static_cast<uint8_t>(v >> 56);
+    }
   }
 
   static constexpr size_t kFirstRoom = 256;
