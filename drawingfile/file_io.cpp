@@ -30,7 +30,7 @@ bool FileWriter::put(const void* data, uint32_t n) {
     uint32_t room = kWriteBufferBytes - fill_;
     uint32_t step = std::min(room, n);
     std::memcpy(buffer_ + fill_, p, step);
-    fill_ = static_cast<uint16_t>(fill_ + step);
+    fill_ += step;
     p += step;
     n -= step;
     if (fill_ == kWriteBufferBytes && !flush()) return false;

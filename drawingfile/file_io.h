@@ -1,4 +1,4 @@
-// File access of the native drawing file: the 4096-byte buffered writer of
+// File access of the native drawing file: the 64 KiB buffered writer of
 // a save, exact reads and seeks, and the section directory and item search
 // bounded by the file's size. Everything goes through the run-time
 // library's OpenFile32 handles.
@@ -11,14 +11,14 @@
 
 namespace nf {
 
-constexpr uint32_t kWriteBufferBytes = 4096;
+constexpr uint32_t kWriteBufferBytes = 1u << 16;
 
-// Appends through a 4096-byte buffer; the first failed write sticks.
+// Appends through a 64 KiB buffer; the first failed write sticks.
 class FileWriter {
  public:
   explicit FileWriter(int32_t file);
   bool put(const void* data, uint32_t n);
-  bool put(const Bytes& b) { return put(b.data().data(), static_cast<uint32_t>(b.size())); }
+  bool put(const Bytes& b) { return put(b.data(), static_cast<uint32_t>(b.size())); }
   bool u16(uint16_t v);
   bool u32(uint32_t v);
   bool flush();
@@ -35,7 +35,7 @@ class FileWriter {
  private:
   int32_t file_;
   uint8_t buffer_[kWriteBufferBytes];
-  uint16_t fill_ = 0;
+  uint32_t fill_ = 0;
   uint32_t base_ = 0;
   uint32_t end_ = 0;
   bool ok_ = true;

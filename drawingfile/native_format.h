@@ -3,6 +3,7 @@
 // small little-endian helpers over a byte vector. Holds no state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -103,20 +104,20 @@ inline double getF64(const uint8_t* p) {
   return v;
 }
 
-// Appends little-endian values to a byte vector.
+// Appends little-endian values to a byte buffer that only grows: cleared
+// for the next record, it keeps its room.
 class Bytes {
  public:
-  void u8(uint8_t v) { data_.push_back(v); }
-  void u16(uint16_t v) { u8(static_cast<uint8_t>(v)), u8(static_cast<uint8_t>(v >> 8)); }
-  void u32(uint32_t v) { u16(static_cast<uint16_t>(v)), u16(static_cast<uint16_t>(v >> 16)); }
+  void u8(uint8_t v) { *room(1) = v; }
+  void u16(uint16_t v) { put<2>(v); }
+  void u32(uint32_t v) { put<4>(v); }
   void f64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    u32(static_cast<uint32_t>(bits)), u32(static_cast<uint32_t>(bits >> 32));
+    put<8>(bits);
   }
   void raw(const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    data_.insert(data_.end(), b, b + n);
+    if (n) std::memcpy(room(n), p, n);
   }
   // A 16-bit length and the text's bytes (no zero).
   void text16(const char* text, size_t max) { text16(text, strnlen(text, max), 0); }
@@ -125,19 +126,43 @@ class Bytes {
     raw(text, n);
   }
   void patchU32(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) store_[at + i] = static_cast<uint8_t>(v >> (8 * i));
   }
-  void patchU8(size_t at, uint8_t v) { data_[at] = v; }
+  void patchU8(size_t at, uint8_t v) { store_[at] = v; }
   void patchU16(size_t at, uint16_t v) {
-    data_[at] = static_cast<uint8_t>(v);
-    data_[at + 1] = static_cast<uint8_t>(v >> 8);
+    store_[at] = static_cast<uint8_t>(v);
+    store_[at + 1] = static_cast<uint8_t>(v >> 8);
   }
-  size_t size() const { return data_.size(); }
-  const std::vector<uint8_t>& data() const { return data_; }
-  void clear() { data_.clear(); }
+  size_t size() const { return size_; }
+  const uint8_t* data() const { return store_.data(); }
+  void clear() { size_ = 0; }
 
  private:
-  std::vector<uint8_t> data_;
+  // The next n bytes of the buffer, counted in.
+  uint8_t* room(size_t n) {
+    if (store_.size() - size_ < n) grow(n);
+    uint8_t* p = store_.data() + size_;
+    size_ += n;
+    return p;
+  }
+  void grow(size_t n) { store_.resize(std::max(2 * store_.size(), size_ + n + kFirstRoom)); }
+  // The N (2, 4 or 8) low bytes of v, lowest first, spelt out so that the
+  // compiler joins them into one store.
+  template <size_t N>
+  void put(uint64_t v) {
+    static_assert(N == 2 || N == 4 || N == 8);
+    uint8_t* p = room(N);
+    p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
+    if constexpr (N >= 4) p[2] = static_cast<uint8_t>(v >> 16), p[3] = static_cast<uint8_t>(v >> 24);
+    if constexpr (N == 8) {
+      p[4] = static_cast<uint8_t>(v >> 32), p[5] = static_cast<uint8_t>(v >> 40);
+      p[6] = static_cast<uint8_t>(v >> 48), p[7] = static_cast<uint8_t>(v >> 56);
+    }
+  }
+
+  static constexpr size_t kFirstRoom = 256;
+  std::vector<uint8_t> store_;  // its size is the room; size_ bytes of it are in use
+  size_t size_ = 0;
 };
 
 // Reads little-endian values from a bounded span; the first short read

@@ -139,28 +139,45 @@ bool skipped(const SaveContext& c, EntRecord* e) {
   return false;
 }
 
-// One record; false when it could not be written whole.
-bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& body) {
+// One record; false when it could not be written whole. The kind and the
+// length lead the body in its buffer, the length filled in once known, so
+// the record reaches the file in one piece.
+bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& record) {
   uint8_t kind = recordKindOf(e, c.generation);
-  if (!sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
-  body.clear();
-  buildBody(c, e, member, body);
-  bool ok = w.put(&kind, 1);
-  if (e->kind == kEntWinObj) {
+  // The revision is one the save knows: only a kind the generations lay
+  // out differently needs converting.
+  bool converted = rkKindDiffersByGeneration(e->kind);
+  if (converted && !sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
+  bool object = e->kind == kEntWinObj;
+  size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
+  record.clear();
+  record.u8(kind);
+  if (object) {
+    record.u32(0);
+  } else {
+    record.u16(0);
+  }
+  buildBody(c, e, member, record);
+  size_t body = record.size() - head;
+  bool ok = true;
+  if (object) {
     DrawingId parent = sysFileGetParrentDb();
     DbCtrl* owner = parent ? sysDbGetCtrlPtr(parent) : nullptr;
     if (!owner) owner = c.db;
-    ClntObj* object = sysOleGetClientObjectFromEnt(e);
-    uint32_t size = object ? sysOleGetClientObjectSize(owner, e) : 0;
-    ok = ok && w.u32(static_cast<uint32_t>(body.size()) + size) && w.put(body);
+    ClntObj* client = sysOleGetClientObjectFromEnt(e);
+    uint32_t size = client ? sysOleGetClientObjectSize(owner, e) : 0;
+    record.patchU32(1, static_cast<uint32_t>(body) + size);
+    ok = w.put(record);
     if (ok && size) {
-      ok = w.flush() && sysOleSaveClientObject(owner, object, w.file()) == size;
+      ok = w.flush() && sysOleSaveClientObject(owner, client, w.file()) == size;
       if (ok) w.advance(size);
     }
   } else {
-    ok = ok && body.size() <= 0xFFFF && w.u16(static_cast<uint16_t>(body.size())) && w.put(body);
+    ok = body <= 0xFFFF;  // longer than its 16-bit length can say: the save fails
+    if (ok) record.patchU16(1, static_cast<uint16_t>(body));
+    ok = ok && w.put(record);
   }
-  sysDbConvertEntity(c.db, e, c.revision);
+  if (converted) sysDbConvertEntity(c.db, e, c.revision);
   return ok;
 }
 
@@ -207,7 +224,7 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
     sysDbResetDimnOffset(db, old);
     sysDbResetLtexOffset(db);
   }
-  Bytes body;
+  Bytes record;
   bool member = false;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     EntRecord* next = e == db->entities.lastUsed ? nullptr : e->next;
@@ -217,7 +234,7 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
       } else if (e->symbol == 0) {
         member = false;
       }
-      if (!writeRecord(w, c, e, member && e->kind != kEntSymb, body)) return -1;
+      if (!writeRecord(w, c, e, member && e->kind != kEntSymb, record)) return -1;
       ++c.records;
     }
     if (!next) break;

@@ -88,7 +88,7 @@ void buildGroups(const SaveContext& c, Bytes& b) {
     names.text16(info.name, textLength(info.name, sizeof info.name), 0);
   }
   b.u16(mask);
-  b.raw(names.data().data(), names.size());
+  b.raw(names.data(), names.size());
 }
 
 void buildPicInfo(SaveContext& c, Bytes& b, size_t* countOffset) {
@@ -97,9 +97,9 @@ void buildPicInfo(SaveContext& c, Bytes& b, size_t* countOffset) {
   uint32_t mask = kPicLayers | kPicGroups | kPicTecIll | kPicEntityCount;
   Bytes views;
   buildViews(c, views);
-  if (getU16(views.data().data()) != 0) {
+  if (getU16(views.data()) != 0) {
     mask |= kPicViews;
-    b.raw(views.data().data(), views.size());
+    b.raw(views.data(), views.size());
   }
   buildLayers(c.infoDb, b);
   buildGroups(c, b);
@@ -296,7 +296,12 @@ bool sysFileWriteInfoSection(FileWriter& w, SaveContext& c) {
   if (!emit(kItemPicInfo)) return false;
   if (buildProperties(*c.fileInfo, b) && !emit(kItemProperties)) return false;
   b.clear();
-  collectParamIds(c);
+  // A drawing without parametric dimensions needs no walk over its entities.
+  if (c.infoDb->paramDimCount != 0) {
+    collectParamIds(c);
+  } else {
+    c.paramIds.clear();
+  }
   bool params = c.infoDb->paramDimCount != 0 && !c.paramIds.empty();
   auto paramItem = [&]() {
     if (!params) return true;

@@ -2,8 +2,9 @@
 // (in the paper frame on plot and print devices) into visible runs drawn
 // in the current line type, the masking of each segment at the frames of
 // masked texts on plot and print devices, and the polyline and line
-// primitives, and closed outlines drawn side by side. A run on one pixel of
-// a memory bitmap is not stroked: it would set nothing.
+// primitives, and closed outlines drawn side by side (round in one stroke on
+// a memory bitmap where that sets the same pixels). A run on one pixel of a
+// memory bitmap is not stroked: it would set nothing.
 #include "render/polylines.h"
 
 #include <algorithm>
@@ -88,6 +89,23 @@ bool flatOutline(const POINT* device, int count) {
   if (!solidLineType() || GetROP2(c.dc) != R2_COPYPEN) return false;
   POINT path[] = {low, high, low};
   Polyline(c.dc, path, 3);
+  return true;
+}
+
+// The sides of a closed outline on a memory bitmap drawn by a copy pen in
+// a solid line type set, as one polyline round it, what they set one by
+// one: each segment leaves out its last pixel either way, a side on one
+// pixel sets nothing in both, and a pixel set twice is set alike. False
+// when the pen could tell.
+bool joinedOutline(const POINT* device, int count) {
+  const Context& c = vgdi();
+  if (c.kind != kVgdiBitmap || !solidLineType() || GetROP2(c.dc) != R2_COPYPEN) return false;
+  constexpr int kMostPoints = 9;
+  POINT path[kMostPoints];
+  if (count + 1 > kMostPoints) return false;
+  std::copy(device, device + count, path);
+  path[count] = device[0];
+  Polyline(c.dc, path, count + 1);
   return true;
 }
 
@@ -201,7 +219,7 @@ int closedOutline(const Vector* corners, int count) {
   bool converted[kMostCorners];
   bool all = true;
   for (int i = 0; i < count; ++i) all = (converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0) && all;
-  if (all && flatOutline(device, count)) return 1;
+  if (all && (flatOutline(device, count) || joinedOutline(device, count))) return 1;
   for (int i = 0; i < count; ++i) {
     int j = (i + 1) % count;
     if (!converted[i] || !converted[j]) continue;

@@ -1,5 +1,5 @@
-// The curve and point primitives: circles and ellipses (straight into
-// device points when wholly in view), arcs and elliptic arcs, single
+// The curve and point primitives: circles, ellipses and arcs (straight
+// into device points when wholly in view), elliptic arcs, single
 // pixels, point marks, plain texts and the clearing of a window's view.
 #include <cmath>
 #include <cstring>
@@ -87,9 +87,15 @@ RK_API int sysVgdiDrawCirc(const Vector* centre, double radius) {
 RK_API int sysVgdiDrawArc(const Vector* centre, const Vector* start, const Vector* end, double radius) {
   if (!centre || !start || !end || !vgdi().open) return 0;
   try {
+    // Every point lies in the circle's box but the ends, which may stray
+    // from the circle by a rounding.
+    ExtBox box;
+    sysDbGetCircExtBox(&box, centre, radius);
+    bool fast = fastPathFor(box) && fastPathFor({start->x, start->y, start->x, start->y}) &&
+                fastPathFor({end->x, end->y, end->x, end->y});
     std::vector<Vector>& points = curveBuffer();
     arcPoints(*centre, *start, *end, radius, true, clippedCircleStep(*centre, radius), points);
-    return drawCurve(points, false);
+    return drawCurve(points, fast);
   } catch (...) {
     return 0;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "RkExport.h"
+#include "RkKinds.h"
 #include "RkStore.h"
 
 // Mode bits of readEntity.
@@ -40,6 +41,12 @@ RK_API int readEntity(int32_t file, uint8_t kind, uint16_t mode, const char* rep
 RK_API int readSymbolSubEntity(int32_t file, DbCtrl* db, EntRecord* ent);
 
 // ---------------------------------------------------------------- file generations
+// Whether the generations lay out an entity of the kind differently: only
+// such an entity is changed by the two conversions below, which otherwise
+// just tell whether the revision is known.
+inline bool rkKindDiffersByGeneration(uint8_t kind) {
+  return kind == kEntFill || kind == kEntFileFill || kind == kEntFileSytx;
+}
 // After reading: an entity of a file kind into the current layout; 1/0.
 RK_API int sysDbConvertEntity(DbCtrl* db, EntRecord* ent, const char* revision);
 // Before writing: an entity into the layout of the revision; 1/0.

@@ -73,23 +73,19 @@ class Stroke {
     }
   }
 
+  // Kept small, so that the line walk takes it in: a wider pen's disc is
+  // stamped apart.
   void pixel(int x, int y) {
     if (width_ == 1) {
       write(x, y);
-      return;
-    }
-    int low = -((width_ - 1) / 2);
-    double centre = low + (width_ - 1) / 2.0;
-    double reach = width_ * width_ / 4.0;
-    for (int j = low; j < low + width_; ++j) {
-      for (int i = low; i < low + width_; ++i) {
-        double u = i - centre, v = j - centre;
-        if (u * u + v * v <= reach) gathered_.push_back({x + i, y + j});
-      }
+    } else {
+      stamp(x, y);
     }
   }
 
  private:
+  void stamp(int x, int y);
+
   // What writable() allows, with the limit worked out once per stroke.
   void write(int x, int y) {
     if (x < limit_.left || x >= limit_.right || y < limit_.top || y >= limit_.bottom) return;
@@ -122,6 +118,19 @@ class Stroke {
   uint32_t* pixels_ = nullptr;  // the raster's, once the first copy is written
   std::vector<POINT> gathered_;
 };
+
+// The pixels of the pen's disc around (x, y), gathered for the flush.
+void Stroke::stamp(int x, int y) {
+  int low = -((width_ - 1) / 2);
+  double centre = low + (width_ - 1) / 2.0;
+  double reach = width_ * width_ / 4.0;
+  for (int j = low; j < low + width_; ++j) {
+    for (int i = low; i < low + width_; ++i) {
+      double u = i - centre, v = j - centre;
+      if (u * u + v * v <= reach) gathered_.push_back({x + i, y + j});
+    }
+  }
+}
 
 bool drawsWith(const LOGPEN& pen) { return pen.lopnStyle != PS_NULL; }
 

@@ -1,6 +1,7 @@
 // The bytes a save writes: the directory and its sections, the items and
 // their order, the file information and property items, record lengths by
-// chain, record kinds by generation and the tiny values.
+// chain, records of any size in sequence, record kinds by generation and
+// the tiny values.
 #include <cmath>
 
 #include "native_file_fixture.h"
@@ -144,6 +145,34 @@ EntRecord* derived(DrawingId id, uint8_t kind, uint16_t points, std::vector<uint
   IntNode* n = e->ints;
   for (uint32_t v : ints) n->value = v, n = n->next;
   return e;
+}
+
+// Records of every size follow each other whole, past the writer's buffer
+// and a record's first room: the lengths walk the section to its end, and
+// every line's coordinates stand where its record puts them.
+TEST_F(NativeLayoutTest, RecordsOfAnySizeFollowEachOtherWhole) {
+  DrawingId id = tvsDbNewCreate();
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) ASSERT_NE(putLine(id, i, -i, i + 0.5, 2.0 * i), nullptr);
+  EntRecord* many = derived(id, kEntLine, 600, {});
+  ASSERT_NE(many, nullptr);
+  std::string file = path("many.PIW");
+  ASSERT_EQ(save(id, file), 1);
+  Bytes b = readAll(file);
+  ASSERT_GT(b.size(), 1u << 17);
+  SectionAt s = sectionOf(b, 3);
+  size_t at = s.offset + 4, end = s.offset + s.length;
+  int records = 0;
+  for (; at + 3 <= end; at += 3 + u16At(b, at + 1), ++records) {
+    if (records >= kLines) continue;
+    size_t points = at + 3 + 18 + 2;  // after the kind, the length, the head and mask, and the point count
+    EXPECT_EQ(f64At(b, points), records) << records;
+    EXPECT_EQ(f64At(b, points + 8), -records) << records;
+    EXPECT_EQ(f64At(b, points + 24), 2.0 * records) << records;
+  }
+  EXPECT_EQ(at, end) << "the lengths end with the section";
+  EXPECT_EQ(records, kLines + 1);
+  tvsDbDelete(id);
 }
 
 TEST_F(NativeLayoutTest, RecordKindsFollowTheGeneration) {
