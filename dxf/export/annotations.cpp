@@ -563,15 +563,14 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
     if (W >= 0 && p3.x < p2.x) W += attr.charSpacing;
   } else {
     dxfClearLineModes();
-    TextPieces& table = textPieces();
-    table.clear();
+    TextPieces& table = dxfAllocTextPieces();
     uint8_t lines = 1;
     double angle = horizontal ? 0 : kPi / 2;
     W = dxfWriteText(db->id, &attr, origin, angle, true, true, &lines, table);
     if (!blanksOnly(textOf(attr)) && !dxfWriteTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
       W = -1;
     }
-    table.clear();
+    dxfFreeTextPieces(table);
     if (W >= 0 && !backwards) {
       std::string rest = textOf(attr), first;
       W = 0;

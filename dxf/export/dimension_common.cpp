@@ -518,15 +518,14 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
   Vector origin = vadd(vadd(textPoint, normal), dxfTransformVector({a.hOffset, a.vOffset}));
   angle = dxfValueTextSide(angle, valueKind, mode, g.first, origin);
   dxfClearLineModes();
-  TextPieces& table = textPieces();
-  table.clear();
+  TextPieces& table = dxfAllocTextPieces();
   uint8_t lines = 1;
   double width = dxfWriteText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
   double totalHeight = 0, w = 0, head = 0;
   sysCalcTextVolume(c.db->id, &totalHeight, &w, &head, &a, 1, 1, 1);
   double baseline = k * c.db->environment.annotate.offset - a.height + totalHeight;
   int ok = dxfWriteTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
-  table.clear();
+  dxfFreeTextPieces(table);
   return ok ? width : -1.0;
 }
 
