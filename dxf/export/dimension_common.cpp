@@ -61,6 +61,16 @@ uint8_t valueKindOf(const EntParam& p) {
   }
 }
 
+// The value the dimension measures, from the record's points as stored
+// (before the export transform); 0 for a kind without points.
+double dxfMeasureDimension(EntParam& p) {
+  int n = 0;
+  Vector* pts = recordPoints(p, &n);
+  double measured = 0;
+  if (pts) sysCalcDimnAutoValue(valueKindOf(p), pts, &measured);
+  return measured;
+}
+
 void dxfTransformDimension(DbCtrl* db, EntParam& p) {
   int n = 0;
   Vector* pts = recordPoints(p, &n);
@@ -543,10 +553,7 @@ int dxfWriteDimension(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
   } release{p};
   IntNode* flags = sysDbGetEntInt(e, 3);
   if (!flags) return 0;
-  int n = 0;
-  Vector* pts = recordPoints(p, &n);
-  double measured = 0;
-  if (pts) sysCalcDimnAutoValue(valueKindOf(p), pts, &measured);
+  double measured = dxfMeasureDimension(p);
   if (p.kind != kEntDimo) dxfTransformDimension(db, p);
   if (rkIntByte(flags, 1) & 1) resetTextPoint(p);
   DimContext c{db, &p, prm, &s, measured, a, b, db->environment.pScale.factor};
