@@ -201,7 +201,7 @@ double dxfValueTextAngle(const StrAttr& t, uint8_t valueKind, uint8_t mode, cons
       double a = vangle(g.centre, g.arcPoint);
       int cls = dxfAngleClass(a);
       if (cls == 1 || cls == 3) a -= kTwoPi;
-      return a - exportRotation();
+      return dxfRemoveRotation(a);
     }
     default: return dir;
   }

@@ -82,7 +82,7 @@ uint8_t dxfPlaceDimlText(const DimContext& c, StrAttr* t, Vector* origin) {
   *origin = q[10];
   uint8_t mode = d.leaderMode;
   if (d.valueKind == 3 || d.valueKind == 4) {
-    int cls = dxfAngleClass(vangle(q[7], q[9]) - state().xf.angle);
+    int cls = dxfAngleClass(dxfRemoveRotation(vangle(q[7], q[9])));
     return (cls == 2 || cls == 3 || cls == 30 || cls == 40) ? 8 : 2;
   }
   if (mode == 0 || mode == 1) return 4;

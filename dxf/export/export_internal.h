@@ -240,6 +240,9 @@ Vector dxfTransformPoint(Vector p);
 Vector dxfTransformVector(Vector v);
 double dxfScaleLength(double length);
 double dxfAddRotation(double angle);
+// The angle less the export rotation: a written direction measured back
+// in the drawing's own frame.
+inline double dxfRemoveRotation(double angle) { return angle - state().xf.angle; }
 int dxfEntityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
 void forgetEntityStyle();  // the line-type or layer names changed: styles are made anew
 inline uint8_t targetOf(uint8_t a, uint8_t b) { return state().blockOpen ? a : b; }
