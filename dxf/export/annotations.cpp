@@ -115,20 +115,31 @@ int markPolyline(uint8_t t, const DxfEntityStyle& s, Vector pen, double angle, d
   return !closed || markLine(t, s, at(n - 1), at(0));
 }
 
+// The marks at the pen, each giving its advance, negative on failure: the
+// finish triangle (point down), the square and the wave.
+double dxfWriteMarkSiage(Vector pen, double angle, double w, double h, const DxfEntityStyle& s, uint8_t t) {
+  const double tri[3][2] = {{0, 0.8}, {1, 0.8}, {0.5, 0}};
+  return markPolyline(t, s, pen, angle, w, h, tri, 3, true) ? w : -1;
+}
+
+double dxfWriteMarkSeihou(Vector pen, double angle, double h, double spacing, const DxfEntityStyle& s, uint8_t t) {
+  // A square of side h: the x units are heights too.
+  const double sq[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  return markPolyline(t, s, pen, angle, h, h, sq, 4, true) ? h + spacing : -1;
+}
+
+double dxfWriteMarkKiji(Vector pen, double angle, double w, double h, double spacing, const DxfEntityStyle& s,
+                        uint8_t t) {
+  return markPolyline(t, s, pen, angle, w, h, kWavePoints, 18, false) ? w + spacing : -1;
+}
+
 // Draws the mark at the pen; its advance, negative on failure.
 double dxfDrawMark(int mark, Vector pen, double angle, double w, double h, double spacing, const DxfEntityStyle& s,
                 uint8_t t) {
   switch (mark) {
-    case kTriangle: {
-      const double tri[3][2] = {{0, 0.8}, {1, 0.8}, {0.5, 0}};
-      return markPolyline(t, s, pen, angle, w, h, tri, 3, true) ? w : -1;
-    }
-    case kSquare: {
-      // A square of side h: the x units are heights too.
-      const double sq[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-      return markPolyline(t, s, pen, angle, h, h, sq, 4, true) ? h + spacing : -1;
-    }
-    case kWave: return markPolyline(t, s, pen, angle, w, h, kWavePoints, 18, false) ? w + spacing : -1;
+    case kTriangle: return dxfWriteMarkSiage(pen, angle, w, h, s, t);
+    case kSquare: return dxfWriteMarkSeihou(pen, angle, h, spacing, s, t);
+    case kWave: return dxfWriteMarkKiji(pen, angle, w, h, spacing, s, t);
     default: return 0;
   }
 }
@@ -306,6 +317,50 @@ Vector dxfMarkWidthCorrection(Vector origin, const StrAttr& stored, double angle
   return add(origin, mul(d, move * paper));
 }
 
+// The reference point of a marked text: the second point for kinds 22 and
+// 23, else the first.
+bool dxfMarkTextOrigin(EntRecord* e, uint8_t kind, Vector* ref) {
+  return pointOf(e, kind == 22 || kind == 23 ? 2 : 1, ref);
+}
+
+// Origin (before the export transform) and angle of a marked text, and for
+// a leader text whether its first line's width stands for the text's;
+// false when a point of the entity is missing.
+bool dxfMarkTextBox(DbCtrl* db, EntRecord* e, uint8_t kind, const StrAttr& attr, Vector* origin, double* angle,
+                    bool* firstLineWidth) {
+  double s = db->environment.pScale.factor;
+  Vector ref;
+  if (!dxfMarkTextOrigin(e, kind, &ref)) return false;
+  StrAttr measured = attr;
+  if (s != 0) dxfScaledStrAttr(measured, 1 / s);
+  double H = 0, W = 0, head = 0;
+  sysCalcTextVolume(db->id, &H, &W, &head, &measured, 0, 1, 0);
+  *angle = kind == 10 || kind == 22 ? dxfAddRotation(std::atan2(attr.direction.y, attr.direction.x)) : 0;
+  *firstLineWidth = false;
+  if (kind == 22) {
+    Vector p3, p4;
+    if (!pointOf(e, 3, &p3)) return false;
+    double off = (db->environment.annotate.offset - 1) * s, h = attr.height;
+    bool oneLine = dxfCountTextLines(textOf(attr)) == 1;
+    *origin = ref;
+    if (std::fabs(p3.x - ref.x) >= kTiny) {
+      origin->y += off;
+      if (ref.x > p3.x) origin->x -= W;
+      origin->y += oneLine ? s : -(H - h - s);
+    } else {
+      origin->x -= off;
+      if (ref.y > p3.y) origin->y -= W;
+      origin->x += oneLine ? -s : H - h - s;
+    }
+    *firstLineWidth = pointOf(e, 4, &p4) && p4.y >= p3.y;
+    if (attr.refPosition == 7) *origin = dxfMarkWidthCorrection(*origin, measured, *angle, s);
+  } else {
+    *origin = dxfMarkOrigin(ref, attr.refPosition, *angle, W, H);
+    if (kind == 23 || kind == 24) *origin = dxfMarkWidthCorrection(*origin, measured, *angle, s);
+  }
+  return true;
+}
+
 // ASCII blanks and full-width blanks only.
 bool blanksOnly(const std::string& t) {
   for (size_t i = 0; i < t.size(); i++) {
@@ -391,37 +446,10 @@ int dxfFindMark(const char* text, size_t length) {
 
 double dxfWriteMarkedText(DbCtrl* db, EntRecord* e, uint8_t kind, const StrAttr& attr, const DxfCvPrm* prm,
                           const DxfEntityStyle& style, uint8_t a, uint8_t b) {
-  double s = db->environment.pScale.factor;
-  Vector ref;
-  if (!pointOf(e, kind == 22 || kind == 23 ? 2 : 1, &ref)) return -1;
-  StrAttr measured = attr;
-  if (s != 0) dxfScaledStrAttr(measured, 1 / s);
-  double H = 0, W = 0, head = 0;
-  sysCalcTextVolume(db->id, &H, &W, &head, &measured, 0, 1, 0);
-  double angle = kind == 10 || kind == 22 ? dxfAddRotation(std::atan2(attr.direction.y, attr.direction.x)) : 0;
   Vector origin;
+  double angle = 0;
   bool firstLineWidth = false;
-  if (kind == 22) {
-    Vector p3, p4;
-    if (!pointOf(e, 3, &p3)) return -1;
-    double off = (db->environment.annotate.offset - 1) * s, h = attr.height;
-    bool oneLine = dxfCountTextLines(textOf(attr)) == 1;
-    origin = ref;
-    if (std::fabs(p3.x - ref.x) >= kTiny) {
-      origin.y += off;
-      if (ref.x > p3.x) origin.x -= W;
-      origin.y += oneLine ? s : -(H - h - s);
-    } else {
-      origin.x -= off;
-      if (ref.y > p3.y) origin.y -= W;
-      origin.x += oneLine ? -s : H - h - s;
-    }
-    firstLineWidth = pointOf(e, 4, &p4) && p4.y >= p3.y;
-    if (attr.refPosition == 7) origin = dxfMarkWidthCorrection(origin, measured, angle, s);
-  } else {
-    origin = dxfMarkOrigin(ref, attr.refPosition, angle, W, H);
-    if (kind == 23 || kind == 24) origin = dxfMarkWidthCorrection(origin, measured, angle, s);
-  }
+  if (!dxfMarkTextBox(db, e, kind, attr, &origin, &angle, &firstLineWidth)) return -1;
   origin = dxfTransformPoint(origin);
   MarkedText m{db, kind, attr, prm, style, a, b, angle, windowsFont(attr.font), upperRatio(db->id)};
   return m.dxfWriteMarkedLines(origin, firstLineWidth);
@@ -535,15 +563,14 @@ int dxfWriteLeaderText(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a,
     if (W >= 0 && p3.x < p2.x) W += attr.charSpacing;
   } else {
     dxfClearLineModes();
-    TextPieces& table = textPieces();
-    table.clear();
+    TextPieces& table = dxfAllocTextPieces();
     uint8_t lines = 1;
     double angle = horizontal ? 0 : kPi / 2;
     W = dxfWriteText(db->id, &attr, origin, angle, true, true, &lines, table);
     if (!blanksOnly(textOf(attr)) && !dxfWriteTextPiecesRuled(origin, attr, s, prm, angle, paper, targetOf(a, tb))) {
       W = -1;
     }
-    table.clear();
+    dxfFreeTextPieces(table);
     if (W >= 0 && !backwards) {
       std::string rest = textOf(attr), first;
       W = 0;

@@ -28,8 +28,9 @@ bool dxfAppendDegree(StrAttr* t) {
   return dxfSetTextString(t, s.c_str()) != 0;
 }
 
-// The value text of the angle and arc-length dimensions; negative on failure.
-double dxfWriteDimaText(const DimContext& c, DimaParam& d, bool degree, uint8_t target) {
+// The value text of the angle and arc-length dimensions, with `degree` its
+// degree sign written as DXF writes it; negative on failure.
+double arcValueText(const DimContext& c, DimaParam& d, bool degree, uint8_t target) {
   DimensionState& ds = dimensionState();
   Vector* q = d.points;
   StrAttr& t = d.text;
@@ -54,6 +55,38 @@ double dxfWriteDimaText(const DimContext& c, DimaParam& d, bool degree, uint8_t 
   ValueTextGeometry g;
   g.first = q[0], g.arc1 = q[3], g.arc2 = q[4], g.centre = q[0];
   return dxfWriteValueText(c, q[9], t, mode, d.valueKind, g, target);
+}
+
+double dxfWriteDimaText(const DimContext& c, DimaParam& d, uint8_t target) { return arcValueText(c, d, true, target); }
+
+double dxfWriteDimkText(const DimContext& c, DimaParam& d, uint8_t target) { return arcValueText(c, d, false, target); }
+
+// The chamfer's value text at the text point, rebuilt first; its width (0
+// for an empty text), negative on failure. `extended` tells whether the
+// text runs along a leader.
+double dxfWriteDimcText(const DimContext& c, DimcParam& d, uint8_t target, bool* extended) {
+  Vector* q = d.points;
+  StrAttr& text = d.text;
+  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
+  DimnBreakAttr none{0, 0};
+  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &text) < 2) return 0;
+  double a = std::atan2(text.direction.y, text.direction.x);
+  double deg = std::fmod(a * kRadToDeg + 720.0, 360.0);
+  uint8_t mode = d.leaderMode;
+  if (mode <= 1) {
+    uint8_t ref = deg <= 90 || deg > 270 ? 1 : 7;
+    double h = 0, v = 0;
+    uint8_t standard = sysFgclcDimrTextStandard(c.db->id, 14, &h, &v, q, mode);
+    if (standard != ref) dxfReanchorText(c, &text, q[3], standard, ref);
+    text.refPosition = ref;
+  } else {
+    *extended = true;
+    bool readable = dxfIsReadableAngle(a);
+    text.refPosition = readable == (mode == 2 || mode == 4) ? 1 : 7;
+  }
+  ValueTextGeometry g;
+  g.first = q[0];
+  return dxfWriteValueText(c, q[3], text, mode, d.valueKind, g, target);
 }
 
 bool isDegreeSignOnly(const StrAttr& t) {
@@ -99,7 +132,7 @@ int dxfWriteDima(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark2, c.prm, s, q[4], a2, len, primitive, t)) {
     return 0;
   }
-  if (dxfWriteDimaText(c, d, true, t) < 0) return 0;
+  if (dxfWriteDimaText(c, d, t) < 0) return 0;
   if (!dxfWriteDimensionLeader(c, d.leaderTermMark, d.leaderTermLength, mode == 2, t, d.text.refPosition == 7)) return 0;
   for (int i : {1, 2, 0, 9})
     if (!dxfWriteDefPoint(q[i], s.colour, t)) return 0;
@@ -143,7 +176,7 @@ int dxfWriteDimk(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark2, c.prm, s, q[4], a2, len, true, t)) {
     return 0;
   }
-  if (dxfWriteDimaText(c, d, false, t) < 0) return 0;
+  if (dxfWriteDimkText(c, d, t) < 0) return 0;
   if (!dxfWriteDimensionLeader(c, d.leaderTermMark, d.leaderTermLength, mode == 2, t, d.text.refPosition == 7)) return 0;
   for (int i : {1, 2, 3})
     if (!dxfWriteDefPoint(q[i], s.colour, t)) return 0;
@@ -159,34 +192,12 @@ int dxfWriteDimc(const DimContext& c) {
   uint8_t t = f.parts;
   const DxfEntityStyle& s = *c.style;
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[2], vangle(q[2], q[3]), d.termLength * c.scale, true, t)) return 0;
-  StrAttr& text = d.text;
-  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
-  DimnBreakAttr none{0, 0};
-  double width = 0;
   bool extended = false;
-  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &text) >= 2) {
-    double a = std::atan2(text.direction.y, text.direction.x);
-    double deg = std::fmod(a * kRadToDeg + 720.0, 360.0);
-    uint8_t mode2 = d.leaderMode;
-    if (mode2 <= 1) {
-      uint8_t ref = deg <= 90 || deg > 270 ? 1 : 7;
-      double h = 0, v = 0;
-      uint8_t standard = sysFgclcDimrTextStandard(c.db->id, 14, &h, &v, q, mode2);
-      if (standard != ref) dxfReanchorText(c, &text, q[3], standard, ref);
-      text.refPosition = ref;
-    } else {
-      extended = true;
-      bool readable = dxfIsReadableAngle(a);
-      text.refPosition = readable == (mode2 == 2 || mode2 == 4) ? 1 : 7;
-    }
-    ValueTextGeometry g;
-    g.first = q[0];
-    width = dxfWriteValueText(c, q[3], text, mode2, d.valueKind, g, t);
-    if (width < 0) return 0;
-  }
+  double width = dxfWriteDimcText(c, d, t, &extended);
+  if (width < 0) return 0;
   if (extended) {
     Vector bs, be;
-    dxfValueBaseline(&bs, &be, text.refPosition == 7);
+    dxfValueBaseline(&bs, &be, d.text.refPosition == 7);
     Vector end = vadd(q[3], vsub(be, bs));
     if (!dxfWriteDimLine(q[2], q[3], s, t) || !dxfWriteDimLine(q[3], end, s, t)) return 0;
   } else if (!dxfWriteDimLine(q[2], dxfPointBeyondEnd(q[2], q[3], width), s, t)) {

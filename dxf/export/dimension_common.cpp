@@ -61,6 +61,16 @@ uint8_t valueKindOf(const EntParam& p) {
   }
 }
 
+// The value the dimension measures, from the record's points as stored
+// (before the export transform); 0 for a kind without points.
+double dxfMeasureDimension(EntParam& p) {
+  int n = 0;
+  Vector* pts = recordPoints(p, &n);
+  double measured = 0;
+  if (pts) sysCalcDimnAutoValue(valueKindOf(p), pts, &measured);
+  return measured;
+}
+
 void dxfTransformDimension(DbCtrl* db, EntParam& p) {
   int n = 0;
   Vector* pts = recordPoints(p, &n);
@@ -191,7 +201,7 @@ double dxfValueTextAngle(const StrAttr& t, uint8_t valueKind, uint8_t mode, cons
       double a = vangle(g.centre, g.arcPoint);
       int cls = dxfAngleClass(a);
       if (cls == 1 || cls == 3) a -= kTwoPi;
-      return a - exportRotation();
+      return dxfRemoveRotation(a);
     }
     default: return dir;
   }
@@ -518,15 +528,14 @@ double dxfWriteValueText(const DimContext& c, Vector textPoint, const StrAttr& t
   Vector origin = vadd(vadd(textPoint, normal), dxfTransformVector({a.hOffset, a.vOffset}));
   angle = dxfValueTextSide(angle, valueKind, mode, g.first, origin);
   dxfClearLineModes();
-  TextPieces& table = textPieces();
-  table.clear();
+  TextPieces& table = dxfAllocTextPieces();
   uint8_t lines = 1;
   double width = dxfWriteText(c.db->id, &a, origin, angle, true, true, &lines, table, true);
   double totalHeight = 0, w = 0, head = 0;
   sysCalcTextVolume(c.db->id, &totalHeight, &w, &head, &a, 1, 1, 1);
   double baseline = k * c.db->environment.annotate.offset - a.height + totalHeight;
   int ok = dxfWriteTextPieces(12, origin, a, *c.style, c.prm, angle, k, t, baseline);
-  table.clear();
+  dxfFreeTextPieces(table);
   return ok ? width : -1.0;
 }
 
@@ -544,10 +553,7 @@ int dxfWriteDimension(DbCtrl* db, EntRecord* e, const DxfCvPrm* prm, uint8_t a, 
   } release{p};
   IntNode* flags = sysDbGetEntInt(e, 3);
   if (!flags) return 0;
-  int n = 0;
-  Vector* pts = recordPoints(p, &n);
-  double measured = 0;
-  if (pts) sysCalcDimnAutoValue(valueKindOf(p), pts, &measured);
+  double measured = dxfMeasureDimension(p);
   if (p.kind != kEntDimo) dxfTransformDimension(db, p);
   if (rkIntByte(flags, 1) & 1) resetTextPoint(p);
   DimContext c{db, &p, prm, &s, measured, a, b, db->environment.pScale.factor};

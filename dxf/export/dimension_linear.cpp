@@ -82,7 +82,7 @@ uint8_t dxfPlaceDimlText(const DimContext& c, StrAttr* t, Vector* origin) {
   *origin = q[10];
   uint8_t mode = d.leaderMode;
   if (d.valueKind == 3 || d.valueKind == 4) {
-    int cls = dxfAngleClass(vangle(q[7], q[9]) - state().xf.angle);
+    int cls = dxfAngleClass(dxfRemoveRotation(vangle(q[7], q[9])));
     return (cls == 2 || cls == 3 || cls == 30 || cls == 40) ? 8 : 2;
   }
   if (mode == 0 || mode == 1) return 4;
@@ -112,6 +112,53 @@ double dxfWriteDimlText(const DimContext& c, uint8_t target) {
   ValueTextGeometry g;
   g.first = d.points[0];
   return dxfWriteValueText(c, origin, t, d.leaderMode, d.valueKind, g, target);
+}
+
+// The value text of the half dimension at the marked end, moved off the
+// dimension line as the first direction point lies from the second; its
+// width (0 for an empty text), negative on failure.
+double dxfWriteDimsText(const DimContext& c, uint8_t target) {
+  DimsParam& d = c.p->dims;
+  const Vector* q = d.points;
+  StrAttr& text = d.text;
+  uint8_t ref = d.leaderMode <= 1 ? 4 : 1;
+  Vector textPoint = vadd(q[4], vsub(q[2], q[3]));
+  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
+  DimnBreakAttr broken{d.brokenValue, d.broken};
+  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &broken, &text) < 2) return 0;
+  if (ref != text.refPosition) {
+    double h = 0, w = 0;
+    dxfMeasureText(c, text, &h, &w);
+    Vector start = vadd(q[8], vmul({text.hOffset, text.vOffset}, c.scale)), moved = textPoint;
+    if (!dxfMoveTextOrigin(start, &moved, h, w, &text.direction.x, text.refPosition, ref, 0)) moved = textPoint;
+    if (c.scale != 0) text.hOffset = (moved.x - textPoint.x) / c.scale, text.vOffset = (moved.y - textPoint.y) / c.scale;
+    text.refPosition = ref;
+  }
+  ValueTextGeometry g;
+  g.first = q[0];
+  return dxfWriteValueText(c, textPoint, text, d.leaderMode, d.valueKind, g, target);
+}
+
+// The ordinate's leader points and text point computed from the record
+// (the text's format and the spacing), in the drawing's own coordinates.
+void dxfDimoGeometry(DrawingId id, DimoParam& d, const DimnTextAttr* format) {
+  DimnPointAttr spacing{d.figureDistance, d.dimInterval, d.overshoot, 0.0, d.shiftLineLength, d.shiftLineHeight,
+                        d.level, 0};
+  sysFgclcDimoPoint(id, d.points, format, &spacing, &d.text, 1);
+}
+
+// The ordinate's value text at the text point, readable along the leader's
+// last segment; its width (0 for an empty text), negative on failure.
+double dxfWriteDimoText(const DimContext& c, const DimnTextAttr& format, uint8_t target) {
+  DimoParam& d = c.p->dimo;
+  const Vector* q = d.points;
+  StrAttr& text = d.text;
+  text.refPosition = dxfIsReadableAngle(vangle(q[6], q[8])) ? 2 : 8;
+  DimnBreakAttr broken{d.brokenValue, d.broken};
+  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format.format, &broken, &text) < 2) return 0;
+  ValueTextGeometry g;
+  g.first = q[0];
+  return dxfWriteValueText(c, q[8], text, d.leaderMode, d.valueKind, g, target);
 }
 
 }  // namespace
@@ -185,25 +232,7 @@ int dxfWriteDims(const DimContext& c) {
   if (!d.dimDirection && !dxfWriteDimLine(q[4], dxfPointBeyondEnd(q[8], q[4], d.shaftLength * c.scale), s, t)) return 0;
   double angle = vangle(q[3], q[2]) + (!d.dimDirection && d.termMark == 1 ? kPi : 0);
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[4], angle, d.termLength * c.scale, mode == 2, t)) return 0;
-  // The value text.
-  StrAttr& text = d.text;
-  uint8_t ref = d.leaderMode <= 1 ? 4 : 1;
-  Vector textPoint = vadd(q[4], vsub(q[2], q[3]));
-  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
-  DimnBreakAttr broken{d.brokenValue, d.broken};
-  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &broken, &text) >= 2) {
-    if (ref != text.refPosition) {
-      double h = 0, w = 0;
-      dxfMeasureText(c, text, &h, &w);
-      Vector start = vadd(q[8], vmul({text.hOffset, text.vOffset}, c.scale)), moved = textPoint;
-      if (!dxfMoveTextOrigin(start, &moved, h, w, &text.direction.x, text.refPosition, ref, 0)) moved = textPoint;
-      if (c.scale != 0) text.hOffset = (moved.x - textPoint.x) / c.scale, text.vOffset = (moved.y - textPoint.y) / c.scale;
-      text.refPosition = ref;
-    }
-    ValueTextGeometry g;
-    g.first = q[0];
-    if (dxfWriteValueText(c, textPoint, text, d.leaderMode, d.valueKind, g, t) < 0) return 0;
-  }
+  if (dxfWriteDimsText(c, t) < 0) return 0;
   Vector mirror = vadd(q[1], vmul(vsub(q[2], q[3]), 2));
   if (!dxfWriteDefPoint(q[4], s.colour, t) || !dxfWriteDefPoint(mirror, s.colour, t) ||
       !dxfWriteDefPoint(q[1], s.colour, t)) {
@@ -229,9 +258,7 @@ int dxfWriteDimo(const DimContext& c) {
   Vector* q = d.points;
   // The mould geometry first, in the drawing's own coordinates.
   DimnTextAttr format{{d.decimals, d.zeroOmit, d.digitGrouping, d.mouldDigits, d.valueChanged}};
-  DimnPointAttr spacing{d.figureDistance, d.dimInterval, d.overshoot, 0.0, d.shiftLineLength, d.shiftLineHeight,
-                        d.level, 0};
-  sysFgclcDimoPoint(c.db->id, q, &format, &spacing, &d.text, 1);
+  dxfDimoGeometry(c.db->id, d, &format);
   for (int i = 0; i < 9; i++) q[i] = dxfTransformPoint(q[i]);
   d.dimInterval = dxfScaleLength(d.dimInterval);
   d.overshoot = dxfScaleLength(d.overshoot);
@@ -271,14 +298,7 @@ int dxfWriteDimo(const DimContext& c) {
   if (!vnear(q[4], q[5]) && !dxfWriteDimLine(q[4], q[5], s, t)) return 0;
   if (!vnear(q[4], q[6]) && !dxfWriteDimLine(q[4], q[6], s, t)) return 0;
   if (!dxfWriteDimLine(q[6], q[8], s, t)) return 0;
-  StrAttr& text = d.text;
-  text.refPosition = dxfIsReadableAngle(vangle(q[6], q[8])) ? 2 : 8;
-  DimnBreakAttr broken{d.brokenValue, d.broken};
-  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format.format, &broken, &text) >= 2) {
-    ValueTextGeometry g;
-    g.first = q[0];
-    if (dxfWriteValueText(c, q[8], text, d.leaderMode, d.valueKind, g, t) < 0) return 0;
-  }
+  if (dxfWriteDimoText(c, format, t) < 0) return 0;
   if (!dxfWriteDefPoint(q[0], s.colour, t) || !dxfWriteDefPoint(q[8], s.colour, t) ||
       !dxfWriteDefPoint(q[1], s.colour, t)) {
     return 0;
@@ -287,7 +307,7 @@ int dxfWriteDimo(const DimContext& c) {
   if (f.inside || mode != 0 || oblique) return 1;
   Vector along = vsub(q[8], q[6]);
   double len = vlen(along);
-  Vector u = len >= 1e-6 ? vmul(along, 1 / len) : text.direction;
+  Vector u = len >= 1e-6 ? vmul(along, 1 / len) : d.text.direction;
   DimEntity de;
   de.mask = 0xFF;
   de.reals = 2;
@@ -296,7 +316,7 @@ int dxfWriteDimo(const DimContext& c) {
   de.pts[0] = q[0], de.pts[1] = vadd(q[8], vmul(u, c.scale)), de.pts[2] = q[1], de.pts[3] = q[8];
   de.values[1] = vertical ? 0 : 90;
   de.text = hasText ? override.c_str() : nullptr;
-  de.textHeight = text.height;
+  de.textHeight = d.text.height;
   return dxfWriteDimensionEntity(de, c.prm, s, c.b, c.scale);
 }
 

@@ -52,6 +52,23 @@ uint8_t dxfPlaceDimrText(StrAttr* t, uint8_t mode, bool* extended) {
   return ref;
 }
 
+// The diameter's placement in the modes beyond 1: in modes 4 and 5 the
+// text first runs along the line from the centre to the arc point.
+uint8_t dxfPlaceDimdText(StrAttr* t, const Vector* q, uint8_t mode, bool* extended) {
+  if (mode == 4 || mode == 5) {
+    Vector v = vsub(q[1], q[0]);
+    double len = vlen(v);
+    t->direction = len > 0 ? vmul(v, 1 / len) : Vector{1, 0};
+  }
+  return dxfPlaceDimrText(t, mode, extended);
+}
+
+// "%%c" in front of the value text; false when it cannot be set.
+bool dxfPrefixDiameter(StrAttr* t) {
+  std::string prefixed = std::string("%%c") + t->text;
+  return dxfSetTextString(t, prefixed.c_str()) != 0;
+}
+
 // The baseline of the value text moved to start at p: its start before the
 // move goes out as the midpoint of the DIMENSION.
 void anchoredBaseline(Vector p, bool exchange, Vector* mid, Vector* start, Vector* end) {
@@ -69,7 +86,7 @@ struct RadiusText {
 };
 
 // Value text of the radius and diameter kinds.
-RadiusText dxfWriteDimrText(const DimContext& c, DimrParam& d, bool diameter, uint8_t target) {
+RadiusText circularValueText(const DimContext& c, DimrParam& d, bool diameter, uint8_t target) {
   RadiusText r;
   const Vector* q = d.points;
   StrAttr& t = d.text;
@@ -88,26 +105,73 @@ RadiusText dxfWriteDimrText(const DimContext& c, DimrParam& d, bool diameter, ui
       ref = w > radius ? 4 : q[2].x > q[1].x ? 1 : rightHalf ? 1 : 7;
     }
   } else {
-    if (diameter && (mode == 4 || mode == 5)) {
-      Vector v = vsub(q[1], q[0]);
-      double len = vlen(v);
-      t.direction = len > 0 ? vmul(v, 1 / len) : Vector{1, 0};
-    }
-    ref = dxfPlaceDimrText(&t, mode, &r.extended);
+    ref = diameter ? dxfPlaceDimdText(&t, q, mode, &r.extended) : dxfPlaceDimrText(&t, mode, &r.extended);
   }
   if (ref != t.refPosition) dxfReanchorText(c, &t, q[2], t.refPosition, ref);
   uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
   DimnBreakAttr none{0, 0};
   if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &t) < 2) return r;
-  if (diameter && d.valueKind == 13 && !d.valueChanged) {
-    std::string prefixed = std::string("%%c") + t.text;
-    if (!dxfSetTextString(&t, prefixed.c_str())) return r;
-  }
+  if (diameter && d.valueKind == 13 && !d.valueChanged && !dxfPrefixDiameter(&t)) return r;
   ValueTextGeometry g;
   g.first = q[0], g.centre = q[0], g.arcPoint = q[1];
   r.width = dxfWriteValueText(c, q[2], t, mode, d.valueKind, g, target);
   r.ok = r.width >= 0;
   return r;
+}
+
+RadiusText dxfWriteDimrText(const DimContext& c, DimrParam& d, uint8_t target) {
+  return circularValueText(c, d, false, target);
+}
+
+RadiusText dxfWriteDimdText(const DimContext& c, DimrParam& d, uint8_t target) {
+  return circularValueText(c, d, true, target);
+}
+
+// The half-view diameter's text: reference position 1 or 7 by its
+// readability and the text position mode, pointing right (its offsets as
+// they are), the origin at the text point.
+void dxfPlaceDimdHalfText(const DimContext& c, DimrParam& d) {
+  StrAttr& text = d.text;
+  bool readable = dxfIsReadableAngle(std::atan2(text.direction.y, text.direction.x));
+  uint8_t ref = (readable == (d.leaderMode == 2)) ? 1 : 7;
+  pointRight(&text, false);
+  if (ref != text.refPosition) dxfReanchorText(c, &text, d.points[2], text.refPosition, ref);
+}
+
+// The half-view diameter's value text, rebuilt without a prefix; its width,
+// negative on failure; `written` tells whether a text was written.
+double dxfWriteDimdHalfText(const DimContext& c, DimrParam& d, uint8_t target, bool* written) {
+  const Vector* q = d.points;
+  dxfPlaceDimdHalfText(c, d);
+  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
+  DimnBreakAttr none{0, 0};
+  *written = false;
+  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &d.text) < 2) return 0;
+  ValueTextGeometry g;
+  g.first = q[0], g.centre = q[0], g.arcPoint = q[1];
+  double width = dxfWriteValueText(c, q[2], d.text, d.leaderMode, d.valueKind, g, target);
+  *written = width >= 0;
+  return width;
+}
+
+// The large radius's value text at jog 1, reference position 1 or 7 by the
+// side jog 1 lies on; its width (0 without a radius or a text), negative
+// on failure.
+double dxfWriteDimbText(const DimContext& c, DimbParam& d, uint8_t target) {
+  const Vector* q = d.points;
+  if (!(vlen(vsub(q[1], q[0])) > 1e-6)) return 0;
+  StrAttr& text = d.text;
+  Vector v = vsub(q[2], q[0]);
+  uint8_t ref = (std::fabs(v.x) > 1e-6 ? v.x > 0 : v.y > 0) ? 1 : 7;
+  double len = vlen(text.direction);
+  text.direction = len > 0 ? vmul(text.direction, 1 / len) : Vector{1, 0};
+  if (ref != text.refPosition) dxfReanchorText(c, &text, q[2], text.refPosition, ref);
+  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
+  DimnBreakAttr none{0, 0};
+  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &text) < 2) return 0;
+  ValueTextGeometry g;
+  g.first = q[0], g.centre = q[0], g.arcPoint = q[1];
+  return dxfWriteValueText(c, q[2], text, d.leaderMode, d.valueKind, g, target);
 }
 
 DimEntity circularEntity(const DimContext& c, int type, Vector p10, Vector p11, Vector p15, const StrAttr& t,
@@ -131,30 +195,18 @@ int dxfWriteDimdHalf(const DimContext& c, const std::string* override) {
   if (!dxfBeginDimensionBlock(c, q[0], "DIHL", mode, &f)) return 0;
   uint8_t t = f.parts;
   const DxfEntityStyle& s = *c.style;
-  StrAttr& text = d.text;
-  bool readable = dxfIsReadableAngle(std::atan2(text.direction.y, text.direction.x));
-  uint8_t ref = (readable == (d.leaderMode == 2)) ? 1 : 7;
-  pointRight(&text, false);
-  if (ref != text.refPosition) dxfReanchorText(c, &text, q[2], text.refPosition, ref);
-  uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
-  DimnBreakAttr none{0, 0};
   bool written = false;
-  if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &text) >= 2) {
-    ValueTextGeometry g;
-    g.first = q[0], g.centre = q[0], g.arcPoint = q[1];
-    if (dxfWriteValueText(c, q[2], text, d.leaderMode, d.valueKind, g, t) < 0) return 0;
-    written = true;
-  }
+  if (dxfWriteDimdHalfText(c, d, t, &written) < 0) return 0;
   if (!dxfWriteDefPoint(q[1], s.colour, t) || !dxfWriteDefPoint(opposite, s.colour, t)) return 0;
   Vector mid = q[2], start = q[2], end = q[2];
-  if (written) anchoredBaseline(q[2], text.refPosition == 7, &mid, &start, &end);
+  if (written) anchoredBaseline(q[2], d.text.refPosition == 7, &mid, &start, &end);
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[1], vangle(q[1], start), d.termLength * c.scale, mode == 2, t) ||
       !dxfWriteDimLine(q[1], start, s, t) || (written && !dxfWriteDimLine(start, end, s, t))) {
     return 0;
   }
   if (!dxfEndDimensionBlock(c, f)) return 0;
   if (f.inside || mode != 0) return 1;
-  DimEntity de = circularEntity(c, 3, q[1], mid, opposite, text, d.termLength, d.termMark, d.termMark, override);
+  DimEntity de = circularEntity(c, 3, q[1], mid, opposite, d.text, d.termLength, d.termMark, d.termMark, override);
   return dxfWriteDimensionEntity(de, c.prm, s, c.b, c.scale);
 }
 
@@ -175,7 +227,7 @@ int dxfWriteDimr(const DimContext& c) {
   if (!inside && !dxfWriteDimLine(q[1], dxfPointBeyondEnd(q[0], q[1], d.shaftLength * c.scale), s, t)) return 0;
   double angle = vangle(q[1], q[0]) + (!inside && d.termMark == 1 ? kPi : 0);
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[1], angle, d.termLength * c.scale, mode == 2, t)) return 0;
-  RadiusText text = dxfWriteDimrText(c, d, false, t);
+  RadiusText text = dxfWriteDimrText(c, d, t);
   if (!text.ok) return 0;
   if (!dxfWriteDefPoint(q[0], s.colour, t) || !dxfWriteDefPoint(q[1], s.colour, t)) return 0;
   Vector mid;
@@ -226,7 +278,7 @@ int dxfWriteDimd(const DimContext& c) {
       !dxfWriteArrowhead(d.termMark, c.prm, s, opposite, atOpposite, len, mode == 2, t)) {
     return 0;
   }
-  RadiusText text = dxfWriteDimrText(c, d, true, t);
+  RadiusText text = dxfWriteDimdText(c, d, t);
   if (!text.ok) return 0;
   Vector mid;
   if (text.extended) {
@@ -270,23 +322,8 @@ int dxfWriteDimb(const DimContext& c) {
   uint8_t t = f.parts;
   const DxfEntityStyle& s = *c.style;
   if (!dxfWriteArrowhead(d.termMark, c.prm, s, q[1], vangle(q[1], q[0]), d.termLength * c.scale, mode == 2, t)) return 0;
-  double width = 0;
-  StrAttr& text = d.text;
-  if (vlen(vsub(q[1], q[0])) > 1e-6) {
-    Vector v = vsub(q[2], q[0]);
-    uint8_t ref = (std::fabs(v.x) > 1e-6 ? v.x > 0 : v.y > 0) ? 1 : 7;
-    double len = vlen(text.direction);
-    text.direction = len > 0 ? vmul(text.direction, 1 / len) : Vector{1, 0};
-    if (ref != text.refPosition) dxfReanchorText(c, &text, q[2], text.refPosition, ref);
-    uint8_t format[5] = {d.decimals, d.zeroOmit, d.digitGrouping, 0, d.valueChanged};
-    DimnBreakAttr none{0, 0};
-    if (dxfRebuildValueText(c.db, d.valueKind, c.measured, format, &none, &text) >= 2) {
-      ValueTextGeometry g;
-      g.first = q[0], g.centre = q[0], g.arcPoint = q[1];
-      width = dxfWriteValueText(c, q[2], text, d.leaderMode, d.valueKind, g, t);
-      if (width < 0) return 0;
-    }
-  }
+  double width = dxfWriteDimbText(c, d, t);
+  if (width < 0) return 0;
   if (!dxfWriteDimLine(q[1], q[2], s, t) || !dxfWriteDimLine(q[2], q[3], s, t) || !dxfWriteDimLine(q[3], q[4], s, t))
     return 0;
   for (int i : {1, 2, 3, 4})
@@ -303,7 +340,7 @@ int dxfWriteDimb(const DimContext& c) {
   double g40 = segLen - width;
   Vector toCentre = vsub(q[0], q[1]);
   if (seg.x * toCentre.x + seg.y * toCentre.y >= 0) g40 = -g40;
-  DimEntity de = circularEntity(c, 4, q[0], p11, q[1], text, d.termLength, d.termMark, d.termMark,
+  DimEntity de = circularEntity(c, 4, q[0], p11, q[1], d.text, d.termLength, d.termMark, d.termMark,
                                 hasText ? &override : nullptr);
   de.reals = 1;
   de.values[0] = g40;

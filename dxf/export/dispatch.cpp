@@ -186,8 +186,8 @@ int dxfWriteBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm)
   dxfResetHatchBlocks();
   dxfResetPlstBlocks();
   if (!db->entities.first) return 0;
-  if (!putText(kTargetEntities, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
-      !putText(kTargetMain, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy) || !beginEntityWalk()) {
+  if (!dxfPutEntities("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") ||
+      !dxfPutMain("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n") || !writeArrowBlocks(&copy) || !beginEntityWalk()) {
     return 0;
   }
   st.blockOpen = 0;
@@ -215,7 +215,7 @@ int dxfWriteBlocksAndEntities(DbCtrl* db, uint8_t modeByte, const DxfCvPrm* prm)
     if (!dxfWriteBlockEnd(kTargetMain, "0")) return 0;
     st.blockOpen = 0;
   }
-  return putText(kTargetMain, "  0\r\nENDSEC\r\n") && putText(kTargetEntities, "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  return dxfPutMain("  0\r\nENDSEC\r\n") && dxfPutEntities("  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
 }
 
 }  // namespace rk::dxfexport

@@ -117,7 +117,7 @@ class WorkFiles {
   int separateMain() {
     ExportState& st = state();
     st.entitiesBehind = false;
-    if (!flushStream(st.entities)) return 0;
+    if (!dxfFlushEntities()) return 0;
     dxfCloseWorkFiles();  // a file held open is not renamed
     if (!MoveFileA(mainPath_.c_str(), entityPath_.c_str())) return 0;
     st.entities.file = OpenFile32(entityPath_.c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE);
@@ -137,10 +137,10 @@ class WorkFiles {
     if (st.entities.file == -1) return 0;  // the entity walk never began
     if (st.entitiesBehind && st.main.fill == kMainReserve) {
       st.entitiesBehind = false;
-      return flushStream(st.entities) && flushStream(st.main);
+      return dxfFlushEntities() && dxfFlushMain();
     }
     if (st.entitiesBehind && !separateMain()) return 0;
-    if (!flushStream(st.entities)) return 0;
+    if (!dxfFlushEntities()) return 0;
     int64_t end = st.entities.at;
     closeFile(st.entities.file);
     int32_t in = openAt(entityPath_, st.entitiesFrom);
@@ -149,11 +149,11 @@ class WorkFiles {
     for (int64_t left = end - st.entitiesFrom; ok && left > 0;) {
       uint32_t want = static_cast<uint32_t>(left < kPiece ? left : kPiece);
       uint32_t got = _lread32(in, piece().data(), want);
-      ok = got == want && putRaw(kTargetMain, piece().data(), got);
+      ok = got == want && dxfPutMain({piece().data(), got});
       left -= got;
     }
     closeFile(in);
-    return ok && flushStream(st.main);
+    return ok && dxfFlushMain();
   }
   void dxfCloseWorkFiles() {
     ExportState& st = state();
@@ -399,7 +399,7 @@ RK_API const char* dxfExportToMemory(DrawingId id, const DocIoInfo* info, const 
   DocIoInfo none{};
   int ok = 0;
   try {
-    ok = dxfWriteDrawing(id, info ? info : &none, fileInfo, st.prm) && flushStream(st.entities) && flushStream(st.main);
+    ok = dxfWriteDrawing(id, info ? info : &none, fileInfo, st.prm) && dxfFlushEntities() && dxfFlushMain();
   } catch (...) {
     ok = 0;
   }

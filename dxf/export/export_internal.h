@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "RkDXF32/export.h"
@@ -190,8 +191,14 @@ int put(uint8_t target, A... args) {
   }
 }
 inline int putText(uint8_t target, const char* text) { return putRaw(target, text, std::strlen(text)); }
+// Appends to one stream whatever block is open: the main output or the
+// entity output; 1, or 0 on a cancel or a failed write.
+inline int dxfPutMain(std::string_view text) { return putRaw(kTargetMain, text.data(), text.size()); }
+inline int dxfPutEntities(std::string_view text) { return putRaw(kTargetEntities, text.data(), text.size()); }
 
 int flushStream(Stream& s);  // writes the buffered bytes; 1, or 0 on a failed or short write
+inline int dxfFlushMain() { return flushStream(state().main); }
+inline int dxfFlushEntities() { return flushStream(state().entities); }
 // Starts the entity walk: the main output written so far, the entity output
 // placed behind it (for work files; the in-memory export keeps its strings).
 int beginEntityWalk();
@@ -233,6 +240,9 @@ Vector dxfTransformPoint(Vector p);
 Vector dxfTransformVector(Vector v);
 double dxfScaleLength(double length);
 double dxfAddRotation(double angle);
+// The angle less the export rotation: a written direction measured back
+// in the drawing's own frame.
+inline double dxfRemoveRotation(double angle) { return angle - state().xf.angle; }
 int dxfEntityStyle(const EntRecord* e, const DxfCvPrm* prm, DxfEntityStyle* out);
 void forgetEntityStyle();  // the line-type or layer names changed: styles are made anew
 inline uint8_t targetOf(uint8_t a, uint8_t b) { return state().blockOpen ? a : b; }

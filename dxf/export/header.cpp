@@ -97,6 +97,18 @@ double julianOf(uint32_t date) {
                     static_cast<int>(date % 100));
 }
 
+namespace {
+
+// $TDCREATE and $TDUPDATE: the file's creation and update dates as Julian
+// days, a date not set (or no file information) being today.
+int dxfWriteDates(const FilebFileInfo* fileInfo) {
+  uint32_t created = fileInfo ? fileInfo->created : 0, updated = fileInfo ? fileInfo->updated : 0;
+  return put<"  9\r\n$TDCREATE\r\n 40\r\n%.10f\r\n  9\r\n$TDUPDATE\r\n 40\r\n%.10f\r\n">(kTargetMain, julianOf(created),
+                                                                                          julianOf(updated));
+}
+
+}  // namespace
+
 int dxfWriteHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileInfo, const DxfCvPrm* prm) {
   const DbDefaults& d = db->defaults;
   const DbEnvironment& env = db->environment;
@@ -173,9 +185,7 @@ int dxfWriteHeader(DbCtrl* db, const DocIoInfo* info, const FilebFileInfo* fileI
                   "  9\r\n$FASTZOOM\r\n 70\r\n     1\r\n  9\r\n$SKPOLY\r\n 70\r\n     0\r\n")) {
     return 0;
   }
-  uint32_t created = fileInfo ? fileInfo->created : 0, updated = fileInfo ? fileInfo->updated : 0;
-  if (!put<"  9\r\n$TDCREATE\r\n 40\r\n%.10f\r\n  9\r\n$TDUPDATE\r\n 40\r\n%.10f\r\n">(M, julianOf(created),
-           julianOf(updated)) ||
+  if (!dxfWriteDates(fileInfo) ||
       !putText(M, "  9\r\n$TDINDWG\r\n 40\r\n0.0000000000\r\n  9\r\n$TDUSRTIMER\r\n 40\r\n0.0000000000\r\n"
                   "  9\r\n$USRTIMER\r\n 70\r\n     1\r\n  9\r\n$ANGBASE\r\n 50\r\n0.0\r\n  9\r\n$ANGDIR\r\n 70\r\n     0\r\n"
                   "  9\r\n$PDMODE\r\n 70\r\n    65\r\n  9\r\n$PDSIZE\r\n 40\r\n0.2\r\n  9\r\n$PLINEWID\r\n 40\r\n0.0\r\n"

@@ -143,12 +143,11 @@ int writeCell(const Table& t, EntRecord* e, const DxfCvPrm* prm, const DxfEntity
   DxfEntityStyle s = style;
   if (r != 0) s.colour2 = dxfColor(t.format(kValueColour), e->pen2, prm);
   dxfClearLineModes();
-  TextPieces& table = textPieces();
-  table.clear();
+  TextPieces& table = dxfAllocTextPieces();
   uint8_t lines = 1;
   double width = dxfWriteText(t.db->id, &attr, origin, angle, true, true, &lines, table, false);
   int ok = width >= 0 && dxfWriteTextPieces(kEntPlst, origin, attr, s, prm, angle, t.s, target, 0.0);
-  table.clear();
+  dxfFreeTextPieces(table);
   return ok;
 }
 

@@ -141,7 +141,7 @@ int commitFormatted(uint8_t target, const char* text, size_t length) {
 int beginEntityWalk() {
   ExportState& st = state();
   if (st.main.memory || st.entities.memory) return 1;
-  if (!flushStream(st.main)) return 0;
+  if (!dxfFlushMain()) return 0;
   st.entities.file = st.main.file;
   st.entities.at = st.entitiesFrom = st.main.at + kMainReserve;
   st.entities.seek = true;

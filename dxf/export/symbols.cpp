@@ -289,6 +289,16 @@ bool shortName(const char* path, char* out, size_t size) {
   return true;
 }
 
+// The head of the picture's block RPIC<n>: layer, line type and colour,
+// name and base (0, 0), then the picture's name and its file's short name.
+int dxfWriteRpicBlockHead(const DxfEntityStyle& s, uint32_t n, const char* name, const char* path, uint8_t a) {
+  char small[kShortNameMax + 1];
+  if (!shortName(path, small, sizeof small)) return 0;
+  return put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(a, s.layerName, s.lineType, s.colour) &&
+         put<"  2\r\nRPIC%u\r\n 70\r\n  100\r\n">(a, n) && put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(a, 0.0, 0.0) &&
+         put<"  1\r\n%s\r\n  3\r\n%s\r\n">(a, name, small);
+}
+
 }  // namespace
 
 bool dxfSymbolBlockOpen() { return state().blockOpen || state().refSymbol; }
@@ -365,12 +375,8 @@ int dxfWriteRefPicture(EntRecord* e, const DxfCvPrm* prm, uint8_t a, uint8_t b) 
   if (name.empty()) return 0;
   if (!closeOpenBlock(a)) return 0;
   if (blocksDirect(prm)) return dxfWriteXrefText(s.layerName, s.colour, offset, name.c_str(), b);
-  char small[kShortNameMax + 1];
-  if (!shortName(r.fileName, small, sizeof small)) return 0;
   uint32_t n = numbers.rpic;
-  if (!put<"  0\r\nBLOCK\r\n  8\r\n%s\r\n  6\r\n%s\r\n 62\r\n%d\r\n">(a, s.layerName, s.lineType, s.colour) ||
-      !put<"  2\r\nRPIC%u\r\n 70\r\n  100\r\n">(a, n) || !put<" 10\r\n%.10f\r\n 20\r\n%.10f\r\n">(a, 0.0, 0.0) ||
-      !put<"  1\r\n%s\r\n  3\r\n%s\r\n">(a, name.c_str(), small) ||
+  if (!dxfWriteRpicBlockHead(s, n, name.c_str(), r.fileName, a) ||
       !dxfWriteXrefText(s.layerName, s.colour, {0, 0}, name.c_str(), a) || !dxfWriteBlockEnd(a, "0") ||
       !dxfWriteRefInsert("RPIC", n, offset, s.layerName, 0, 1.0, b)) {
     return 0;

@@ -340,6 +340,34 @@ struct Layout {
   }
 };
 
+// The pieces from `first` on moved from the text's own frame into the
+// drawing: by the reference position within the width by height block,
+// raised by the depth of the lines below the first (the last line's
+// baseline then stands on the origin), turned by the angle about the
+// origin.
+void dxfPlaceTextPieces(TextPieces& table, size_t first, uint8_t refPosition, Vector origin, double angle,
+                        double width, double height, double lineBase) {
+  double c = std::cos(angle), s = std::sin(angle);
+  for (size_t i = first; i < table.pieces.size(); i++) {
+    TextPiece& p = table.pieces[i];
+    double px = p.x, py = p.y;
+    switch (refPosition) {
+      case 2: py -= height / 2; break;
+      case 3: py -= height; break;
+      case 4: px -= width / 2; break;
+      case 5: px -= width / 2, py -= height / 2; break;
+      case 6: px -= width / 2, py -= height; break;
+      case 7: px -= width; break;
+      case 8: px -= width, py -= height / 2; break;
+      case 9: px -= width, py -= height; break;
+      default: break;
+    }
+    py -= lineBase;
+    p.x = origin.x + px * c - py * s;
+    p.y = origin.y + px * s + py * c;
+  }
+}
+
 }  // namespace
 
 // The DXF form of a piece, and the characters of its widest line; built in
@@ -422,25 +450,7 @@ double dxfWriteText(DrawingId id, StrAttr* attr, Vector origin, double angle, bo
   if (slant && std::fabs(std::cos(attr->slant)) > 1e-6 && std::fabs(std::tan(attr->slant)) > 1e-6) {
     width += attr->height / std::fabs(std::tan(attr->slant));
   }
-  double c = std::cos(angle), s = std::sin(angle);
-  for (size_t i = first; i < table.pieces.size(); i++) {
-    TextPiece& p = table.pieces[i];
-    double px = p.x, py = p.y;
-    switch (attr->refPosition) {
-      case 2: py -= height / 2; break;
-      case 3: py -= height; break;
-      case 4: px -= width / 2; break;
-      case 5: px -= width / 2, py -= height / 2; break;
-      case 6: px -= width / 2, py -= height; break;
-      case 7: px -= width; break;
-      case 8: px -= width, py -= height / 2; break;
-      case 9: px -= width, py -= height; break;
-      default: break;
-    }
-    py -= lay.lineBase;
-    p.x = origin.x + px * c - py * s;
-    p.y = origin.y + px * s + py * c;
-  }
+  dxfPlaceTextPieces(table, first, attr->refPosition, origin, angle, width, height, lay.lineBase);
   return width;
 }
 

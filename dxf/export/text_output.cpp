@@ -217,14 +217,13 @@ double dxfWriteAnnotationText(DbCtrl* db, uint8_t kind, StrAttr* attr, const Dxf
     case 24: angle = 0; break;
     default: return 1;
   }
-  TextPieces& table = textPieces();
-  table.clear();
+  TextPieces& table = dxfAllocTextPieces();
   double width = dxfWriteText(db->id, attr, origin, angle, true, true, lineCounter, table);
   int ok = 1;
   if (!(kind == 22 && blanksOnly(attr->text ? attr->text : "", attr->textLength))) {
     ok = dxfWriteTextPieces(kind, origin, *attr, style, prm, angle, db->environment.pScale.factor, targetOf(a, b), 0);
   }
-  table.clear();
+  dxfFreeTextPieces(table);
   return ok ? width : -1;
 }
 

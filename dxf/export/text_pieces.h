@@ -51,6 +51,14 @@ struct TextPieces {
 };
 
 TextPieces& textPieces();  // the process-wide table and its modes
+// The table for one text, taken empty before the text is laid out and
+// emptied again once its pieces are written (the modes stay as they are).
+inline TextPieces& dxfAllocTextPieces() {
+  TextPieces& table = textPieces();
+  table.clear();
+  return table;
+}
+inline void dxfFreeTextPieces(TextPieces& table) { table.clear(); }
 void dxfClearLineModes();
 void dxfConvertPieceText(TextPiece& p, std::string& scratch);
 // Lays the text out into the table; the width of the laid-out block. A
