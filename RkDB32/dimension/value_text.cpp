@@ -37,17 +37,17 @@ std::string placeholderText(uint8_t kind, const EnvUnit& unit, double value, con
 std::string expandTemplate(uint8_t kind, const EnvUnit& unit, bool fullWidthText, const char* tmpl, double value,
                            const uint8_t* format) {
   std::string out;
-  size_t running = 0;
+  size_t calcTextLengthGuard = 0;
   for (size_t i = 0; tmpl[i];) {
     if (tmpl[i] == kFieldMark && tmpl[i + 1] == kValueLetter) {
       std::string v = placeholderText(kind, unit, value, format);
-      if (running + v.size() >= kExpansionLimit) break;
-      running += v.size();
+      if (calcTextLengthGuard + v.size() >= kExpansionLimit) break;
+      calcTextLengthGuard += v.size();
       out += fullWidthText ? fullWidth(v) : v;
       i += 2;
       continue;
     }
-    if (++running > kExpansionLimit) break;
+    if (++calcTextLengthGuard > kExpansionLimit) break;
     out.push_back(tmpl[i++]);
   }
   return cutText(out);

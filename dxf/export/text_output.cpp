@@ -112,16 +112,7 @@ bool dxfTakeFirstLine(std::string& out, std::string& text) {
     text.clear();
     return !out.empty();
   }
-  if (text.size() > kLineMax) {
-    size_t cut = 0;
-    for (size_t i = 0; i < kLineMax;) {  // on a character boundary
-      size_t step = leadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
-      if (i + step > kLineMax) break;
-      i += step;
-      cut = i;
-    }
-    text.resize(cut);
-  }
+  text.resize(boundaryWithin(text, kLineMax));
   size_t at = std::string::npos;
   for (size_t i = 0; i + 1 < text.size(); i++) {
     if (text[i] == 0x1C && text[i + 1] == 'n') {

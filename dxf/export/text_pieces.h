@@ -79,5 +79,14 @@ int dxfWriteTextPiecesRuled(Vector origin, const StrAttr& attr, const DxfEntityS
 // The bytes before the first line break (at most 255, on a character
 // boundary) moved out of `text`; false when none.
 bool dxfTakeFirstLine(std::string& out, std::string& text);
+// The length of the longest start of `text` of at most `max` bytes that
+// ends on a character boundary (the whole text when it fits).
+size_t boundaryWithin(const std::string& text, size_t max);
+// Removes every "%%u" and "%%o" code; 0 when no text is left.
+int dxfStripOverUnderCodes(std::string& text);
+// Underlines the whole text: cut to 153 bytes (on a character boundary) and
+// put between two "%%u" codes.
+constexpr size_t kUnderlinedMax = 153;
+void dxfWrapUnderline(std::string& text);
 
 }  // namespace rk::dxfexport
