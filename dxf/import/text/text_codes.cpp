@@ -128,7 +128,8 @@ RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
   for (size_t i = 0; work[i];) {
     uint8_t b = static_cast<uint8_t>(work[i]);
     uint8_t t = static_cast<uint8_t>(work[i + 1]);
-    if (std::isalnum(b) || (b >= 0xA1 && b <= 0xDF) || (b >= 0x20 && b <= 0x7E)) {
+    // Printable ASCII first: the library call is left for the rest.
+    if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF) || std::isalnum(b)) {
       text[o++] = work[i++];
     } else if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) && t) {
       if (b != 0x85 && ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))) {
