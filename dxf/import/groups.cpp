@@ -1,8 +1,8 @@
 // The DXF group tokenizer: group pairs split from the work file, one at a
-// time or as lists up to a wanted pair, over one read-ahead buffer that
-// every seek moves; a short pair is split off one mask of its control
-// bytes. Owns the buffer and the pool of list nodes; relies on RkRtl32's
-// file calls and the kernel's abort poll.
+// time, as lists up to a wanted pair or handed out one by one up to the
+// next entity, over one read-ahead buffer that every seek moves; a short
+// pair is split off one mask of its control bytes. Owns the buffer and the
+// pool of list nodes; relies on RkRtl32's file calls and the abort poll.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -510,6 +510,21 @@ RK_API DxfGroup* dxfReadGroupsUntil(int32_t file, uint16_t code, const char* wan
   }
   freeGroups(head);
   return nullptr;
+}
+
+int rk::dxfimport::readToNextEntity(int32_t file, DxfGroup* current, PairSink onPair, void* sink) {
+  if (cancelled()) return 0;
+  PairReader reader(file);
+  DxfGroup g;
+  for (;;) {
+    if (reader.peek(&g) != Split::Pair) return 0;
+    reader.consume();
+    if (g.code == 0) {
+      rk::dxfimport::takeAsCurrent(current, &g);
+      return 1;
+    }
+    onPair(sink, &g);
+  }
 }
 
 RK_API int dxfSkipUntil(int32_t file, uint16_t code, const char* wanted, DxfGroup* current) {
