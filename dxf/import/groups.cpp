@@ -249,6 +249,21 @@ inline bool lineAtMask(const char* w, uint32_t controls, Line* line) {
   return true;
 }
 
+// A code line of three bytes, right-aligned digits as writers pad codes
+// below 1000, read without the general loop: the same number codeOf gives;
+// -1 for any other spelling.
+inline int paddedCode(const char* p) {
+  unsigned a = static_cast<unsigned char>(p[0]) - '0', b = static_cast<unsigned char>(p[1]) - '0',
+           c = static_cast<unsigned char>(p[2]) - '0';
+  constexpr unsigned kBlank = static_cast<unsigned>(' ' - '0');  // wraps, as a and b do for a blank
+  if (c >= 10) return -1;
+  if (b < 10) {
+    if (a < 10) return static_cast<int>(a * 100 + b * 10 + c);
+    return a == kBlank ? static_cast<int>(b * 10 + c) : -1;
+  }
+  return a == kBlank && b == kBlank ? static_cast<int>(c) : -1;
+}
+
 inline bool splitShortPair(const char* w, uint32_t count, Line* code, Line* value) {
   if (count < kShortPair) return false;
   uint32_t controls = controlBytes16(w) | controlBytes16(w + 16) << 16;
@@ -263,7 +278,8 @@ int splitPair(DxfGroup* out, const char* w, uint32_t count, bool atEnd) {
   Line code{};
 #ifdef __SSE2__
   if (Line value{}; splitShortPair(w, count, &code, &value)) {
-    out->code = codeOf(w, w + code.textEnd);
+    int padded = code.textEnd == 3 ? paddedCode(w) : -1;
+    out->code = padded >= 0 ? static_cast<uint16_t>(padded) : codeOf(w, w + code.textEnd);
     uint32_t length = value.textEnd - code.next;
     copyValue(out->value, w + code.next, length, count - code.next);
     out->value[length] = 0;

@@ -49,6 +49,29 @@ TEST(DxfTokenizer, SplitsPairsAsTheTableSays) {
   }
 }
 
+TEST(DxfTokenizer, CodeLinesReadAlikeWhereverThePairStands) {
+  // A short pair with more pairs behind it takes another way than a pair a
+  // window ends right after: both read every code line alike.
+  const char* codes[] = {"  0", " 10", "100", "999", "  9", "010", "1 0", "0 1", " -1", "+10", "-10",
+                         "12a", "a12", " 1 ", "   ", "1000", "  0 ", "7", "-32768", "65536"};
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    std::string alone = std::string(code) + "\nVALUE\n";
+    std::string behind = alone + "  0\nLINE\n  8\nLAYER-OF-SOME-LENGTH\n";
+    DxfGroup a{}, b{};
+    EXPECT_EQ(dxfSplitGroupLines(&a, alone.data(), static_cast<uint32_t>(alone.size())),
+              static_cast<int>(alone.size()));
+    EXPECT_EQ(dxfSplitGroupLines(&b, behind.data(), static_cast<uint32_t>(behind.size())),
+              static_cast<int>(alone.size()));
+    EXPECT_EQ(a.code, b.code);
+    EXPECT_STREQ(b.value, "VALUE");
+  }
+  DxfGroup g{};
+  std::string ten = " 10\nx\n  0\nLINE\n  8\nLAYER-OF-SOME-LENGTH\n";
+  ASSERT_GT(dxfSplitGroupLines(&g, ten.data(), static_cast<uint32_t>(ten.size())), 0);
+  EXPECT_EQ(g.code, 10);
+}
+
 TEST(DxfTokenizer, OnePairReadSkipsCommentsAndNegativeCodesAndChecksEmptyValues) {
   std::string path = writeTemp("t.dxf", "999\ncomment\n-1\nx\n0\nSECTION\n1\n\n40\n\n");
   OpenFile f(path);
