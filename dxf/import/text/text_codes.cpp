@@ -283,8 +283,15 @@ RK_API void dxfConvertPercentCodes(char* text, uint16_t* singleCount, uint16_t* 
   o.room = kWork;
   Decoration d;
   for (size_t i = 0; in[i];) {
-    if (in[i] == '%' && in[i + 1] == '%' && in[i + 2]) i += percentCode(in + i, o, d, singleCount, doubleCount);
-    else i += plainChar(in + i, o, singleCount, doubleCount);
+    auto b = static_cast<uint8_t>(in[i]);
+    if (b < 0x80 && b != '%') {  // most bytes: one character that stands as it is
+      o.byte(in[i++]);
+      ++*singleCount;
+    } else if (in[i] == '%' && in[i + 1] == '%' && in[i + 2]) {
+      i += percentCode(in + i, o, d, singleCount, doubleCount);
+    } else {
+      i += plainChar(in + i, o, singleCount, doubleCount);
+    }
   }
   o.bytes[o.n] = 0;
   std::memcpy(text, o.bytes, o.n + 1);
