@@ -2,8 +2,11 @@
 // being {owner pointer, u16 length, text, two spare bytes}. Released bytes
 // are counted on the chunk that holds them, so compaction visits exactly
 // the chunks with holes; moved records get their owners pointed at them.
+// A record goes to the first chunk with room, searched from past the
+// chunks known to be too full for it.
 #include "DB/string_heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "RkSys32.h"
@@ -33,16 +36,55 @@ StrRecord* ownerText(StrOwner kind, void* owner) {
 
 size_t roomOf(const StrChunk* c) { return static_cast<size_t>(c->end - c->nextFree); }
 
-// Places a free record of `length` in the first chunk with room.
-StrRecord* placeRecord(StrChunk* first, uint16_t length) {
+// Where the first-fit search of a heap may start: every chunk before
+// `from` has at most `passedRoom` bytes of room, so a larger record starts
+// there and still lands in the first chunk with room. Rooms only shrink
+// between compactions; whatever gives room back forgets the heap's cursor.
+// A few heaps are remembered (a drawing's and a selection's alternate).
+struct FitCursor {
+  StrChunk** heap = nullptr;  // the control record's first-chunk pointer
+  StrChunk* first = nullptr;  // the first chunk when the cursor was set
+  StrChunk* from = nullptr;
+  size_t passedRoom = 0;
+};
+constexpr size_t kCursors = 4;
+FitCursor g_cursors[kCursors];
+size_t g_nextCursor = 0;
+
+FitCursor& cursorOf(StrChunk** heap) {
+  for (FitCursor& f : g_cursors)
+    if (f.heap == heap && f.first == *heap) return f;
+  FitCursor& f = g_cursors[g_nextCursor];
+  g_nextCursor = (g_nextCursor + 1) % kCursors;
+  f = FitCursor{heap, *heap, *heap, 0};
+  return f;
+}
+
+void forgetCursors(const StrChunk* first) {
+  for (FitCursor& f : g_cursors)
+    if (f.first == first) f = FitCursor{};
+}
+
+StrRecord* putRecord(StrChunk* c, uint16_t length) {
   size_t size = recordSize(length);
-  for (StrChunk* c = first; c; c = c->next) {
-    if (roomOf(c) < size) continue;
-    StrRecord* r = asRecord(c->nextFree);
-    std::memset(c->nextFree, 0, size);
-    std::memcpy(c->nextFree + kRkStrOwnerBytes, &length, sizeof length);
-    c->nextFree += size;
-    return r;
+  StrRecord* r = asRecord(c->nextFree);
+  std::memset(c->nextFree, 0, size);
+  std::memcpy(c->nextFree + kRkStrOwnerBytes, &length, sizeof length);
+  c->nextFree += size;
+  return r;
+}
+
+// Places a free record of `length` in the first chunk with room.
+StrRecord* placeRecord(StrChunk** heap, uint16_t length) {
+  size_t size = recordSize(length);
+  FitCursor& f = cursorOf(heap);
+  bool fromCursor = size > f.passedRoom;
+  for (StrChunk* c = fromCursor ? f.from : *heap; c; c = c->next) {
+    if (roomOf(c) >= size) return putRecord(c, length);
+    if (fromCursor && c->next) {
+      f.passedRoom = std::max(f.passedRoom, roomOf(c));
+      f.from = c->next;
+    }
   }
   return nullptr;
 }
@@ -121,15 +163,15 @@ StrChunk* strNewChunk() {
 
 StrRecord* strReserve(StrHeap heap, uint16_t length) {
   if (recordSize(length) > kStrChunkCapacity) return nullptr;
-  if (StrRecord* r = placeRecord(*heap.chunks, length)) return r;
+  if (StrRecord* r = placeRecord(heap.chunks, length)) return r;
   strGarbageCorrect(heap);
-  if (StrRecord* r = placeRecord(*heap.chunks, length)) return r;
+  if (StrRecord* r = placeRecord(heap.chunks, length)) return r;
   StrChunk* fresh = strNewChunk();
   if (!fresh) return nullptr;
   StrChunk** tail = heap.chunks;
   while (*tail) tail = &(*tail)->next;
   *tail = fresh;
-  return placeRecord(fresh, length);
+  return putRecord(fresh, length);
 }
 
 void strRelease(StrHeap heap, StrRecord* r) {
@@ -148,6 +190,7 @@ StrRecord* strResize(StrHeap heap, StrRecord* r, uint16_t length) {
       static_cast<size_t>(first->end - p) >= recordSize(length)) {
     std::memcpy(p + kRkStrOwnerBytes, &length, sizeof length);
     first->nextFree = p + recordSize(length);
+    if (length < old) forgetCursors(first);
     if (length > old) std::memset(p + recordSize(old), 0, length - old);
     return r;
   }
@@ -161,6 +204,7 @@ StrRecord* strResize(StrHeap heap, StrRecord* r, uint16_t length) {
 }
 
 void strGarbageCorrect(StrHeap heap) {
+  forgetCursors(*heap.chunks);
   for (StrChunk* c = *heap.chunks; c; c = c->next) {
     if (c->freed == 0) continue;
     compactChunk(heap.owner, c);
@@ -170,6 +214,7 @@ void strGarbageCorrect(StrHeap heap) {
 }
 
 void strFreeChunks(StrChunk* first) {
+  forgetCursors(first);
   while (first) {
     StrChunk* next = first->next;
     sysKrnlGlobalFreePtr(first);
@@ -178,6 +223,7 @@ void strFreeChunks(StrChunk* first) {
 }
 
 void strClearChunks(StrChunk* first) {
+  forgetCursors(first);
   for (StrChunk* c = first; c; c = c->next) {
     std::memset(c->firstRecord, 0, static_cast<size_t>(c->nextFree - c->firstRecord));
     c->nextFree = c->firstRecord;

@@ -154,23 +154,24 @@ constexpr int kShortDigits = 16;
 constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
 constexpr double kPowersOfTen[kShortDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+// The digits of the whole part and of the fraction are each read in a
+// loop of their own, counted by where the loop stops.
+inline const char* readDigits(const char* p, uint64_t* m) {
+  uint64_t v = *m;
+  for (; static_cast<unsigned>(*p - '0') < 10; ++p) v = v * 10 + static_cast<uint64_t>(*p - '0');
+  *m = v;
+  return p;
+}
 bool shortDecimal(const char* text, double* out) {
   const char* p = text[0] == '-' ? text + 1 : text;
-  uint64_t m = 0;
-  int digits = 0, decimals = -1;
-  for (;; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      if (++digits > kShortDigits) return false;
-      m = m * 10 + static_cast<uint64_t>(*p - '0');
-      if (decimals >= 0) decimals++;
-    } else if (*p == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
-  }
-  if (*p != 0 || digits == 0 || m > kExactMantissa) return false;
-  double v = static_cast<double>(m) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  uint64_t m = 0;  // wraps past 19 digits, where the count refuses the text anyway
+  const char* point = readDigits(p, &m);
+  const char* end = point;
+  if (*point == '.') end = readDigits(point + 1, &m);
+  ptrdiff_t decimals = end > point ? end - point - 1 : 0;
+  ptrdiff_t digits = (point - p) + decimals;
+  if (*end != 0 || digits == 0 || digits > kShortDigits || m > kExactMantissa) return false;
+  double v = static_cast<double>(m) / kPowersOfTen[decimals];
   *out = text[0] == '-' ? -v : v;
   return true;
 }

@@ -87,6 +87,11 @@ int readFrame(int32_t file, DxfGroup* current, const DxfXform* xf, Entity& e, co
               std::vector<DxfGroup>* keep = nullptr) {
   copyCut(e.attr.name, sizeof e.attr.name, current->value);
   e.attr.lineWeight = -3;
+  if (!until[0] && !keep) {  // most entities: their pairs as they are split
+    if (!streamEntityGroups(file, current, [&](const DxfGroup* p) { commonGroup(e, p, xf); })) return 0;
+    applyStyle(e);
+    return 1;
+  }
   DxfGroup* list = dxfReadGroupsUntil(file, 0, until);
   if (!list) return 0;
   const DxfGroup* last = list;

@@ -1,10 +1,15 @@
 // The DXF group tokenizer: group pairs split from the work file, one at a
-// time or as lists up to a wanted pair, over one read-ahead buffer that
-// every seek moves. Owns the buffer and the pool of list nodes; relies on
-// RkRtl32's file calls and the kernel's abort poll.
+// time, as lists up to a wanted pair or handed out one by one up to the
+// next entity, over one read-ahead buffer that every seek moves; a short
+// pair is split off one mask of its control bytes. Owns the buffer and the
+// pool of list nodes; relies on RkRtl32's file calls and the abort poll.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "RkDXF32/import_steps.h"
 #include "RkRtl32.h"
@@ -217,10 +222,71 @@ inline void copyValue(char* dest, const char* src, uint32_t length, uint32_t rea
   else std::memcpy(dest, src, length);
 }
 
+#ifdef __SSE2__
+// Most pairs end within their first 32 bytes, each line at its first
+// control byte (a line feed, or a CR right before one): one mask of the
+// control bytes there then finds both lines. Any other pair, or a window
+// of fewer bytes, is left to the line scan (false).
+constexpr uint32_t kShortPair = 32;
+
+inline uint32_t controlBytes16(const char* p) {
+  const __m128i last = _mm_set1_epi8(static_cast<char>(kLastControl));
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, last), v)));
+}
+
+// The line that ends at the lowest control byte of `controls`; false when
+// that byte ends no line there.
+inline bool lineAtMask(const char* w, uint32_t controls, Line* line) {
+  if (!controls) return false;
+  uint32_t at = static_cast<uint32_t>(__builtin_ctz(controls));
+  if (w[at] == '\n') {
+    *line = {at, at + 1};
+    return true;
+  }
+  if (w[at] != '\r' || at + 1 >= kShortPair || w[at + 1] != '\n') return false;
+  *line = {at, at + 2};
+  return true;
+}
+
+// A code line of three bytes, right-aligned digits as writers pad codes
+// below 1000, read without the general loop: the same number codeOf gives;
+// -1 for any other spelling.
+inline int paddedCode(const char* p) {
+  unsigned a = static_cast<unsigned char>(p[0]) - '0', b = static_cast<unsigned char>(p[1]) - '0',
+           c = static_cast<unsigned char>(p[2]) - '0';
+  constexpr unsigned kBlank = static_cast<unsigned>(' ' - '0');  // wraps, as a and b do for a blank
+  if (c >= 10) return -1;
+  if (b < 10) {
+    if (a < 10) return static_cast<int>(a * 100 + b * 10 + c);
+    return a == kBlank ? static_cast<int>(b * 10 + c) : -1;
+  }
+  return a == kBlank && b == kBlank ? static_cast<int>(c) : -1;
+}
+
+inline bool splitShortPair(const char* w, uint32_t count, Line* code, Line* value) {
+  if (count < kShortPair) return false;
+  uint32_t controls = controlBytes16(w) | controlBytes16(w + 16) << 16;
+  if ((controls & 1) || !lineAtMask(w, controls, code) || code->next >= kShortPair) return false;
+  return lineAtMask(w, controls & (~0u << code->next), value);
+}
+#endif
+
 // Bytes of one pair, 0 when it does not end within the window, -1 at the
 // end-of-file mark. A value line that ends the file (atEnd) is complete.
 int splitPair(DxfGroup* out, const char* w, uint32_t count, bool atEnd) {
   Line code{};
+#ifdef __SSE2__
+  if (Line value{}; splitShortPair(w, count, &code, &value)) {
+    int padded = code.textEnd == 3 ? paddedCode(w) : -1;
+    out->code = padded >= 0 ? static_cast<uint16_t>(padded) : codeOf(w, w + code.textEnd);
+    uint32_t length = value.textEnd - code.next;
+    copyValue(out->value, w + code.next, length, count - code.next);
+    out->value[length] = 0;
+    out->next = nullptr;
+    return static_cast<int>(value.next);
+  }
+#endif
   int r = scanLine(w, count, 0, false, &code);
   if (r <= 0) return r;
   uint32_t codeStart = 0;
@@ -460,6 +526,21 @@ RK_API DxfGroup* dxfReadGroupsUntil(int32_t file, uint16_t code, const char* wan
   }
   freeGroups(head);
   return nullptr;
+}
+
+int rk::dxfimport::readToNextEntity(int32_t file, DxfGroup* current, PairSink onPair, void* sink) {
+  if (cancelled()) return 0;
+  PairReader reader(file);
+  DxfGroup g;
+  for (;;) {
+    if (reader.peek(&g) != Split::Pair) return 0;
+    reader.consume();
+    if (g.code == 0) {
+      rk::dxfimport::takeAsCurrent(current, &g);
+      return 1;
+    }
+    onPair(sink, &g);
+  }
 }
 
 RK_API int dxfSkipUntil(int32_t file, uint16_t code, const char* wanted, DxfGroup* current) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "RkDXF32/import_steps.h"
 
@@ -50,6 +51,20 @@ int unlessOutOfMemory(F&& f) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
+}
+
+// Reads the pairs from the read position up to the next pair of code 0,
+// which becomes `current`, handing every other pair to `onPair` in file
+// order as it is split (the pair lasts for the call); no list is made. 0
+// when a pair cannot be read or the file ends first: the pairs before it
+// were handed out all the same, so a reader keeps nothing of a failed read.
+using PairSink = void (*)(void* sink, const DxfGroup* pair);
+int readToNextEntity(int32_t file, DxfGroup* current, PairSink onPair, void* sink);
+template <class OnPair>
+int streamEntityGroups(int32_t file, DxfGroup* current, OnPair&& onPair) {
+  using Sink = std::remove_reference_t<OnPair>;
+  return readToNextEntity(
+      file, current, [](void* sink, const DxfGroup* g) { (*static_cast<Sink*>(sink))(g); }, &onPair);
 }
 
 // Reads one entity's groups up to the next pair of code 0, which becomes

@@ -141,21 +141,11 @@ namespace {
 // embedded object is its multi-line form, which holds the text itself.)
 int readTextGroups(int32_t file, DxfGroup* cur, const DxfXform* xf, bool mtext, TextRead& t) {
   t.attr.lineWeight = -3;
-  DxfGroup* list = dxfReadGroupsUntil(file, 0, "");
-  if (!list) return 0;
-  const DxfGroup* last = list;
   bool embedded = false;
-  for (const DxfGroup* g = list; g; g = g->next) {
-    last = g;
+  return streamEntityGroups(file, cur, [&](const DxfGroup* g) {
     embedded |= mtext && g->code == 101;
-    if (g->code != 0 && !embedded) textGroup(t, g, xf, mtext);
-  }
-  bool ended = last->code == 0;
-  if (ended) {
-    takeAsCurrent(cur, last);
-  }
-  dxfFreeGroups(list);
-  return ended ? 1 : 0;
+    if (!embedded) textGroup(t, g, xf, mtext);
+  });
 }
 
 // A TEXT that a mirror turns over still reads left to right: its angle and

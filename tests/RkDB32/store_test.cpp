@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "db_test_util.h"
 
@@ -350,6 +351,54 @@ TEST_F(Store, ATextThatMovesDuringItsOwnResizeIsReleasedWhereItWent) {
   ASSERT_EQ(sysDbStrGarbageCorrect(id), 1);
   EXPECT_EQ(textOf(e), std::string(1000, 'E'));
   EXPECT_EQ(textOf(behind), after);
+  EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// The chunk that holds a record, counted from the first; -1 when none does.
+int chunkIndexOf(const DbCtrl* db, const StrRecord* r) {
+  const auto* p = reinterpret_cast<const unsigned char*>(r);
+  int k = 0;
+  for (const StrChunk* c = db->strings; c; c = c->next, ++k)
+    if (p >= c->firstRecord && p < c->nextFree) return k;
+  return -1;
+}
+
+// The chunk a record of `length` text bytes must go to: the first with room
+// for it, else a new one behind the last.
+int firstChunkWithRoom(const DbCtrl* db, size_t length) {
+  int k = 0;
+  for (const StrChunk* c = db->strings; c; c = c->next, ++k)
+    if (static_cast<size_t>(c->end - c->nextFree) >= length + kRkStrOverhead) return k;
+  return k;
+}
+
+TEST_F(Store, EveryTextGoesToTheFirstChunkWithRoomAcrossFullChunksAndCompactions) {
+  DrawingId id = sysDbWorkNewCreate();
+  DbCtrl* db = sysDbGetCtrlPtr(id);
+  std::mt19937 rng(11);
+  std::vector<EntRecord*> live;
+  for (int i = 0; i < 4000; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 400 == 399) {  // room given back: erased texts compacted, a last text shortened
+      for (int k = 0; k < 40 && !live.empty(); ++k) {
+        size_t at = rng() % live.size();
+        ASSERT_EQ(sysDbGarbageEnt(db, live[at]), 1);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      ASSERT_EQ(sysDbStrGarbageCorrect(id), 1);
+      if (!live.empty()) {
+        ASSERT_EQ(sysDbSetEntString(db, live.back(), "z"), 1);
+      }
+      ASSERT_EQ(sysDbStrGarbageCorrect(id), 1);
+      continue;
+    }
+    size_t length = rng() % 5 == 0 ? 1000 + rng() % 15000 : 1 + rng() % 200;
+    int expected = firstChunkWithRoom(db, length + 1);
+    EntRecord* e = putText(id, std::string(length, static_cast<char>('a' + i % 26)));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(chunkIndexOf(db, e->text), expected);
+    live.push_back(e);
+  }
   EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 

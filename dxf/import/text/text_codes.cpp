@@ -128,7 +128,8 @@ RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
   for (size_t i = 0; work[i];) {
     uint8_t b = static_cast<uint8_t>(work[i]);
     uint8_t t = static_cast<uint8_t>(work[i + 1]);
-    if (std::isalnum(b) || (b >= 0xA1 && b <= 0xDF) || (b >= 0x20 && b <= 0x7E)) {
+    // Printable ASCII first: the library call is left for the rest.
+    if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF) || std::isalnum(b)) {
       text[o++] = work[i++];
     } else if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) && t) {
       if (b != 0x85 && ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))) {
@@ -282,8 +283,15 @@ RK_API void dxfConvertPercentCodes(char* text, uint16_t* singleCount, uint16_t* 
   o.room = kWork;
   Decoration d;
   for (size_t i = 0; in[i];) {
-    if (in[i] == '%' && in[i + 1] == '%' && in[i + 2]) i += percentCode(in + i, o, d, singleCount, doubleCount);
-    else i += plainChar(in + i, o, singleCount, doubleCount);
+    auto b = static_cast<uint8_t>(in[i]);
+    if (b < 0x80 && b != '%') {  // most bytes: one character that stands as it is
+      o.byte(in[i++]);
+      ++*singleCount;
+    } else if (in[i] == '%' && in[i + 1] == '%' && in[i + 2]) {
+      i += percentCode(in + i, o, d, singleCount, doubleCount);
+    } else {
+      i += plainChar(in + i, o, singleCount, doubleCount);
+    }
   }
   o.bytes[o.n] = 0;
   std::memcpy(text, o.bytes, o.n + 1);

@@ -29,19 +29,47 @@ TEST(DxfTokenizer, SplitsPairsAsTheTableSays) {
       {"0\n\x1A", -1, -1, nullptr},
       {"1\nab\0cd\n10\n", 8, 1, "ab"},
   };
+  // Each window also with more pairs behind it, as a pair mostly stands in
+  // the file (a window cut short stays one).
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.window);
-    DxfGroup g{};
-    dxfContext()->readPos = 0;
-    std::string w = r.window;
-    if (r.code == 1) w = std::string("1\nab\0cd\n10\n", 11);
-    EXPECT_EQ(dxfSplitGroupLines(&g, w.data(), static_cast<uint32_t>(w.size())), r.consumed);
-    if (r.value) {
-      EXPECT_EQ(g.code, r.code);
-      EXPECT_STREQ(g.value, r.value);
-      EXPECT_EQ(dxfContext()->readPos, static_cast<uint32_t>(r.consumed));
+    for (bool more : {false, true}) {
+      SCOPED_TRACE(r.window + (more ? " +more" : ""));
+      DxfGroup g{};
+      dxfContext()->readPos = 0;
+      std::string w = r.window;
+      if (r.code == 1) w = std::string("1\nab\0cd\n10\n", 11);
+      if (more && r.consumed != 0) w += "  0\nLINE\n  8\nLAYER-OF-SOME-LENGTH\n 10\n12.5\n";
+      EXPECT_EQ(dxfSplitGroupLines(&g, w.data(), static_cast<uint32_t>(w.size())), r.consumed);
+      if (r.value) {
+        EXPECT_EQ(g.code, r.code);
+        EXPECT_STREQ(g.value, r.value);
+        EXPECT_EQ(dxfContext()->readPos, static_cast<uint32_t>(r.consumed));
+      }
     }
   }
+}
+
+TEST(DxfTokenizer, CodeLinesReadAlikeWhereverThePairStands) {
+  // A short pair with more pairs behind it takes another way than a pair a
+  // window ends right after: both read every code line alike.
+  const char* codes[] = {"  0", " 10", "100", "999", "  9", "010", "1 0", "0 1", " -1", "+10", "-10",
+                         "12a", "a12", " 1 ", "   ", "1000", "  0 ", "7", "-32768", "65536"};
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    std::string alone = std::string(code) + "\nVALUE\n";
+    std::string behind = alone + "  0\nLINE\n  8\nLAYER-OF-SOME-LENGTH\n";
+    DxfGroup a{}, b{};
+    EXPECT_EQ(dxfSplitGroupLines(&a, alone.data(), static_cast<uint32_t>(alone.size())),
+              static_cast<int>(alone.size()));
+    EXPECT_EQ(dxfSplitGroupLines(&b, behind.data(), static_cast<uint32_t>(behind.size())),
+              static_cast<int>(alone.size()));
+    EXPECT_EQ(a.code, b.code);
+    EXPECT_STREQ(b.value, "VALUE");
+  }
+  DxfGroup g{};
+  std::string ten = " 10\nx\n  0\nLINE\n  8\nLAYER-OF-SOME-LENGTH\n";
+  ASSERT_GT(dxfSplitGroupLines(&g, ten.data(), static_cast<uint32_t>(ten.size())), 0);
+  EXPECT_EQ(g.code, 10);
 }
 
 TEST(DxfTokenizer, OnePairReadSkipsCommentsAndNegativeCodesAndChecksEmptyValues) {
@@ -127,26 +155,43 @@ TEST(DxfTokenizer, ControlBytesAtEveryOffsetOfAValueLine) {
   // The line scan passes over text several bytes at a time: a zero byte,
   // a lone carriage return or the end-of-file mark must be seen wherever it
   // stands in the line, and the line feed after it still ends the pair.
+  // With a pair behind it (`more`), the whole pair may also lie within the
+  // bytes the short-pair split looks at first, and so may the byte.
   const std::string text = "ABCDEFGHIJKLMNOPQRSTU";
   for (size_t at = 0; at < text.size(); at++) {
-    SCOPED_TRACE(at);
-    std::string line = text;
-    std::string zero = "1\n" + line.replace(at, 1, 1, '\0') + "\n";
+    for (std::string more : {"", " 10\n0.000000\n  0\nLINE\n"}) {
+      SCOPED_TRACE(std::to_string(at) + (more.empty() ? "" : " +more"));
+      std::string line = text;
+      std::string zero = "1\n" + line.replace(at, 1, 1, '\0') + "\n";
+      std::string window = zero + more;
+      DxfGroup g{};
+      dxfContext()->readPos = 0;
+      EXPECT_EQ(dxfSplitGroupLines(&g, window.data(), static_cast<uint32_t>(window.size())),
+                static_cast<int>(zero.size()));
+      EXPECT_EQ(std::string(g.value), text.substr(0, at));
+      EXPECT_EQ(dxfContext()->readPos, zero.size());
+
+      line = text;
+      std::string cr = "1\r\n" + line.replace(at, 1, 1, '\r') + "\r\n";
+      window = cr + more;
+      EXPECT_EQ(dxfSplitGroupLines(&g, window.data(), static_cast<uint32_t>(window.size())),
+                static_cast<int>(cr.size()));
+      EXPECT_EQ(std::string(g.value), line) << "a carriage return inside a line is text";
+
+      line = text;
+      std::string mark = "1\n" + line.replace(at, 1, 1, '\x1A') + "\n" + more;
+      EXPECT_EQ(dxfSplitGroupLines(&g, mark.data(), static_cast<uint32_t>(mark.size())), -1);
+
+      // A control byte inside the code line ends its number.
+      std::string code = " 1" + std::string(1, at % 2 ? '\r' : '\0') + "0\n" + text.substr(0, at) + "\n";
+      window = code + more;
+      EXPECT_EQ(dxfSplitGroupLines(&g, window.data(), static_cast<uint32_t>(window.size())),
+                static_cast<int>(code.size()));
+      EXPECT_EQ(g.code, 1);
+      EXPECT_EQ(std::string(g.value), text.substr(0, at));
+    }
+
     DxfGroup g{};
-    dxfContext()->readPos = 0;
-    EXPECT_EQ(dxfSplitGroupLines(&g, zero.data(), static_cast<uint32_t>(zero.size())), static_cast<int>(zero.size()));
-    EXPECT_EQ(std::string(g.value), text.substr(0, at));
-    EXPECT_EQ(dxfContext()->readPos, zero.size());
-
-    line = text;
-    std::string cr = "1\r\n" + line.replace(at, 1, 1, '\r') + "\r\n";
-    EXPECT_EQ(dxfSplitGroupLines(&g, cr.data(), static_cast<uint32_t>(cr.size())), static_cast<int>(cr.size()));
-    EXPECT_EQ(std::string(g.value), line) << "a carriage return inside a line is text";
-
-    line = text;
-    std::string mark = "1\n" + line.replace(at, 1, 1, '\x1A') + "\n";
-    EXPECT_EQ(dxfSplitGroupLines(&g, mark.data(), static_cast<uint32_t>(mark.size())), -1);
-
     std::string cut = "1\n" + text.substr(0, at + 1);
     EXPECT_EQ(dxfSplitGroupLines(&g, cut.data(), static_cast<uint32_t>(cut.size())), 0) << "no line end in the window";
   }
