@@ -2,7 +2,10 @@
 // DXF and, behind the binary sentinel, as a binary one; every work file made
 // must keep the work-file rules; every down-converted file must read again
 // into a work file that keeps them too; a source that stands as its own
-// work file must read into one, which stands in its turn.
+// work file must read into one, which stands in its turn; a number stands
+// only where the import reads it as the value written in its place.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,37 @@ void expectReadableDownConversion(std::string_view source) {
   }
 }
 
+// The input's first line as a LINE's coordinate in a drawing that stands
+// but for it: it stands exactly when C's strtod and strtol read from it the
+// double (sign of zero included) and the integer they read from the value
+// the work file writes in its place.
+void expectNumberStandsWhenReadAlike(std::string_view input) {
+  std::string value(input.substr(0, std::min(input.find('\n'), size_t{40})));
+  if (value.find('\0') != std::string::npos || value.find('\r') != std::string::npos) return;
+  std::string source = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\n"
+                       "ENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n" +
+                       value + "\n0\nENDSEC\n0\nEOF\n";
+  std::string why, work, error;
+  bool stands = rk::dxf::sourceStandsAsWork(source, why);
+  if (!rk::dxf::convertToWork(source, work, error)) {
+    if (!stands) return;
+    std::fprintf(stderr, "a number that stands cannot be read: %s\n", error.c_str());
+    std::abort();
+  }
+  size_t at = work.find("\n 10\r\n");
+  if (at == std::string::npos) return;  // the value took the line apart
+  at += 6;
+  std::string written = work.substr(at, work.find('\r', at) - at);
+  double a = std::strtod(value.c_str(), nullptr), b = std::strtod(written.c_str(), nullptr);
+  bool alike = a == b && std::signbit(a) == std::signbit(b) &&
+               std::strtol(value.c_str(), nullptr, 10) == std::strtol(written.c_str(), nullptr, 10);
+  if (stands && !alike) {
+    std::fprintf(stderr, "the number \"%s\" stands for \"%s\", which reads otherwise\n", value.c_str(),
+                 written.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expectValidWork(input, "as given");
   expectStandingReadable(input);
   expectReadableDownConversion(input);
+  expectNumberStandsWhenReadAlike(input);
   std::string binary(kSentinel);
   binary.append(input);
   expectValidWork(binary, "as binary");

@@ -52,8 +52,9 @@ class AsWorkCheck {
  public:
   explicit AsWorkCheck(TextCodec& codec) : codec_(codec) {}
   // False when the writer would change something at this pair (why() tells);
-  // `plain`: the value holds ASCII only and no backslash.
-  bool group(int code, std::string_view value, bool plain);
+  // `plain`: the value holds ASCII only and no backslash; `padded`: 16
+  // bytes are readable from its start on.
+  bool group(int code, std::string_view value, bool plain, bool padded);
   bool finished() const { return place_ == Place::kEnd; }
   const char* why() const { return why_; }
 
@@ -86,6 +87,7 @@ class AsWorkCheck {
   TextCodec& codec_;
   std::string scratch_;
   bool plain_ = false;  // the value of the pair at hand holds ASCII only and no backslash
+  bool padded_ = false;  // 16 bytes are readable from the value's start on
   const char* why_ = nullptr;
   Place place_ = Place::kTop;
   int next_ = 0;  // the section that comes next, in the work file's order
@@ -109,8 +111,9 @@ class AsWorkCheck {
   bool blockOpen_ = false;
 };
 
-bool AsWorkCheck::group(int code, std::string_view value, bool plain) {
+bool AsWorkCheck::group(int code, std::string_view value, bool plain, bool padded) {
   plain_ = plain;
+  padded_ = padded;
   // Between sections the import reads one pair at a time, which passes over comments.
   if (code == 999) return place_ == Place::kTop || refuse("a comment inside a section");
   switch (place_) {
@@ -349,7 +352,9 @@ bool AsWorkCheck::valueStands(int code, std::string_view value) {
   switch (valueKindOf(code)) {
     case ValueKind::kText:
     case ValueKind::kUnknown: return textStands(code, value);
-    case ValueKind::kReal: return realStandsAsWritten(value) || refuse("a real the import would read otherwise");
+    case ValueKind::kReal:
+      return (padded_ ? realStandsReadable16(value) : realStandsAsWritten(value)) ||
+             refuse("a real the import would read otherwise");
     case ValueKind::kInt16:
     case ValueKind::kInt32:
     case ValueKind::kInt64:
@@ -381,7 +386,7 @@ bool scanPairs(PairScanner& scanner, const HeaderInfo& header, const char*& why)
   bool plain = false;
   int r;
   while ((r = scanner.next(code, value, plain)) == 1) {
-    if (!check.group(code, value, plain)) {
+    if (!check.group(code, value, plain, scanner.end() - value.data() >= 16)) {
       why = check.why();
       return false;
     }

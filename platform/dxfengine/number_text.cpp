@@ -9,6 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace rk::dxf {
 
 namespace {
@@ -260,7 +264,74 @@ int64_t leadingInteger(std::string_view text) {
 
 bool sameReal(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
+// The plain decimals of at most 15 digits that plainDecimal takes, in one
+// pass: 1 stands, 0 does not (a negative zero), -1 undecided (left to the
+// whole check). With a digit other than zero in front, such a number keeps
+// its fixed form when it has a fraction other than zero (the exponent form
+// adds at least four bytes) or at most five digits; below one, when at
+// most two zeros follow the point (the exponent form then is no shorter).
+int quickRealStands(std::string_view t) {
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+  const size_t n = t.size();
+  const bool negative = n && t[0] == '-';
+  const size_t whole = negative ? 1 : 0;
+  size_t i = whole;
+  while (i < n && isDigit(t[i])) ++i;
+  const size_t wholeDigits = i - whole;
+  size_t fraction = i;
+  if (i < n) {
+    if (t[i] != '.') return -1;
+    fraction = ++i;
+    while (i < n && isDigit(t[i])) ++i;
+    if (i != n) return -1;
+  }
+  const size_t fractionDigits = n - fraction;
+  if (wholeDigits + fractionDigits == 0 || wholeDigits + fractionDigits > kMostExactDigits) return -1;
+  size_t zeros = 0;  // zeros right after the point
+  while (zeros < fractionDigits && t[fraction + zeros] == '0') ++zeros;
+  const bool fractionOtherThanZero = zeros < fractionDigits;
+  if (wholeDigits && t[whole] != '0') return fractionOtherThanZero || wholeDigits <= 5 ? 1 : -1;
+  for (size_t k = whole; k < whole + wholeDigits; ++k)
+    if (t[k] != '0') return -1;  // zeros in front of other digits
+  if (!fractionOtherThanZero) return negative ? 0 : 1;
+  return zeros <= 2 ? 1 : -1;
+}
+
+// quickRealStands over the bits of one 16-byte load: digits, zeros and
+// the point as masks, the same rules read off them without a byte loop.
+int quickRealStands16(const char* p, size_t n) {
+#ifdef __SSE2__
+  if (n == 0 || n > 16) return -1;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const uint32_t bytes = (uint32_t{1} << n) - 1;
+  const uint32_t digits = static_cast<uint32_t>(_mm_movemask_epi8(isDigit)) & bytes;
+  const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0')))) & bytes;
+  const uint32_t points = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & bytes;
+  const uint32_t negative = p[0] == '-' ? 1 : 0;
+  if ((digits | points | negative) != bytes || (points & (points - 1))) return -1;
+  const size_t count = n - negative - (points ? 1 : 0);  // the digits
+  if (count == 0 || count > kMostExactDigits) return -1;
+  const uint32_t point = points ? static_cast<uint32_t>(__builtin_ctz(points)) : static_cast<uint32_t>(n);
+  const uint32_t whole = digits & ((uint32_t{1} << point) - 1), fraction = digits & ~((uint32_t{2} << point) - 1);
+  const uint32_t others = digits & ~zeros;  // the digits other than zero
+  if (others & whole & (uint32_t{1} << negative))
+    return (others & fraction) || point - negative <= 5 ? 1 : -1;
+  if (others & whole) return -1;  // zeros in front of other digits
+  if (!(others & fraction)) return negative ? 0 : 1;
+  return static_cast<uint32_t>(__builtin_ctz(others & fraction)) - point - 1 <= 2 ? 1 : -1;
+#else
+  return quickRealStands(std::string_view(p, n));
+#endif
+}
+
 }  // namespace
+
+bool realStandsReadable16(std::string_view text) {
+  if (int quick = quickRealStands16(text.data(), text.size()); quick >= 0) return quick == 1;
+  return realStandsAsWritten(text);
+}
 
 // A plain decimal the writer writes in its fixed form keeps its digits
 // (zeros aside) and the place of its point: the same double and, cut at
@@ -269,6 +340,7 @@ bool sameReal(double a, double b) { return a == b && std::signbit(a) == std::sig
 // readings round correctly), so only a negative zero and the integer before
 // the point or the exponent are left to compare.
 bool realStandsAsWritten(std::string_view text) {
+  if (int quick = quickRealStands(text); quick >= 0) return quick == 1;
   DecimalForm form;
   if (!text.empty() && plainDecimal(text, form)) return !(form.zero && form.sign);
   char buffer[kNumberTextSize];

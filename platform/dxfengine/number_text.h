@@ -36,6 +36,9 @@ bool integerText(std::string_view text, std::string_view& out, char* buffer);
 // not a negative zero).
 bool realStandsAsWritten(std::string_view text);
 bool integerStandsAsWritten(std::string_view text);
+// realStandsAsWritten for a text that has at least 16 readable bytes from
+// its start on (past its end too): its common forms decided off one load.
+bool realStandsReadable16(std::string_view text);
 
 // `text` without leading and trailing blanks and tabs.
 inline std::string_view trimBlanks(std::string_view text) {

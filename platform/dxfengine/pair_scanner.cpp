@@ -75,6 +75,23 @@ bool parseCodeLine(const char* p, const char* e, const char* readable, int& code
   return code >= -32768 && code <= 32767;
 }
 
+// The common code line of up to three bytes, blanks in front of digits
+// (" 10", "  0", "100"): read as parseCodeLine reads it; false leaves any
+// other to parseCodeLine.
+inline bool shortCodeLine(const char* p, size_t length, int& code) {
+  if (length == 0 || length > 3) return false;
+  size_t i = 0;
+  while (i + 1 < length && p[i] == ' ') ++i;
+  int v = 0;
+  for (; i < length; ++i) {
+    unsigned digit = static_cast<unsigned>(p[i] - '0');
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<int>(digit);
+  }
+  code = v;
+  return true;
+}
+
 }  // namespace
 
 PairScanner::PairScanner(std::string_view bytes, size_t valueMost)
@@ -102,7 +119,8 @@ int PairScanner::next(int& code, std::string_view& value, bool& plain) {
   if (pos_ == size_) return 0;
   size_t codeEnd = 0, valueStart = 0, valueEnd = 0, after = 0;
   if (!lineAt(pos_, kCodeLineMost, codeEnd, valueStart, plain)) return fail("a code line the work file does not have");
-  if (!parseCodeLine(data_ + pos_, data_ + codeEnd, data_ + size_, code))
+  if (!shortCodeLine(data_ + pos_, codeEnd - pos_, code) &&
+      !parseCodeLine(data_ + pos_, data_ + codeEnd, data_ + size_, code))
     return fail("a group code that is no plain number");
   if (!lineAt(valueStart, valueMost_, valueEnd, after, plain)) return fail("a value line the work file does not have");
   value = std::string_view(data_ + valueStart, valueEnd - valueStart);
@@ -117,11 +135,12 @@ bool PairScanner::atEnd() {
 
 __attribute__((always_inline)) inline bool PairScanner::lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain) {
   size_t block = at & ~(kBlockBytes - 1);
-  const ByteClasses& c = classesAt(block);
-  uint64_t feeds = c.feeds & (~uint64_t{0} << (at - block));
+  const ByteClasses& c = block == classedBlock_ ? classes_ : classify(block);
+  uint64_t from = ~uint64_t{0} << (at - block);
+  uint64_t feeds = c.feeds & from;
   if (!feeds) return lineAcross(at, most, textEnd, next, plain);
   // Most lines end in the block they start in.
-  uint64_t line = ((feeds & (0 - feeds)) - 1) & (~uint64_t{0} << (at - block));
+  uint64_t line = ((feeds & (0 - feeds)) - 1) & from;
   size_t feed = block + static_cast<size_t>(__builtin_ctzll(feeds));
   textEnd = feed > at && data_[feed - 1] == '\r' ? feed - 1 : feed;
   next = feed + 1;
@@ -150,7 +169,9 @@ __attribute__((always_inline)) inline bool PairScanner::lineAt(size_t at, size_t
 }
 // The classes of the block at `block` (bytes past the end read as zeros).
 const ByteClasses& PairScanner::classesAt(size_t block) {
-  if (block == classedBlock_) return classes_;
+  return block == classedBlock_ ? classes_ : classify(block);
+}
+[[gnu::noinline]] const ByteClasses& PairScanner::classify(size_t block) {
   classedBlock_ = block;
   const auto* p = reinterpret_cast<const unsigned char*>(data_) + block;
   if (size_ - block > kBlockBytes) {

@@ -38,6 +38,8 @@ class PairScanner {
   // Whether the bytes end where the scan stands.
   bool atEnd();
   const char* why() const { return why_; }
+  // The end of the bytes at hand: a value is readable up to here.
+  const char* end() const { return data_ + size_; }
 
  private:
   static constexpr size_t kBlockBytes = 64;
@@ -47,6 +49,7 @@ class PairScanner {
   bool lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
   bool lineAcross(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
   const ByteClasses& classesAt(size_t block);
+  const ByteClasses& classify(size_t block);
   void fill();
 
   const char* data_ = nullptr;

@@ -209,6 +209,16 @@ TEST(DxfAsWork, NumbersStandWhenTheImportReadsThemAlike) {
     if (random() % 8 == 0) r += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
     reals.push_back(r);
   }
+  // Zeros around the point and digit counts about 15, where the fixed form
+  // meets the exponent form and the digits the double's precision.
+  auto zeros = [&](int most) { return std::string(random() % (most + 1), '0'); };
+  for (int i = 0; i < 3000; ++i) {
+    std::string whole = zeros(3);
+    if (whole.empty() || random() % 3) whole += digits(1 + random() % 3) + zeros(7);
+    std::string r = (random() % 3 == 0 ? "-" : "") + whole;
+    if (random() % 4) r += "." + zeros(5) + (random() % 3 ? digits(random() % 14) : "") + zeros(4);
+    reals.push_back(r);
+  }
   for (const std::string& value : reals) {
     SCOPED_TRACE(value);
     std::string source = r12(lines({"0", "LINE", "8", "0", "10", value}));
