@@ -65,9 +65,9 @@ Context& vgdi();
 bool isOutputKind(uint16_t kind);  // plot and print devices
 bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
 
-// Sine and cosine of half degrees: index = twice the angle in degrees.
-double tableSin(int index);
-double tableCos(int index);
+// Sine and cosine of half degrees: index = twice the angle in degrees,
+// brought into one turn only when outside it.
+void tableSinCos(int index, double* sine, double* cosine);
 
 // Rounds to the nearest integer, halves away from zero. Inline: every
 // device point of a drawing call takes two.
