@@ -35,6 +35,14 @@ double leftShift(double t, double h, double g, double u, uint8_t f) {
   return f == 3 ? u * h : 0.0;
 }
 
+// Finite corners, which a turn by 0 leaves as they are: an infinite one
+// would turn into no number.
+bool unturnedExactly(const Vector (&box)[4]) {
+  for (const Vector& v : box)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+  return true;
+}
+
 }  // namespace
 
 RK_API void sysCalcTextBox(Vector corners[4], double height, double width, double angle, uint8_t j) {
@@ -47,6 +55,12 @@ RK_API void sysCalcTextBox(Vector corners[4], double height, double width, doubl
     y0 = row == 0 ? 0.0 : (row == 1 ? -height / 2 : -height);
   }
   const Vector box[4] = {{x0, y0}, {x0 + width, y0}, {x0 + width, y0 + height}, {x0, y0 + height}};
+  if (angle == 0.0 && unturnedExactly(box)) {
+    // Turning by 0 about the origin multiplies by 1 and adds zeros: what
+    // stays is each coordinate plus 0 (a negative zero becomes a zero).
+    for (int i = 0; i < 4; ++i) corners[i] = {box[i].x + 0.0, box[i].y + 0.0};
+    return;
+  }
   const Vector origin{0.0, 0.0};
   double s = std::sin(angle), c = std::cos(angle);
   for (int i = 0; i < 4; ++i) sysVclcEarcAxisOrg(&box[i], &corners[i], &origin, s, c);

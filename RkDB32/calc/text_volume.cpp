@@ -42,7 +42,9 @@ class TextMeter {
   void measure(const uint8_t* t, size_t n) {
     for (size_t i = 0; i < n;) {
       uint8_t b = t[i];
-      if (b == kControl) {
+      if (plain(b) && !s_.decimals) {
+        i = plainRun(t, i, n);
+      } else if (b == kControl) {
         if (i + 1 < n) control(t[i + 1]);
         i += 2;
       } else if (b == kRawLineFeed) {
@@ -72,6 +74,21 @@ class TextMeter {
   }
 
  private:
+  static bool plain(uint8_t b) { return b < 0x80 && b != kControl && b != kRawLineFeed; }
+
+  // A run of plain single-byte characters outside decimals: each advances
+  // by the same halved width and spacing, as one by one. Returns the end.
+  size_t plainRun(const uint8_t* t, size_t i, size_t n) {
+    halve();
+    double dx = sp_ + w_;
+    for (; i < n && plain(t[i]); ++i) {
+      x_ += dx;
+      v_ += q_;
+    }
+    last_ = Last::kOther;
+    return i;
+  }
+
   void setSizes(double k) {
     h_ = k * s_.H;
     w_ = k * normalW_;

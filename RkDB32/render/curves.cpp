@@ -94,8 +94,9 @@ bool askedDivision(const Vector& centre, double radius, double* degrees) {
 
 Vector circleAt(const Vector& c, double r, double degrees, bool computed) {
   if (computed) return {c.x + r * std::cos(degrees * kDegree), c.y + r * std::sin(degrees * kDegree)};
-  int index = static_cast<int>(std::trunc(2.0 * degrees));
-  return {c.x + r * tableCos(index), c.y + r * tableSin(index)};
+  double sine, cosine;
+  tableSinCos(static_cast<int>(std::trunc(2.0 * degrees)), &sine, &cosine);
+  return {c.x + r * cosine, c.y + r * sine};
 }
 
 // A point of an ellipse of half axes a, b turned by the axis angle.
@@ -103,8 +104,9 @@ struct Ellipse {
   Vector centre;
   double a, b, cosA, sinA;
   Vector at(double degrees) const {
-    int index = static_cast<int>(std::trunc(2.0 * degrees));
-    double x = a * tableCos(index), y = b * tableSin(index);
+    double sine, cosine;
+    tableSinCos(static_cast<int>(std::trunc(2.0 * degrees)), &sine, &cosine);
+    double x = a * cosine, y = b * sine;
     return {centre.x + x * cosA - y * sinA, centre.y + x * sinA + y * cosA};
   }
 };

@@ -20,8 +20,10 @@ bool boxOnOnePixel(const ExtBox& box) {
   if (!c.open || c.kind != kVgdiBitmap || !(c.map.sx > 0.0) || !(c.map.sy > 0.0)) return false;
   Vector low{box.minX, box.minY}, high{box.maxX, box.maxY};
   if (outcode(low, c.view) != 0 || outcode(high, c.view) != 0) return false;  // clipping could add points
-  POINT a, b;
-  return ownConvert(c.map, low, &a) && ownConvert(c.map, high, &b) && a.x == b.x && a.y == b.y;
+  // Axis by axis: most figures that are no one pixel already differ in x.
+  LONG a, b;
+  if (!ownDeviceX(c.map, low.x, &a) || !ownDeviceX(c.map, high.x, &b) || a != b) return false;
+  return ownDeviceY(c.map, low.y, &a) && ownDeviceY(c.map, high.y, &b) && a == b;
 }
 
 }  // namespace rkvgdi

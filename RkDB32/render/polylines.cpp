@@ -34,7 +34,7 @@ class Run {
   bool empty() const { return points_.empty(); }
   void add(const Vector& logical) {
     POINT p;
-    if (sysVgdiConvCoord(&logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
+    if (deviceOf(vgdi(), logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
   }
   void take(POINT device) { points_.push_back(device); }
   void flush() {
@@ -69,10 +69,11 @@ std::vector<POINT>& deviceBuffer() {
 // A closed outline whose device corners all lie in one row, or one column,
 // of a memory bitmap (a text box less than a pixel high) sets the pixels
 // from its lowest corner to its highest and no others: each side sets its
-// span but its last pixel, which a side coming back sets. One polyline out
-// to the far corner and back sets just those; a pixel set twice is set
-// alike by a copy pen in a solid line type. On one pixel it sets nothing.
-// False when the outline is not flat so or the pen could tell.
+// span but its last pixel, which a side coming back sets. One segment from
+// the lowest corner to the pixel past the highest sets just those, as a
+// copy pen in a solid line type sets them whatever it crossed before. On
+// one pixel it sets nothing. False when the outline is not flat so or the
+// pen could tell.
 bool flatOutline(const POINT* device, int count) {
   const Context& c = vgdi();
   if (c.kind != kVgdiBitmap) return false;
@@ -87,8 +88,10 @@ bool flatOutline(const POINT* device, int count) {
   if (!row && !column) return false;
   if (low.x == high.x && low.y == high.y) return true;
   if (!solidLineType() || GetROP2(c.dc) != R2_COPYPEN) return false;
-  POINT path[] = {low, high, low};
-  Polyline(c.dc, path, 3);
+  // One segment to the pixel past the far corner, which it leaves out.
+  POINT past = row ? POINT{high.x + 1, high.y} : POINT{high.x, high.y + 1};
+  POINT path[] = {low, past};
+  Polyline(c.dc, path, 2);
   return true;
 }
 
@@ -107,6 +110,27 @@ bool joinedOutline(const POINT* device, int count) {
   path[count] = device[0];
   Polyline(c.dc, path, count + 1);
   return true;
+}
+
+// Corners through the own mapping, each device coordinate worked out once
+// for the corners that share its logical one (an unturned box has two of
+// each): what converting them one by one gives. True when all convert.
+bool ownCorners(const Mapping& m, const Vector* corners, int count, POINT* device, bool* converted) {
+  constexpr int kMost = 8;
+  LONG xs[kMost] = {}, ys[kMost] = {};
+  bool xOk[kMost] = {}, yOk[kMost] = {};
+  bool all = true;
+  for (int i = 0; i < count && i < kMost; ++i) {
+    int j = 0, k = 0;
+    while (j < i && corners[j].x != corners[i].x) ++j;
+    while (k < i && corners[k].y != corners[i].y) ++k;
+    xOk[i] = j < i ? (xs[i] = xs[j], xOk[j]) : ownDeviceX(m, corners[i].x, &xs[i]);
+    yOk[i] = k < i ? (ys[i] = ys[k], yOk[k]) : ownDeviceY(m, corners[i].y, &ys[i]);
+    converted[i] = xOk[i] && yOk[i];
+    if (converted[i]) device[i] = {xs[i], ys[i]};
+    all = all && converted[i];
+  }
+  return all;
 }
 
 void drawVisibleCuts(int count, const Vector* starts, const Vector* ends) {
@@ -218,7 +242,12 @@ int closedOutline(const Vector* corners, int count) {
   POINT device[kMostCorners];
   bool converted[kMostCorners];
   bool all = true;
-  for (int i = 0; i < count; ++i) all = (converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0) && all;
+  const Context& c = vgdi();
+  if (c.kind != kVgdiView && !isOutputKind(c.kind)) {
+    all = ownCorners(c.map, corners, count, device, converted);
+  } else {
+    for (int i = 0; i < count; ++i) all = (converted[i] = sysVgdiConvCoord(&corners[i], &device[i]) != 0) && all;
+  }
   if (all && (flatOutline(device, count) || joinedOutline(device, count))) return 1;
   for (int i = 0; i < count; ++i) {
     int j = (i + 1) % count;

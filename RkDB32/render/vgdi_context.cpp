@@ -49,8 +49,11 @@ Context& vgdi() {
 bool isOutputKind(uint16_t kind) { return kind == kVgdiPlot || kind == kVgdiPrint; }
 bool ownMappingKind(uint16_t kind) { return kind == kVgdiBitmap || kind == kVgdiMetafile; }
 
-double tableSin(int index) { return kTrig.sine[tableIndex(index)]; }
-double tableCos(int index) { return kTrig.cosine[tableIndex(index)]; }
+void tableSinCos(int index, double* sine, double* cosine) {
+  int i = index >= 0 && index < kTrigEntries ? index : tableIndex(index);
+  *sine = kTrig.sine[i];
+  *cosine = kTrig.cosine[i];
+}
 
 Mapping makeMapping(const ExtBox& r, int32_t width, int32_t height, bool withOffsets) {
   Mapping m;

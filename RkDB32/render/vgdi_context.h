@@ -65,9 +65,9 @@ Context& vgdi();
 bool isOutputKind(uint16_t kind);  // plot and print devices
 bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
 
-// Sine and cosine of half degrees: index = twice the angle in degrees.
-double tableSin(int index);
-double tableCos(int index);
+// Sine and cosine of half degrees: index = twice the angle in degrees,
+// brought into one turn only when outside it.
+void tableSinCos(int index, double* sine, double* cosine);
 
 // Rounds to the nearest integer, halves away from zero. Inline: every
 // device point of a drawing call takes two.
@@ -75,9 +75,32 @@ inline double roundHalfAway(double v) { return v >= 0 ? std::floor(v + 0.5) : -s
 
 // The mapping of a rectangle onto a device size, with or without offsets.
 Mapping makeMapping(const ExtBox& rect, int32_t width, int32_t height, bool withOffsets);
-// A point through the own mapping of memory bitmaps and metafiles; 0 when
-// a coordinate leaves the 16-bit range.
+// One axis of the own mapping of memory bitmaps and metafiles: a device
+// coordinate hangs on the logical one of its own axis alone, so corners
+// that share a logical coordinate share its device coordinate. False when
+// it leaves the 16-bit range.
+inline bool inDeviceRange(double v) { return v >= kDeviceMin && v <= kDeviceMax; }
+inline bool ownDeviceX(const Mapping& m, double x, LONG* out) {
+  double d = roundHalfAway((x - m.ox) / m.sx - 1.0);
+  if (!inDeviceRange(d)) return false;
+  *out = static_cast<LONG>(d) - m.dx;
+  return true;
+}
+inline bool ownDeviceY(const Mapping& m, double y, LONG* out) {
+  double d = roundHalfAway((m.height - 1) - ((y - m.oy) / m.sy - 1.0));
+  if (!inDeviceRange(d)) return false;
+  *out = static_cast<LONG>(d) - m.dy;
+  return true;
+}
+// A point through the own mapping; 0 when a coordinate leaves the 16-bit
+// range.
 int ownConvert(const Mapping& m, const Vector& v, POINT* out);
+// A point of the open call to the device, as sysVgdiConvCoord converts it,
+// without the call on the own mapping.
+inline int deviceOf(const Context& c, const Vector& v, POINT* out) {
+  if (c.kind == kVgdiView || c.kind == kVgdiPlot || c.kind == kVgdiPrint) return sysVgdiConvCoord(&v, out);
+  return ownConvert(c.map, v, out);
+}
 // A rectangle widened or heightened about its centre to a device's proportions.
 ExtBox fitToDevice(const ExtBox& rect, int32_t width, int32_t height);
 

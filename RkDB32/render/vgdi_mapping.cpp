@@ -16,19 +16,16 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kMaxScreenLength = 65536.0;
 
-bool inDeviceRange(double v) { return v >= kDeviceMin && v <= kDeviceMax; }
-
 bool pixelsPerInchAxis(int axis) { return axis == LOGPIXELSX || axis == LOGPIXELSY; }
 
 }  // namespace
 
 // The own mapping of kinds 3 and 4: 0 when a coordinate leaves the 16-bit range.
 int ownConvert(const Mapping& m, const Vector& v, POINT* out) {
-  double x = roundHalfAway((v.x - m.ox) / m.sx - 1.0);
-  double y = roundHalfAway((m.height - 1) - ((v.y - m.oy) / m.sy - 1.0));
-  if (!inDeviceRange(x) || !inDeviceRange(y)) return 0;
-  out->x = static_cast<LONG>(x) - m.dx;
-  out->y = static_cast<LONG>(y) - m.dy;
+  LONG x, y;
+  if (!ownDeviceX(m, v.x, &x) || !ownDeviceY(m, v.y, &y)) return 0;
+  out->x = x;
+  out->y = y;
   return 1;
 }
 

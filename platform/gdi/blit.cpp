@@ -87,10 +87,18 @@ RK_PLAT_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) 
   COLORREF pattern = patternOf(*d);
   std::shared_ptr<Raster> tile = brushPattern(static_cast<HBRUSH>(d->state.brush));
   Raster& r = *d->target;
+  // A plain pattern through an operation blind to the destination (a
+  // clearing) gives every pixel the same colour.
+  bool same = !tile && !rop3UsesDest(rop);
+  COLORREF each = same ? applyRop3(rop, pattern, 0, 0) : 0;
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
       int px = origin.x + i, py = origin.y + j;
       if (!writable(*d, px, py)) continue;
+      if (same) {
+        r.set(px, py, each);
+        continue;
+      }
       COLORREF p = tile ? tilePixel(*tile, *d, px, py) : pattern;
       r.set(px, py, applyRop3(rop, p, 0, r.get(px, py)));
     }

@@ -16,7 +16,7 @@ constexpr int kHorzSizeMm = 271;  // 1024 pixels at 96 dpi
 constexpr int kVertSizeMm = 203;
 
 void hold(HGDIOBJ handle, int delta) {
-  if (std::shared_ptr<Object> o = lookup(handle)) o->selections += delta;
+  if (Object* o = find(handle)) o->selections += delta;
 }
 
 void holdState(const DcState& s, int delta) {
@@ -103,9 +103,11 @@ RK_PLAT_API BOOL DeleteDC(HDC dc) {
   return TRUE;
 }
 
+// A selection, like the drawing attributes' calls, finds its DC and object
+// without holding them: nothing it does deletes one.
 RK_PLAT_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  std::shared_ptr<Dc> d = dcOf(dc);
-  std::shared_ptr<Object> o = lookup(object);
+  Dc* d = dcAt(dc);
+  Object* o = find(object);
   if (!d || !o) return nullptr;
   switch (o->kind) {
     case Kind::kPen: return swapSlot(&d->state.pen, object);
@@ -217,7 +219,7 @@ RK_PLAT_API int SetROP2(HDC dc, int rop2) {
 }
 
 RK_PLAT_API int GetROP2(HDC dc) {
-  std::shared_ptr<Dc> d = dcOf(dc);
+  Dc* d = dcAt(dc);
   return d ? d->state.rop2 : 0;
 }
 

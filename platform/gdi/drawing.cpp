@@ -55,6 +55,10 @@ class Stroke {
 
   // Device points from a to b, b itself left out.
   void segment(POINT a, POINT b) {
+    if (copy_ && width_ == 1 && (a.x == b.x) != (a.y == b.y)) {
+      straight(a, b);
+      return;
+    }
     int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
     int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
     int error = dx + dy;
@@ -86,6 +90,31 @@ class Stroke {
  private:
   void stamp(int x, int y);
 
+  // A one-pixel copy pen along a row or a column sets the pixels the walk
+  // reaches, b left out, within the limit: one span of the row or column.
+  void straight(POINT a, POINT b) {
+    bool row = a.y == b.y;
+    int fixed = row ? a.y : a.x, from = row ? a.x : a.y, to = row ? b.x : b.y;
+    int first = from < to ? from : to + 1, last = from < to ? to - 1 : from;  // the span, both ends set
+    if (row) {
+      if (fixed < limit_.top || fixed >= limit_.bottom) return;
+      first = std::max<int>(first, limit_.left), last = std::min<int>(last, limit_.right - 1);
+    } else {
+      if (fixed < limit_.left || fixed >= limit_.right) return;
+      first = std::max<int>(first, limit_.top), last = std::min<int>(last, limit_.bottom - 1);
+    }
+    if (first > last) return;
+    if (!pixels_) pixels_ = dc_.target->pixels();
+    size_t stride = static_cast<size_t>(this->stride());
+    if (row) {
+      uint32_t* at = pixels_ + static_cast<size_t>(fixed) * stride;
+      std::fill(at + first, at + last + 1, stored_);
+    } else {
+      uint32_t* at = pixels_ + static_cast<size_t>(first) * stride + static_cast<size_t>(fixed);
+      for (int y = first; y <= last; ++y, at += stride) *at = stored_;
+    }
+  }
+
   // What writable() allows, with the limit worked out once per stroke.
   void write(int x, int y) {
     if (x < limit_.left || x >= limit_.right || y < limit_.top || y >= limit_.bottom) return;
@@ -101,6 +130,7 @@ class Stroke {
   int stride() const { return dc_.target->width(); }  // pixels per row
 
   void flush() {
+    if (gathered_.empty()) return;
     auto less = [](POINT a, POINT b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
     auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
     std::sort(gathered_.begin(), gathered_.end(), less);

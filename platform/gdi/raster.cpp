@@ -105,4 +105,9 @@ bool rop3UsesPattern(DWORD rop) {
   return ((t >> 4) & 0x0F) != (t & 0x0F);
 }
 
+bool rop3UsesDest(DWORD rop) {
+  unsigned t = (rop >> 16) & 0xFF;
+  return ((t >> 1) & 0x55) != (t & 0x55);
+}
+
 }  // namespace rk::gdi

@@ -62,6 +62,7 @@ COLORREF applyRop3(DWORD rop, COLORREF pattern, COLORREF source, COLORREF dest);
 // Whether a ternary operation reads the source or the pattern.
 bool rop3UsesSource(DWORD rop);
 bool rop3UsesPattern(DWORD rop);
+bool rop3UsesDest(DWORD rop);
 
 // Cells of the fixed display and its largest raster side.
 constexpr int kScreenWidth = 1024;

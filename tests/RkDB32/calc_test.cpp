@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RkEnti32/vector.h"
 #include "RkSettings.h"
 #include "db_test_util.h"
 
@@ -468,6 +469,33 @@ TEST(TextBox, CornersFollowTheNineJustifications) {
   EXPECT_NEAR(c[1].x, 0, 1e-12);
   EXPECT_NEAR(c[1].y, 4, 1e-12);
   EXPECT_NEAR(c[2].x, -2, 1e-12);
+}
+
+// An unturned box must keep the very bits a turn by 0 gives: the preview's
+// pixels hang on them.
+TEST(TextBox, UnturnedCornersAreThoseOfATurnByZero) {
+  struct Row {
+    double height, width;
+    uint8_t j;
+  } rows[] = {{2, 4, 1}, {3.5, 51.3, 5}, {0.1, 1e-300, 9}, {1e300, 7e299, 8}, {0, 0, 1}, {-0.0, -0.0, 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.width);
+    Vector c[4];
+    sysCalcTextBox(c, r.height, r.width, 0.0, r.j);
+    // The same corners turned by 0 through the general turn.
+    double x0 = r.j <= 3 ? 0.0 : r.j <= 6 ? -r.width / 2 : -r.width;
+    double y0 = (r.j - 1) % 3 == 0 ? 0.0 : (r.j - 1) % 3 == 1 ? -r.height / 2 : -r.height;
+    const Vector box[4] = {{x0, y0}, {x0 + r.width, y0}, {x0 + r.width, y0 + r.height}, {x0, y0 + r.height}};
+    const Vector origin{0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+      Vector want;
+      sysVclcEarcAxisOrg(&box[i], &want, &origin, std::sin(0.0), std::cos(0.0));
+      EXPECT_EQ(std::memcmp(&c[i], &want, sizeof want), 0) << i;
+    }
+  }
+  Vector c[4];
+  sysCalcTextBox(c, 2, INFINITY, 0.0, 1);  // an infinite side turns into no number, as ever
+  EXPECT_TRUE(std::isnan(c[1].y));
 }
 
 TEST(TextShift, SlantedTextsShiftByColumnAndFrame) {
