@@ -87,6 +87,13 @@ void appendGroup(TextBuffer& out, int code, std::string_view value) {
   out.commit(codeLength + value.size() + 2);
 }
 
+bool isWrittenPair(int code, std::string_view value, std::string_view raw) {
+  if (code < 0 || code >= kTabledCodes) return false;
+  size_t n = kCodeLines.length[code];
+  return raw.size() == n + value.size() + 2 && value.data() == raw.data() + n &&
+         std::memcmp(raw.data(), kCodeLines.text[code], n) == 0 && raw[raw.size() - 2] == '\r' && raw.back() == '\n';
+}
+
 void appendSectionStart(std::string& out, std::string_view name) {
   appendGroup(out, 0, "SECTION");
   appendGroup(out, 2, name);
