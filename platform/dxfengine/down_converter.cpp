@@ -100,8 +100,9 @@ class WorkSink {
 class DownWriter {
  public:
   DownWriter(WorkSink& out, TextCodec& codec) : out_(out), codec_(codec) {}
-  // `raw`: the pair's bytes in the source, when at hand.
-  void group(const Group& g, std::string_view raw = {});
+  // `raw`: the pair's bytes in the source, when at hand; `plain`: its
+  // value holds ASCII only (no text to convert).
+  void group(const Group& g, std::string_view raw = {}, bool plain = false);
   void finish();
 
  private:
@@ -147,7 +148,7 @@ void DownWriter::headerValue(int code, std::string_view& value) {
   }
 }
 
-void DownWriter::group(const Group& g, std::string_view raw) {
+void DownWriter::group(const Group& g, std::string_view raw, bool plain) {
   std::string_view value = g.value;
   if (g.code == 0) {
     value = trimBlanks(value);
@@ -174,7 +175,7 @@ void DownWriter::group(const Group& g, std::string_view raw) {
   } else if (inHeader_) {
     headerValue(g.code, value);
   }
-  if (isTextKind(valueKindOf(g.code))) value = codec_.toDown(value, scratch_);
+  if (!plain && isTextKind(valueKindOf(g.code))) value = codec_.toDown(value, scratch_);
   if (!raw.empty() && value.data() == g.value.data() && value.size() == g.value.size() &&
       isWrittenPair(g.code, value, raw))
     out_.raw(raw);
@@ -291,7 +292,7 @@ Converted RawConversion::pairs(std::string_view lines, bool last, size_t& taken)
       ended_ = true;
       return Converted::kDone;
     }
-    writer_.group(g, raw);
+    writer_.group(g, raw, plain);
     if (!out_.drain(false)) return Converted::kUnwritten;
   }
   if (r == 0) return Converted::kDone;
