@@ -3,8 +3,7 @@
 // the work file leaves out, is left out here too), the header saying AC1015
 // and ANSI_932, texts in code page 932 ("?"
 // for the characters code page 932 lacks, escapes left for the read),
-// numbers in their shortest form (or, in an ASCII source, as they stand
-// where the import reads both forms alike), a binary source written as ASCII. A section or the file left open
+// numbers in their shortest form, a binary source written as ASCII. A section or the file left open
 // at the end is closed. A file is converted as it streams by, a chunk at a
 // time, so a source of any size costs bounded memory. An ASCII source's
 // pairs already in their written form (most of a drawing) go out as the
@@ -250,21 +249,17 @@ class RawConversion {
 };
 
 // The value the group reader gives for a line the raw scan takes (no
-// control byte but the tab, so no text is caret-encoded); but a number
-// without blanks that the import reads as it reads its written form stays
-// as it stands, as it does in a source handed over as its own work file.
+// control byte but the tab, so no text is caret-encoded). Numbers take
+// their shortest form even where the import would read the source's
+// spelling alike: the shorter work file costs the runner's check and the
+// import less than the rewrite costs here.
 bool RawConversion::valueOf(int code, std::string_view line, std::string_view& value) {
-  bool unpadded = !line.empty() && trimBlanks(line).size() == line.size();
   switch (valueKindOf(code)) {
-    case ValueKind::kReal:
-      value = line;
-      return (unpadded && realStandsAsWritten(line)) || realText(line, value, number_);
+    case ValueKind::kReal: return realText(line, value, number_);
     case ValueKind::kInt16:
     case ValueKind::kInt32:
     case ValueKind::kInt64:
-    case ValueKind::kBool:
-      value = line;
-      return (unpadded && integerStandsAsWritten(line)) || integerText(line, value, number_);
+    case ValueKind::kBool: return integerText(line, value, number_);
     case ValueKind::kChunk: value = trimBlanks(line); return true;
     case ValueKind::kText:
     case ValueKind::kUnknown: value = line; return true;

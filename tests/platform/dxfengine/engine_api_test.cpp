@@ -228,12 +228,12 @@ TEST(DxfEngine, DownConvertsALargeFileAsItStreamsBy) {
 }
 
 // An ASCII source's pairs pass as the bytes they were read as where they
-// stand: whatever its line ends, code lines, number spellings, comments,
-// texts and left-out sections, the down-converted file reads into the work
-// file that the group reader's conversion of it gives (a byte-order mark
-// sends the source through the group reader), the same in memory and from a
-// file read in chunks far smaller than the source; a source the raw scan
-// gives up on late converts, and fails, exactly as through the group reader.
+// are in their written form: whatever its line ends, code lines, number
+// spellings, comments, texts and left-out sections, the down-converted file
+// is the one the group reader's conversion gives (a byte-order mark sends
+// the source through the group reader), the same in memory and from a file
+// read in chunks far smaller than the source; a source the raw scan gives
+// up on late converts, and fails, exactly as through the group reader.
 TEST(DxfEngine, DownConversionOfRawPairsReadsLikeTheGroupReaders) {
   auto source = [](bool crlf, bool rightAligned, const std::string& body, const std::string& tail) {
     std::string text;
@@ -263,26 +263,19 @@ TEST(DxfEngine, DownConversionOfRawPairsReadsLikeTheGroupReaders) {
     const char* name;
     std::string text;
     bool converts;
-    bool asRead;  // in the written form already: the same bytes either way
   };
   const Case cases[] = {
-      {"written form", source(true, true, shortest, end), true, true},
-      {"numbers spelled otherwise", source(true, true, spelled, end), true, false},
-      {"line feeds only, codes not aligned", source(false, false, shortest + spelled, end), true, false},
-      {"comments, UTF-8 texts, a thumbnail", source(true, true, texts, thumbnail + end), true, true},
-      {"a control byte late", source(true, true, spelled, lines({"0", "TEXT", "1", "bell\x07"}) + end), true, true},
-      {"no EOF, the last line cut", source(true, true, spelled, "  0\r\nLI"), true, true},
-      {"a real that is no number late", source(true, true, shortest, lines({"0", "LINE", "10", "x"}) + end), false,
-       false},
+      {"written form", source(true, true, shortest, end), true},
+      {"numbers spelled otherwise", source(true, true, spelled, end), true},
+      {"line feeds only, codes not aligned", source(false, false, shortest + spelled, end), true},
+      {"comments, UTF-8 texts, a thumbnail", source(true, true, texts, thumbnail + end), true},
+      {"a control byte late", source(true, true, spelled, lines({"0", "TEXT", "1", "bell\x07"}) + end), true},
+      {"no EOF, the last line cut", source(true, true, spelled, "  0\r\nLI"), true},
+      {"a real that is no number late", source(true, true, shortest, lines({"0", "LINE", "10", "x"}) + end), false},
   };
   const std::string bom = "\xEF\xBB\xBF";
   fs::path dir = rktest::makeTempDir("engine_down_raw");
   fs::path file = dir / "new.dxf", dest = dir / "old.dxf";
-  auto workOf = [](const std::string& down) {
-    std::string work, error;
-    EXPECT_TRUE(rk::dxf::convertToWork(down, work, error)) << error;
-    return work;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string raw, read, error, readError;
@@ -300,8 +293,7 @@ TEST(DxfEngine, DownConversionOfRawPairsReadsLikeTheGroupReaders) {
     }
     ASSERT_EQ(r, kDxfEngineOk) << error;
     EXPECT_TRUE(readFile(dest) == raw);
-    EXPECT_TRUE(workOf(raw) == workOf(read));
-    EXPECT_EQ(raw == read, c.asRead);
+    EXPECT_TRUE(raw == read);
   }
 }
 
