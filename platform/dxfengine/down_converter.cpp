@@ -4,10 +4,16 @@
 // and ANSI_932, texts in code page 932 ("?"
 // for the characters code page 932 lacks, escapes left for the read),
 // numbers in their shortest form, a binary source written as ASCII. A section or the file left open
-// at the end is closed. A file is converted as it streams by: read a chunk
-// at a time and written out whenever a small buffer fills, so a source of
-// any size costs bounded memory.
+// at the end is closed. A file is converted as it streams by, a chunk at a
+// time, so a source of any size costs bounded memory. An ASCII source's
+// pairs already in their written form (most of a drawing) go out as the
+// bytes they were read as, in large writes; the first line the raw scan does
+// not take sends the whole source through the group reader instead.
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "RkDxfEngine.h"
 #include "dxf_output.h"
@@ -16,6 +22,7 @@
 #include "group_reader.h"
 #include "header_scan.h"
 #include "number_text.h"
+#include "pair_scanner.h"
 #include "text_codec.h"
 
 namespace rk::dxf {
@@ -32,17 +39,76 @@ bool isReadSection(std::string_view name) {
   return false;
 }
 
+constexpr size_t kDrainBytes = 4 << 20;  // text kept before it is written out
+
+// Where the converted text goes: text appended, or pairs passed on as the
+// bytes of the source they were read as (a run of them is written in one
+// piece, straight from the read buffer, when something else comes or the
+// buffer moves on). Without a file everything is appended to the text.
+class WorkSink {
+ public:
+  explicit WorkSink(std::string& text, int fd = -1) : text_(text), fd_(fd) {}
+  // The text to append to, the run of source bytes before it written first.
+  std::string& text() {
+    if (!run_.empty()) endRun();
+    return text_;
+  }
+  // A pair as it stands in the source: while text waits, it joins the text.
+  void raw(std::string_view pair) {
+    if (fd_ < 0 || !text_.empty()) {
+      text_.append(pair);
+    } else if (run_.data() + run_.size() == pair.data()) {
+      run_ = std::string_view(run_.data(), run_.size() + pair.size());
+    } else {
+      endRun();
+      run_ = pair;
+    }
+  }
+  // Writes out what is kept (all of it, or once the text passes kDrainBytes);
+  // false once a write has failed.
+  bool drain(bool all) {
+    if (fd_ < 0) return true;
+    if (all && !run_.empty()) endRun();
+    if ((all || text_.size() >= kDrainBytes) && !text_.empty()) {
+      written_ = written_ && writeAll(fd_, text_);
+      text_.clear();
+    }
+    return written_;
+  }
+  // Back to nothing written.
+  bool restart() {
+    text_.clear();
+    run_ = {};
+    if (fd_ < 0) return true;
+    written_ = ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+    return written_;
+  }
+
+ private:
+  void endRun() {
+    written_ = written_ && writeAll(fd_, run_);
+    run_ = {};
+  }
+
+  std::string& text_;
+  int fd_;
+  std::string_view run_;  // source bytes not yet written (no text waits then)
+  bool written_ = true;
+};
+
 class DownWriter {
  public:
-  DownWriter(std::string& out, TextCodec& codec) : out_(out), codec_(codec) {}
-  void group(const Group& g);
+  DownWriter(WorkSink& out, TextCodec& codec) : out_(out), codec_(codec) {}
+  // `raw`: the pair's bytes in the source, when at hand; `plain`: its
+  // value holds ASCII only (no text to convert).
+  void group(const Group& g, std::string_view raw = {}, bool plain = false);
   void finish();
 
  private:
   void structure(std::string_view name);
   void headerValue(int code, std::string_view& value);
 
-  std::string& out_;
+  WorkSink& out_;
   TextCodec& codec_;
   std::string scratch_;
   bool inSection_ = false;
@@ -55,12 +121,12 @@ class DownWriter {
 
 void DownWriter::structure(std::string_view name) {
   if (inHeader_ && !codepageSeen_) {
-    appendGroup(out_, 9, "$DWGCODEPAGE");
-    appendGroup(out_, 3, kTargetCodepage);
+    appendGroup(out_.text(), 9, "$DWGCODEPAGE");
+    appendGroup(out_.text(), 3, kTargetCodepage);
     codepageSeen_ = true;
   }
   inHeader_ = false;
-  if (name == "SECTION" && inSection_ && !awaitingName_) appendSectionEnd(out_);
+  if (name == "SECTION" && inSection_ && !awaitingName_) appendSectionEnd(out_.text());
   inSection_ = name == "SECTION";
   awaitingName_ = inSection_;
   dropping_ = false;
@@ -81,7 +147,7 @@ void DownWriter::headerValue(int code, std::string_view& value) {
   }
 }
 
-void DownWriter::group(const Group& g) {
+void DownWriter::group(const Group& g, std::string_view raw, bool plain) {
   std::string_view value = g.value;
   if (g.code == 0) {
     value = trimBlanks(value);
@@ -91,7 +157,7 @@ void DownWriter::group(const Group& g) {
     }
     if (value == "SECTION" || value == "ENDSEC") {
       structure(value);
-      if (value == "ENDSEC") appendGroup(out_, 0, value);
+      if (value == "ENDSEC") appendGroup(out_.text(), 0, value);
       return;
     }
   }
@@ -103,51 +169,167 @@ void DownWriter::group(const Group& g) {
       dropping_ = true;
       return;
     }
-    appendGroup(out_, 0, "SECTION");
+    appendGroup(out_.text(), 0, "SECTION");
     inHeader_ = trimBlanks(value) == "HEADER";
   } else if (inHeader_) {
     headerValue(g.code, value);
   }
-  if (isTextKind(valueKindOf(g.code))) value = codec_.toDown(value, scratch_);
-  appendGroup(out_, g.code, value);
+  if (!plain && isTextKind(valueKindOf(g.code))) value = codec_.toDown(value, scratch_);
+  if (!raw.empty() && value.data() == g.value.data() && value.size() == g.value.size() &&
+      isWrittenPair(g.code, value, raw))
+    out_.raw(raw);
+  else
+    appendGroup(out_.text(), g.code, value);
 }
 
 void DownWriter::finish() {
   if (inSection_ && !awaitingName_) {
     structure("ENDSEC");
-    appendSectionEnd(out_);
+    appendSectionEnd(out_.text());
   }
-  appendEof(out_);
+  appendEof(out_.text());
 }
 
 constexpr size_t kFormHeadBytes = 64;         // enough for every signature the form check knows
 constexpr size_t kHeadWindowBytes = 64 << 10;  // the window of the header scan
-constexpr size_t kDrainBytes = 1 << 20;        // output kept before it is written out
+constexpr size_t kChunkWindows = 8;            // the raw scan's buffer, in read windows
 
-enum class Converted { kDone, kMalformed, kUnwritten };
+enum class Converted { kDone, kMalformed, kUnwritten, kNotRaw };
 
-// Converts the groups of `reader` into `out`, handing the text so far to
-// `drain` (which empties it; false when it cannot write) whenever it passes
-// kDrainBytes, and once at the end.
-template <typename Drain>
-Converted convertGroups(GroupReader& reader, const HeaderInfo& header, std::string& out, Drain drain,
-                        std::string& error) {
+// Whether a group ends the conversion or is passed over.
+bool endsFile(const Group& g) { return g.code == 0 && trimBlanks(g.value) == "EOF"; }
+
+// Converts the groups of `reader` into `out`, writing out the text whenever
+// it passes kDrainBytes, and all of it at the end.
+Converted convertGroups(GroupReader& reader, const HeaderInfo& header, WorkSink& out, std::string& error) {
   TextCodec codec(header.acadver, header.codepage);
   DownWriter writer(out, codec);
   Group g;
   int r;
   while ((r = reader.next(g)) == 1) {
     if (g.code == 999) continue;
-    if (g.code == 0 && trimBlanks(g.value) == "EOF") break;
+    if (endsFile(g)) break;
     writer.group(g);
-    if (out.size() >= kDrainBytes && !drain()) return Converted::kUnwritten;
+    if (!out.drain(false)) return Converted::kUnwritten;
   }
   if (r < 0) {
     error = reader.error();
     return Converted::kMalformed;
   }
   writer.finish();
-  return drain() ? Converted::kDone : Converted::kUnwritten;
+  return out.drain(true) ? Converted::kDone : Converted::kUnwritten;
+}
+
+// The raw scan of an ASCII source, in chunks of whole lines: each pair
+// taken as the group reader would give it, and passed on as its bytes where
+// it stays as it stands. kNotRaw where the scan does not take a line, or a
+// value is no number where the code needs one: the group reader then
+// converts the whole source (and says what is wrong with it).
+class RawConversion {
+ public:
+  RawConversion(const HeaderInfo& header, WorkSink& out) : codec_(header.acadver, header.codepage), writer_(out, codec_), out_(out) {}
+
+  // The pairs of `lines` (whole lines; `last`: the source ends with them),
+  // up to the end of the last whole pair, which `taken` tells.
+  Converted pairs(std::string_view lines, bool last, size_t& taken);
+  bool ended() const { return ended_; }
+  Converted finish() {
+    writer_.finish();
+    return out_.drain(true) ? Converted::kDone : Converted::kUnwritten;
+  }
+
+ private:
+  bool valueOf(int code, std::string_view line, std::string_view& value);
+
+  TextCodec codec_;
+  DownWriter writer_;
+  WorkSink& out_;
+  char number_[kNumberTextSize] = {};
+  bool ended_ = false;
+};
+
+// The value the group reader gives for a line the raw scan takes (no
+// control byte but the tab, so no text is caret-encoded). Numbers take
+// their shortest form even where the import would read the source's
+// spelling alike: the shorter work file costs the runner's check and the
+// import less than the rewrite costs here.
+bool RawConversion::valueOf(int code, std::string_view line, std::string_view& value) {
+  switch (valueKindOf(code)) {
+    case ValueKind::kReal: return realText(line, value, number_);
+    case ValueKind::kInt16:
+    case ValueKind::kInt32:
+    case ValueKind::kInt64:
+    case ValueKind::kBool: return integerText(line, value, number_);
+    case ValueKind::kChunk: value = trimBlanks(line); return true;
+    case ValueKind::kText:
+    case ValueKind::kUnknown: value = line; return true;
+  }
+  return false;
+}
+
+Converted RawConversion::pairs(std::string_view lines, bool last, size_t& taken) {
+  PairScanner scanner(lines, kLongestValueBytes);
+  taken = 0;
+  int code = 0;
+  std::string_view line;
+  bool plain = false;
+  int r;
+  while ((r = scanner.next(code, line, plain)) == 1) {
+    size_t valueEnd = static_cast<size_t>(line.data() - lines.data()) + line.size();
+    size_t after = valueEnd + (lines[valueEnd] == '\r' ? 2 : 1);
+    std::string_view raw = lines.substr(taken, after - taken);
+    taken = after;
+    Group g;
+    g.code = code;
+    if (!valueOf(code, line, g.value)) return Converted::kNotRaw;
+    if (code == 999) continue;
+    if (endsFile(g)) {
+      ended_ = true;
+      return Converted::kDone;
+    }
+    writer_.group(g, raw, plain);
+    if (!out_.drain(false)) return Converted::kUnwritten;
+  }
+  if (r == 0) return Converted::kDone;
+  // A pair cut by the end of the chunk comes whole with the next one.
+  std::string_view rest = lines.substr(taken);
+  if (!last && rest.find('\n') + 1 >= rest.size()) return Converted::kDone;
+  return Converted::kNotRaw;
+}
+
+// The raw conversion of the bytes `source` gives, a buffer at a time.
+Converted convertRawChunks(ByteSource& source, const HeaderInfo& header, WorkSink& out) {
+  RawConversion conversion(header, out);
+  std::vector<char> buffer(kChunkWindows * readWindowBytes());
+  size_t have = 0;
+  bool ended = false;
+  while (!conversion.ended()) {
+    while (!ended && have < buffer.size()) {
+      long n = source.read(buffer.data() + have, buffer.size() - have);
+      if (n < 0) return Converted::kNotRaw;  // the group reader says why
+      if (n == 0) ended = true;
+      have += static_cast<size_t>(n);
+    }
+    std::string_view bytes(buffer.data(), have);
+    size_t lastFeed = bytes.rfind('\n');
+    std::string_view lines = ended ? bytes : bytes.substr(0, lastFeed == bytes.npos ? 0 : lastFeed + 1);
+    size_t taken = 0;
+    Converted c = conversion.pairs(lines, ended, taken);
+    if (c != Converted::kDone) return c;
+    if (conversion.ended() || ended) break;
+    if (taken == 0) return Converted::kNotRaw;  // a line longer than the buffer
+    if (!out.drain(true)) return Converted::kUnwritten;  // the run of raw bytes leaves the buffer
+    std::memmove(buffer.data(), buffer.data() + taken, have - taken);
+    have -= taken;
+  }
+  return conversion.finish();
+}
+
+Converted convertRaw(std::string_view source, const HeaderInfo& header, WorkSink& out) {
+  RawConversion conversion(header, out);
+  size_t taken = 0;
+  Converted c = conversion.pairs(source, true, taken);
+  return c == Converted::kDone ? conversion.finish() : c;
 }
 
 bool downConvertText(std::string_view source, std::string& out, std::string& error) {
@@ -156,8 +338,11 @@ bool downConvertText(std::string_view source, std::string& out, std::string& err
   ScanResult scan = scanHeader(source, header, error);
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return false;
   out.reserve(source.size() + source.size() / 2);
+  WorkSink sink(out);
+  if (sourceFormOf(source) == SourceForm::kAscii && convertRaw(source, header, sink) == Converted::kDone) return true;
+  sink.restart();
   GroupReader reader(source);
-  return convertGroups(reader, header, out, [] { return true; }, error) == Converted::kDone;
+  return convertGroups(reader, header, sink, error) == Converted::kDone;
 }
 
 int32_t downConvertOneFile(const char* source, const char* destination, std::string& error) {
@@ -175,11 +360,6 @@ int32_t downConvertOneFile(const char* source, const char* destination, std::str
     scan = scanHeader(head, header, error);
   }
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return kDxfEngineMalformed;
-  if (!file.rewind()) {
-    error = "the source cannot be read again";
-    return kDxfEngineMalformed;
-  }
-  GroupReader reader(file);
   Converted converted = Converted::kUnwritten;
   std::string readError;
   bool written = writeFileAtomically(
@@ -187,12 +367,19 @@ int32_t downConvertOneFile(const char* source, const char* destination, std::str
       [&](int fd) {
         std::string out;
         out.reserve(kDrainBytes + (kDrainBytes >> 2));
-        auto drain = [&] {
-          if (!writeAll(fd, out)) return false;
-          out.clear();
-          return true;
-        };
-        converted = convertGroups(reader, header, out, drain, readError);
+        WorkSink sink(out, fd);
+        converted = Converted::kNotRaw;
+        if (form == SourceForm::kAscii && file.rewind()) converted = convertRawChunks(file, header, sink);
+        if (converted == Converted::kNotRaw) {
+          if (!file.rewind()) {
+            readError = "the source cannot be read again";
+            converted = Converted::kMalformed;
+            return false;
+          }
+          if (!sink.restart()) return false;
+          GroupReader reader(file);
+          converted = convertGroups(reader, header, sink, readError);
+        }
         return converted == Converted::kDone;
       },
       error);

@@ -2,6 +2,7 @@
 #include "dxf_output.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace rk::dxf {
@@ -85,6 +86,19 @@ void appendGroup(TextBuffer& out, int code, std::string_view value) {
   p[codeLength + value.size()] = '\r';
   p[codeLength + value.size() + 1] = '\n';
   out.commit(codeLength + value.size() + 2);
+}
+
+// The code line is compared as one word where the pair has eight bytes.
+bool isWrittenPair(int code, std::string_view value, std::string_view raw) {
+  if (code < 0 || code >= kTabledCodes) return false;
+  size_t n = kCodeLines.length[code];
+  if (raw.size() != n + value.size() + 2 || value.data() != raw.data() + n || raw[raw.size() - 2] != '\r') return false;
+  if (raw.size() < sizeof(uint64_t)) return std::memcmp(raw.data(), kCodeLines.text[code], n) == 0;
+  uint64_t line, written;
+  std::memcpy(&line, raw.data(), sizeof line);
+  std::memcpy(&written, kCodeLines.text[code], sizeof written);
+  uint64_t mask = n >= sizeof line ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+  return ((line ^ written) & mask) == 0;
 }
 
 void appendSectionStart(std::string& out, std::string_view name) {

@@ -86,6 +86,8 @@ uint64_t littleEndian(const unsigned char* p, size_t n) {
 
 size_t setReadWindow(size_t bytes) { return readWindow.exchange(bytes ? bytes : kWindowBytes); }
 
+size_t readWindowBytes() { return readWindow.load(std::memory_order_relaxed); }
+
 SourceForm sourceFormOf(std::string_view bytes) {
   if (bytes.empty()) return SourceForm::kEmpty;
   if (startsWith(bytes, kBinarySentinel) || (bytes.size() < kBinarySentinel.size() && startsWith(kBinarySentinel, bytes)))

@@ -37,6 +37,10 @@ struct Group {
   std::string_view value;  // valid until the next call of next()
 };
 
+// The window a source is read through (setReadWindow changes it); readers
+// of their own size their buffers after it.
+size_t readWindowBytes();
+
 // Bytes that come a chunk at a time (a file read in chunks rather than
 // mapped: the chunks land in one small warm buffer).
 class ByteSource {

@@ -227,6 +227,76 @@ TEST(DxfEngine, DownConvertsALargeFileAsItStreamsBy) {
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"new.dxf", "old.dxf"}));  // no temporary file left
 }
 
+// An ASCII source's pairs pass as the bytes they were read as where they
+// are in their written form: whatever its line ends, code lines, number
+// spellings, comments, texts and left-out sections, the down-converted file
+// is the one the group reader's conversion gives (a byte-order mark sends
+// the source through the group reader), the same in memory and from a file
+// read in chunks far smaller than the source; a source the raw scan gives
+// up on late converts, and fails, exactly as through the group reader.
+TEST(DxfEngine, DownConversionOfRawPairsReadsLikeTheGroupReaders) {
+  auto source = [](bool crlf, bool rightAligned, const std::string& body, const std::string& tail) {
+    std::string text;
+    auto pair = [&](int code, const std::string& value) {
+      std::string c = std::to_string(code);
+      if (rightAligned && c.size() < 3) c.insert(0, 3 - c.size(), ' ');
+      text += c + (crlf ? "\r\n" : "\n") + value + (crlf ? "\r\n" : "\n");
+    };
+    pair(0, "SECTION"), pair(2, "HEADER"), pair(9, "$ACADVER"), pair(1, "AC1032"), pair(9, "$INSBASE");
+    pair(10, "0"), pair(20, "-1.5"), pair(0, "ENDSEC"), pair(0, "SECTION"), pair(2, "ENTITIES");
+    for (int n = 0; n < 400; ++n) {
+      Groups groups = parseAscii(body);
+      for (const Group& g : groups) pair(g.code, g.value);
+      pair(0, "LINE"), pair(8, "0"), pair(10, std::to_string(n)), pair(20, "2.5"), pair(11, "3"), pair(21, "4");
+    }
+    pair(0, "ENDSEC");
+    return text + tail;
+  };
+  const std::string end = lines({"  0", "EOF"});
+  const std::string shortest = lines({"0", "CIRCLE", "8", "WALL", "62", "3", "10", "1.5", "20", "-2", "40", "0.25"});
+  const std::string spelled = lines({"0", "ARC", "8", "WALL", "62", " 3", "10", "3.000000", "20", "1e3", "30", "-0.0",
+                                     "40", "+5", "50", "  10.50  ", "51", "0170", "70", "1.0", "370", "-0"});
+  const std::string texts = lines({"999", "a comment", "0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1",
+                                   "\xE5\x9B\xB3\xE9\x9D\xA2 \\U+3042\tTAB", "0", "MTEXT", "1", "plain"});
+  const std::string thumbnail = lines({"0", "SECTION", "2", "THUMBNAILIMAGE", "90", "4", "310", " 0A0B ", "0", "ENDSEC"});
+  struct Case {
+    const char* name;
+    std::string text;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"written form", source(true, true, shortest, end), true},
+      {"numbers spelled otherwise", source(true, true, spelled, end), true},
+      {"line feeds only, codes not aligned", source(false, false, shortest + spelled, end), true},
+      {"comments, UTF-8 texts, a thumbnail", source(true, true, texts, thumbnail + end), true},
+      {"a control byte late", source(true, true, spelled, lines({"0", "TEXT", "1", "bell\x07"}) + end), true},
+      {"no EOF, the last line cut", source(true, true, spelled, "  0\r\nLI"), true},
+      {"a real that is no number late", source(true, true, shortest, lines({"0", "LINE", "10", "x"}) + end), false},
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  fs::path dir = rktest::makeTempDir("engine_down_raw");
+  fs::path file = dir / "new.dxf", dest = dir / "old.dxf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string raw, read, error, readError;
+    bool converted = rk::dxf::downConvert(c.text, raw, error);
+    ASSERT_EQ(rk::dxf::downConvert(bom + c.text, read, readError), converted);
+    EXPECT_EQ(converted, c.converts) << error;
+    size_t previous = rk::dxf::setReadWindow(512);  // chunks of a few kilobytes
+    writeFile(file, c.text);
+    int32_t r = rk::dxf::downConvertFile(file.c_str(), dest.c_str(), error);
+    rk::dxf::setReadWindow(previous);
+    if (!converted) {
+      EXPECT_EQ(error, readError);
+      EXPECT_EQ(r, kDxfEngineMalformed);
+      continue;
+    }
+    ASSERT_EQ(r, kDxfEngineOk) << error;
+    EXPECT_TRUE(readFile(dest) == raw);
+    EXPECT_TRUE(raw == read);
+  }
+}
+
 // A run folder of this process inside `parent`.
 fs::path runFolderIn(const fs::path& parent) {
   char made[512] = "";
