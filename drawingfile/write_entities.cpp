@@ -28,25 +28,33 @@ double tidyReal(double v) {
   return v;
 }
 
+// Each chain goes in with one room check for all its values (a chain that
+// ends early writes what it holds). A tidied value is put back in the store.
 void putPoints(Bytes& b, PointNode* p, uint16_t n) {
-  b.u16(n);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 16 * size_t{n}), n);
   for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
-    p->x = tidyCoordinate(p->x);
-    p->y = tidyCoordinate(p->y);
-    b.f64(p->x);
-    b.f64(p->y);
+    double x = p->x, y = p->y;
+    double tx = tidyCoordinate(x), ty = tidyCoordinate(y);
+    if (tx != x) p->x = tx;
+    if (ty != y) p->y = ty;
+    q = storeF64(storeF64(q, tx), ty);
   }
+  b.commit(q);
 }
 void putReals(Bytes& b, RealNode* r, uint16_t n) {
-  b.u16(n);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 8 * size_t{n}), n);
   for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
-    r->value = tidyReal(r->value);
-    b.f64(r->value);
+    double v = r->value;
+    double t = tidyReal(v);
+    if (t != v) r->value = t;
+    q = storeF64(q, t);
   }
+  b.commit(q);
 }
 void putInts(Bytes& b, const IntNode* v, uint16_t n) {
-  b.u16(n);
-  for (uint16_t i = 0; i < n && v; ++i, v = v->next) b.u32(v->value);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 4 * size_t{n}), n);
+  for (uint16_t i = 0; i < n && v; ++i, v = v->next) q = storeLE<4>(q, v->value);
+  b.commit(q);
 }
 
 uint8_t chainMask(const EntRecord* e, uint16_t dists) {
@@ -63,18 +71,20 @@ uint8_t chainMask(const EntRecord* e, uint16_t dists) {
 
 // The record after its kind and length: symbol byte, header, mask, chains.
 void buildBody(const SaveContext& c, EntRecord* e, bool member, Bytes& b) {
-  b.u8(e->symbol);
-  b.u16(static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
-  b.u32(e->id);
-  b.u8(e->color1), b.u8(e->color2), b.u8(e->virtualColor), b.u8(e->lineType), b.u8(e->pen1), b.u8(e->pen2);
-  b.u16(e->groupSet);
-  b.u16(e->layer);
   uint16_t dists = 0;
   for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
     if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
   }
   uint8_t mask = chainMask(e, dists);
-  b.u8(mask);
+  uint8_t* q = b.reserve(kRecordFixedBytes);
+  q = storeLE<1>(q, e->symbol);
+  q = storeLE<2>(q, static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
+  q = storeLE<4>(q, e->id);
+  q = storeLE<1>(q, e->color1), q = storeLE<1>(q, e->color2), q = storeLE<1>(q, e->virtualColor);
+  q = storeLE<1>(q, e->lineType), q = storeLE<1>(q, e->pen1), q = storeLE<1>(q, e->pen2);
+  q = storeLE<2>(q, e->groupSet);
+  q = storeLE<2>(q, e->layer);
+  b.commit(storeLE<1>(q, mask));
   if (mask & 0x01) {
     b.u16(e->propCount);
     const PropertyNode* p = e->props;
