@@ -19,12 +19,13 @@ constexpr uint16_t kWrittenFlags = kEntFlagVirtual;
 constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
 
 // Tiny values are written (and kept) at a fixed small magnitude, sign kept.
+// The magnitude is tested first: most values are far from tiny.
 double tidyCoordinate(double v) {
-  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
+  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
   return v;
 }
 double tidyReal(double v) {
-  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyReal : kTinyReal;
+  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyReal : kTinyReal;
   return v;
 }
 
