@@ -70,14 +70,17 @@ uint8_t chainMask(const EntRecord* e, uint16_t dists) {
   return m;
 }
 
-// The record after its kind and length: symbol byte, header, mask, chains.
-void buildBody(const SaveContext& c, EntRecord* e, bool member, Bytes& b) {
+// The record from the start of an empty buffer: its kind, its length left
+// zero (a 32-bit one when head is 5, else a 16-bit one), then the body:
+// symbol byte, header, mask, chains.
+void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, size_t head, Bytes& b) {
   uint16_t dists = 0;
   for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
     if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
   }
   uint8_t mask = chainMask(e, dists);
-  uint8_t* q = b.reserve(kRecordFixedBytes);
+  uint8_t* q = storeLE<1>(b.reserve(head + kRecordFixedBytes), kind);
+  q = head == 5 ? storeLE<4>(q, 0) : storeLE<2>(q, 0);
   q = storeLE<1>(q, e->symbol);
   q = storeLE<2>(q, static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
   q = storeLE<4>(q, e->id);
@@ -162,13 +165,7 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
   bool object = e->kind == kEntWinObj;
   size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
   record.clear();
-  record.u8(kind);
-  if (object) {
-    record.u32(0);
-  } else {
-    record.u16(0);
-  }
-  buildBody(c, e, member, record);
+  buildRecord(c, e, member, kind, head, record);
   size_t body = record.size() - head;
   bool ok = true;
   if (object) {
