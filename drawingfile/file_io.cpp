@@ -23,7 +23,7 @@ bool FileWriter::flush() {
   return true;
 }
 
-bool FileWriter::put(const void* data, uint32_t n) {
+bool FileWriter::putSpilling(const void* data, uint32_t n) {
   if (!ok_) return false;
   const uint8_t* p = static_cast<const uint8_t*>(data);
   while (n > 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "native_format.h"
@@ -17,7 +18,15 @@ constexpr uint32_t kWriteBufferBytes = 1u << 16;
 class FileWriter {
  public:
   explicit FileWriter(int32_t file);
-  bool put(const void* data, uint32_t n);
+  bool put(const void* data, uint32_t n) {
+    // What fits the buffer with room to spare goes in with one copy.
+    if (ok_ && n < kWriteBufferBytes - fill_) {
+      std::memcpy(buffer_ + fill_, data, n);
+      fill_ += n;
+      return true;
+    }
+    return putSpilling(data, n);
+  }
   bool put(const Bytes& b) { return put(b.data(), static_cast<uint32_t>(b.size())); }
   bool u16(uint16_t v);
   bool u32(uint32_t v);
@@ -33,6 +42,9 @@ class FileWriter {
   void advance(uint32_t n) { base_ += n; }
 
  private:
+  // Fills the buffer, writing it out each time it is full.
+  bool putSpilling(const void* data, uint32_t n);
+
   int32_t file_;
   uint8_t buffer_[kWriteBufferBytes];
   uint32_t fill_ = 0;

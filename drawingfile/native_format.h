@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,18 +105,36 @@ inline double getF64(const uint8_t* p) {
   return v;
 }
 
+// Stores the N (1, 2, 4 or 8) low bytes of v at p, lowest first, and
+// returns the byte after them. On a little-endian machine those are the
+// value's own first N bytes, copied in one store; elsewhere they are spelt
+// out byte by byte.
+template <size_t N>
+inline uint8_t* storeLE(uint8_t* p, uint64_t v) {
+  static_assert(N == 1 || N == 2 || N == 4 || N == 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, N);
+  } else {
+    for (size_t i = 0; i < N; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  return p + N;
+}
+inline uint8_t* storeF64(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return storeLE<8>(p, bits);
+}
+
 // Appends little-endian values to a byte buffer that only grows: cleared
-// for the next record, it keeps its room.
+// for the next record, it keeps its room. A run of values goes in with one
+// room check: reserve() the most it can take, store through the pointer,
+// then commit() where the stores ended.
 class Bytes {
  public:
-  void u8(uint8_t v) { *room(1) = v; }
+  void u8(uint8_t v) { put<1>(v); }
   void u16(uint16_t v) { put<2>(v); }
   void u32(uint32_t v) { put<4>(v); }
-  void f64(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    put<8>(bits);
-  }
+  void f64(double v) { commit(storeF64(reserve(8), v)); }
   void raw(const void* p, size_t n) {
     if (n) std::memcpy(room(n), p, n);
   }
@@ -125,14 +144,16 @@ class Bytes {
     u16(static_cast<uint16_t>(n));
     raw(text, n);
   }
-  void patchU32(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) store_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  void patchU32(size_t at, uint32_t v) { storeLE<4>(store_.data() + at, v); }
   void patchU8(size_t at, uint8_t v) { store_[at] = v; }
-  void patchU16(size_t at, uint16_t v) {
-    store_[at] = static_cast<uint8_t>(v);
-    store_[at + 1] = static_cast<uint8_t>(v >> 8);
+  void patchU16(size_t at, uint16_t v) { storeLE<2>(store_.data() + at, v); }
+  // Where the next n bytes go, not yet counted in.
+  uint8_t* reserve(size_t n) {
+    if (store_.size() - size_ < n) grow(n);
+    return store_.data() + size_;
   }
+  // Counts in the bytes stored up to end (inside the last reserve()).
+  void commit(const uint8_t* end) { size_ = static_cast<size_t>(end - store_.data()); }
   size_t size() const { return size_; }
   const uint8_t* data() const { return store_.data(); }
   void clear() { size_ = 0; }
@@ -140,24 +161,14 @@ class Bytes {
  private:
   // The next n bytes of the buffer, counted in.
   uint8_t* room(size_t n) {
-    if (store_.size() - size_ < n) grow(n);
-    uint8_t* p = store_.data() + size_;
+    uint8_t* p = reserve(n);
     size_ += n;
     return p;
   }
   void grow(size_t n) { store_.resize(std::max(2 * store_.size(), size_ + n + kFirstRoom)); }
-  // The N (2, 4 or 8) low bytes of v, lowest first, spelt out so that the
-  // compiler joins them into one store.
   template <size_t N>
   void put(uint64_t v) {
-    static_assert(N == 2 || N == 4 || N == 8);
-    uint8_t* p = room(N);
-    p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8);
-    if constexpr (N >= 4) p[2] = static_cast<uint8_t>(v >> 16), p[3] = static_cast<uint8_t>(v >> 24);
-    if constexpr (N == 8) {
-      p[4] = static_cast<uint8_t>(v >> 32), p[5] = static_cast<uint8_t>(v >> 40);
-      p[6] = static_cast<uint8_t>(v >> 48), p[7] = static_cast<uint8_t>(v >> 56);
-    }
+    storeLE<N>(room(N), v);
   }
 
   static constexpr size_t kFirstRoom = 256;

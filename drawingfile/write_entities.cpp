@@ -19,34 +19,43 @@ constexpr uint16_t kWrittenFlags = kEntFlagVirtual;
 constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
 
 // Tiny values are written (and kept) at a fixed small magnitude, sign kept.
+// The magnitude is tested first: most values are far from tiny.
 double tidyCoordinate(double v) {
-  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
+  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
   return v;
 }
 double tidyReal(double v) {
-  if (v != 0.0 && std::fabs(v) < kTinyMagnitude) return std::signbit(v) ? -kTinyReal : kTinyReal;
+  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyReal : kTinyReal;
   return v;
 }
 
+// Each chain goes in with one room check for all its values (a chain that
+// ends early writes what it holds). A tidied value is put back in the store.
 void putPoints(Bytes& b, PointNode* p, uint16_t n) {
-  b.u16(n);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 16 * size_t{n}), n);
   for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
-    p->x = tidyCoordinate(p->x);
-    p->y = tidyCoordinate(p->y);
-    b.f64(p->x);
-    b.f64(p->y);
+    double x = p->x, y = p->y;
+    double tx = tidyCoordinate(x), ty = tidyCoordinate(y);
+    if (tx != x) p->x = tx;
+    if (ty != y) p->y = ty;
+    q = storeF64(storeF64(q, tx), ty);
   }
+  b.commit(q);
 }
 void putReals(Bytes& b, RealNode* r, uint16_t n) {
-  b.u16(n);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 8 * size_t{n}), n);
   for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
-    r->value = tidyReal(r->value);
-    b.f64(r->value);
+    double v = r->value;
+    double t = tidyReal(v);
+    if (t != v) r->value = t;
+    q = storeF64(q, t);
   }
+  b.commit(q);
 }
 void putInts(Bytes& b, const IntNode* v, uint16_t n) {
-  b.u16(n);
-  for (uint16_t i = 0; i < n && v; ++i, v = v->next) b.u32(v->value);
+  uint8_t* q = storeLE<2>(b.reserve(2 + 4 * size_t{n}), n);
+  for (uint16_t i = 0; i < n && v; ++i, v = v->next) q = storeLE<4>(q, v->value);
+  b.commit(q);
 }
 
 uint8_t chainMask(const EntRecord* e, uint16_t dists) {
@@ -61,20 +70,25 @@ uint8_t chainMask(const EntRecord* e, uint16_t dists) {
   return m;
 }
 
-// The record after its kind and length: symbol byte, header, mask, chains.
-void buildBody(const SaveContext& c, EntRecord* e, bool member, Bytes& b) {
-  b.u8(e->symbol);
-  b.u16(static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
-  b.u32(e->id);
-  b.u8(e->color1), b.u8(e->color2), b.u8(e->virtualColor), b.u8(e->lineType), b.u8(e->pen1), b.u8(e->pen2);
-  b.u16(e->groupSet);
-  b.u16(e->layer);
+// The record from the start of an empty buffer: its kind, its length left
+// zero (a 32-bit one when head is 5, else a 16-bit one), then the body:
+// symbol byte, header, mask, chains.
+void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, size_t head, Bytes& b) {
   uint16_t dists = 0;
   for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
     if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
   }
   uint8_t mask = chainMask(e, dists);
-  b.u8(mask);
+  uint8_t* q = storeLE<1>(b.reserve(head + kRecordFixedBytes), kind);
+  q = head == 5 ? storeLE<4>(q, 0) : storeLE<2>(q, 0);
+  q = storeLE<1>(q, e->symbol);
+  q = storeLE<2>(q, static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
+  q = storeLE<4>(q, e->id);
+  q = storeLE<1>(q, e->color1), q = storeLE<1>(q, e->color2), q = storeLE<1>(q, e->virtualColor);
+  q = storeLE<1>(q, e->lineType), q = storeLE<1>(q, e->pen1), q = storeLE<1>(q, e->pen2);
+  q = storeLE<2>(q, e->groupSet);
+  q = storeLE<2>(q, e->layer);
+  b.commit(storeLE<1>(q, mask));
   if (mask & 0x01) {
     b.u16(e->propCount);
     const PropertyNode* p = e->props;
@@ -151,13 +165,7 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
   bool object = e->kind == kEntWinObj;
   size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
   record.clear();
-  record.u8(kind);
-  if (object) {
-    record.u32(0);
-  } else {
-    record.u16(0);
-  }
-  buildBody(c, e, member, record);
+  buildRecord(c, e, member, kind, head, record);
   size_t body = record.size() - head;
   bool ok = true;
   if (object) {
