@@ -1,7 +1,8 @@
-// The raw pairs of an ASCII DXF, scanned 64 bytes at a time: each code line
-// read as a plain number, each value line handed out as it stands, with
-// whether it is plain (ASCII, no backslash). The scan stops at the first
-// line the engine's plainest reading would not take as it is.
+// The raw pairs of an ASCII DXF: the line ends of a chunk found at once, 64
+// bytes at a time, then each code line read as a plain number, each value
+// line handed out as it stands, with whether it is plain (ASCII, no
+// backslash). The scan stops at the first line the engine's plainest
+// reading would not take as it is.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +14,6 @@
 
 namespace rk::dxf {
 
-// The classes of 64 bytes as the bits of words (bit i: byte i).
-struct ByteClasses {
-  uint64_t feeds = 0;    // line feeds
-  uint64_t bad = 0;      // bytes below 0x20 but the tab and a CR right before a line feed
-  uint64_t unplain = 0;  // bytes outside ASCII, and backslashes
-};
 
 class PairScanner {
  public:
@@ -43,13 +38,12 @@ class PairScanner {
 
  private:
   static constexpr size_t kBlockBytes = 64;
-  static constexpr size_t kNoBlock = ~size_t{0};
+  static constexpr size_t kChunkBytes = 16 << 10;
 
   int fail(const char* why);
-  bool lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
-  bool lineAcross(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
-  const ByteClasses& classesAt(size_t block);
-  const ByteClasses& classify(size_t block);
+  bool lineEnd(uint64_t& entry);
+  bool indexChunk();
+  void indexFrom(size_t at);
   void fill();
 
   const char* data_ = nullptr;
@@ -62,8 +56,15 @@ class PairScanner {
   ByteSource* source_ = nullptr;
   std::vector<char> window_;
   const char* why_ = nullptr;
-  size_t classedBlock_ = kNoBlock;
-  ByteClasses classes_;
+  // The line ends found ahead of pos_, each the offset of its line feed
+  // shifted up by three over the bits kReturnBit, kBadBit and kUnplainBit.
+  std::vector<uint64_t> ends_;
+  size_t endAt_ = 0, endCount_ = 0;
+  // Where the finding goes on: the next block, the bits of its first block
+  // that lie ahead, and what the line it stands in holds so far.
+  size_t indexed_ = 0;
+  uint64_t firstBits_ = ~uint64_t{0};
+  bool lineBad_ = false, lineUnplain_ = false, returnBefore_ = false;
 };
 
 }  // namespace rk::dxf
