@@ -29,10 +29,6 @@ struct ByteClasses {
   uint64_t unplain = 0;  // bytes outside ASCII, and backslashes
 };
 
-// The bits of a line end's entry below its line feed's offset.
-constexpr uint64_t kUnplainBit = 1, kBadBit = 2, kReturnBit = 4;
-constexpr int kEntryShift = 3;
-
 // A CR in the last byte is left to the next block, which tells whether a line feed follows it.
 [[gnu::always_inline]] inline ByteClasses classesOf(const unsigned char* p) {
   ByteClasses c;
@@ -89,23 +85,6 @@ bool parseCodeLine(const char* p, const char* e, const char* readable, int& code
   return code >= -32768 && code <= 32767;
 }
 
-// The common code line of up to three bytes, blanks in front of digits
-// (" 10", "  0", "100"): read as parseCodeLine reads it; false leaves any
-// other to parseCodeLine.
-inline bool shortCodeLine(const char* p, size_t length, int& code) {
-  if (length == 0 || length > 3) return false;
-  size_t i = 0;
-  while (i + 1 < length && p[i] == ' ') ++i;
-  int v = 0;
-  for (; i < length; ++i) {
-    unsigned digit = static_cast<unsigned>(p[i] - '0');
-    if (digit > 9) return false;
-    v = v * 10 + static_cast<int>(digit);
-  }
-  code = v;
-  return true;
-}
-
 }  // namespace
 
 PairScanner::PairScanner(std::string_view bytes, size_t valueMost)
@@ -127,7 +106,7 @@ int PairScanner::fail(const char* why) {
   return -1;
 }
 
-int PairScanner::next(int& code, std::string_view& value, bool& plain) {
+int PairScanner::nextAlone(int& code, std::string_view& value, bool& plain) {
   if (size_ - pos_ < refillBelow_) fill();
   if (bom_) return fail("a byte-order mark");
   if (pos_ == size_) return 0;

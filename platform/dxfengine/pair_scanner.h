@@ -29,7 +29,7 @@ class PairScanner {
   // (or a CR not right before its LF), a code line that is no plain number
   // (blanks, a sign, up to six digits within 16 bits), a longer line or one
   // the bytes end inside (why() tells).
-  int next(int& code, std::string_view& value, bool& plain);
+  inline int next(int& code, std::string_view& value, bool& plain);
   // Whether the bytes end where the scan stands.
   bool atEnd();
   const char* why() const { return why_; }
@@ -40,6 +40,27 @@ class PairScanner {
   static constexpr size_t kBlockBytes = 64;
   static constexpr size_t kChunkBytes = 16 << 10;
 
+  // The bits of a line end's entry below its line feed's offset.
+  static constexpr uint64_t kUnplainBit = 1, kBadBit = 2, kReturnBit = 4;
+  static constexpr int kEntryShift = 3;
+
+  // The common code line of up to three bytes, blanks in front of digits
+  // (" 10", "  0", "100"), read as the engine's reader reads it; false
+  // leaves any other to the general parse.
+  static bool shortCodeLine(const char* p, size_t length, int& code) {
+    if (length == 0 || length > 3) return false;
+    size_t i = 0;
+    while (i + 1 < length && p[i] == ' ') ++i;
+    int v = 0;
+    for (; i < length; ++i) {
+      unsigned digit = static_cast<unsigned>(p[i] - '0');
+      if (digit > 9) return false;
+      v = v * 10 + static_cast<int>(digit);
+    }
+    code = v;
+    return true;
+  }
+  int nextAlone(int& code, std::string_view& value, bool& plain);
   int fail(const char* why);
   bool lineEnd(uint64_t& entry);
   bool indexChunk();
@@ -66,5 +87,23 @@ class PairScanner {
   uint64_t firstBits_ = ~uint64_t{0};
   bool lineBad_ = false, lineUnplain_ = false, returnBefore_ = false;
 };
+
+// The common pair, read where its caller stands: no refill due, both line
+// ends found, a short code line; any other is left to nextAlone, which
+// reads it from the start.
+int PairScanner::next(int& code, std::string_view& value, bool& plain) {
+  if (size_ - pos_ < refillBelow_ || bom_ || endCount_ - endAt_ < 2) return nextAlone(code, value, plain);
+  uint64_t codeLine = ends_[endAt_], valueLine = ends_[endAt_ + 1];
+  size_t codeFeed = codeLine >> kEntryShift, length = codeFeed - ((codeLine & kReturnBit) != 0) - pos_;
+  size_t valueFeed = valueLine >> kEntryShift, valueStart = codeFeed + 1;
+  size_t valueLength = valueFeed - ((valueLine & kReturnBit) != 0) - valueStart;
+  if (((codeLine | valueLine) & kBadBit) || valueLength > valueMost_ || !shortCodeLine(data_ + pos_, length, code))
+    return nextAlone(code, value, plain);
+  plain = (valueLine & kUnplainBit) == 0;
+  value = std::string_view(data_ + valueStart, valueLength);
+  endAt_ += 2;
+  pos_ = valueFeed + 1;
+  return 1;
+}
 
 }  // namespace rk::dxf
