@@ -2,8 +2,9 @@
 // DXF and, behind the binary sentinel, as a binary one; every work file made
 // must keep the work-file rules; every down-converted file must read again
 // into a work file that keeps them too; a source that stands as its own
-// work file must read into one, which stands in its turn; a number stands
-// only where the import reads it as the value written in its place.
+// work file must read into one, which stands in its turn, and must stand
+// with its lines shifted; a number stands only where the import reads it as
+// the value written in its place.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,21 @@ void expectReadableDownConversion(std::string_view source) {
   }
 }
 
+// A source that stands still stands behind a comment that shifts each of
+// its lines to another place in the scan's blocks and chunks.
+void expectStandingWhereverItFalls(std::string_view source) {
+  std::string why;
+  if (!rk::dxf::sourceStandsAsWork(source, why)) return;
+  for (size_t shift : {size_t{1}, 1 + source.size() % 63}) {
+    std::string shifted = "999\n" + std::string(shift, 'x') + "\n";
+    shifted.append(source);
+    if (!rk::dxf::sourceStandsAsWork(shifted, why)) {
+      std::fprintf(stderr, "a source that stands does not behind a comment of %zu bytes: %s\n", shift, why.c_str());
+      std::abort();
+    }
+  }
+}
+
 // The input's first line as a LINE's coordinate in a drawing that stands
 // but for it: it stands exactly when C's strtod and strtol read from it the
 // double (sign of zero included) and the integer they read from the value
@@ -94,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   expectValidWork(input, "as given");
   expectStandingReadable(input);
+  expectStandingWhereverItFalls(input);
   expectReadableDownConversion(input);
   expectNumberStandsWhenReadAlike(input);
   std::string binary(kSentinel);

@@ -1,9 +1,12 @@
-// The pair scan: the bytes classed 64 at a time (SSE2 where the machine has
-// it), a line's end and its classes read off the bits of its block, the
-// code line parsed as the engine's reader parses it.
+// The pair scan: the line ends of a chunk found ahead, off the classes of
+// its bytes taken 64 at a time (SSE2 where the machine has it), each with
+// whether its line holds a bad or an unplain byte and ends in a CR; the
+// pairs then read off that list, the code line parsed as the engine's
+// reader parses it.
 #include "pair_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -18,10 +21,17 @@ constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
 constexpr size_t kCodeLineMost = 16;  // blanks, a sign and six digits, with room
 constexpr size_t kWindowBytes = 1 << 20;
 
-// `feedAfter`: the byte after the 64 is a line feed.
-ByteClasses classesOf(const unsigned char* p, bool feedAfter) {
+// The classes of 64 bytes as the bits of words (bit i: byte i).
+struct ByteClasses {
+  uint64_t feeds = 0;    // line feeds
+  uint64_t returns = 0;  // CRs
+  uint64_t bad = 0;      // bytes below 0x20 but the tab, and CRs not right before a line feed
+  uint64_t unplain = 0;  // bytes outside ASCII, and backslashes
+};
+
+// A CR in the last byte is left to the next block, which tells whether a line feed follows it.
+[[gnu::always_inline]] inline ByteClasses classesOf(const unsigned char* p) {
   ByteClasses c;
-  uint64_t returns = 0;
 #ifdef __SSE2__
   const __m128i feed = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
   const __m128i lowest = _mm_set1_epi8(0x1f), slash = _mm_set1_epi8('\\');
@@ -34,7 +44,7 @@ ByteClasses classesOf(const unsigned char* p, bool feedAfter) {
     __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, lowest), v);
     __m128i allowed = _mm_or_si128(_mm_or_si128(isFeed, isReturn), _mm_cmpeq_epi8(v, tab));
     c.feeds |= bits(isFeed, i);
-    returns |= bits(isReturn, i);
+    c.returns |= bits(isReturn, i);
     c.bad |= bits(_mm_andnot_si128(allowed, below), i);
     c.unplain |= bits(_mm_or_si128(v, _mm_cmpeq_epi8(v, slash)), i);  // the high bit, or all bits of a backslash
   }
@@ -43,12 +53,12 @@ ByteClasses classesOf(const unsigned char* p, bool feedAfter) {
     uint64_t bit = uint64_t{1} << i;
     unsigned char b = p[i];
     if (b == '\n') c.feeds |= bit;
-    else if (b == '\r') returns |= bit;
+    else if (b == '\r') c.returns |= bit;
     else if (b < 0x20 && b != '\t') c.bad |= bit;
     if (b >= 0x80 || b == '\\') c.unplain |= bit;
   }
 #endif
-  c.bad |= returns & ~((c.feeds >> 1) | (uint64_t{feedAfter} << 63));
+  c.bad |= c.returns & ~(c.feeds >> 1) & ~(uint64_t{1} << 63);
   return c;
 }
 
@@ -75,34 +85,17 @@ bool parseCodeLine(const char* p, const char* e, const char* readable, int& code
   return code >= -32768 && code <= 32767;
 }
 
-// The common code line of up to three bytes, blanks in front of digits
-// (" 10", "  0", "100"): read as parseCodeLine reads it; false leaves any
-// other to parseCodeLine.
-inline bool shortCodeLine(const char* p, size_t length, int& code) {
-  if (length == 0 || length > 3) return false;
-  size_t i = 0;
-  while (i + 1 < length && p[i] == ' ') ++i;
-  int v = 0;
-  for (; i < length; ++i) {
-    unsigned digit = static_cast<unsigned>(p[i] - '0');
-    if (digit > 9) return false;
-    v = v * 10 + static_cast<int>(digit);
-  }
-  code = v;
-  return true;
-}
-
 }  // namespace
 
 PairScanner::PairScanner(std::string_view bytes, size_t valueMost)
     : data_(bytes.data()), size_(bytes.size()), valueMost_(valueMost),
-      refillBelow_(2 * (valueMost + kCodeLineMost + 4)), ended_(true) {
+      refillBelow_(2 * (valueMost + kCodeLineMost + 4)), ended_(true), ends_(kChunkBytes + 1) {
   bom_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
 }
 
 PairScanner::PairScanner(ByteSource& source, size_t valueMost)
     : valueMost_(valueMost), refillBelow_(2 * (valueMost + kCodeLineMost + 4)), source_(&source),
-      window_(std::max(kWindowBytes, 4 * refillBelow_)) {
+      window_(std::max(kWindowBytes, 4 * refillBelow_)), ends_(kChunkBytes + 1) {
   data_ = window_.data();
   fill();
   bom_ = std::string_view(data_, size_).substr(0, kUtf8Bom.size()) == kUtf8Bom;
@@ -113,18 +106,24 @@ int PairScanner::fail(const char* why) {
   return -1;
 }
 
-int PairScanner::next(int& code, std::string_view& value, bool& plain) {
+int PairScanner::nextAlone(int& code, std::string_view& value, bool& plain) {
   if (size_ - pos_ < refillBelow_) fill();
   if (bom_) return fail("a byte-order mark");
   if (pos_ == size_) return 0;
-  size_t codeEnd = 0, valueStart = 0, valueEnd = 0, after = 0;
-  if (!lineAt(pos_, kCodeLineMost, codeEnd, valueStart, plain)) return fail("a code line the work file does not have");
+  uint64_t codeLine = 0, valueLine = 0;
+  if (!lineEnd(codeLine)) return fail("a code line the work file does not have");
+  size_t codeFeed = codeLine >> kEntryShift, codeEnd = codeFeed - ((codeLine & kReturnBit) != 0);
+  if ((codeLine & kBadBit) || codeEnd - pos_ > kCodeLineMost) return fail("a code line the work file does not have");
   if (!shortCodeLine(data_ + pos_, codeEnd - pos_, code) &&
       !parseCodeLine(data_ + pos_, data_ + codeEnd, data_ + size_, code))
     return fail("a group code that is no plain number");
-  if (!lineAt(valueStart, valueMost_, valueEnd, after, plain)) return fail("a value line the work file does not have");
+  size_t valueStart = codeFeed + 1;
+  if (!lineEnd(valueLine)) return fail("a value line the work file does not have");
+  size_t valueFeed = valueLine >> kEntryShift, valueEnd = valueFeed - ((valueLine & kReturnBit) != 0);
+  if ((valueLine & kBadBit) || valueEnd - valueStart > valueMost_) return fail("a value line the work file does not have");
+  plain = (valueLine & kUnplainBit) == 0;
   value = std::string_view(data_ + valueStart, valueEnd - valueStart);
-  pos_ = after;
+  pos_ = valueFeed + 1;
   return 1;
 }
 
@@ -133,63 +132,79 @@ bool PairScanner::atEnd() {
   return pos_ == size_;
 }
 
-__attribute__((always_inline)) inline bool PairScanner::lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain) {
-  size_t block = at & ~(kBlockBytes - 1);
-  const ByteClasses& c = block == classedBlock_ ? classes_ : classify(block);
-  uint64_t from = ~uint64_t{0} << (at - block);
-  uint64_t feeds = c.feeds & from;
-  if (!feeds) return lineAcross(at, most, textEnd, next, plain);
-  // Most lines end in the block they start in.
-  uint64_t line = ((feeds & (0 - feeds)) - 1) & from;
-  size_t feed = block + static_cast<size_t>(__builtin_ctzll(feeds));
-  textEnd = feed > at && data_[feed - 1] == '\r' ? feed - 1 : feed;
-  next = feed + 1;
-  plain = (c.unplain & line) == 0;
-  return !(c.bad & line) && textEnd - at <= most;
+// The next line end found; false where the bytes hold no more.
+inline bool PairScanner::lineEnd(uint64_t& entry) {
+  while (endAt_ == endCount_)
+    if (!indexChunk()) return false;
+  entry = ends_[endAt_++];
+  return true;
 }
-[[gnu::noinline]] bool PairScanner::lineAcross(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain) {
-  size_t limit = std::min(size_, at + most + 2);
-  size_t block = at & ~(kBlockBytes - 1);
-  uint64_t from = ~uint64_t{0} << (at - block);
-  uint64_t bad = 0, unplain = 0, feeds;
-  for (;; block += kBlockBytes, from = ~uint64_t{0}) {
-    if (block >= limit) return false;
-    const ByteClasses& c = classesAt(block);
-    feeds = c.feeds & from;
-    uint64_t line = feeds ? ((feeds & (0 - feeds)) - 1) & from : from;  // the line's bytes in this block
-    bad |= c.bad & line;
-    unplain |= c.unplain & line;
-    if (feeds) break;
+
+// The line ends of the next chunk, in place of those read. A line carries
+// its bad and unplain bytes from block to block until its line feed.
+[[gnu::noinline]] bool PairScanner::indexChunk() {
+  if (indexed_ >= size_) return false;
+  endAt_ = 0;
+  size_t count = 0, stop = std::min(size_, indexed_ + kChunkBytes);
+  uint64_t* out = ends_.data();
+  for (; indexed_ < stop; indexed_ += kBlockBytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data_) + indexed_;
+    ByteClasses c;
+    if (size_ - indexed_ >= kBlockBytes) {
+      c = classesOf(p);
+    } else {
+      unsigned char last[kBlockBytes] = {};  // bytes past the end read as zeros, which end no line
+      std::memcpy(last, p, size_ - indexed_);
+      c = classesOf(last);
+    }
+    uint64_t from = firstBits_;
+    firstBits_ = ~uint64_t{0};
+    bool bad = lineBad_ || (returnBefore_ && !(c.feeds & 1)), unplain = lineUnplain_;
+    uint64_t returnBefore = (c.returns << 1) | uint64_t{returnBefore_};
+    uint64_t feeds = c.feeds & from;
+    if (!bad && !unplain && !((c.bad | c.unplain) & from)) {
+      // Plain lines only, the common block: four line ends at a time, a write past the last overwritten later.
+      while (feeds)
+        for (int j = 0; j < 4; ++j) {
+          unsigned i = static_cast<unsigned>(std::countr_zero(feeds)) & 63;
+          out[count] = (indexed_ + i) << kEntryShift | ((returnBefore >> i) & 1) * kReturnBit;
+          count += feeds != 0;
+          feeds &= feeds - 1;
+        }
+      returnBefore_ = (c.returns >> 63) != 0;
+      continue;
+    }
+    for (; feeds; feeds &= feeds - 1) {
+      uint64_t bit = feeds & (0 - feeds), line = (bit - 1) & from;
+      size_t feed = indexed_ + static_cast<size_t>(__builtin_ctzll(feeds));
+      out[count++] = feed << kEntryShift | ((returnBefore & bit) ? kReturnBit : 0) |
+                     ((bad || (c.bad & line)) ? kBadBit : 0) | ((unplain || (c.unplain & line)) ? kUnplainBit : 0);
+      bad = unplain = false;
+      from = ~((bit << 1) - 1);
+    }
+    lineBad_ = bad || (c.bad & from);
+    lineUnplain_ = unplain || (c.unplain & from);
+    returnBefore_ = (c.returns >> 63) != 0;
   }
-  size_t feed = block + static_cast<size_t>(__builtin_ctzll(feeds));
-  textEnd = feed > at && data_[feed - 1] == '\r' ? feed - 1 : feed;
-  next = feed + 1;
-  plain = unplain == 0;
-  return !bad && textEnd - at <= most;
+  endCount_ = count;
+  return true;
 }
-// The classes of the block at `block` (bytes past the end read as zeros).
-const ByteClasses& PairScanner::classesAt(size_t block) {
-  return block == classedBlock_ ? classes_ : classify(block);
+
+// The finding starts over at `at`, the start of a line.
+void PairScanner::indexFrom(size_t at) {
+  endAt_ = endCount_ = 0;
+  indexed_ = at & ~(kBlockBytes - 1);
+  firstBits_ = ~uint64_t{0} << (at - indexed_);
+  lineBad_ = lineUnplain_ = returnBefore_ = false;
 }
-[[gnu::noinline]] const ByteClasses& PairScanner::classify(size_t block) {
-  classedBlock_ = block;
-  const auto* p = reinterpret_cast<const unsigned char*>(data_) + block;
-  if (size_ - block > kBlockBytes) {
-    classes_ = classesOf(p, p[kBlockBytes] == '\n');
-  } else {
-    unsigned char last[kBlockBytes] = {};
-    std::memcpy(last, p, size_ - block);
-    classes_ = classesOf(last, false);
-  }
-  return classes_;
-}
+
 // More bytes of the source behind the ones not yet scanned.
 void PairScanner::fill() {
   if (ended_ || !source_) return;
   size_t kept = size_ - pos_;
   std::memmove(window_.data(), window_.data() + pos_, kept);
   pos_ = 0;
-  classedBlock_ = kNoBlock;
+  indexFrom(0);
   size_ = kept;
   while (size_ < window_.size()) {
     long n = source_->read(window_.data() + size_, window_.size() - size_);

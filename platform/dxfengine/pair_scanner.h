@@ -1,7 +1,8 @@
-// The raw pairs of an ASCII DXF, scanned 64 bytes at a time: each code line
-// read as a plain number, each value line handed out as it stands, with
-// whether it is plain (ASCII, no backslash). The scan stops at the first
-// line the engine's plainest reading would not take as it is.
+// The raw pairs of an ASCII DXF: the line ends of a chunk found at once, 64
+// bytes at a time, then each code line read as a plain number, each value
+// line handed out as it stands, with whether it is plain (ASCII, no
+// backslash). The scan stops at the first line the engine's plainest
+// reading would not take as it is.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +14,6 @@
 
 namespace rk::dxf {
 
-// The classes of 64 bytes as the bits of words (bit i: byte i).
-struct ByteClasses {
-  uint64_t feeds = 0;    // line feeds
-  uint64_t bad = 0;      // bytes below 0x20 but the tab and a CR right before a line feed
-  uint64_t unplain = 0;  // bytes outside ASCII, and backslashes
-};
 
 class PairScanner {
  public:
@@ -34,7 +29,7 @@ class PairScanner {
   // (or a CR not right before its LF), a code line that is no plain number
   // (blanks, a sign, up to six digits within 16 bits), a longer line or one
   // the bytes end inside (why() tells).
-  int next(int& code, std::string_view& value, bool& plain);
+  inline int next(int& code, std::string_view& value, bool& plain);
   // Whether the bytes end where the scan stands.
   bool atEnd();
   const char* why() const { return why_; }
@@ -43,13 +38,33 @@ class PairScanner {
 
  private:
   static constexpr size_t kBlockBytes = 64;
-  static constexpr size_t kNoBlock = ~size_t{0};
+  static constexpr size_t kChunkBytes = 16 << 10;
 
+  // The bits of a line end's entry below its line feed's offset.
+  static constexpr uint64_t kUnplainBit = 1, kBadBit = 2, kReturnBit = 4;
+  static constexpr int kEntryShift = 3;
+
+  // The common code line of up to three bytes, blanks in front of digits
+  // (" 10", "  0", "100"), read as the engine's reader reads it; false
+  // leaves any other to the general parse.
+  static bool shortCodeLine(const char* p, size_t length, int& code) {
+    if (length == 0 || length > 3) return false;
+    size_t i = 0;
+    while (i + 1 < length && p[i] == ' ') ++i;
+    int v = 0;
+    for (; i < length; ++i) {
+      unsigned digit = static_cast<unsigned>(p[i] - '0');
+      if (digit > 9) return false;
+      v = v * 10 + static_cast<int>(digit);
+    }
+    code = v;
+    return true;
+  }
+  int nextAlone(int& code, std::string_view& value, bool& plain);
   int fail(const char* why);
-  bool lineAt(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
-  bool lineAcross(size_t at, size_t most, size_t& textEnd, size_t& next, bool& plain);
-  const ByteClasses& classesAt(size_t block);
-  const ByteClasses& classify(size_t block);
+  bool lineEnd(uint64_t& entry);
+  bool indexChunk();
+  void indexFrom(size_t at);
   void fill();
 
   const char* data_ = nullptr;
@@ -62,8 +77,33 @@ class PairScanner {
   ByteSource* source_ = nullptr;
   std::vector<char> window_;
   const char* why_ = nullptr;
-  size_t classedBlock_ = kNoBlock;
-  ByteClasses classes_;
+  // The line ends found ahead of pos_, each the offset of its line feed
+  // shifted up by three over the bits kReturnBit, kBadBit and kUnplainBit.
+  std::vector<uint64_t> ends_;
+  size_t endAt_ = 0, endCount_ = 0;
+  // Where the finding goes on: the next block, the bits of its first block
+  // that lie ahead, and what the line it stands in holds so far.
+  size_t indexed_ = 0;
+  uint64_t firstBits_ = ~uint64_t{0};
+  bool lineBad_ = false, lineUnplain_ = false, returnBefore_ = false;
 };
+
+// The common pair, read where its caller stands: no refill due, both line
+// ends found, a short code line; any other is left to nextAlone, which
+// reads it from the start.
+int PairScanner::next(int& code, std::string_view& value, bool& plain) {
+  if (size_ - pos_ < refillBelow_ || bom_ || endCount_ - endAt_ < 2) return nextAlone(code, value, plain);
+  uint64_t codeLine = ends_[endAt_], valueLine = ends_[endAt_ + 1];
+  size_t codeFeed = codeLine >> kEntryShift, length = codeFeed - ((codeLine & kReturnBit) != 0) - pos_;
+  size_t valueFeed = valueLine >> kEntryShift, valueStart = codeFeed + 1;
+  size_t valueLength = valueFeed - ((valueLine & kReturnBit) != 0) - valueStart;
+  if (((codeLine | valueLine) & kBadBit) || valueLength > valueMost_ || !shortCodeLine(data_ + pos_, length, code))
+    return nextAlone(code, value, plain);
+  plain = (valueLine & kUnplainBit) == 0;
+  value = std::string_view(data_ + valueStart, valueLength);
+  endAt_ += 2;
+  pos_ = valueFeed + 1;
+  return 1;
+}
 
 }  // namespace rk::dxf

@@ -189,6 +189,36 @@ TEST(DxfAsWork, EveryChangeOfTheWorkWriterKeepsASourceFromStanding) {
   EXPECT_FALSE(stands(r2000(kLine, lines({"0", "XRECORD", "90", "\x80    32768"}))));
 }
 
+// The scan finds the line ends of a chunk at once, 64 bytes at a time: a
+// drawing of several chunks, shifted byte by byte past every block border,
+// stands with LF and with CR LF line ends (a CR LF split across two
+// blocks), and not with a lone CR at any place of a block, nor with a line
+// longer than a chunk.
+TEST(DxfAsWork, LineEndsStandWhereverTheyFallInTheScan) {
+  std::string body;
+  for (int i = 0; i < 600; ++i) {
+    body += kLine;
+    if (i % 10 == 0) body += lines({"0", "TEXT", "8", "0", "40", "2.5", "1", std::string(250 - i % 7, 'T')});
+  }
+  const std::string drawing = r12(body);
+  ASSERT_GT(drawing.size(), size_t{3 * (16 << 10)});
+  for (size_t shift = 1; shift <= 64; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string shifted = lines({"999", std::string(shift, 'x')}) + drawing;
+    std::string why;
+    EXPECT_TRUE(stands(shifted, &why)) << why;
+    EXPECT_TRUE(stands(withCrLf(shifted), &why)) << why;
+    std::string lone = shifted;
+    lone.replace(lone.rfind("WALL\n"), 5, "WA\rLL\n");
+    EXPECT_FALSE(stands(lone));
+    std::string loneBeforeFeed = shifted;  // a CR, then a CR right before the line feed
+    loneBeforeFeed.replace(loneBeforeFeed.rfind("WALL\n"), 5, "WALL\r\r\n");
+    EXPECT_FALSE(stands(withCrLf(loneBeforeFeed)));
+  }
+  EXPECT_FALSE(stands(lines({"999", std::string(40 << 10, 'x')}) + drawing));
+  EXPECT_FALSE(stands(drawing.substr(0, drawing.size() - 1) + "\r"));
+}
+
 // A number stands exactly when C's strtod and strtol (the import's readings)
 // give the same double, sign of zero included, and the same integer from
 // the source's spelling as from the work file's.
