@@ -1,14 +1,14 @@
 // The down-converter behind dconv: every section of the source that the
 // engine reads kept in its order (a thumbnail or application data, which
 // the work file leaves out, is left out here too), the header saying AC1015
-// and ANSI_932, texts in code page 932 ("?"
-// for the characters code page 932 lacks, escapes left for the read),
-// numbers in their shortest form, a binary source written as ASCII. A section or the file left open
-// at the end is closed. A file is converted as it streams by, a chunk at a
-// time, so a source of any size costs bounded memory. An ASCII source's
-// pairs already in their written form (most of a drawing) go out as the
-// bytes they were read as, in large writes; the first line the raw scan does
-// not take sends the whole source through the group reader instead.
+// and ANSI_932, texts in code page 932 ("?" for the characters code page 932
+// lacks, escapes left for the read), numbers in their shortest form, a
+// binary source written as ASCII. A section or the file left open at the
+// end is closed. A file is converted as it streams by, a chunk at a time, so
+// a source of any size costs bounded memory. An ASCII source's pairs already
+// in their written form (most of a drawing) go out as the bytes they were
+// read as, in large writes; the first line the raw scan does not take sends
+// the whole source through the group reader instead.
 #include <unistd.h>
 
 #include <cstring>
