@@ -112,7 +112,7 @@ RK_API int dbDrawAtex(HWND window, DbCtrl* db, EntRecord* ent) {
 RK_API int dbDrawSytx(HWND window, DbCtrl* db, EntRecord* ent) {
   return drawTextEntity(db, ent, [window](StrAttr* attr, const Vector& position) {
     attr->font = rktext::strokeFontOf(attr->font);
-    dbDrawStrokeText(window, position, attr, kRkTextPlain, 1, 0);
+    rktext::drawInStrokeFont(window, position, *attr, attr->font, kRkTextPlain, 1, 0);
   });
 }
 
