@@ -93,8 +93,14 @@ inline bool ownDeviceY(const Mapping& m, double y, LONG* out) {
   return true;
 }
 // A point through the own mapping; 0 when a coordinate leaves the 16-bit
-// range.
-int ownConvert(const Mapping& m, const Vector& v, POINT* out);
+// range. Inline: every point of a memory bitmap's polylines passes here.
+inline int ownConvert(const Mapping& m, const Vector& v, POINT* out) {
+  LONG x, y;
+  if (!ownDeviceX(m, v.x, &x) || !ownDeviceY(m, v.y, &y)) return 0;
+  out->x = x;
+  out->y = y;
+  return 1;
+}
 // A point of the open call to the device, as sysVgdiConvCoord converts it,
 // without the call on the own mapping.
 inline int deviceOf(const Context& c, const Vector& v, POINT* out) {
