@@ -31,12 +31,13 @@ bool boxOnOnePixel(const ExtBox& box) {
   const Context& c = vgdi();
   if (!c.open || c.kind != kVgdiBitmap || !(c.map.sx > 0.0) || !(c.map.sy > 0.0)) return false;
   if (clearlyWider(box, c.map)) return false;
-  Vector low{box.minX, box.minY}, high{box.maxX, box.maxY};
-  if (outcode(low, c.view) != 0 || outcode(high, c.view) != 0) return false;  // clipping could add points
   // Axis by axis: most figures that are no one pixel already differ in x.
+  // The view is asked last: the test is all of its parts, in any order.
   LONG a, b;
-  if (!ownDeviceX(c.map, low.x, &a) || !ownDeviceX(c.map, high.x, &b) || a != b) return false;
-  return ownDeviceY(c.map, low.y, &a) && ownDeviceY(c.map, high.y, &b) && a == b;
+  if (!ownDeviceX(c.map, box.minX, &a) || !ownDeviceX(c.map, box.maxX, &b) || a != b) return false;
+  if (!ownDeviceY(c.map, box.minY, &a) || !ownDeviceY(c.map, box.maxY, &b) || a != b) return false;
+  Vector low{box.minX, box.minY}, high{box.maxX, box.maxY};
+  return outcode(low, c.view) == 0 && outcode(high, c.view) == 0;  // clipping could add points
 }
 
 }  // namespace rkvgdi
