@@ -62,12 +62,27 @@ struct Context {
 
 Context& vgdi();
 
-bool isOutputKind(uint16_t kind);  // plot and print devices
-bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
+// Plot and print devices; memory bitmaps and metafiles. Inline, as the
+// tables below: the curves and polylines ask them per point.
+inline bool isOutputKind(uint16_t kind) { return kind == kVgdiPlot || kind == kVgdiPrint; }
+inline bool ownMappingKind(uint16_t kind) { return kind == kVgdiBitmap || kind == kVgdiMetafile; }
+
+// The half-degree sine and cosine tables, made when the library is loaded.
+struct TrigTables {
+  double sine[kTrigRoom] = {};
+  double cosine[kTrigRoom] = {};
+};
+extern const TrigTables kTrigTables;
+// An index brought into one turn.
+int trigTableIndex(int index);
 
 // Sine and cosine of half degrees: index = twice the angle in degrees,
 // brought into one turn only when outside it.
-void tableSinCos(int index, double* sine, double* cosine);
+inline void tableSinCos(int index, double* sine, double* cosine) {
+  int i = index >= 0 && index < kTrigEntries ? index : trigTableIndex(index);
+  *sine = kTrigTables.sine[i];
+  *cosine = kTrigTables.cosine[i];
+}
 
 // Rounds to the nearest integer, halves away from zero. Inline: every
 // device point of a drawing call takes two.
