@@ -31,27 +31,28 @@ DrawingId textDrawingOf(HWND window) {
   return id ? id : g_entityDrawing;
 }
 
+// The drawing's settings are found once for the three a text reads.
 TextEnvironment readTextEnvironment(HWND window, int environment, int exact, bool* found) {
   TextEnvironment env;
   *found = true;
   if (!environment) return env;
   env.id = textDrawingOf(window);
+  const DbCtrl* db = env.id ? sysDbGetCtrlPtr(env.id) : nullptr;
+  const DbEnvironment* e = db ? &db->environment : nullptr;
   if (!exact) {
     if (!env.id) {
       *found = false;
       return env;
     }
-    EnvPScale ps{};
-    if (tvsDbGetEnvPScale(env.id, &ps)) env.scale = std::fabs(ps.factor);
-    uint8_t ratios[3] = {};
-    if (tvsDbGetEnvTextRatio(env.id, ratios)) {
-      env.smallRatio = ratios[0] / 100.0;
-      env.partRatio = ratios[1] / 100.0;
+    if (e) {
+      env.scale = std::fabs(e->pScale.factor);
+      env.smallRatio = e->textRatio[0] / 100.0;
+      env.partRatio = e->textRatio[1] / 100.0;
     } else {
       env.smallRatio = env.partRatio = kUnreadRatio;
     }
   }
-  if (env.id && !tvsDbGetEnvTextBoxMode(env.id, &env.boxMode)) env.boxMode = 0;
+  if (env.id) env.boxMode = e ? e->textBoxMode : 0;
   return env;
 }
 
