@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "RkDB32/vgdi.h"
-#include "RkKinds.h"
 #include "render/clip_rect.h"
 #include "render/entity_draw.h"
 #include "render/vgdi_context.h"
@@ -17,10 +16,10 @@ namespace rkvgdi {
 
 namespace {
 
-// A box two pixels wide or high spans device points of both axes' own:
-// most figures that are no one pixel are told so without a conversion. It
-// only ever says no, and a figure it turns away is drawn in full, which
-// sets what the pass by would (nothing, where it lies on one pixel).
+// A box two pixels wide or high reaches two device columns or rows at
+// least: most figures that are no one pixel are told so without a
+// conversion. It only ever says no, and a figure it turns away is drawn in
+// full, which sets what passing it by would (nothing, on one pixel).
 bool clearlyWider(const ExtBox& box, const Mapping& m) {
   return box.maxX - box.minX >= 2.0 * m.sx || box.maxY - box.minY >= 2.0 * m.sy;
 }
