@@ -5,15 +5,6 @@
 
 namespace rkvgdi {
 
-int outcode(const Vector& p, const ExtBox& r) {
-  int k = 0;
-  if (p.x > r.maxX) k |= kOutRight;
-  if (p.x < r.minX) k |= kOutLeft;
-  if (p.y > r.maxY) k |= kOutAbove;
-  if (p.y < r.minY) k |= kOutBelow;
-  return k;
-}
-
 int outcodeWithSlack(const Vector& p, const ExtBox& r) {
   int k = 0;
   if (p.x - r.maxX > kPaperTolerance) k |= kOutRight;

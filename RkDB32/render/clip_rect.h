@@ -15,8 +15,16 @@ constexpr int kOutRight = 4;
 constexpr int kOutLeft = 8;
 constexpr int kMaxWalkMoves = 4;
 
-// Plain comparisons: a point on an edge is inside.
-int outcode(const Vector& p, const ExtBox& r);
+// Plain comparisons: a point on an edge is inside. Inline: the one-pixel
+// test and the clipping ask it of every point.
+inline int outcode(const Vector& p, const ExtBox& r) {
+  int k = 0;
+  if (p.x > r.maxX) k |= kOutRight;
+  if (p.x < r.minX) k |= kOutLeft;
+  if (p.y > r.maxY) k |= kOutAbove;
+  if (p.y < r.minY) k |= kOutBelow;
+  return k;
+}
 // Plot and print frames: an edge slack of 1e-6 counts as outside.
 int outcodeWithSlack(const Vector& p, const ExtBox& r);
 

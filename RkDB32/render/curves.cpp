@@ -6,7 +6,9 @@
 #include "vgdi_caller_options.h"
 #include "render/curves.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "RkDB32/environment.h"
 #include "RkDB32/extbox.h"
@@ -45,9 +47,23 @@ double stepFor(const StepRow (&rows)[N], double n, double finest) {
   return finest;
 }
 
+// The pixel of the logical origin, the same for every curve of a call:
+// worked out again only when the mapping's offset or scale differs by a bit.
+double originPixel(const Mapping& m) {
+  struct Memo {
+    uint64_t ox = 0, sx = 0;
+    double pixel = 0.0;
+    bool made = false;
+  };
+  static Memo memo;
+  uint64_t ox = std::bit_cast<uint64_t>(m.ox), sx = std::bit_cast<uint64_t>(m.sx);
+  if (!memo.made || memo.ox != ox || memo.sx != sx) memo = {ox, sx, std::floor(-m.ox / m.sx), true};
+  return memo.pixel;
+}
+
 double screenRadius(double r) {
   const Mapping& m = vgdi().map;
-  return std::fabs(std::floor((r - m.ox) / m.sx) - std::floor(-m.ox / m.sx));
+  return std::fabs(std::floor((r - m.ox) / m.sx) - originPixel(m));
 }
 
 // The radius on the device: the first of four device differences that

@@ -1,8 +1,7 @@
 // The draw and erase dispatchers: the drawer of each kind wrapped with the
 // pen of the entity's state and the overlays that belong to an entity
-// (parameter marks, part-switch figures, snap points), a figure on one
-// pixel of a memory bitmap passed by; the selected stroke of a selection
-// node and the part-switch figure.
+// (parameter marks, part-switch figures, snap points); the selected stroke
+// of a selection node and the part-switch figure.
 #include "DB/process_values.h"
 #include "RkDB32/colours.h"
 #include "RkDB32/dimension_draw.h"
@@ -13,7 +12,6 @@
 #include "RkEnti32/vector.h"
 #include "RkKinds.h"
 #include "render/entity_draw.h"
-#include "render/pixel_cull.h"
 #include "render/vgdi_caller_options.h"
 
 namespace {
@@ -173,7 +171,7 @@ int dbDrawEntity(HWND window, DbCtrl* db, EntRecord* ent) {
   if (EntityDrawer drawer = dbKindDrawer(ent->kind)) {
     // The pen is taken all the same: the next entity may keep its colour.
     if (!reserved(ent->kind)) dbSetEntPen(db, ent, 1);
-    if (!dbFigureOnOnePixel(ent) && !drawer(window, db, ent)) return 0;
+    if (!drawer(window, db, ent)) return 0;
   }
   if (wantsParamMarks(ent)) {
     dbSetParamPen(ent, (ent->flags & kEntFlagErased) ? 0 : 1);

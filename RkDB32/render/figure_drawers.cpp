@@ -1,7 +1,8 @@
 // The drawers of the figure kinds (line, point, circle, arc, oval,
 // elliptic arc, hole, spline), the sheet frame, the embedded object and
 // the reserved kinds. Each applies the visibility rule, the drag transform
-// and the pen pass before it emits a primitive of the open drawing call.
+// and the pen pass before it emits a primitive of the open drawing call; a
+// figure on one pixel of a memory bitmap is passed by once read.
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "RkKinds.h"
 #include "RkSrvc32/client_objects.h"
 #include "render/entity_draw.h"
+#include "render/pixel_cull.h"
 #include "render/vgdi_caller_options.h"
 
 namespace {
@@ -62,6 +64,7 @@ int dbDrawLine(HWND, DbCtrl* db, EntRecord* ent) {
   if (!dbIsEntityVisible(db, ent, 0)) return 1;
   Vector a, b;
   if (!dbReadPoint(ent, 0, &a) || !dbReadPoint(ent, 1, &b)) return 0;
+  if (dbLineOnOnePixel(a, b)) return 1;
   drag(&a);
   drag(&b);
   if (dbInPenPass(ent, kFirstPart)) sysVgdiDrawLine(&a, &b);
@@ -88,6 +91,7 @@ int dbDrawCirc(HWND, DbCtrl* db, EntRecord* ent) {
   Vector c;
   double r;
   if (!dbReadPoint(ent, 0, &c) || !dbReadReal(ent, 0, &r)) return 0;
+  if (dbCurveOnOnePixel(c, std::fabs(r), nullptr, nullptr)) return 1;
   drag(&c);
   dragLength(&r);
   if (dbInPenPass(ent, kFirstPart)) sysVgdiDrawCirc(&c, r);
@@ -103,6 +107,7 @@ int dbDrawArc(HWND, DbCtrl* db, EntRecord* ent) {
       !dir) {
     return 0;
   }
+  if (dbCurveOnOnePixel(c, std::fabs(r), &a, &b)) return 1;
   drag(&c);
   drag(&a);
   drag(&b);
@@ -118,6 +123,7 @@ int dbDrawOval(HWND, DbCtrl* db, EntRecord* ent) {
   if (!dbReadPoint(ent, 0, &c) || !dbReadReal(ent, 0, &r1) || !dbReadReal(ent, 1, &r2) || !dbReadReal(ent, 2, &rot)) {
     return 0;
   }
+  if (dbCurveOnOnePixel(c, std::fabs(r1) + std::fabs(r2), nullptr, nullptr)) return 1;
   drag(&c);
   dragLength(&r1);
   dragLength(&r2);
@@ -135,6 +141,7 @@ int dbDrawEarc(HWND, DbCtrl* db, EntRecord* ent) {
       !dbReadReal(ent, 1, &r2) || !dbReadReal(ent, 2, &rot) || !dir) {
     return 0;
   }
+  if (dbCurveOnOnePixel(c, std::fabs(r1) + std::fabs(r2), &a, &b)) return 1;
   drag(&c);
   drag(&a);
   drag(&b);

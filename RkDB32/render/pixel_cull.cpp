@@ -1,29 +1,42 @@
 // Figures on one pixel of a memory bitmap. A figure's box here bounds every
 // point its drawer hands the device: the stored points, and a centre plus
 // at most the radius (or the sum of the half axes) times a sine or cosine,
-// which never exceed one.
+// which never exceed one. The drawers ask with the geometry they read.
 #include "render/pixel_cull.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "RkDB32/vgdi.h"
-#include "RkKinds.h"
 #include "render/clip_rect.h"
 #include "render/entity_draw.h"
 #include "render/vgdi_context.h"
 
 namespace rkvgdi {
 
+namespace {
+
+// A box two pixels wide or high reaches two device columns or rows at
+// least: most figures that are no one pixel are told so without a
+// conversion. It only ever says no, and a figure it turns away is drawn in
+// full, which sets what passing it by would (nothing, on one pixel).
+bool clearlyWider(const ExtBox& box, const Mapping& m) {
+  return box.maxX - box.minX >= 2.0 * m.sx || box.maxY - box.minY >= 2.0 * m.sy;
+}
+
+}  // namespace
+
 bool boxOnOnePixel(const ExtBox& box) {
   const Context& c = vgdi();
   if (!c.open || c.kind != kVgdiBitmap || !(c.map.sx > 0.0) || !(c.map.sy > 0.0)) return false;
-  Vector low{box.minX, box.minY}, high{box.maxX, box.maxY};
-  if (outcode(low, c.view) != 0 || outcode(high, c.view) != 0) return false;  // clipping could add points
+  if (clearlyWider(box, c.map)) return false;
   // Axis by axis: most figures that are no one pixel already differ in x.
+  // The view is asked last: the test is all of its parts, in any order.
   LONG a, b;
-  if (!ownDeviceX(c.map, low.x, &a) || !ownDeviceX(c.map, high.x, &b) || a != b) return false;
-  return ownDeviceY(c.map, low.y, &a) && ownDeviceY(c.map, high.y, &b) && a == b;
+  if (!ownDeviceX(c.map, box.minX, &a) || !ownDeviceX(c.map, box.maxX, &b) || a != b) return false;
+  if (!ownDeviceY(c.map, box.minY, &a) || !ownDeviceY(c.map, box.maxY, &b) || a != b) return false;
+  Vector low{box.minX, box.minY}, high{box.maxX, box.maxY};
+  return outcode(low, c.view) == 0 && outcode(high, c.view) == 0;  // clipping could add points
 }
 
 }  // namespace rkvgdi
@@ -42,56 +55,20 @@ void unite(ExtBox& box, const Vector& p) {
   box.maxY = std::max(box.maxY, p.y);
 }
 
-ExtBox around(const Vector& c, double reach) { return {c.x - reach, c.y - reach, c.x + reach, c.y + reach}; }
-
-// The box of what the figure's drawer draws; false when a value its drawer
-// needs is missing (the drawer then fails as it always has).
-bool figureBox(const EntRecord* ent, ExtBox* out) {
-  Vector c, a, b;
-  double r = 0.0, r2 = 0.0, rotation = 0.0;
-  switch (ent->kind) {
-    case kEntLine:
-      if (!dbReadPoint(ent, 0, &a) || !dbReadPoint(ent, 1, &b)) return false;
-      *out = {a.x, a.y, a.x, a.y};
-      unite(*out, a);
-      unite(*out, b);
-      return true;
-    case kEntCirc:
-      if (!dbReadPoint(ent, 0, &c) || !dbReadReal(ent, 0, &r)) return false;
-      *out = around(c, std::fabs(r));
-      return true;
-    case kEntArc:
-      if (!dbReadPoint(ent, 0, &c) || !dbReadPoint(ent, 1, &a) || !dbReadPoint(ent, 2, &b) ||
-          !dbReadReal(ent, 0, &r) || !dbIntAt(ent, 0)) {
-        return false;
-      }
-      *out = around(c, std::fabs(r));
-      unite(*out, a);
-      unite(*out, b);
-      return true;
-    case kEntOval:
-    case kEntEarc: {
-      bool arc = ent->kind == kEntEarc;
-      if (!dbReadPoint(ent, 0, &c) || !dbReadReal(ent, 0, &r) || !dbReadReal(ent, 1, &r2) ||
-          !dbReadReal(ent, 2, &rotation)) {
-        return false;
-      }
-      if (arc && (!dbReadPoint(ent, 1, &a) || !dbReadPoint(ent, 2, &b) || !dbIntAt(ent, 0))) return false;
-      *out = around(c, std::fabs(r) + std::fabs(r2));
-      if (arc) {
-        unite(*out, a);
-        unite(*out, b);
-      }
-      return true;
-    }
-    default: return false;
-  }
-}
-
 }  // namespace
 
-bool dbFigureOnOnePixel(const EntRecord* ent) {
+bool dbLineOnOnePixel(const Vector& a, const Vector& b) {
   if (dbDragOn()) return false;
-  ExtBox box;
-  return figureBox(ent, &box) && rkvgdi::boxOnOnePixel(box);
+  ExtBox box{a.x, a.y, a.x, a.y};
+  unite(box, a);
+  unite(box, b);
+  return rkvgdi::boxOnOnePixel(box);
+}
+
+bool dbCurveOnOnePixel(const Vector& centre, double reach, const Vector* start, const Vector* end) {
+  if (dbDragOn()) return false;
+  ExtBox box{centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach};
+  if (start) unite(box, *start);
+  if (end) unite(box, *end);
+  return rkvgdi::boxOnOnePixel(box);
 }

@@ -16,7 +16,9 @@ bool boxOnOnePixel(const ExtBox& box);
 
 }  // namespace rkvgdi
 
-// A line, circle, arc, ellipse or elliptic arc whose every drawn point lies
-// on one pixel of the open memory-bitmap call (outside a drag). False when
-// its geometry cannot be read: its drawer then decides as ever.
-bool dbFigureOnOnePixel(const EntRecord* ent);
+// A line, or a circle, arc, ellipse or elliptic arc (reach: the radius, or
+// the sum of the half axes, as no less than 0; the ends of an arc, else
+// null), whose every drawn point lies on one pixel of the open memory-bitmap
+// call (outside a drag): its drawer, having read it, draws nothing.
+bool dbLineOnOnePixel(const Vector& a, const Vector& b);
+bool dbCurveOnOnePixel(const Vector& centre, double reach, const Vector* start, const Vector* end);

@@ -26,7 +26,7 @@ constexpr size_t kMaskGrowth = 10;
 // The device points of one visible run, drawn when the run ends.
 class Run {
  public:
-  explicit Run(std::vector<POINT>& points) : points_(points) { points_.clear(); }
+  explicit Run(std::vector<POINT>& points) : points_(points), call_(vgdi()) { points_.clear(); }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run() { flush(); }
@@ -34,7 +34,7 @@ class Run {
   bool empty() const { return points_.empty(); }
   void add(const Vector& logical) {
     POINT p;
-    if (deviceOf(vgdi(), logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
+    if (deviceOf(call_, logical, &p)) points_.push_back(p);  // a point off the 16-bit range is dropped
   }
   void take(POINT device) { points_.push_back(device); }
   void flush() {
@@ -58,6 +58,7 @@ class Run {
   }
 
   std::vector<POINT>& points_;
+  const Context& call_;  // the open call, asked once for the whole run
   int result_ = 1;
 };
 

@@ -31,27 +31,28 @@ DrawingId textDrawingOf(HWND window) {
   return id ? id : g_entityDrawing;
 }
 
+// The drawing's settings are found once for the three a text reads.
 TextEnvironment readTextEnvironment(HWND window, int environment, int exact, bool* found) {
   TextEnvironment env;
   *found = true;
   if (!environment) return env;
   env.id = textDrawingOf(window);
+  const DbCtrl* db = env.id ? sysDbGetCtrlPtr(env.id) : nullptr;
+  const DbEnvironment* e = db ? &db->environment : nullptr;
   if (!exact) {
     if (!env.id) {
       *found = false;
       return env;
     }
-    EnvPScale ps{};
-    if (tvsDbGetEnvPScale(env.id, &ps)) env.scale = std::fabs(ps.factor);
-    uint8_t ratios[3] = {};
-    if (tvsDbGetEnvTextRatio(env.id, ratios)) {
-      env.smallRatio = ratios[0] / 100.0;
-      env.partRatio = ratios[1] / 100.0;
+    if (e) {
+      env.scale = std::fabs(e->pScale.factor);
+      env.smallRatio = e->textRatio[0] / 100.0;
+      env.partRatio = e->textRatio[1] / 100.0;
     } else {
       env.smallRatio = env.partRatio = kUnreadRatio;
     }
   }
-  if (env.id && !tvsDbGetEnvTextBoxMode(env.id, &env.boxMode)) env.boxMode = 0;
+  if (env.id) env.boxMode = e ? e->textBoxMode : 0;
   return env;
 }
 
@@ -80,17 +81,14 @@ uint8_t strokeFontOf(uint8_t font) {
   return type == kRkFontWindows && found == font ? 0 : font;
 }
 
-}  // namespace rktext
-
-RK_API int dbDrawStrokeText(HWND window, Vector position, StrAttr* attr, int mode, int environment, int exact) {
-  using namespace rktext;
-  if (!attr) return 0;
+int drawInStrokeFont(HWND window, Vector position, const StrAttr& attr, int font, int mode, int environment,
+                     int exact) {
   bool found = false;
   TextEnvironment env = readTextEnvironment(window, environment, exact, &found);
   if (!found) return 0;
-  StrAttr a = *attr;
+  StrAttr a = attr;
   if (!environment) pixelsToDrawing(&a);
-  a.font = strokeFontOf(a.font);
+  a.font = font == kItsStrokeFont ? strokeFontOf(a.font) : static_cast<uint8_t>(font);
   double s = env.scale;
   double blockH = 0.0, blockW = 0.0, headroom = 0.0;
   sysCalcTextVolume(env.id, &blockH, &blockW, &headroom, &a, static_cast<uint8_t>(mode),
@@ -116,4 +114,11 @@ RK_API int dbDrawStrokeText(HWND window, Vector position, StrAttr* attr, int mod
   double firstBaseline = std::fmax(0.0, blockH - sizes.height - headroom);
   return drawStrokeLayout(reinterpret_cast<const uint8_t*>(a.text), textBytes(a), a.font, sizes, place,
                           firstBaseline);
+}
+
+}  // namespace rktext
+
+RK_API int dbDrawStrokeText(HWND window, Vector position, StrAttr* attr, int mode, int environment, int exact) {
+  if (!attr) return 0;
+  return rktext::drawInStrokeFont(window, position, *attr, rktext::kItsStrokeFont, mode, environment, exact);
 }

@@ -38,7 +38,11 @@ int strokeInDefaultFont(HWND window, StrAttr* attr, const Vector* position, int 
 int drawByFont(HWND window, StrAttr* attr, const Vector* position, int mode, int environment, int exact) {
   uint8_t type = kRkFontStroke;
   int found = rkfont::fontTypeOf(attr->font, &type);
-  if (type != kRkFontWindows || found != attr->font) return dbDrawStrokeText(window, *position, attr, mode, environment, exact);
+  // Not a Windows font of the table: stroked in its own font, which
+  // strokeFontOf would find again.
+  if (type != kRkFontWindows || found != attr->font) {
+    return rktext::drawInStrokeFont(window, *position, *attr, attr->font, mode, environment, exact);
+  }
   char face[MAX_PATH] = {};
   sysFontGetType(attr->font, face, &type);
   if (dbOnOutputDevice() && !rkvgdi::outGetTrueTypeCaps(sysVgdiGetDevType()))
@@ -108,7 +112,7 @@ RK_API int dbDrawAtex(HWND window, DbCtrl* db, EntRecord* ent) {
 RK_API int dbDrawSytx(HWND window, DbCtrl* db, EntRecord* ent) {
   return drawTextEntity(db, ent, [window](StrAttr* attr, const Vector& position) {
     attr->font = rktext::strokeFontOf(attr->font);
-    dbDrawStrokeText(window, position, attr, kRkTextPlain, 1, 0);
+    rktext::drawInStrokeFont(window, position, *attr, attr->font, kRkTextPlain, 1, 0);
   });
 }
 

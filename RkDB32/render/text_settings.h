@@ -51,5 +51,11 @@ bool drawnAsBox(const TextEnvironment& env, double scaledHeight, int environment
 size_t textBytes(const StrAttr& attr);
 // The font a text is stroked in: its own, or the default (0) for a Windows font.
 uint8_t strokeFontOf(uint8_t font);
+// dbDrawStrokeText in `font`, or in the font strokeFontOf gives for the
+// text's own with kItsStrokeFont: a caller that looked the font's kind up
+// already passes the font and spares the second look-up.
+constexpr int kItsStrokeFont = -1;
+int drawInStrokeFont(HWND window, Vector position, const StrAttr& attr, int font, int mode, int environment,
+                     int exact);
 
 }  // namespace rktext

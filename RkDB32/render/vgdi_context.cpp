@@ -19,11 +19,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfDegree = kPi / 360.0;
 
-struct TrigTables {
-  double sine[kTrigRoom] = {};
-  double cosine[kTrigRoom] = {};
-};
-
 TrigTables sysVgdiBuildTrigTables() {
   TrigTables t;
   // Accumulating the step, as the tables have always been made.
@@ -35,24 +30,15 @@ TrigTables sysVgdiBuildTrigTables() {
   return t;
 }
 
-const TrigTables kTrig = sysVgdiBuildTrigTables();  // made at library load
-
-int tableIndex(int index) { return ((index % kTrigEntries) + kTrigEntries) % kTrigEntries; }
-
 }  // namespace
+
+const TrigTables kTrigTables = sysVgdiBuildTrigTables();  // made at library load
+
+int trigTableIndex(int index) { return ((index % kTrigEntries) + kTrigEntries) % kTrigEntries; }
 
 Context& vgdi() {
   static Context c;
   return c;
-}
-
-bool isOutputKind(uint16_t kind) { return kind == kVgdiPlot || kind == kVgdiPrint; }
-bool ownMappingKind(uint16_t kind) { return kind == kVgdiBitmap || kind == kVgdiMetafile; }
-
-void tableSinCos(int index, double* sine, double* cosine) {
-  int i = index >= 0 && index < kTrigEntries ? index : tableIndex(index);
-  *sine = kTrig.sine[i];
-  *cosine = kTrig.cosine[i];
 }
 
 Mapping makeMapping(const ExtBox& r, int32_t width, int32_t height, bool withOffsets) {

@@ -62,12 +62,27 @@ struct Context {
 
 Context& vgdi();
 
-bool isOutputKind(uint16_t kind);  // plot and print devices
-bool ownMappingKind(uint16_t kind);  // memory bitmaps and metafiles
+// Plot and print devices; memory bitmaps and metafiles. Inline, as the
+// tables below: the curves and polylines ask them per point.
+inline bool isOutputKind(uint16_t kind) { return kind == kVgdiPlot || kind == kVgdiPrint; }
+inline bool ownMappingKind(uint16_t kind) { return kind == kVgdiBitmap || kind == kVgdiMetafile; }
+
+// The half-degree sine and cosine tables, made when the library is loaded.
+struct TrigTables {
+  double sine[kTrigRoom] = {};
+  double cosine[kTrigRoom] = {};
+};
+extern const TrigTables kTrigTables;
+// An index brought into one turn.
+int trigTableIndex(int index);
 
 // Sine and cosine of half degrees: index = twice the angle in degrees,
 // brought into one turn only when outside it.
-void tableSinCos(int index, double* sine, double* cosine);
+inline void tableSinCos(int index, double* sine, double* cosine) {
+  int i = index >= 0 && index < kTrigEntries ? index : trigTableIndex(index);
+  *sine = kTrigTables.sine[i];
+  *cosine = kTrigTables.cosine[i];
+}
 
 // Rounds to the nearest integer, halves away from zero. Inline: every
 // device point of a drawing call takes two.
@@ -93,8 +108,14 @@ inline bool ownDeviceY(const Mapping& m, double y, LONG* out) {
   return true;
 }
 // A point through the own mapping; 0 when a coordinate leaves the 16-bit
-// range.
-int ownConvert(const Mapping& m, const Vector& v, POINT* out);
+// range. Inline: every point of a memory bitmap's polylines passes here.
+inline int ownConvert(const Mapping& m, const Vector& v, POINT* out) {
+  LONG x, y;
+  if (!ownDeviceX(m, v.x, &x) || !ownDeviceY(m, v.y, &y)) return 0;
+  out->x = x;
+  out->y = y;
+  return 1;
+}
 // A point of the open call to the device, as sysVgdiConvCoord converts it,
 // without the call on the own mapping.
 inline int deviceOf(const Context& c, const Vector& v, POINT* out) {

@@ -20,15 +20,6 @@ bool pixelsPerInchAxis(int axis) { return axis == LOGPIXELSX || axis == LOGPIXEL
 
 }  // namespace
 
-// The own mapping of kinds 3 and 4: 0 when a coordinate leaves the 16-bit range.
-int ownConvert(const Mapping& m, const Vector& v, POINT* out) {
-  LONG x, y;
-  if (!ownDeviceX(m, v.x, &x) || !ownDeviceY(m, v.y, &y)) return 0;
-  out->x = x;
-  out->y = y;
-  return 1;
-}
-
 }  // namespace rkvgdi
 
 using namespace rkvgdi;

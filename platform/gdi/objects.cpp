@@ -155,7 +155,7 @@ namespace {
 // The table's entry of a handle, null for none.
 std::shared_ptr<Object>* entryOf(HGDIOBJ handle) {
   Table& t = table();
-  makeStock(t);
+  if (!t.stockMade) makeStock(t);  // every look-up passes here: the made table costs no call
   auto value = reinterpret_cast<uintptr_t>(handle);
   Recent& r = t.recent[value / kHandleStep % kRecentSlots];
   if (r.entry && r.value == value) return r.entry;

@@ -389,6 +389,47 @@ TEST_F(EntityDraw, FiguresAboutAPixelOnABitmapSetWhatTheirPrimitivesSet) {
   EXPECT_LT(inked, 1800);
 }
 
+// Figures whose boxes are about one and two pixels wide or high, laid from
+// a pixel's edge, its middle or a quarter into it: where the one-pixel test
+// tells a wide box by its size alone, and where it converts the corners,
+// the entity sets what its primitive sets.
+TEST_F(EntityDraw, FiguresAtTheEdgesOfTheOnePixelTestSetWhatTheirPrimitivesSet) {
+  const double spans[] = {0.25, 0.999999999, 1.0, 1.000000001, 1.5, 1.999999999, 2.0, 2.000000001, 2.5};
+  const double starts[] = {3.5, 4.0, 4.25};  // a pixel's edge, its middle, a quarter into it
+  Attr attr{3, 3, 17, 1, 1, 1, 1, 0, 1, 0, nullptr};
+  for (double span : spans) {
+    for (double start : starts) {
+      for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "span " << span << " from " << start << " shape " << shape);
+        Vector from{start, start}, to{shape == 0 ? start + span : start, shape == 1 ? start + span : start};
+        std::function<void()> primitive;
+        if (shape < 2) {
+          LineParam p{from, to};
+          ASSERT_EQ(tvsDbPutLine(id, &p, &attr), id);
+          primitive = [p] { sysVgdiDrawLine(&p.start, &p.end); };
+        } else if (shape == 2) {
+          CircParam p{{start + span / 2, start + span / 2}, span / 2};
+          ASSERT_EQ(tvsDbPutCirc(id, &p, &attr), id);
+          primitive = [p] { sysVgdiDrawCirc(&p.centre, p.radius); };
+        } else {
+          // A half circle over its diameter: the box is the circle's.
+          Vector c{start + span / 2, start + span / 2};
+          ArcParam p{c, {c.x + span / 2, c.y}, {c.x - span / 2, c.y}, span / 2, 1};
+          ASSERT_EQ(tvsDbPutArc(id, &p, &attr), id);
+          primitive = [p] { sysVgdiDrawArc(&p.centre, &p.start, &p.end, p.radius); };
+        }
+        EntRecord* e = last();
+        std::vector<std::string> asEntity = ninePixelPicture([&] { sysDbOnlyDrawEnt(nullptr, db, e, nullptr); });
+        std::vector<std::string> asPrimitive = ninePixelPicture([&] {
+          sysVgdiSetPen(3, 1);
+          primitive();
+        });
+        EXPECT_EQ(asEntity, asPrimitive);
+      }
+    }
+  }
+}
+
 // A text too small for its glyphs is its box outline. A box less than a
 // pixel high sets the run of pixels its sides would set, drawn at once:
 // small texts anywhere on a small bitmap, turned or not, set exactly the
