@@ -30,6 +30,11 @@ class PairScanner {
   // (blanks, a sign, up to six digits within 16 bits), a longer line or one
   // the bytes end inside (why() tells).
   inline int next(int& code, std::string_view& value, bool& plain);
+  // Hands the pairs one by one to `visit(code, value, plain)` as next()
+  // gives them, until it returns false (1), no bytes are left (0) or a pair
+  // the scan does not take comes (-1).
+  template <typename Visit>
+  int forEach(Visit&& visit);
   // Whether the bytes end where the scan stands.
   bool atEnd();
   const char* why() const { return why_; }
@@ -45,12 +50,21 @@ class PairScanner {
   static constexpr int kEntryShift = 3;
 
   // The common code line of up to three bytes, blanks in front of digits
-  // (" 10", "  0", "100"), read as the engine's reader reads it; false
-  // leaves any other to the general parse.
+  // (" 10", "  0", "100"; three bytes without a branch on them), read as the
+  // engine's reader reads it; false leaves any other to the general parse.
   static bool shortCodeLine(const char* p, size_t length, int& code) {
-    if (length == 0 || length > 3) return false;
-    size_t i = 0;
-    while (i + 1 < length && p[i] == ' ') ++i;
+    if (length != 3) return shorterCodeLine(p, length, code);
+    unsigned c0 = static_cast<unsigned char>(p[0]), c1 = static_cast<unsigned char>(p[1]),
+             c2 = static_cast<unsigned char>(p[2]);
+    unsigned d0 = c0 - '0', d1 = c1 - '0', d2 = c2 - '0';
+    bool blank0 = c0 == ' ', digit0 = d0 < 10, digit1 = d1 < 10;
+    bool ok = (d2 < 10) & (digit1 | ((c1 == ' ') & blank0)) & (digit0 | blank0);
+    code = static_cast<int>(((d0 * 100) & (0u - digit0)) + ((d1 * 10) & (0u - digit1)) + d2);
+    return ok;
+  }
+  static bool shorterCodeLine(const char* p, size_t length, int& code) {
+    if (length == 0 || length > 2) return false;
+    size_t i = length == 2 && p[0] == ' ' ? 1 : 0;
     int v = 0;
     for (; i < length; ++i) {
       unsigned digit = static_cast<unsigned>(p[i] - '0');
@@ -60,7 +74,10 @@ class PairScanner {
     code = v;
     return true;
   }
+  static bool commonPair(const char* data, size_t pos, const uint64_t* entries, size_t valueMost, int& code,
+                         std::string_view& value, bool& plain, size_t& after);
   int nextAlone(int& code, std::string_view& value, bool& plain);
+  void setFastEnd();
   int fail(const char* why);
   bool lineEnd(uint64_t& entry);
   bool indexChunk();
@@ -72,6 +89,7 @@ class PairScanner {
   size_t pos_ = 0;
   size_t valueMost_;
   size_t refillBelow_;  // bytes left at which the window takes more of the source
+  size_t fastEnd_ = 0;  // where a pair may start that needs no refill (none after a byte-order mark)
   bool ended_ = false;
   bool bom_ = false;
   ByteSource* source_ = nullptr;
@@ -88,22 +106,62 @@ class PairScanner {
   bool lineBad_ = false, lineUnplain_ = false, returnBefore_ = false;
 };
 
-// The common pair, read where its caller stands: no refill due, both line
-// ends found, a short code line; any other is left to nextAlone, which
-// reads it from the start.
-int PairScanner::next(int& code, std::string_view& value, bool& plain) {
-  if (size_ - pos_ < refillBelow_ || bom_ || endCount_ - endAt_ < 2) return nextAlone(code, value, plain);
-  uint64_t codeLine = ends_[endAt_], valueLine = ends_[endAt_ + 1];
-  size_t codeFeed = codeLine >> kEntryShift, length = codeFeed - ((codeLine & kReturnBit) != 0) - pos_;
+// The common pair at `pos` off its two line ends: a short code line, no
+// bad byte, a value of up to `valueMost` bytes; false leaves it to
+// nextAlone, which reads it from the start.
+[[gnu::always_inline]] inline bool PairScanner::commonPair(const char* data, size_t pos, const uint64_t* entries,
+                                                          size_t valueMost, int& code, std::string_view& value,
+                                                          bool& plain, size_t& after) {
+  uint64_t codeLine = entries[0], valueLine = entries[1];
+  size_t codeFeed = codeLine >> kEntryShift, length = codeFeed - ((codeLine & kReturnBit) != 0) - pos;
   size_t valueFeed = valueLine >> kEntryShift, valueStart = codeFeed + 1;
   size_t valueLength = valueFeed - ((valueLine & kReturnBit) != 0) - valueStart;
-  if (((codeLine | valueLine) & kBadBit) || valueLength > valueMost_ || !shortCodeLine(data_ + pos_, length, code))
-    return nextAlone(code, value, plain);
+  if (((codeLine | valueLine) & kBadBit) || valueLength > valueMost || !shortCodeLine(data + pos, length, code))
+    return false;
   plain = (valueLine & kUnplainBit) == 0;
-  value = std::string_view(data_ + valueStart, valueLength);
+  value = std::string_view(data + valueStart, valueLength);
+  after = valueFeed + 1;
+  return true;
+}
+
+int PairScanner::next(int& code, std::string_view& value, bool& plain) {
+  size_t after = 0;
+  if (pos_ >= fastEnd_ || endCount_ - endAt_ < 2 ||
+      !commonPair(data_, pos_, ends_.data() + endAt_, valueMost_, code, value, plain, after))
+    return nextAlone(code, value, plain);
   endAt_ += 2;
-  pos_ = valueFeed + 1;
+  pos_ = after;
   return 1;
+}
+
+// The common pairs of the line ends at hand read in a loop of its own, the
+// scan's place in registers; each other pair through nextAlone.
+template <typename Visit>
+int PairScanner::forEach(Visit&& visit) {
+  int code = 0;
+  std::string_view value;
+  bool plain = false;
+  for (;;) {
+    const char* data = data_;
+    const uint64_t* entries = ends_.data();
+    const size_t fastEnd = fastEnd_, count = endCount_, valueMost = valueMost_;
+    size_t pos = pos_, at = endAt_, after = 0;
+    while (pos < fastEnd && count - at >= 2 &&
+           commonPair(data, pos, entries + at, valueMost, code, value, plain, after)) {
+      pos = after;
+      at += 2;
+      if (!visit(code, value, plain)) {
+        pos_ = pos;
+        endAt_ = at;
+        return 1;
+      }
+    }
+    pos_ = pos;
+    endAt_ = at;
+    int r = nextAlone(code, value, plain);
+    if (r != 1) return r;
+    if (!visit(code, value, plain)) return 1;
+  }
 }
 
 }  // namespace rk::dxf
