@@ -485,9 +485,40 @@ bool headerReadable(ScanResult scan, const char*& why) {
   return false;
 }
 
+// Bytes a value line may hold for WrittenCheck: the scan finds no bad byte
+// among them and calls them plain.
+bool plainLine(std::string_view value) {
+  for (char c : value) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t') || b >= 0x80 || b == '\\') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why) {
+// The codec is never asked: a value that is not plain gives up first.
+struct WrittenCheck::Check {
+  TextCodec codec{"", ""};
+  AsWorkCheck check{codec};
+};
+
+WrittenCheck::WrittenCheck() : check_(std::make_unique<Check>()) {}
+WrittenCheck::~WrittenCheck() = default;
+
+// A pair as appendGroup writes it reads back as the scan reads it: a code
+// line it takes (three columns, or four digits from 1000 on), the value as
+// it stands (no line end inside it, it being plain), up to the scan's most;
+// 16 bytes readable from the value on or not, a number stands alike.
+void WrittenCheck::group(int code, std::string_view value, bool plain) {
+  if (failed_) return;
+  failed_ = code < 0 || code > kLastDefinedCode || value.size() > kMaxValueBytes || !(plain || plainLine(value)) ||
+            !check_->check.group(code, value, true, false);
+}
+
+bool WrittenCheck::stands() const { return !failed_ && check_->check.finished(); }
+
+bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why, bool pairsChecked) {
   if (namesForeignSection(tail)) {
     why = "a section the work file does not have";
     return false;
@@ -502,6 +533,7 @@ bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& wh
     }
     if (!headerReadable(scanHeader(head, header, error), why)) return false;
   }
+  if (pairsChecked) return true;
   if (!source.rewind()) {
     why = "a source that cannot be read again";
     return false;
