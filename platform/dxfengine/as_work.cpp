@@ -154,7 +154,7 @@ bool AsWorkCheck::group(int code, std::string_view value, bool plain, bool padde
     return false;
   switch (kMemberClasses[static_cast<size_t>(code)]) {
     case MemberClass::kText: return plain && !value.empty();
-    case MemberClass::kReal: return padded && realStandsReadable16(value);
+    case MemberClass::kReal: return padded ? realStandsReadable16(value) : realStandsAsWritten(value);
     case MemberClass::kInteger: return integerStandsAsWritten(value);
     case MemberClass::kOther: return false;
   }
@@ -432,7 +432,7 @@ bool scanPairs(PairScanner& scanner, const HeaderInfo& header, const char*& why)
   TextCodec codec(header.acadver, header.codepage);
   AsWorkCheck check(codec);
   bool stopped = false;
-  int r = scanner.forEach([&](int code, std::string_view value, bool plain) {
+  int r = scanner.forEach([&](int code, std::string_view value, bool plain) __attribute__((always_inline)) {
     stopped = !check.group(code, value, plain, scanner.end() - value.data() >= 16);
     return !stopped && !check.finished();
   });

@@ -112,8 +112,9 @@ class DownWriter {
  private:
   void structure(std::string_view name);
   void headerValue(int code, std::string_view& value);
-  void put(int code, std::string_view value) {
-    if (written_) written_->group(code, value, false);
+  // `plain`: the value is known to be plain (else the check looks).
+  void put(int code, std::string_view value, bool plain = false) {
+    if (written_) written_->group(code, value, plain);
     appendGroup(out_.text(), code, value);
   }
 
@@ -190,7 +191,8 @@ void DownWriter::group(const Group& g, std::string_view raw, bool plain) {
     if (written_) written_->group(g.code, value, plain);
     out_.raw(raw);
   } else {
-    put(g.code, value);
+    // A number in its written form holds the bytes of a plain line, or the writer's own.
+    put(g.code, value, plain && isNumeric(valueKindOf(g.code)));
   }
 }
 
@@ -283,26 +285,29 @@ bool RawConversion::valueOf(int code, std::string_view line, std::string_view& v
 Converted RawConversion::pairs(std::string_view lines, bool last, size_t& taken) {
   PairScanner scanner(lines, kLongestValueBytes);
   taken = 0;
-  int code = 0;
-  std::string_view line;
-  bool plain = false;
-  int r;
-  while ((r = scanner.next(code, line, plain)) == 1) {
+  Converted stop = Converted::kDone;  // why the pairs stopped before their end
+  int r = scanner.forEach([&](int code, std::string_view line, bool plain) __attribute__((always_inline)) {
     size_t valueEnd = static_cast<size_t>(line.data() - lines.data()) + line.size();
     size_t after = valueEnd + (lines[valueEnd] == '\r' ? 2 : 1);
     std::string_view raw = lines.substr(taken, after - taken);
     taken = after;
     Group g;
     g.code = code;
-    if (!valueOf(code, line, g.value)) return Converted::kNotRaw;
-    if (code == 999) continue;
+    if (!valueOf(code, line, g.value)) {
+      stop = Converted::kNotRaw;
+      return false;
+    }
+    if (code == 999) return true;
     if (endsFile(g)) {
       ended_ = true;
-      return Converted::kDone;
+      return false;
     }
     writer_.group(g, raw, plain);
-    if (!out_.drain(false)) return Converted::kUnwritten;
-  }
+    if (out_.drain(false)) return true;
+    stop = Converted::kUnwritten;
+    return false;
+  });
+  if (r == 1) return stop;
   if (r == 0) return Converted::kDone;
   // A pair cut by the end of the chunk comes whole with the next one.
   std::string_view rest = lines.substr(taken);
