@@ -15,6 +15,28 @@
 namespace rk::dxf {
 
 
+// What each byte of a three-byte code line adds to it, by column: its
+// digit's worth in the low bits, and a bit of its own where the column
+// takes no such byte (none of them sets two), where the second column holds
+// a blank and where the first holds a digit (both: a blank after a digit).
+struct CodeColumns {
+  static constexpr uint32_t kNoFirst = 1u << 16, kNoSecond = 1u << 17, kNoThird = 1u << 18;
+  static constexpr uint32_t kNone = kNoFirst | kNoSecond | kNoThird;
+  static constexpr uint32_t kBlankSecond = 1u << 19, kDigitFirst = 1u << 20;
+  static constexpr uint32_t kBlankAfterDigit = kBlankSecond | kDigitFirst;
+  uint32_t column[3][256] = {};
+  constexpr CodeColumns() {
+    for (unsigned b = 0; b < 256; ++b) {
+      bool digit = b >= '0' && b <= '9', blank = b == ' ';
+      uint32_t d = digit ? b - '0' : 0;
+      column[0][b] = digit ? d * 100 + kDigitFirst : blank ? 0 : kNoFirst;
+      column[1][b] = digit ? d * 10 : blank ? kBlankSecond : kNoSecond;
+      column[2][b] = digit ? d : kNoThird;
+    }
+  }
+};
+inline constexpr CodeColumns kCodeColumns;
+
 class PairScanner {
  public:
   // Values of up to `valueMost` bytes; a longer one stops the scan.
@@ -50,17 +72,16 @@ class PairScanner {
   static constexpr int kEntryShift = 3;
 
   // The common code line of up to three bytes, blanks in front of digits
-  // (" 10", "  0", "100"; three bytes without a branch on them), read as the
-  // engine's reader reads it; false leaves any other to the general parse.
+  // (" 10", "  0", "100"; three bytes off a table without a branch on them),
+  // read as the engine's reader reads it; false leaves any other to the
+  // general parse.
   static bool shortCodeLine(const char* p, size_t length, int& code) {
     if (length != 3) return shorterCodeLine(p, length, code);
-    unsigned c0 = static_cast<unsigned char>(p[0]), c1 = static_cast<unsigned char>(p[1]),
-             c2 = static_cast<unsigned char>(p[2]);
-    unsigned d0 = c0 - '0', d1 = c1 - '0', d2 = c2 - '0';
-    bool blank0 = c0 == ' ', digit0 = d0 < 10, digit1 = d1 < 10;
-    bool ok = (d2 < 10) & (digit1 | ((c1 == ' ') & blank0)) & (digit0 | blank0);
-    code = static_cast<int>(((d0 * 100) & (0u - digit0)) + ((d1 * 10) & (0u - digit1)) + d2);
-    return ok;
+    const CodeColumns& t = kCodeColumns;
+    uint32_t sum = t.column[0][static_cast<unsigned char>(p[0])] + t.column[1][static_cast<unsigned char>(p[1])] +
+                   t.column[2][static_cast<unsigned char>(p[2])];
+    code = static_cast<int>(sum & 0xffff);
+    return (sum & CodeColumns::kNone) == 0 && (sum & CodeColumns::kBlankAfterDigit) != CodeColumns::kBlankAfterDigit;
   }
   static bool shorterCodeLine(const char* p, size_t length, int& code) {
     if (length == 0 || length > 2) return false;
