@@ -6,6 +6,7 @@
 // would change.
 #include "as_work.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,6 +48,31 @@ bool isOutOfPlace(std::string_view name) {
   return false;
 }
 
+// What a member of an entity needs to stand, by its code: kOther for the
+// codes the general path looks at more closely (the record name, a
+// comment, the counts of attributes and points, binary data, unknown codes).
+enum class MemberClass : unsigned char { kOther, kText, kReal, kInteger };
+
+std::array<MemberClass, kLastDefinedCode + 1> memberClasses() {
+  std::array<MemberClass, kLastDefinedCode + 1> classes = {};
+  for (int code = 1; code <= kLastDefinedCode; ++code) {
+    MemberClass& c = classes[static_cast<size_t>(code)];
+    switch (valueKindOf(code)) {
+      case ValueKind::kText: c = MemberClass::kText; break;
+      case ValueKind::kReal: c = MemberClass::kReal; break;
+      case ValueKind::kInt16:
+      case ValueKind::kInt32:
+      case ValueKind::kInt64:
+      case ValueKind::kBool: c = MemberClass::kInteger; break;
+      default: c = MemberClass::kOther; break;
+    }
+  }
+  for (int code : {999, 66, 73, 74}) classes[static_cast<size_t>(code)] = MemberClass::kOther;
+  return classes;
+}
+
+const std::array<MemberClass, kLastDefinedCode + 1> kMemberClasses = memberClasses();
+
 // The work writer's rules turned around, fed one raw pair at a time.
 class AsWorkCheck {
  public:
@@ -54,7 +80,7 @@ class AsWorkCheck {
   // False when the writer would change something at this pair (why() tells);
   // `plain`: the value holds ASCII only and no backslash; `padded`: 16
   // bytes are readable from its start on.
-  bool group(int code, std::string_view value, bool plain, bool padded);
+  inline bool group(int code, std::string_view value, bool plain, bool padded);
   bool finished() const { return place_ == Place::kEnd; }
   const char* why() const { return why_; }
 
@@ -64,6 +90,8 @@ class AsWorkCheck {
   enum class Mode { kDrop, kKeep, kPolyline, kInsert, kSpline, kBlock, kSkip };
   enum class Chain { kNone, kPolyline, kAttribs };
 
+  bool memberStandsAtOnce(int code, std::string_view value, bool plain, bool padded) const;
+  bool groupAlone(int code, std::string_view value, bool plain, bool padded);
   bool refuse(const char* why) {
     why_ = why;
     return false;
@@ -111,7 +139,29 @@ class AsWorkCheck {
   bool blockOpen_ = false;
 };
 
+// Most pairs are members of an entity whose value stands as it is: taken
+// here at once, where the general path would take them too (a member of
+// an entity being read, of a code it has no rule for, its value a plain
+// text or a number in its written form); any other pair goes that path.
 bool AsWorkCheck::group(int code, std::string_view value, bool plain, bool padded) {
+  return memberStandsAtOnce(code, value, plain, padded) || groupAlone(code, value, plain, padded);
+}
+
+[[gnu::always_inline]] inline bool AsWorkCheck::memberStandsAtOnce(int code, std::string_view value, bool plain,
+                                                                   bool padded) const {
+  if (mode_ == Mode::kDrop || (place_ != Place::kEntities && place_ != Place::kBlocks) || code <= 0 ||
+      code > kLastDefinedCode)
+    return false;
+  switch (kMemberClasses[static_cast<size_t>(code)]) {
+    case MemberClass::kText: return plain && !value.empty();
+    case MemberClass::kReal: return padded ? realStandsReadable16(value) : realStandsAsWritten(value);
+    case MemberClass::kInteger: return integerStandsAsWritten(value);
+    case MemberClass::kOther: return false;
+  }
+  return false;
+}
+
+bool AsWorkCheck::groupAlone(int code, std::string_view value, bool plain, bool padded) {
   plain_ = plain;
   padded_ = padded;
   // Between sections the import reads one pair at a time, which passes over comments.
@@ -381,16 +431,14 @@ bool AsWorkCheck::textStands(int code, std::string_view value) {
 bool scanPairs(PairScanner& scanner, const HeaderInfo& header, const char*& why) {
   TextCodec codec(header.acadver, header.codepage);
   AsWorkCheck check(codec);
-  int code = 0;
-  std::string_view value;
-  bool plain = false;
-  int r;
-  while ((r = scanner.next(code, value, plain)) == 1) {
-    if (!check.group(code, value, plain, scanner.end() - value.data() >= 16)) {
-      why = check.why();
-      return false;
-    }
-    if (check.finished()) break;
+  bool stopped = false;
+  int r = scanner.forEach([&](int code, std::string_view value, bool plain) __attribute__((always_inline)) {
+    stopped = !check.group(code, value, plain, scanner.end() - value.data() >= 16);
+    return !stopped && !check.finished();
+  });
+  if (stopped) {
+    why = check.why();
+    return false;
   }
   if (r < 0) {
     why = scanner.why();
@@ -437,9 +485,40 @@ bool headerReadable(ScanResult scan, const char*& why) {
   return false;
 }
 
+// Bytes a value line may hold for WrittenCheck: the scan finds no bad byte
+// among them and calls them plain.
+bool plainLine(std::string_view value) {
+  for (char c : value) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t') || b >= 0x80 || b == '\\') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why) {
+// The codec is never asked: a value that is not plain gives up first.
+struct WrittenCheck::Check {
+  TextCodec codec{"", ""};
+  AsWorkCheck check{codec};
+};
+
+WrittenCheck::WrittenCheck() : check_(std::make_unique<Check>()) {}
+WrittenCheck::~WrittenCheck() = default;
+
+// A pair as appendGroup writes it reads back as the scan reads it: a code
+// line it takes (three columns, or four digits from 1000 on), the value as
+// it stands (no line end inside it, it being plain), up to the scan's most;
+// 16 bytes readable from the value on or not, a number stands alike.
+void WrittenCheck::group(int code, std::string_view value, bool plain) {
+  if (failed_) return;
+  failed_ = code < 0 || code > kLastDefinedCode || value.size() > kMaxValueBytes || !(plain || plainLine(value)) ||
+            !check_->check.group(code, value, true, false);
+}
+
+bool WrittenCheck::stands() const { return !failed_ && check_->check.finished(); }
+
+bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& why, bool pairsChecked) {
   if (namesForeignSection(tail)) {
     why = "a section the work file does not have";
     return false;
@@ -454,6 +533,7 @@ bool standsAsWorkFile(ByteSource& source, std::string_view tail, const char*& wh
     }
     if (!headerReadable(scanHeader(head, header, error), why)) return false;
   }
+  if (pairsChecked) return true;
   if (!source.rewind()) {
     why = "a source that cannot be read again";
     return false;

@@ -9,6 +9,7 @@
 // in their written form (most of a drawing) go out as the bytes they were
 // read as, in large writes; the first line the raw scan does not take sends
 // the whole source through the group reader instead.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "RkDxfEngine.h"
+#include "as_work.h"
 #include "dxf_output.h"
 #include "file_io.h"
 #include "group_codes.h"
@@ -24,6 +26,7 @@
 #include "number_text.h"
 #include "pair_scanner.h"
 #include "text_codec.h"
+#include "work_vouch.h"
 
 namespace rk::dxf {
 
@@ -98,7 +101,9 @@ class WorkSink {
 
 class DownWriter {
  public:
-  DownWriter(WorkSink& out, TextCodec& codec) : out_(out), codec_(codec) {}
+  // `written`, when given, is fed every pair written.
+  DownWriter(WorkSink& out, TextCodec& codec, WrittenCheck* written = nullptr)
+      : out_(out), codec_(codec), written_(written) {}
   // `raw`: the pair's bytes in the source, when at hand; `plain`: its
   // value holds ASCII only (no text to convert).
   void group(const Group& g, std::string_view raw = {}, bool plain = false);
@@ -107,9 +112,15 @@ class DownWriter {
  private:
   void structure(std::string_view name);
   void headerValue(int code, std::string_view& value);
+  // `plain`: the value is known to be plain (else the check looks).
+  void put(int code, std::string_view value, bool plain = false) {
+    if (written_) written_->group(code, value, plain);
+    appendGroup(out_.text(), code, value);
+  }
 
   WorkSink& out_;
   TextCodec& codec_;
+  WrittenCheck* written_;
   std::string scratch_;
   bool inSection_ = false;
   bool awaitingName_ = false;  // "0 SECTION" read, written once its name is known
@@ -121,12 +132,12 @@ class DownWriter {
 
 void DownWriter::structure(std::string_view name) {
   if (inHeader_ && !codepageSeen_) {
-    appendGroup(out_.text(), 9, "$DWGCODEPAGE");
-    appendGroup(out_.text(), 3, kTargetCodepage);
+    put(9, "$DWGCODEPAGE");
+    put(3, kTargetCodepage);
     codepageSeen_ = true;
   }
   inHeader_ = false;
-  if (name == "SECTION" && inSection_ && !awaitingName_) appendSectionEnd(out_.text());
+  if (name == "SECTION" && inSection_ && !awaitingName_) put(0, "ENDSEC");
   inSection_ = name == "SECTION";
   awaitingName_ = inSection_;
   dropping_ = false;
@@ -157,7 +168,7 @@ void DownWriter::group(const Group& g, std::string_view raw, bool plain) {
     }
     if (value == "SECTION" || value == "ENDSEC") {
       structure(value);
-      if (value == "ENDSEC") appendGroup(out_.text(), 0, value);
+      if (value == "ENDSEC") put(0, value);
       return;
     }
   }
@@ -169,25 +180,28 @@ void DownWriter::group(const Group& g, std::string_view raw, bool plain) {
       dropping_ = true;
       return;
     }
-    appendGroup(out_.text(), 0, "SECTION");
+    put(0, "SECTION");
     inHeader_ = trimBlanks(value) == "HEADER";
   } else if (inHeader_) {
     headerValue(g.code, value);
   }
   if (!plain && isTextKind(valueKindOf(g.code))) value = codec_.toDown(value, scratch_);
   if (!raw.empty() && value.data() == g.value.data() && value.size() == g.value.size() &&
-      isWrittenPair(g.code, value, raw))
+      isWrittenPair(g.code, value, raw)) {
+    if (written_) written_->group(g.code, value, plain);
     out_.raw(raw);
-  else
-    appendGroup(out_.text(), g.code, value);
+  } else {
+    // A number in its written form holds the bytes of a plain line, or the writer's own.
+    put(g.code, value, plain && isNumeric(valueKindOf(g.code)));
+  }
 }
 
 void DownWriter::finish() {
   if (inSection_ && !awaitingName_) {
     structure("ENDSEC");
-    appendSectionEnd(out_.text());
+    put(0, "ENDSEC");
   }
-  appendEof(out_.text());
+  put(0, "EOF");
 }
 
 constexpr size_t kFormHeadBytes = 64;         // enough for every signature the form check knows
@@ -227,7 +241,8 @@ Converted convertGroups(GroupReader& reader, const HeaderInfo& header, WorkSink&
 // converts the whole source (and says what is wrong with it).
 class RawConversion {
  public:
-  RawConversion(const HeaderInfo& header, WorkSink& out) : codec_(header.acadver, header.codepage), writer_(out, codec_), out_(out) {}
+  RawConversion(const HeaderInfo& header, WorkSink& out, WrittenCheck* written = nullptr)
+      : codec_(header.acadver, header.codepage), writer_(out, codec_, written), out_(out) {}
 
   // The pairs of `lines` (whole lines; `last`: the source ends with them),
   // up to the end of the last whole pair, which `taken` tells.
@@ -270,26 +285,29 @@ bool RawConversion::valueOf(int code, std::string_view line, std::string_view& v
 Converted RawConversion::pairs(std::string_view lines, bool last, size_t& taken) {
   PairScanner scanner(lines, kLongestValueBytes);
   taken = 0;
-  int code = 0;
-  std::string_view line;
-  bool plain = false;
-  int r;
-  while ((r = scanner.next(code, line, plain)) == 1) {
+  Converted stop = Converted::kDone;  // why the pairs stopped before their end
+  int r = scanner.forEach([&](int code, std::string_view line, bool plain) __attribute__((always_inline)) {
     size_t valueEnd = static_cast<size_t>(line.data() - lines.data()) + line.size();
     size_t after = valueEnd + (lines[valueEnd] == '\r' ? 2 : 1);
     std::string_view raw = lines.substr(taken, after - taken);
     taken = after;
     Group g;
     g.code = code;
-    if (!valueOf(code, line, g.value)) return Converted::kNotRaw;
-    if (code == 999) continue;
+    if (!valueOf(code, line, g.value)) {
+      stop = Converted::kNotRaw;
+      return false;
+    }
+    if (code == 999) return true;
     if (endsFile(g)) {
       ended_ = true;
-      return Converted::kDone;
+      return false;
     }
     writer_.group(g, raw, plain);
-    if (!out_.drain(false)) return Converted::kUnwritten;
-  }
+    if (out_.drain(false)) return true;
+    stop = Converted::kUnwritten;
+    return false;
+  });
+  if (r == 1) return stop;
   if (r == 0) return Converted::kDone;
   // A pair cut by the end of the chunk comes whole with the next one.
   std::string_view rest = lines.substr(taken);
@@ -298,8 +316,8 @@ Converted RawConversion::pairs(std::string_view lines, bool last, size_t& taken)
 }
 
 // The raw conversion of the bytes `source` gives, a buffer at a time.
-Converted convertRawChunks(ByteSource& source, const HeaderInfo& header, WorkSink& out) {
-  RawConversion conversion(header, out);
+Converted convertRawChunks(ByteSource& source, const HeaderInfo& header, WorkSink& out, WrittenCheck& written) {
+  RawConversion conversion(header, out, &written);
   std::vector<char> buffer(kChunkWindows * readWindowBytes());
   size_t have = 0;
   bool ended = false;
@@ -362,6 +380,11 @@ int32_t downConvertOneFile(const char* source, const char* destination, std::str
   if (scan == ScanResult::kNotDxf || scan == ScanResult::kMalformed) return kDxfEngineMalformed;
   Converted converted = Converted::kUnwritten;
   std::string readError;
+  // The pairs of a raw conversion are checked as they are written: a work
+  // file they stand in is vouched for, and the runner scans it no more.
+  WrittenCheck check;
+  bool checked = false;
+  struct stat made = {};
   bool written = writeFileAtomically(
       destination,
       [&](int fd) {
@@ -369,7 +392,8 @@ int32_t downConvertOneFile(const char* source, const char* destination, std::str
         out.reserve(kDrainBytes + (kDrainBytes >> 2));
         WorkSink sink(out, fd);
         converted = Converted::kNotRaw;
-        if (form == SourceForm::kAscii && file.rewind()) converted = convertRawChunks(file, header, sink);
+        if (form == SourceForm::kAscii && file.rewind()) converted = convertRawChunks(file, header, sink, check);
+        checked = converted == Converted::kDone && check.stands() && ::fstat(fd, &made) == 0;
         if (converted == Converted::kNotRaw) {
           if (!file.rewind()) {
             readError = "the source cannot be read again";
@@ -387,7 +411,9 @@ int32_t downConvertOneFile(const char* source, const char* destination, std::str
     error = readError;
     return kDxfEngineMalformed;
   }
-  return written ? kDxfEngineOk : kDxfEngineCannotWrite;
+  if (!written) return kDxfEngineCannotWrite;
+  if (checked) vouchForWorkFile(destination, made);
+  return kDxfEngineOk;
 }
 
 }  // namespace

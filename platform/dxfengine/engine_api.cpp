@@ -12,13 +12,13 @@
 
 #include "RkDxfEngine.h"
 #include "RkPlatform.h"
-#include "RkRunFiles.h"
 #include "as_work.h"
 #include "file_io.h"
 #include "group_reader.h"
 #include "header_scan.h"
 #include "held_source.h"
 #include "number_text.h"
+#include "work_vouch.h"
 #include "work_writer.h"
 
 namespace {
@@ -95,14 +95,6 @@ bool exportCopyWanted(const char* settingsPath) {
   return false;
 }
 
-// True when the file `enginePath` lies in the run folder of a live run: a
-// work file, not a user's.
-bool inRunFolder(const char* enginePath) {
-  std::string path = enginePath;
-  size_t slash = path.find_last_of("/\\");
-  return slash != std::string::npos && slash > 0 && rkIsRunFolder(path.substr(0, slash).c_str()) == 1;
-}
-
 // Where a large work text moves out of memory: the folder of the read's
 // settings file, which is the run's own (none without settings).
 std::string scratchFolderOf(const char* settingsPath) {
@@ -162,7 +154,7 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
   if (s.exportCopy) {
     // The copy is written from the source itself when the write comes.
     if (!s.copySource.open(source, error)) return finish(s, log, kDxfEngineCannotOpen, what + error);
-    s.copySourceIsWork = inRunFolder(source);
+    s.copySourceIsWork = rk::dxf::inRunFolder(source);
     s.haveRead = true;
     return finish(s, log, kDxfEngineOk, what + "kept for an unchanged copy");
   }
@@ -178,11 +170,14 @@ int32_t read(EngineState& s, CallLog& log, const char* source, const char* setti
     uint64_t size = static_cast<uint64_t>(st.st_size), n = std::min<uint64_t>(size, rk::dxf::kTailBytes);
     if (!rk::dxf::readFileRange(file.descriptor(), size - n, n, tail)) tail.clear();
   }
-  if (known && rk::dxf::standsAsWorkFile(file, tail, why)) {
+  // A work file its writer vouched for in the run folder needs no scan of its pairs.
+  bool vouched = known && rk::dxf::takeVoucher(source, st);
+  if (known && rk::dxf::standsAsWorkFile(file, tail, why, vouched)) {
     if (!s.held.hold(std::move(file), source, st, scratchFolderOf(settingsPath), error))
       return finish(s, log, kDxfEngineCannotOpen, what + error);
     s.haveRead = true;
-    return finish(s, log, kDxfEngineOk, what + "read; it stands as its own work file");
+    return finish(s, log, kDxfEngineOk,
+                  what + "read; it stands as its own work file" + (vouched ? ", as its writer checked" : ""));
   }
   if (!file.rewind()) return finish(s, log, kDxfEngineCannotOpen, what + "the source cannot be read again");
   if (!rk::dxf::buildWorkDocument(file, s.work, error, scratchFolderOf(settingsPath))) {

@@ -91,6 +91,7 @@ PairScanner::PairScanner(std::string_view bytes, size_t valueMost)
     : data_(bytes.data()), size_(bytes.size()), valueMost_(valueMost),
       refillBelow_(2 * (valueMost + kCodeLineMost + 4)), ended_(true), ends_(kChunkBytes + 1) {
   bom_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  setFastEnd();
 }
 
 PairScanner::PairScanner(ByteSource& source, size_t valueMost)
@@ -99,6 +100,11 @@ PairScanner::PairScanner(ByteSource& source, size_t valueMost)
   data_ = window_.data();
   fill();
   bom_ = std::string_view(data_, size_).substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  setFastEnd();
+}
+
+void PairScanner::setFastEnd() {
+  fastEnd_ = bom_ || size_ < refillBelow_ ? 0 : size_ - refillBelow_;
 }
 
 int PairScanner::fail(const char* why) {
@@ -211,10 +217,11 @@ void PairScanner::fill() {
     if (n <= 0) {
       // A failed read ends the bytes here: the scan then fails on a cut line or a missing EOF.
       ended_ = true;
-      return;
+      break;
     }
     size_ += static_cast<size_t>(n);
   }
+  setFastEnd();
 }
 
 }  // namespace rk::dxf

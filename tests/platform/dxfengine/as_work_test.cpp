@@ -219,6 +219,33 @@ TEST(DxfAsWork, LineEndsStandWhereverTheyFallInTheScan) {
   EXPECT_FALSE(stands(drawing.substr(0, drawing.size() - 1) + "\r"));
 }
 
+// A code line stands where the engine's reader reads it as a plain number
+// (blanks and tabs around it, a sign, up to six digits), wherever the pair
+// falls: early in a drawing, where the scan reads it off the line ends
+// found ahead, and in its last bytes, where it reads it byte by byte.
+TEST(DxfAsWork, CodeLinesStandAsTheEnginesReaderReadsThem) {
+  struct Case {
+    const char* line;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"  8", true},  {" 08", true},   {"008", true},  {"8", true},     {" 8", true},    {"08", true},
+      {"8 ", true},   {" 8 ", true},   {"8  ", true},  {" +8", true},   {"\t8", true},  {"000008", true},
+      {"", false},    {"   ", false},  {"0 8", false}, {" 8 8", false}, {"8a", false},   {"a8", false},
+      {"+-8", false}, {"0x8", false},  {"a08", false}, {"1 8", false},  {"1000008", false}, {"  8  8", false},
+  };
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += kLine;
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    SCOPED_TRACE("code line \"" + line + "\"");
+    std::string pair = "0\nLINE\n" + line + "\nWALL\n10\n1.5\n";
+    EXPECT_EQ(stands(r12(pair + many)), c.stands);
+    EXPECT_EQ(stands(r12(many + pair)), c.stands);
+    EXPECT_EQ(stands(withCrLf(r12(pair + many))), c.stands);
+  }
+}
+
 // A number stands exactly when C's strtod and strtol (the import's readings)
 // give the same double, sign of zero included, and the same integer from
 // the source's spelling as from the work file's.

@@ -411,3 +411,111 @@ TEST(DxfEngine, HandsOverAcrossFileSystemsAndOntoItsOwnName) {
   EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
   rkRemoveRunFolder(run.c_str());
 }
+
+namespace {
+
+std::string engineMessage() {
+  unsigned char block[kDxfEngineStatusSize] = {};
+  EXPECT_EQ(dxfEngineStatus(block), kDxfEngineOk);
+  return reinterpret_cast<char*>(block + kDxfEngineStatusMessage);
+}
+
+}  // namespace
+
+// The down-conversion checks the pairs it writes as it writes them: a work
+// file in a run folder whose pairs stand gets a voucher naming that very
+// file, and the read hands it over without scanning its pairs again (it
+// takes the voucher). A work file that does not stand, whose texts leave
+// ASCII (read after its own header), that went through the group reader,
+// lies outside a run folder or changed after it was written is read as
+// any other.
+TEST(DxfEngine, VouchesForADownConvertedWorkFileWhosePairsStand) {
+  auto sectionOf = [](const std::string& name, const std::string& body) {
+    return lines({"0", "SECTION", "2", name}) + body + lines({"0", "ENDSEC"});
+  };
+  auto drawing = [&](const std::string& entities) {
+    return sectionOf("HEADER", lines({"9", "$ACADVER", "1", "AC1032", "9", "$DWGCODEPAGE", "3", "ANSI_1252"})) +
+           sectionOf("CLASSES", lines({"0", "CLASS", "1", "X"})) + sectionOf("TABLES", "") +
+           sectionOf("BLOCKS", "") + sectionOf("ENTITIES", entities) +
+           sectionOf("OBJECTS", lines({"0", "DICTIONARY", "5", "C"})) + lines({"0", "EOF"});
+  };
+  const std::string line = lines({"0", "LINE", "8", "WALL", "10", "1", "20", "2.5", "11", "3", "21", "-4"});
+  struct Case {
+    const char* name;
+    std::string source;
+    bool vouched;
+  };
+  const Case cases[] = {
+      {"plain entities", drawing(line), true},
+      {"numbers the writer spells anew", drawing(lines({"0", "CIRCLE", "8", "0", "62", " 3", "10", "1.000000E+00",
+                                                        "20", "+2", "40", "0.500000"})),
+       true},
+      {"an LWPOLYLINE, which the work file rewrites",
+       drawing(lines({"0", "LWPOLYLINE", "8", "0", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1"})), false},
+      {"a UTF-8 text", drawing(lines({"0", "TEXT", "8", "0", "1", "\xE5\x9B\xB3", "10", "0", "20", "0"})), false},
+      {"a text longer than the work file takes",
+       drawing(lines({"0", "TEXT", "8", "0", "1", std::string(300, 'T'), "10", "0", "20", "0"})), false},
+      {"a binary source", binaryText(parseAscii(drawing(line)), 2), false},
+  };
+  fs::path dir = rktest::makeTempDir("engine_vouch");
+  fs::path run = runFolderIn(dir), source = dir / "new.dxf", work = run / "TEMP$$$.DXF";
+  fs::path voucher = run / "TEMP$$$.DXF.vouch", settings = run / "dxfcv.chg";
+  writeFile(settings, "OEMSPEC\r\n 1\r\n");
+  const std::string checked = ", as its writer checked";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(source, c.source);
+    std::string error, why;
+    ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), work.c_str(), error), kDxfEngineOk) << error;
+    EXPECT_EQ(fs::exists(voucher), c.vouched);
+    std::string bytes = readFile(work);
+    if (c.vouched) {
+      EXPECT_TRUE(rk::dxf::sourceStandsAsWork(bytes, why)) << why;
+    }
+    ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+    EXPECT_EQ(engineMessage().find(checked) != std::string::npos, c.vouched) << engineMessage();
+    EXPECT_FALSE(fs::exists(voucher));
+    ASSERT_EQ(dxfEngineWrite((run / "out.dxf").c_str(), 0, 1), kDxfEngineOk);
+    if (c.vouched) {
+      EXPECT_EQ(readFile(run / "out.dxf"), bytes);
+    }
+  }
+
+  // Of real drawings, only work files that stand are vouched for.
+  fs::path root = rktest::corpusDir();
+  size_t vouched = 0;
+  if (fs::exists(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      std::string ext = entry.path().extension().string(), error, why;
+      if (ext != ".dxf" && ext != ".DXF") continue;
+      SCOPED_TRACE(entry.path().string());
+      if (rk::dxf::downConvertFile(entry.path().c_str(), work.c_str(), error) != kDxfEngineOk) continue;
+      if (!fs::exists(voucher)) continue;
+      ++vouched;
+      EXPECT_TRUE(rk::dxf::sourceStandsAsWork(readFile(work), why)) << why;
+      fs::remove(voucher);
+    }
+  if (fs::exists(root)) {
+    EXPECT_GT(vouched, 0u);
+  }
+
+  // Changed after it was written: the read scans it, and finds what changed.
+  writeFile(source, drawing(line));
+  std::string error;
+  ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), work.c_str(), error), kDxfEngineOk) << error;
+  std::ofstream(work, std::ios::binary | std::ios::app) << "more";
+  ASSERT_EQ(dxfEngineRead(nullptr, work.c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_NE(engineMessage().find("rewritten for bytes after EOF"), std::string::npos) << engineMessage();
+  EXPECT_FALSE(fs::exists(voucher));
+  // Outside a run folder none is made, and one moved there is not taken.
+  ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), (dir / "old.dxf").c_str(), error), kDxfEngineOk) << error;
+  EXPECT_FALSE(fs::exists(dir / "old.dxf.vouch"));
+  ASSERT_EQ(rk::dxf::downConvertFile(source.c_str(), work.c_str(), error), kDxfEngineOk) << error;
+  fs::rename(work, dir / "moved.dxf");
+  fs::rename(voucher, dir / "moved.dxf.vouch");
+  ASSERT_EQ(dxfEngineRead(nullptr, (dir / "moved.dxf").c_str(), settings.c_str()), kDxfEngineOk);
+  EXPECT_EQ(engineMessage().find(checked), std::string::npos) << engineMessage();
+  EXPECT_TRUE(fs::exists(dir / "moved.dxf.vouch"));
+  EXPECT_EQ(dxfEngineReset(), kDxfEngineOk);
+  rkRemoveRunFolder(run.c_str());
+}
