@@ -34,6 +34,16 @@ Vector justificationOffset(uint8_t j, double width, double height) {
   return {-width * column / 2.0, -height * row / 2.0};
 }
 
+// The cosine and sine of a text direction's angle. An unturned text's
+// direction (x at least the zero tolerance, y a zero) has the angle
+// atan(y / x) = y, the angle call's own answer: its cosine is 1 and its
+// sine that zero, with no library call.
+Vector turnOf(const Vector& direction) {
+  if (direction.y == 0 && direction.x >= kRkZeroTol) return {1.0, direction.y};
+  double theta = sysVclcCalcAtan(&direction);
+  return {std::cos(theta), std::sin(theta)};
+}
+
 }  // namespace
 
 double paperFactor(const DbCtrl* db) {
@@ -81,12 +91,11 @@ void uniteTextBox(ExtBox& b, const DbCtrl* db, const StrAttr& text, const Vector
   Vector o = justificationOffset(text.refPosition, width, height);
   double slant = text.font != 0 ? kRkHalfPi : text.slant;
   o.x += sysCalcTextShiftLength(text.height, slant, text.refPosition, paperFactor(db), 0);
-  double theta = sysVclcCalcAtan(&text.direction);
   const Vector corners[4] = {{o.x, o.y}, {o.x + width, o.y}, {o.x + width, o.y + height}, {o.x, o.y + height}};
-  double sn = std::sin(theta), cs = std::cos(theta);
+  Vector turn = turnOf(text.direction);
   for (const Vector& c : corners) {
     Vector p;
-    sysVclcEarcAxisOrg(&c, &p, &ref, sn, cs);
+    sysVclcEarcAxisOrg(&c, &p, &ref, turn.y, turn.x);
     unitePoint(b, p);
   }
 }

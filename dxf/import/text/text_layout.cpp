@@ -297,8 +297,7 @@ RK_API int dxfLayoutText(StrAttr* attr, DxfTextPlace* place, const DxfXform* cha
   if (place->vertical) place->rotation = -kPi / 2;
   alignedOrFit(attr, place, pitchDistance(place, s, d, dxfContext()->scaleDivisor));
   scaleByChain(attr, chain);
-  double rotation = place->rotation + chainRotations(chain);
-  attr->direction = {std::cos(rotation), std::sin(rotation)};
+  attr->direction = rk::dxfimport::cosSin(place->rotation + chainRotations(chain));
   return 1;
 }
 
