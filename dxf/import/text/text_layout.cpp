@@ -179,6 +179,15 @@ RK_API double dxfEstimateTextWidth(const char* text, double unit) {
   Walk wk;
   size_t i = 0;
   for (;;) {
+    // An ASCII character other than a percent sign with another after it
+    // (most of a text) is a single-byte step of its class: it adds what
+    // stepChar adds, in the same order, and the next round sets the class.
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80 && b != '%' && text[i + 1]) {
+      wk.w += 2 * (kAdvance[kByteWidthClasses[b]] - 0.17);
+      ++i;
+      continue;
+    }
     wk.cls = dxfTextWidthClass(text + i);
     wk.single = true;
     if (text[i] == '%' && text[i + 1] == '%') {
