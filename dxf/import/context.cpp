@@ -149,20 +149,11 @@ bool plainNumberStart(const char* v) {
 // only, at most 16 digits, whose digits as an integer m stay within 2^53.
 // Then m and 10^k (k decimals, k <= 16) are exact doubles and their
 // quotient, rounded once, is the nearest double to the text, as strtod
-// gives it. A fraction of zeros only ("10.000000") leaves m = whole * 10^k:
-// the quotient is then the integer `whole` (at most m, so an exact double),
-// which the rounded division gives exactly, so no division is needed.
+// gives it. False for any other text.
 constexpr int kShortDigits = 16;
 constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
 constexpr double kPowersOfTen[kShortDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-struct TensOf {
-  uint64_t to[kShortDigits + 1] = {1};
-  constexpr TensOf() {
-    for (int k = 1; k <= kShortDigits; ++k) to[k] = to[k - 1] * 10;
-  }
-};
-constexpr TensOf kTens;
 // The digits of the whole part and of the fraction are each read in a
 // loop of their own, counted by where the loop stops.
 inline const char* readDigits(const char* p, uint64_t* m) {
@@ -175,14 +166,12 @@ bool shortDecimal(const char* text, double* out) {
   const char* p = text[0] == '-' ? text + 1 : text;
   uint64_t m = 0;  // wraps past 19 digits, where the count refuses the text anyway
   const char* point = readDigits(p, &m);
-  uint64_t whole = m;
   const char* end = point;
   if (*point == '.') end = readDigits(point + 1, &m);
   ptrdiff_t decimals = end > point ? end - point - 1 : 0;
   ptrdiff_t digits = (point - p) + decimals;
   if (*end != 0 || digits == 0 || digits > kShortDigits || m > kExactMantissa) return false;
-  double v = m == whole * kTens.to[decimals] ? static_cast<double>(whole)
-                                             : static_cast<double>(m) / kPowersOfTen[decimals];
+  double v = static_cast<double>(m) / kPowersOfTen[decimals];
   *out = text[0] == '-' ? -v : v;
   return true;
 }
