@@ -10,6 +10,7 @@
 #include "RkEnti32/vector.h"
 #include "RkLimits.h"
 #include "RkWin.h"
+#include "calc/slant.h"
 #include "render/term_angles.h"
 
 namespace rkdb {
@@ -90,7 +91,10 @@ void uniteTextBox(ExtBox& b, const DbCtrl* db, const StrAttr& text, const Vector
   }
   Vector o = justificationOffset(text.refPosition, width, height);
   double slant = text.font != 0 ? kRkHalfPi : text.slant;
-  o.x += sysCalcTextShiftLength(text.height, slant, text.refPosition, paperFactor(db), 0);
+  // A slant that shifts nothing needs no paper factor looked up.
+  o.x += rkcalc::slantShiftsNothing(slant)
+             ? 0.0
+             : sysCalcTextShiftLength(text.height, slant, text.refPosition, paperFactor(db), 0);
   const Vector corners[4] = {{o.x, o.y}, {o.x + width, o.y}, {o.x + width, o.y + height}, {o.x, o.y + height}};
   Vector turn = turnOf(text.direction);
   for (const Vector& c : corners) {
