@@ -107,22 +107,65 @@ ExtBox circBox(const Vector& c, double r) {
   return {c.x - radius, c.y - radius, c.x + radius, c.y + radius};
 }
 
+namespace {
+
+// Which of the four axis directions (0, 90, 180 and 270 degrees about c)
+// the arc from s to e passes, by the angles of its ends.
+void axesByAngle(const Vector& c, const Vector& s, const Vector& e, bool (&passes)[4]) {
+  double start = snappedAngle(c, s);
+  double sweep = sweepBetween(start, snappedAngle(c, e));
+  const double axes[4] = {0.0, kRkHalfPi, kRkPi, kRkThreeHalfPi};
+  for (int i = 0; i < 4; ++i) {
+    double from = axes[i] - start;
+    if (from < 0) from += kRkTwoPi;
+    passes[i] = from <= sweep + kSweepTol;
+  }
+}
+
+// Where an arc's end lies, in eighths: 2k on the axis k (an end snapped
+// there, whose angle is the axis's constant), 2k + 1 well inside the
+// quadrant k, at least 0.000999 from both its axes (a slope between 1e-3
+// and 1e3); -1 anywhere else.
+constexpr double kWellInside = 1e-3;
+int eighthOf(const Vector& c, const Vector& p) {
+  if (std::fabs(p.y - c.y) < kOnAxisTol) return p.x >= c.x ? 0 : 4;
+  if (std::fabs(p.x - c.x) < kOnAxisTol) return p.y >= c.y ? 2 : 6;
+  double dx = p.x - c.x, dy = p.y - c.y;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return -1;
+  double ax = std::fabs(dx), ay = std::fabs(dy);
+  if (ay < kWellInside * ax || ax < kWellInside * ay) return -1;
+  return dx > 0 ? (dy > 0 ? 1 : 7) : (dy > 0 ? 3 : 5);
+}
+
+// The same answer without the angles, for an arc with an end well inside a
+// quadrant and its other end on an axis or well inside another quadrant
+// (false for any other arc). The angles of such ends are apart by more than
+// their rounding and the sweep tolerance, so the comparisons of the angle
+// rule come out as the order of the eighths: an axis is passed when it lies
+// no further on from the start than the end does (an end on the axis
+// itself gives an equal angle, which passes).
+bool axesByEighths(const Vector& c, const Vector& s, const Vector& e, bool (&passes)[4]) {
+  int from = eighthOf(c, s), to = eighthOf(c, e);
+  if (from < 0 || to < 0 || from == to || (from % 2 == 0 && to % 2 == 0)) return false;
+  int sweep = (to - from + 8) % 8;
+  for (int i = 0; i < 4; ++i) passes[i] = (2 * i - from + 8) % 8 <= sweep;
+  return true;
+}
+
+}  // namespace
+
 ExtBox arcBox(const Vector& c, const Vector& p1, const Vector& p2, double r, uint8_t direction) {
   const Vector& s = direction ? p1 : p2;
   const Vector& e = direction ? p2 : p1;
-  double start = snappedAngle(c, s);
-  double sweep = sweepBetween(start, snappedAngle(c, e));
+  bool passes[4];
+  if (!axesByEighths(c, s, e, passes)) axesByAngle(c, s, e, passes);
   double radius = std::fabs(r);
   ExtBox b = kRkEmptyExtBox;
   unitePoint(b, s);
   unitePoint(b, e);
-  const double axes[4] = {0.0, kRkHalfPi, kRkPi, kRkThreeHalfPi};
   const Vector offsets[4] = {{radius, 0}, {0, radius}, {-radius, 0}, {0, -radius}};
-  for (int i = 0; i < 4; ++i) {
-    double from = axes[i] - start;
-    if (from < 0) from += kRkTwoPi;
-    if (from <= sweep + kSweepTol) unitePoint(b, c.x + offsets[i].x, c.y + offsets[i].y);
-  }
+  for (int i = 0; i < 4; ++i)
+    if (passes[i]) unitePoint(b, c.x + offsets[i].x, c.y + offsets[i].y);
   return b;
 }
 

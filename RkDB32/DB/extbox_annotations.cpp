@@ -10,6 +10,7 @@
 #include "RkEnti32/vector.h"
 #include "RkLimits.h"
 #include "RkWin.h"
+#include "calc/slant.h"
 #include "render/term_angles.h"
 
 namespace rkdb {
@@ -32,6 +33,16 @@ Vector justificationOffset(uint8_t j, double width, double height) {
   if (j < 1 || j > 9) return {0.0, 0.0};
   int column = (j - 1) / 3, row = (j - 1) % 3;
   return {-width * column / 2.0, -height * row / 2.0};
+}
+
+// The cosine and sine of a text direction's angle. An unturned text's
+// direction (x at least the zero tolerance, y a zero) has the angle
+// atan(y / x) = y, the angle call's own answer: its cosine is 1 and its
+// sine that zero, with no library call.
+Vector turnOf(const Vector& direction) {
+  if (direction.y == 0 && direction.x >= kRkZeroTol) return {1.0, direction.y};
+  double theta = sysVclcCalcAtan(&direction);
+  return {std::cos(theta), std::sin(theta)};
 }
 
 }  // namespace
@@ -80,13 +91,15 @@ void uniteTextBox(ExtBox& b, const DbCtrl* db, const StrAttr& text, const Vector
   }
   Vector o = justificationOffset(text.refPosition, width, height);
   double slant = text.font != 0 ? kRkHalfPi : text.slant;
-  o.x += sysCalcTextShiftLength(text.height, slant, text.refPosition, paperFactor(db), 0);
-  double theta = sysVclcCalcAtan(&text.direction);
+  // A slant that shifts nothing needs no paper factor looked up.
+  o.x += rkcalc::slantShiftsNothing(slant)
+             ? 0.0
+             : sysCalcTextShiftLength(text.height, slant, text.refPosition, paperFactor(db), 0);
   const Vector corners[4] = {{o.x, o.y}, {o.x + width, o.y}, {o.x + width, o.y + height}, {o.x, o.y + height}};
-  double sn = std::sin(theta), cs = std::cos(theta);
+  Vector turn = turnOf(text.direction);
   for (const Vector& c : corners) {
     Vector p;
-    sysVclcEarcAxisOrg(&c, &p, &ref, sn, cs);
+    sysVclcEarcAxisOrg(&c, &p, &ref, turn.y, turn.x);
     unitePoint(b, p);
   }
 }

@@ -6,6 +6,7 @@
 #include "RkDB32/calc.h"
 #include "RkEnti32/vector.h"
 #include "RkLimits.h"
+#include "calc/slant.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ RK_API void sysCalcTextBox(Vector corners[4], double height, double width, doubl
 }
 
 RK_API double sysCalcTextShiftLength(double height, double slant, uint8_t j, double factor, uint8_t frameKind) {
-  if (std::fabs(std::cos(slant)) <= kRkGeomTol || std::fabs(std::tan(slant)) <= kRkGeomTol) return 0.0;
+  if (rkcalc::slantShiftsNothing(slant) || std::fabs(std::cos(slant)) <= kRkGeomTol ||
+      std::fabs(std::tan(slant)) <= kRkGeomTol)
+    return 0.0;
   double t = std::tan(slant), h = height / t, g = height / std::fabs(t), u = factor;
   if (frameKind == 6) return h / 2 * u;
   if (!validJustification(j)) return 0.0;

@@ -12,6 +12,7 @@
 #include "RkDB32/font_type.h"
 #include "RkLimits.h"
 #include "RkWin.h"
+#include "calc/slant.h"
 #include "render/font_table.h"
 
 namespace {
@@ -326,7 +327,8 @@ RK_API double sysCalcTextVolume(DrawingId id, double* height, double* width, dou
   meter.measure(reinterpret_cast<const uint8_t*>(t.text), n);
   double w = 0.0;
   double result = meter.finish(height, &w, headroom);
-  if (slant == 1 && std::fabs(std::cos(t.slant)) > kRkGeomTol && std::fabs(std::tan(t.slant)) > kRkGeomTol) {
+  if (slant == 1 && !rkcalc::slantShiftsNothing(t.slant) && std::fabs(std::cos(t.slant)) > kRkGeomTol &&
+      std::fabs(std::tan(t.slant)) > kRkGeomTol) {
     w += s.H / std::fabs(std::tan(t.slant));
   }
   if (width) *width = w;

@@ -3,8 +3,11 @@
 // the space filter asked) and each kind's geometry turned into native
 // entities. INSERT, LEADER and MLINE have readers of their own; kinds
 // without a reader are passed over.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "RkDB32/drawings.h"
@@ -120,9 +123,25 @@ Attr attrOf(const Entity& e, const DxfCvPrm* prm) {
   return a;
 }
 
+// The cosine and sine of an angle in degrees. The arcs of a drawing share
+// their angles (copies, blocks, fillets): the values of the last angles
+// are kept by their bits and given again for the same angle, as the calls
+// would give them.
+Vector turnOfDegrees(double degrees) {
+  struct Kept {
+    uint64_t bits = 0;
+    Vector turn{1.0, 0.0};  // the slots start with the angle +0
+  };
+  static Kept kept[16];
+  uint64_t bits = std::bit_cast<uint64_t>(degrees);
+  Kept& k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 60];
+  if (k.bits != bits) k = {bits, cosSin(degrees * kPi / 180)};
+  return k.turn;
+}
+
 Vector onCircle(Vector c, double r, double degrees) {
-  double t = degrees * kPi / 180;
-  return {c.x + r * std::cos(t), c.y + r * std::sin(t)};
+  Vector turn = turnOfDegrees(degrees);
+  return {c.x + r * turn.x, c.y + r * turn.y};
 }
 
 double dist(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -187,7 +206,7 @@ int dxfReadArc(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm
   if (span < 0) span += kTwoPi;
   double gap = kTwoPi - span;
   Attr a = attrOf(e, prm);
-  if (sysVclcCheckEquPnt(&s, &t) || (std::sin(gap) * r < 0.001 && gap < kPi / 2)) return dxfPutCircle(id, a, xf, c, r);
+  if (sysVclcCheckEquPnt(&s, &t) || (gap < kPi / 2 && std::sin(gap) * r < 0.001)) return dxfPutCircle(id, a, xf, c, r);
   if (dist(s, t) < kMinLength) return 1;
   return dxfPutArc(id, a, xf, c, s, t, r, 1);
 }
@@ -582,8 +601,41 @@ namespace {
 enum class Reader { kNone, kLine, kCircle, kArc, kPoint, kPolyline, kSolid, k3dFace, kEllipse, kSpline, kXline, kRay,
                     kText, kMtext, kInsert, kLeader, kMline, kDimension };
 
-struct NamedReader {
+// An entity name as the word of its first eight bytes, those past its end
+// zero: two names of fewer than eight characters are the same exactly when
+// their words are, and longer ones when the rest of their bytes are too.
+// The name lies in a pair's value buffer, whose first eight bytes can be
+// loaded whatever the name's length.
+constexpr size_t kWordBytes = 8;
+static_assert(kDxfValueMax + 1 >= kWordBytes);
+constexpr uint64_t wordOf(std::string_view name) {
+  uint64_t w = 0;
+  for (size_t i = 0; i < name.size() && i < kWordBytes; ++i)
+    w |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return w;
+}
+uint64_t wordOfValue(const char* value) {
+  uint64_t w;
+  std::memcpy(&w, value, sizeof w);
+  // The lowest flagged byte is the first zero byte exactly (the borrow
+  // only runs upwards); the bytes from it on are cleared.
+  uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+  return zero ? w & ((uint64_t{1} << (__builtin_ctzll(zero) - 7)) - 1) : w;
+}
+struct EntityName {
   const char* name;
+  uint64_t word;
+  bool longer;  // more than seven characters
+  constexpr EntityName(const char* n)  // NOLINT: the tables below name them in place
+      : name(n), word(wordOf(n)), longer(std::string_view(n).size() >= kWordBytes) {}
+  bool is(const char* value, uint64_t valueWord) const {
+    return valueWord == word && (!longer || std::strcmp(name + kWordBytes, value + kWordBytes) == 0);
+  }
+};
+constexpr EntityName kEndOfSection{"ENDSEC"};
+
+struct NamedReader {
+  EntityName name;
   Reader reader;
 };
 constexpr NamedReader kReaders[] = {
@@ -595,10 +647,10 @@ constexpr NamedReader kReaders[] = {
     {"INSERT", Reader::kInsert},     {"LEADER", Reader::kLeader},   {"MLINE", Reader::kMline},
     {"DIMENSION", Reader::kDimension}};
 
-// The reader of an entity name; the first byte sorts out most names at once.
-Reader readerOf(const char* n) {
+// The reader of an entity name (a pair's value).
+Reader readerOf(const char* n, uint64_t word) {
   for (const NamedReader& r : kReaders)
-    if (r.name[0] == n[0] && std::strcmp(r.name, n) == 0) return r.reader;
+    if (r.name.is(n, word)) return r.reader;
   return Reader::kNone;
 }
 
@@ -606,10 +658,11 @@ Reader readerOf(const char* n) {
 
 RK_API int dxfReadEntity(int32_t file, DrawingId id, DxfGroup* current, DxfXform* xf, DxfCvPrm* prm,
                          DxfBlockEntry*) {
-  if (dxfGroupIs(current, 0, "ENDSEC")) return 1;
+  uint64_t word = wordOfValue(current->value);
   if (current->code != 0) return dxfSkipEntity(file, current) - 1;
+  if (kEndOfSection.is(current->value, word)) return 1;
   int r;
-  switch (readerOf(current->value)) {
+  switch (readerOf(current->value, word)) {
     case Reader::kLine: r = dxfReadLine(file, id, current, xf, prm); break;
     case Reader::kCircle: r = dxfReadCircle(file, id, current, xf, prm); break;
     case Reader::kArc: r = dxfReadArc(file, id, current, xf, prm); break;

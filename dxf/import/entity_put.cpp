@@ -52,11 +52,8 @@ namespace rk::dxfimport {
 
 Vector cellOffset(const DxfXform* t, int column, int row) {
   double x = column * t->columnSpacing, y = row * t->rowSpacing;
-  // An unturned transform (nearly every one) needs no sine and cosine:
-  // those of +0 are exactly 0 and 1.
-  bool unturned = t->rotation == 0.0 && !std::signbit(t->rotation);
-  double c = unturned ? 1.0 : std::cos(t->rotation), s = unturned ? 0.0 : std::sin(t->rotation);
-  return {x * c - y * s, x * s + y * c};
+  Vector turn = cosSin(t->rotation);  // an unturned transform (nearly every one) needs no call
+  return {x * turn.x - y * turn.y, x * turn.y + y * turn.x};
 }
 
 const DxfXform& identityXform() {

@@ -25,6 +25,9 @@ bool Extrusion::take(const DxfGroup* g) {
 }
 
 Plane planeOf(const Extrusion& e) {
+  // The extrusion of nearly every entity, (0, 0, 1) or its mirror (0, 0, -1),
+  // has the length 1 and no share in x or y: its plane needs no root.
+  if (e.x == 0 && e.y == 0 && (e.z == 1 || e.z == -1)) return e.z < 0 ? Plane::kMirrored : Plane::kFront;
   double length = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
   if (!(length > 0) || !std::isfinite(length)) return Plane::kTilted;
   if (std::fabs(e.x) > kAxisTolerance * length || std::fabs(e.y) > kAxisTolerance * length) return Plane::kTilted;

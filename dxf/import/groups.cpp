@@ -29,10 +29,11 @@ struct ReadAhead {
   uint32_t length = 0;
   bool eof = false;    // the file ends at start + length
 };
-ReadAhead& readAhead() {
-  static ReadAhead r;
-  return r;
-}
+// The buffer, the kept bytes and the node pool are looked at for every
+// pair: they are made before the program runs (constant-initialised, an
+// empty vector and zeros), so that a look needs no first-use check.
+constinit ReadAhead gReadAhead;
+ReadAhead& readAhead() { return gReadAhead; }
 
 bool refillAt(ReadAhead& r, uint32_t pos) {
   if (r.bytes.size() != kBufferSize) r.bytes.resize(kBufferSize);
@@ -61,10 +62,8 @@ constexpr uint32_t kKeptMax = 64u << 20;
 struct KeptBlocks : ReadAhead {
   uint32_t first = 0, last = 0;  // the section's bytes [first, last)
 };
-KeptBlocks& keptBlocks() {
-  static KeptBlocks k;
-  return k;
-}
+constinit KeptBlocks gKeptBlocks;
+KeptBlocks& keptBlocks() { return gKeptBlocks; }
 
 void dropKept(KeptBlocks& k) { k = KeptBlocks{}; }
 
@@ -327,10 +326,8 @@ struct GroupPool {
   DxfGroup* free = nullptr;
   size_t live = 0;
 };
-GroupPool& pool() {
-  static GroupPool p;
-  return p;
-}
+constinit GroupPool gPool;
+GroupPool& pool() { return gPool; }
 
 DxfGroup* newGroup() {
   GroupPool& p = pool();

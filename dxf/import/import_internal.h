@@ -3,6 +3,7 @@
 // helpers of the readers.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,13 @@ void copyCut(char* dest, size_t size, const char* src);  // at most size - 1 byt
 bool containsText(const char* haystack, const char* needle);
 bool equalsNoCase(const char* a, const char* b);
 constexpr double kPi = 3.14159265358979323846;
+// The cosine and sine of an angle in radians. Most angles of a drawing are
+// zero, whose cosine is exactly 1 and whose sine is the zero itself (a
+// negative zero too), as the library gives them: no call is needed.
+inline Vector cosSin(double radians) {
+  if (radians == 0) return {1.0, radians};
+  return {std::cos(radians), std::sin(radians)};
+}
 // The TEXT and MTEXT reader; with `attribOf` an ATTRIB of that INSERT.
 int readTextEntity(int32_t file, DrawingId id, DxfGroup* cur, DxfXform* xf, DxfCvPrm* prm, bool mtext,
                    const DxfEntAttr* attribOf);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RkEnti32/vector.h"
 #include "RkSettings.h"
 #include "RkSys32.h"
 #include "db_test_util.h"
@@ -84,6 +85,70 @@ TEST(PrimitiveBoxes, ArcsHoldAndTouchTheirSweepInBothDirections) {
   EXPECT_EQ(b.minY, -1);
   EXPECT_EQ(b.maxX, 1);
   EXPECT_EQ(b.maxY, 1);
+}
+
+// The box of an arc by the angles of its ends, as the box was always
+// found: the ends snapped onto an axis within 1e-6, and every axis
+// direction the counter-clockwise sweep passes (within 1e-12) added.
+ExtBox arcBoxByAngles(const Vector& c, const Vector& p1, const Vector& p2, double r, uint8_t dir) {
+  const Vector& s = dir ? p1 : p2;
+  const Vector& e = dir ? p2 : p1;
+  auto angle = [&](const Vector& p) {
+    if (std::fabs(p.y - c.y) < 1e-6) return p.x >= c.x ? 0.0 : kRkPi;
+    if (std::fabs(p.x - c.x) < 1e-6) return p.y >= c.y ? kRkHalfPi : kRkThreeHalfPi;
+    return tvsVclcAngle2P(&c, &p);
+  };
+  double start = angle(s), end = angle(e);
+  double sweep = start > end ? end - start + kRkTwoPi : end - start < kRkGeomTol ? kRkTwoPi : end - start;
+  ExtBox b = kRkEmptyExtBox;
+  auto unite = [&](double x, double y) {
+    if (x < b.minX) b.minX = x;
+    if (y < b.minY) b.minY = y;
+    if (x > b.maxX) b.maxX = x;
+    if (y > b.maxY) b.maxY = y;
+  };
+  unite(s.x, s.y);
+  unite(e.x, e.y);
+  const double axes[4] = {0.0, kRkHalfPi, kRkPi, kRkThreeHalfPi};
+  const Vector offsets[4] = {{r, 0}, {0, r}, {-r, 0}, {0, -r}};
+  for (int i = 0; i < 4; ++i) {
+    double from = axes[i] - start;
+    if (from < 0) from += kRkTwoPi;
+    if (from <= sweep + 1e-12) unite(c.x + offsets[i].x, c.y + offsets[i].y);
+  }
+  return b;
+}
+
+// An arc whose ends lie well inside quadrants or on axes is boxed by the
+// order of its ends without their angles: the same box, to the bit, as the
+// angles give for ends on, near and just inside the bounds of that rule.
+TEST(PrimitiveBoxes, ArcsBoxedByTheirQuadrantsAsByTheirAngles) {
+  const Vector centres[] = {{0, 0}, {2, -1}, {-1e6, 3e5}};
+  std::vector<double> angles;
+  for (int k = 0; k < 4; ++k) {
+    double axis = k * kPi / 2;
+    for (double d : {0.0, 1e-9, -1e-9, 3e-7, -3e-7, 9.99e-4, -9.99e-4, 1e-3, -1e-3, 1.001e-3, -1.001e-3, 0.3, 0.785})
+      angles.push_back(axis + d);
+  }
+  int compared = 0;
+  for (const Vector& c : centres) {
+    for (double r : {1e-4, 3.0, 2e4}) {
+      for (double a0 : angles) {
+        for (double a1 : angles) {
+          Vector p1{c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
+          Vector p2{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+          for (uint8_t dir : {uint8_t{1}, uint8_t{0}}) {
+            ExtBox got, want = arcBoxByAngles(c, p1, p2, r, dir);
+            sysDbGetArcExtBox(&got, &c, &p1, &p2, r, dir);
+            ++compared;
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << a0 << " to " << a1 << " r " << r << " about " << c.x << " " << c.y << " dir " << int(dir);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
 }
 
 TEST(PrimitiveBoxes, EllipsesAreExactAtEveryAngle) {

@@ -9,10 +9,22 @@
 
 namespace {
 constexpr double kShort = 0.0001;
+}  // namespace
+
+namespace {
+// fmod(fmod(a, 360) + 360, 360) for an angle within one turn either way,
+// as nearly every one is, without the divisions: fmod(a, 360) is then a
+// itself, and x = a + 360 lies in (0, 720], where fmod by 360 leaves x
+// below 360, takes 360 away once up to 720 (exactly: x and 360 lie
+// within a factor of two) and leaves 0 at 720 itself.
+double withinOneTurn(double a) {
+  double x = a + 360.0;
+  return x < 360.0 ? x : x < 720.0 ? x - 360.0 : 0.0;
 }
+}  // namespace
 
 RK_API double dxfNormalizeDegrees(double a) {
-  double r = std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
+  double r = a > -360.0 && a < 360.0 ? withinOneTurn(a) : std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
   return std::fabs(r - 360.0) < 0.01 ? 0.0 : r;
 }
 

@@ -90,6 +90,24 @@ uint16_t fullWidthOf(int n) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// Most texts are plain: printable ASCII without a caret or a percent sign.
+// Every pass below leaves such bytes as they stand (the caret pairs, the
+// filter and the percent codes copy each to its own place), so a plain
+// run is passed over without the per-byte work. The length of the plain
+// run that `text` starts with.
+struct PlainBytes {
+  bool of[256] = {};
+  constexpr PlainBytes() {
+    for (int b = 0x20; b <= 0x7E; ++b) of[b] = b != '^' && b != '%';
+  }
+};
+constexpr PlainBytes kPlain;
+size_t plainRun(const char* text) {
+  size_t n = 0;
+  while (kPlain.of[static_cast<uint8_t>(text[n])]) ++n;
+  return n;
+}
+
 void cutTo254(char* text) {
   size_t n = std::strlen(text);
   if (n <= kDxfTextMax) return;
@@ -99,8 +117,8 @@ void cutTo254(char* text) {
 }  // namespace
 
 void rk::dxfimport::readCaretPairs(char* text, bool replace) {
-  size_t o = 0;
-  for (size_t i = 0; text[i];) {
+  size_t o = plainRun(text);
+  for (size_t i = o; text[i];) {
     uint8_t b = static_cast<uint8_t>(text[i]);
     if (isLead(b) && text[i + 1]) {  // its trail byte may be 0x5E
       text[o++] = text[i++];
@@ -122,6 +140,7 @@ RK_API uint16_t dxfFilterText(char* text, DxfCvPrm* prm) {
   bool replace = dxfCommentHasEt(prm) == 1;
   rk::dxfimport::readCaretPairs(text, replace);
   cutTo254(text);
+  if (size_t n = plainRun(text); !text[n]) return static_cast<uint16_t>(n);  // every byte stays
   char work[kWork + 1] = {};
   std::strncpy(work, text, kWork);
   size_t o = 0;
@@ -277,6 +296,11 @@ static size_t plainChar(const char* p, Out& o, uint16_t* singles, uint16_t* doub
 RK_API void dxfConvertPercentCodes(char* text, uint16_t* singleCount, uint16_t* doubleCount) {
   *singleCount = *doubleCount = 0;
   if (!text) return;
+  // A plain text within the kept length is one character per byte, as it stands.
+  if (size_t n = plainRun(text); !text[n] && n <= kDxfTextMax) {
+    *singleCount = static_cast<uint16_t>(n);
+    return;
+  }
   char in[kDxfMtextResultMax + 1];
   rk::dxfimport::copyCut(in, kDxfTextMax + 1, text);
   Out o;

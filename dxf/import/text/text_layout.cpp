@@ -126,6 +126,10 @@ double chainRotations(const DxfXform* chain) {
   return r;
 }
 
+// Only an aligned (3) or fitted (5) text takes its size from the distance
+// of its points: any other text needs no distance measured.
+bool takesPitch(const DxfTextPlace* place) { return place->hJustify == 3 || place->hJustify == 5; }
+
 void alignedOrFit(StrAttr* attr, DxfTextPlace* place, double v) {
   if (place->hJustify == 3) {
     attr->height = attr->width = v;
@@ -179,6 +183,15 @@ RK_API double dxfEstimateTextWidth(const char* text, double unit) {
   Walk wk;
   size_t i = 0;
   for (;;) {
+    // An ASCII character other than a percent sign with another after it
+    // (most of a text) is a single-byte step of its class: it adds what
+    // stepChar adds, in the same order, and the next round sets the class.
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80 && b != '%' && text[i + 1]) {
+      wk.w += 2 * (kAdvance[kByteWidthClasses[b]] - 0.17);
+      ++i;
+      continue;
+    }
     wk.cls = dxfTextWidthClass(text + i);
     wk.single = true;
     if (text[i] == '%' && text[i + 1] == '%') {
@@ -295,10 +308,9 @@ RK_API int dxfLayoutText(StrAttr* attr, DxfTextPlace* place, const DxfXform* cha
   attr->textLength = static_cast<uint16_t>(std::strlen(attr->text) + 1);
   attr->refPosition = static_cast<uint8_t>(dxfReferenceFromJustify(place));
   if (place->vertical) place->rotation = -kPi / 2;
-  alignedOrFit(attr, place, pitchDistance(place, s, d, dxfContext()->scaleDivisor));
+  if (takesPitch(place)) alignedOrFit(attr, place, pitchDistance(place, s, d, dxfContext()->scaleDivisor));
   scaleByChain(attr, chain);
-  double rotation = place->rotation + chainRotations(chain);
-  attr->direction = {std::cos(rotation), std::sin(rotation)};
+  attr->direction = rk::dxfimport::cosSin(place->rotation + chainRotations(chain));
   return 1;
 }
 
@@ -333,8 +345,7 @@ RK_API int dxfLayoutMtext(StrAttr* attr, DxfTextPlace* place, const DxfXform* ch
     attr->charSpacing = attr->width * 0.28;
   }
   attr->textLength = static_cast<uint16_t>(std::strlen(attr->text) + 1);
-  double v = place->vertical ? 1.0 : pitchDistance(place, s, d, divisor);
-  alignedOrFit(attr, place, v);
+  if (takesPitch(place)) alignedOrFit(attr, place, place->vertical ? 1.0 : pitchDistance(place, s, d, divisor));
   scaleByChain(attr, chain);
   double extra = chainRotations(chain);
   if (extra != 0) {

@@ -36,6 +36,27 @@ TEST(DimensionHelpers, NormalizeDegrees) {
   for (const Row& r : rows) EXPECT_NEAR(dxfNormalizeDegrees(r.in), r.want, 1e-9) << r.in;
 }
 
+// An angle within one turn either way is normalised without the divisions:
+// every such angle, about the ends of that range and where a + 360 rounds
+// to 360 or 720, gives the bits the two remainders give.
+TEST(DimensionHelpers, NormalizeDegreesWithinOneTurnAsTheRemaindersGiveIt) {
+  auto byRemainders = [](double a) {
+    double r = std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
+    return std::fabs(r - 360.0) < 0.01 ? 0.0 : r;
+  };
+  const double tiny = 1e-300;
+  const double ins[] = {0.0, -0.0, tiny, -tiny, 1e-14, -1e-14, 0.1, -0.1, 10, 170, 180, -180, 359.99,
+                        359.995, std::nextafter(360.0, 0.0), -std::nextafter(360.0, 0.0), 360, -360,
+                        std::nextafter(360.0, 720.0), -std::nextafter(360.0, 720.0), 5e-14, -5e-14,
+                        359.99999999999997, -359.99999999999997, 1e-5, -1e-5, 719.9, -719.9, 1e6,
+                        std::nan(""), INFINITY, -INFINITY};
+  for (double a : ins) {
+    SCOPED_TRACE(a);
+    double got = dxfNormalizeDegrees(a), want = byRemainders(a);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+  }
+}
+
 TEST(DimensionHelpers, PointsBeyondAndBesideTheEnd) {
   struct Row {
     bool beside;

@@ -81,6 +81,18 @@ TEST_F(Entities, EachKindCreatesItsNativeEntities) {
       {"0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n7\n1\n{\\LAB\\l}\n", {{kEntAtex, 1}}},
       {"0\nHATCH\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n0\nLWPOLYLINE\n8\n0\n", {}},
       {"0\nXLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n", {}},  // no view box in a work drawing
+      // names are matched whole, by their first eight bytes and the rest
+      {"0\n3DLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n", {{kEntLine, 1}}},
+      {"0\nLINEX\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n", {}},
+      {"0\nLIN\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n", {}},
+      {"0\nline\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n", {}},
+      {"0\nENDSECX\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n",
+       {{kEntLine, 1}}},
+      {"0\nELLIPSEX\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n", {}},
+      {"0\nELLIPS\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n", {}},
+      {"0\nPOLYLINEX\n8\n0\n70\n0\n0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+       "0\nVERTEX\n8\n0\n10\n1\n20\n0\n0\nSEQEND\n8\n0\n",
+       {{kEntLine, 1}}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.entity);

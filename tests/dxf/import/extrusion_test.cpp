@@ -166,4 +166,36 @@ TEST_F(Extrusion, AnExtrusionOutOfThePlaneIsReadAsTheDrawingsOwnAndCounted) {
   EXPECT_NEAR(hi.x, 7, 1e-9);
 }
 
+// The plane each spelling of an extrusion names, seen on a circle at x 5:
+// mirrored it lies at x -5, and a tilted one is counted.
+TEST_F(Extrusion, EachExtrusionNamesItsPlane) {
+  struct Row {
+    const char* groups;
+    bool mirrored;
+    bool tilted;
+  } rows[] = {
+      {"", false, false},
+      {"230\n1\n", false, false},
+      {"230\n-1\n", true, false},
+      {"210\n-0\n220\n-0.0\n230\n-1.0\n", true, false},
+      {"210\n0\n220\n0\n230\n2\n", false, false},
+      {"230\n-0.5\n", true, false},
+      {"210\n1e-7\n230\n1\n", false, false},
+      {"210\n2e-6\n230\n-1\n", false, true},
+      {"230\n1e200\n", false, true},   // its length overflows
+      {"230\n1e-200\n", false, true},  // its length underflows
+      {"230\n0\n", false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.groups);
+    fresh();
+    ASSERT_EQ(readText(r12(std::string("0\nCIRCLE\n8\n0\n10\n5\n20\n0\n40\n1\n") + r.groups)), 1);
+    EXPECT_EQ(dxfContext()->tiltedCount, r.tilted ? 1u : 0u);
+    auto circles = ofKind(kEntCirc);
+    ASSERT_EQ(circles.size(), 1u);
+    dxftest::Param p(circles[0]);
+    EXPECT_EQ(p.p.circ.centre.x, r.mirrored ? -5 : 5);
+  }
+}
+
 }  // namespace

@@ -142,6 +142,45 @@ TEST_F(DxfText, WidthEstimates) {
   EXPECT_NEAR(dxfEstimateMtextWidth("\\fArial|b0;ABC", 1), dxfEstimateTextWidth("ABC", 1), 1e-12);
 }
 
+// A plain run (printable ASCII without a caret or a percent sign) is passed
+// over as it stands; where it ends, at a code, an unshowable byte, a
+// double-byte character or the kept length, the passes read on as before.
+TEST_F(DxfText, APlainRunEndsWhereACodeOrAnotherByteBegins) {
+  struct Row {
+    std::string in, filteredOut, percentOut;
+    int singles, doubles;
+  } rows[] = {
+      {"PLAIN TEXT 123", "PLAIN TEXT 123", "PLAIN TEXT 123", 14, 0},
+      {"AB^JC", "AB+C", "AB^JC", 5, 0},
+      {"AB^ C", "AB^C", "AB^ C", 5, 0},
+      {"AB%%dC", "AB%%dC", "AB\x81\x8B" "C", 3, 1},
+      {"AB%C", "AB%C", "AB%C", 4, 0},
+      {"AB\x7F" "C", "AB+C", "AB\x7F" "C", 4, 0},
+      {"AB\tC", "AB+C", "AB\tC", 4, 0},
+      {"AB\x82\xA0" "C", "AB\x82\xA0" "C", "AB\x82\xA0" "C", 3, 1},
+      {std::string(254, 'a'), std::string(254, 'a'), std::string(254, 'a'), 254, 0},
+      {std::string(255, 'a'), std::string(254, 'a'), std::string(254, 'a'), 254, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    EXPECT_EQ(filtered(r.in), r.filteredOut);
+    uint16_t s = 0, d = 0;
+    EXPECT_EQ(percent(r.in, &s, &d), r.percentOut);
+    EXPECT_EQ(s, r.singles);
+    EXPECT_EQ(d, r.doubles);
+  }
+  // The estimate adds a plain run's characters one by one as before, to
+  // the bit: the values the character-by-character walk gave.
+  struct Width {
+    const char* text;
+    double want;
+  } widths[] = {{"A", 4.6666829999999999},  {"AB", 10.476682999999998},     {"ABC", 16.286683},
+                {"A%B", 16.286683},         {"%A", 10.476682999999998},     {"A%", 10.476682999999998},
+                {"AB%%dC", 19.786683},      {"x\x82\xA0y", 14.676682999999999}, {"il.: WV", 22.493359000000002},
+                {"12.5%%%", 18.573341499999998}};
+  for (const Width& w : widths) EXPECT_EQ(dxfEstimateTextWidth(w.text, 3.5), w.want) << w.text;
+}
+
 TEST_F(DxfText, MtextCodesBecomeControlPairs) {
   struct Row {
     const char* in;
