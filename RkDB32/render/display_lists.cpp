@@ -62,12 +62,21 @@ void freeList(ViewRecord* v) {
 Vector minOf(const ExtBox& b) { return {b.minX, b.minY}; }
 Vector maxOf(const ExtBox& b) { return {b.maxX, b.maxY}; }
 
-bool crosses(DbCtrl* db, ViewRecord* v, EntRecord* e) { return sysFindChkAreaCross(db, e, minOf(v->view), maxOf(v->view)) != 0; }
+// The entity's box against the view, run once per entity per view: a valid
+// stored box is tested here by the find library's own inline test, the one
+// sysFindChkAreaCross would run on the same box, so the answer is its
+// answer; only a stale box takes the call, which computes the box first.
+inline bool crosses(DbCtrl* db, const ViewRecord* v, EntRecord* e) {
+  if (e->boxValid & 1) {
+    const ExtBox box{e->box.minX, e->box.minY, e->box.maxX, e->box.maxY};  // read field by field: the record is packed
+    return rkBoxMeetsArea(box, minOf(v->view), maxOf(v->view));
+  }
+  return sysFindChkAreaCross(db, e, minOf(v->view), maxOf(v->view)) != 0;
+}
 
-// Appends the entity when it crosses the rectangle; false when a block cannot be had.
-bool dbDispListAddEnt(DbCtrl* db, ViewRecord* v, EntRecord* e) {
-  if (!crosses(db, v, e)) return true;
-  DisplayListBlock* last = lastBlockOf(v);
+// Appends the entity to the list whose last block is `last`, opening a
+// block when that one is full; false when a block cannot be had.
+bool appendEntry(ViewRecord* v, DisplayListBlock*& last, EntRecord* e) {
   if (!last || v->lastEntries >= kRkDisplayListEntries) {
     last = addBlock(v);
     if (!last) return false;
@@ -76,12 +85,23 @@ bool dbDispListAddEnt(DbCtrl* db, ViewRecord* v, EntRecord* e) {
   return true;
 }
 
+// Appends a crossing entity at the list's end; false when a block cannot be
+// had. Out of line, so that the per-view test of every stored entity stays a
+// short loop: most entities of a bulk load cross no list yet built.
+[[gnu::noinline]] bool dbDispListAddEnt(ViewRecord* v, EntRecord* e) {
+  DisplayListBlock* last = lastBlockOf(v);
+  return appendEntry(v, last, e);
+}
+
+// Lists every crossing entity, in entity-list order; the last block is kept
+// at hand rather than found again from the first for each entry.
 bool dbDispListBuild(DbCtrl* db, ViewRecord* v) {
   freeList(v);
-  if (!addBlock(v)) return false;
+  DisplayListBlock* last = addBlock(v);
+  if (!last) return false;
   if (db->entities.lastUsed) {
     for (EntRecord* e = db->entities.first; e && e->kind != 0; e = e == db->entities.lastUsed ? nullptr : e->next) {
-      if (!dbDispListAddEnt(db, v, e)) {
+      if (crosses(db, v, e) && !appendEntry(v, last, e)) {
         freeList(v);
         v->generation = 0;
         return false;
@@ -209,7 +229,7 @@ RK_API int sysDbAddToDisplayList(DbCtrl* db, EntRecord* ent) {
   if (!g_displayListsOn) return 1;
   eachView(db, [&](ViewRecord* v) {
     // A freed list stays freed until it is rebuilt: its window walks the entity list.
-    if (v->displayList && !dbDispListAddEnt(db, v, ent)) freeList(v);
+    if (v->displayList && crosses(db, v, ent) && !dbDispListAddEnt(v, ent)) freeList(v);
   });
   return 1;
 }

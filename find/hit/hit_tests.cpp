@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kPositionTol = 1e-6;  // a point or symbol is found at its own position
-constexpr double kCrossTol = 1e-12;    // boxes this far apart still meet
 
 }  // namespace
 
@@ -33,8 +32,5 @@ RK_API int sysFindChkAreaCross(DbCtrl* db, EntRecord* ent, Vector min, Vector ma
   if (!ent) return 0;
   ExtBox b = ent->box;
   if (!(ent->boxValid & 1) && !sysDbGetEntExtBox(db, &b, ent)) return 0;
-  return min.x - b.maxX <= kCrossTol && max.x - b.minX >= -kCrossTol && min.y - b.maxY <= kCrossTol &&
-                 max.y - b.minY >= -kCrossTol
-             ? 1
-             : 0;
+  return rkBoxMeetsArea(b, min, max) ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // Display lists of view windows and the find walks over them: a zoom in
 // shrinks a list in place, a zoom out rebuilds it, the block size, the
-// switch that turns lists off, a walk over a list rebuilt under it, and the
-// rule that a list must cover the searched box.
+// switch that turns lists off, a walk over a list rebuilt under it, the
+// rule that a list must cover the searched box, and lists built or extended
+// holding exactly what the find's cross test meets.
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -66,6 +67,48 @@ TEST_F(DisplayList, ZoomInShrinksInPlaceZoomOutRebuilds) {
   EXPECT_EQ(record()->generation, generation + 1) << "a grown view rebuilds";
   EntRecord* added = findtest::line(id, {2, 2}, {3, 3});
   EXPECT_EQ(listed().back(), added) << "every new entity is added";
+}
+
+TEST_F(DisplayList, AViewBuiltAfterTheEntitiesAreStoredListsEveryCrossingOne) {
+  EntRecord* centre = findtest::line(id, {-1, -1}, {1, 1});
+  findtest::line(id, {50, 50}, {51, 51});
+  EntRecord* stale = findtest::line(id, {2, 2}, {3, 3});
+  stale->box = ExtBox{60, 60, 61, 61};  // a stale box is not believed: the line's own box crosses
+  stale->boxValid = static_cast<uint8_t>(stale->boxValid & ~1);
+  EXPECT_TRUE(listed().empty()) << "a view covers nothing until its list is first built";
+  ASSERT_EQ(sysDbRemakeDisplayList(db, hwnd(), 1), 1);
+  EXPECT_EQ(listed(), (std::vector<EntRecord*>{centre, stale}));
+}
+
+// Boxes at the view's edges, stored while its list is open and then listed
+// again by a rebuild: the list holds what the find's own cross test meets.
+TEST_F(DisplayList, ListedEntitiesAreThoseTheCrossTestMeets) {
+  ASSERT_EQ(sysDbRemakeDisplayList(db, hwnd(), 1), 1);
+  const ExtBox v = record()->view;
+  struct Case {
+    Vector a, b;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {{v.maxX + 1e-13, 0}, {v.maxX + 1, 1}, true},                            // touches within the tolerance
+      {{v.maxX + 1e-9, 0}, {v.maxX + 1, 1}, false},                            // just outside on the right
+      {{v.minX - 1, v.minY - 1}, {v.minX - 1e-13, v.minY - 1e-13}, true},      // touches a corner
+      {{v.minX - 1, v.minY - 1}, {v.minX - 1e-9, v.maxY}, false},              // just outside on the left
+      {{0, v.maxY + 1e-9}, {1, v.maxY + 2}, false},                            // just above
+      {{v.minX - 100, v.minY - 100}, {v.maxX + 100, v.maxY + 100}, true},      // spans the whole view
+      {{0, 0}, {1, 1}, true},                                                  // inside
+  };
+  std::vector<EntRecord*> expected;
+  for (const Case& c : cases) {
+    EntRecord* e = findtest::line(id, c.a, c.b);
+    ASSERT_NE(e, nullptr);
+    bool met = sysFindChkAreaCross(db, e, {v.minX, v.minY}, {v.maxX, v.maxY}) != 0;
+    EXPECT_EQ(met, c.crosses) << c.a.x << "," << c.a.y;
+    if (met) expected.push_back(e);
+  }
+  EXPECT_EQ(listed(), expected) << "added while the view is open";
+  ASSERT_EQ(sysDbRemakeDisplayList(db, hwnd(), 1), 1);
+  EXPECT_EQ(listed(), expected) << "rebuilt";
 }
 
 TEST_F(DisplayList, TheEntryAfterAFullBlockOpensTheNext) {
