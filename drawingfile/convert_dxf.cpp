@@ -77,26 +77,20 @@ bool withUnitBox(int found, Vector min, Vector max, Vector* lo, Vector* hi) {
   return true;
 }
 
-bool extentOrUnitBox(DrawingId id, uint8_t useLayers, Vector* lo, Vector* hi) {
+// The drawing's two extents from one walk: the shown one (hidden layers
+// left out) for the view fit and the preview, and the one over every layer
+// for the save area.
+struct SaveExtents {
+  nf::ShownExtent shown;
+  int found = 0;
   Vector min{kRkBoxInfinity, kRkBoxInfinity}, max{-kRkBoxInfinity, -kRkBoxInfinity};
-  int found = tvsDbGetAreaMinMax(id, 0, useLayers, 1, &min, &max);
-  return withUnitBox(found, min, max, lo, hi);
-}
+};
 
-bool anyLayerHidden(DrawingId id) {
-  const DbCtrl* db = sysDbGetCtrlPtr(id);
-  for (size_t i = 0; db && i < kRkLayerCount; ++i) {
-    if (db->layers[i].hidden) return true;
-  }
-  return false;
-}
-
-// The save area: the extent with hidden layers counted. With no layer
-// hidden the layer switch leaves nothing out, so the shown extent the view
-// fit took is that very box and the entities need no second walk.
-bool saveArea(const nf::ShownExtent& shown, Vector* lo, Vector* hi) {
-  if (anyLayerHidden(shown.id)) return extentOrUnitBox(shown.id, 0, lo, hi);
-  return withUnitBox(shown.found, shown.min, shown.max, lo, hi);
+SaveExtents walkSaveExtents(DrawingId id) {
+  SaveExtents e;
+  e.shown = {id, 0, e.min, e.max};
+  e.found = sysDbGetAreaMinMaxShown(id, 0, 1, &e.min, &e.max, &e.shown.found, &e.shown.min, &e.shown.max);
+  return e;
 }
 
 // The view of the window fitted to the extent, a margin around it.
@@ -151,24 +145,27 @@ int saveKnowing(const nf::ShownExtent& shown, const char* path, FilebFileInfo* f
 }
 
 // Steps 8 to 11: the imported drawing saved with its extent and preview.
-// Between the view fit and the preview nothing changes the drawing, so the
-// shown extent is walked once and handed on to both.
+// Between the view fit and the preview nothing changes the drawing, so its
+// entities are walked once for the fit, the save area and the preview.
 uint16_t saveImported(const char* destination, int mode) {
   DrawWindowRecord* window = tvsWndGetActiveWindow();
   DrawingId id = drawingOf(window);
-  nf::ShownExtent shown = nf::walkShownExtent(id);
+  SaveExtents extents = walkSaveExtents(id);
+  const nf::ShownExtent& shown = extents.shown;
   fitViewTo(window, shown);
   sysDbSetOrgPntFlag(0, 0);
   if (!id) return kConvertWriteFailed;
   Vector min{}, max{};
-  if (!saveArea(shown, &min, &max)) {
+  if (!withUnitBox(extents.found, extents.min, extents.max, &min, &max)) {
     noteCause("the drawing holds no entities to save");
     return kConvertWriteFailed;
   }
   DocIoInfo info = freshLoadInfo();
   setSaveArea(&info, min, max, kSaveFlagsFinal);
   FilebFileInfo fileInfo = datedFileInfo();
-  if (mode == kModeDxfToPiw) return saveKnowing(shown, destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
+  if (mode == kModeDxfToPiw) {
+    return saveKnowing(shown, destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
+  }
   char work[kRkPathSize];
   if (!runFilePath(kWorkPiwName, work, sizeof work)) return kConvertWriteFailed;
   int saved = saveKnowing(shown, work, &fileInfo, &info);
