@@ -13,6 +13,7 @@
 #include "RkRtl32.h"
 #include "RkSys32/windows.h"
 #include "convert_internal.h"
+#include "shown_extent.h"
 
 namespace cnv {
 
@@ -46,10 +47,11 @@ FilebFileInfo datedFileInfo() {
   return info;
 }
 
-DrawingId activeDrawing() {
-  DrawWindowRecord* window = tvsWndGetActiveWindow();
+DrawingId drawingOf(DrawWindowRecord* window) {
   return window ? tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window)) : 0;
 }
+
+DrawingId activeDrawing() { return drawingOf(tvsWndGetActiveWindow()); }
 
 void setSaveArea(DocIoInfo* info, Vector min, Vector max, uint16_t flags) {
   info->minX = min.x;
@@ -65,14 +67,44 @@ void setSaveArea(DocIoInfo* info, Vector min, Vector max, uint16_t flags) {
 // entities all lie on one point (one POINT, or several at one place) has
 // no extent of its own; it takes the unit box around that point, so that it
 // is saved like any other. False only when no entity counts at all.
-bool extentOrUnitBox(DrawingId id, uint8_t useLayers, Vector* lo, Vector* hi) {
-  *lo = {kRkBoxInfinity, kRkBoxInfinity};
-  *hi = {-kRkBoxInfinity, -kRkBoxInfinity};
-  if (tvsDbGetAreaMinMax(id, 0, useLayers, 1, lo, hi)) return true;
+bool withUnitBox(int found, Vector min, Vector max, Vector* lo, Vector* hi) {
+  *lo = min;
+  *hi = max;
+  if (found) return true;
   if (lo->x != hi->x || lo->y != hi->y) return false;
   *lo = {lo->x - kPointBoxHalf, lo->y - kPointBoxHalf};
   *hi = {hi->x + kPointBoxHalf, hi->y + kPointBoxHalf};
   return true;
+}
+
+// The drawing's two extents from one walk: the shown one (hidden layers
+// left out) for the view fit and the preview, and the one over every layer
+// for the save area.
+struct SaveExtents {
+  nf::ShownExtent shown;
+  int found = 0;
+  Vector min{kRkBoxInfinity, kRkBoxInfinity}, max{-kRkBoxInfinity, -kRkBoxInfinity};
+};
+
+SaveExtents walkSaveExtents(DrawingId id) {
+  SaveExtents e;
+  e.shown = {id, 0, e.min, e.max};
+  e.found = sysDbGetAreaMinMaxShown(id, 0, 1, &e.min, &e.max, &e.shown.found, &e.shown.min, &e.shown.max);
+  return e;
+}
+
+// The view of the window fitted to the extent, a margin around it.
+int fitViewTo(DrawWindowRecord* window, const nf::ShownExtent& shown) {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!shown.id || !tvsWndGetViewLogSize(window, &minX, &minY, &maxX, &maxY)) return 0;
+  double w = maxX - minX, h = maxY - minY;
+  Vector lo{}, hi{};
+  if (w <= 0 || h <= 0 || !withUnitBox(shown.found, shown.min, shown.max, &lo, &hi)) return 0;
+  double ew = (hi.x - lo.x) * kFitMargin, eh = (hi.y - lo.y) * kFitMargin;
+  tvsWndSetViewScale(window, w / h * eh > ew ? h / eh : w / ew);
+  tvsWndSetViewLogCenter(window, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+  tvsWndRedrawWindow(window);
+  return 1;
 }
 
 // The scratch native file that carries the first pass's header sections,
@@ -104,24 +136,39 @@ uint16_t importWithHeader(const char* source, const char* scratch, DxfCvPrm* prm
   return imported ? kConvertDone : kConvertReadFailed;
 }
 
+// The save of the unchanged drawing, its preview taking the shown extent
+// already walked. The hand-over ends with the save: a drawing made later
+// may take the same id.
+int saveKnowing(const nf::ShownExtent& shown, const char* path, FilebFileInfo* fileInfo, DocIoInfo* info) {
+  nf::KnownShownExtent known(shown);
+  return tvsFileSavePict(path, fileInfo, info);
+}
+
 // Steps 8 to 11: the imported drawing saved with its extent and preview.
+// Between the view fit and the preview nothing changes the drawing, so its
+// entities are walked once for the fit, the save area and the preview.
 uint16_t saveImported(const char* destination, int mode) {
-  sysFileFitViewToExtents();
+  DrawWindowRecord* window = tvsWndGetActiveWindow();
+  DrawingId id = drawingOf(window);
+  SaveExtents extents = walkSaveExtents(id);
+  const nf::ShownExtent& shown = extents.shown;
+  fitViewTo(window, shown);
   sysDbSetOrgPntFlag(0, 0);
-  DrawingId id = activeDrawing();
   if (!id) return kConvertWriteFailed;
   Vector min{}, max{};
-  if (!extentOrUnitBox(id, 0, &min, &max)) {
+  if (!withUnitBox(extents.found, extents.min, extents.max, &min, &max)) {
     noteCause("the drawing holds no entities to save");
     return kConvertWriteFailed;
   }
   DocIoInfo info = freshLoadInfo();
   setSaveArea(&info, min, max, kSaveFlagsFinal);
   FilebFileInfo fileInfo = datedFileInfo();
-  if (mode == kModeDxfToPiw) return tvsFileSavePict(destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
+  if (mode == kModeDxfToPiw) {
+    return saveKnowing(shown, destination, &fileInfo, &info) ? kConvertDone : kConvertWriteFailed;
+  }
   char work[kRkPathSize];
   if (!runFilePath(kWorkPiwName, work, sizeof work)) return kConvertWriteFailed;
-  int saved = tvsFileSavePict(work, &fileInfo, &info);
+  int saved = saveKnowing(shown, work, &fileInfo, &info);
   closeActiveDrawing();
   if (!saved) return kConvertWriteFailed;
   uint16_t handed = mixerConvert(work, destination, kMixerFromWork, "");
@@ -159,17 +206,8 @@ using namespace cnv;
 
 RK_API int sysFileFitViewToExtents(void) {
   DrawWindowRecord* window = tvsWndGetActiveWindow();
-  DrawingId id = window ? tvsDbGetIdFromWnd(reinterpret_cast<HWND>(window)) : 0;
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  if (!id || !tvsWndGetViewLogSize(window, &minX, &minY, &maxX, &maxY)) return 0;
-  double w = maxX - minX, h = maxY - minY;
-  Vector lo{}, hi{};
-  if (w <= 0 || h <= 0 || !extentOrUnitBox(id, 1, &lo, &hi)) return 0;
-  double ew = (hi.x - lo.x) * kFitMargin, eh = (hi.y - lo.y) * kFitMargin;
-  tvsWndSetViewScale(window, w / h * eh > ew ? h / eh : w / ew);
-  tvsWndSetViewLogCenter(window, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-  tvsWndRedrawWindow(window);
-  return 1;
+  DrawingId id = drawingOf(window);
+  return id ? fitViewTo(window, nf::walkShownExtent(id)) : 0;
 }
 
 RK_API int sysFileGetTodayDate(uint16_t* year, uint16_t* month, uint16_t* day) {

@@ -16,6 +16,7 @@
 #include "RkSys32/windows.h"
 #include "drawing_file_state.h"
 #include "file_locks.h"
+#include "shown_extent.h"
 
 namespace nf {
 
@@ -128,6 +129,7 @@ RK_API int tvsFileSavePict(const char* path, FilebFileInfo* fileInfo, DocIoInfo*
   if (!db || !info) return 0;
   double factor = db->environment.pScale.factor;
   if (factor != 1.0) {
+    nf::forgetShownExtent(db->id);  // its boxes are measured anew
     db->environment.pScale.factor = 1.0;
     sysDbCulcExtBoxCEDimnPont(db, nf::kAllBoxes);
     Vector mn{}, mx{};

@@ -10,6 +10,7 @@
 #include "RkSys32.h"
 #include "RkWin.h"
 #include "native_writer.h"
+#include "shown_extent.h"
 
 namespace nf {
 
@@ -92,8 +93,8 @@ void freeBlock(void* p) {
 }  // namespace
 
 int64_t sysFileWritePreview(FileWriter& w, SaveContext& c, DbCtrl* db) {
-  Vector mn{}, mx{};
-  tvsDbGetAreaMinMax(db->id, 0, 1, 1, &mn, &mx);
+  ShownExtent shown = shownExtent(db->id);
+  Vector mn = shown.min, mx = shown.max;
   // A drawing with nothing to show answers an inverted extent: picture the
   // origin instead, as a drawing of one point there would be.
   if (mn.x > mx.x || mn.y > mx.y) mn = mx = Vector{0, 0};

@@ -36,10 +36,27 @@ bool leftOut(const ExtentFilter& f, DbCtrl* db, SelCtrl* sel, EntRecord* e) {
   return !f.includeVirtual && (e->flags & kEntFlagVirtual) && e->kind != kEntShet;
 }
 
+// The part of a walk over every layer that lies on shown layers.
+struct ShownPart {
+  Vector* min;
+  Vector* max;
+  int found = 0;
+  ExtBox extent = kRkEmptyExtBox;
+  bool united = false;
+};
+
+int answer(const ExtBox& extent, bool united, Vector* min, Vector* max) {
+  if (min) *min = {extent.minX, extent.minY};
+  if (max) *max = {extent.maxX, extent.maxY};
+  if (!united) return 0;
+  return extent.minX != extent.maxX || extent.minY != extent.maxY ? 1 : 0;
+}
+
 // The walk of the handle calls, done in place: the live entities in list
 // order (none without the drawing's selection record), a node of kind 0
-// ending it.
-int extentOf(DrawingId id, ExtentFilter f, Vector* min, Vector* max) {
+// ending it. With `shown` the entities on shown layers are united there as
+// well: the same boxes in the same order, so one walk gives both extents.
+int extentOf(DrawingId id, ExtentFilter f, Vector* min, Vector* max, ShownPart* shown = nullptr) {
   DbCtrl* db = rkdb::findDrawing(id);
   if (!db || !tvsDbGetBlank(id, &f.blank)) return 0;
   if (f.useBlank && rkblank::showsEverything(f.blank)) f.useBlank = false;
@@ -58,11 +75,13 @@ int extentOf(DrawingId id, ExtentFilter f, Vector* min, Vector* max) {
     }
     rkdb::uniteBox(extent, box);
     united = true;
+    if (shown && !layerHidden(db, e)) {
+      rkdb::uniteBox(shown->extent, box);
+      shown->united = true;
+    }
   }
-  if (min) *min = {extent.minX, extent.minY};
-  if (max) *max = {extent.maxX, extent.maxY};
-  if (!united) return 0;
-  return extent.minX != extent.maxX || extent.minY != extent.maxY ? 1 : 0;
+  if (shown) shown->found = answer(shown->extent, shown->united, shown->min, shown->max);
+  return answer(extent, united, min, max);
 }
 
 }  // namespace
@@ -77,4 +96,12 @@ RK_API int sysDbGetAreaMinMaxFromEntity(DrawingId id, uint8_t includeVirtual, ui
   ExtentFilter f{includeVirtual != 0, useLayers != 0, useBlank != 0, (options & kRkExtentNoSymbols) != 0,
                  (options & kRkExtentNoSheets) != 0, {}};
   return extentOf(id, f, min, max);
+}
+
+RK_API int sysDbGetAreaMinMaxShown(DrawingId id, uint8_t includeVirtual, uint8_t useBlank, Vector* min, Vector* max,
+                                   int* shownFound, Vector* shownMin, Vector* shownMax) {
+  ShownPart shown{shownMin, shownMax};
+  int found = extentOf(id, {includeVirtual != 0, false, useBlank != 0, true, false, {}}, min, max, &shown);
+  if (shownFound) *shownFound = shown.found;
+  return found;
 }

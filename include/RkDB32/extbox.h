@@ -46,3 +46,7 @@ RK_API int tvsDbGetAreaMinMax(DrawingId id, uint8_t includeVirtual, uint8_t useL
                               Vector* min, Vector* max);
 RK_API int sysDbGetAreaMinMaxFromEntity(DrawingId id, uint8_t includeVirtual, uint8_t useLayers, uint8_t useBlank,
                                         uint32_t options, Vector* min, Vector* max);
+// Both extents of one walk: over every layer (the answer, as useLayers 0
+// gives it) and over the shown layers only (as useLayers 1 gives it).
+RK_API int sysDbGetAreaMinMaxShown(DrawingId id, uint8_t includeVirtual, uint8_t useBlank, Vector* min, Vector* max,
+                                   int* shownFound, Vector* shownMin, Vector* shownMax);

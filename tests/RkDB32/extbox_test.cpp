@@ -513,6 +513,56 @@ TEST_F(EntityBoxes, TheExtentFollowsItsFilters) {
   EXPECT_EQ(tvsDbGetAreaMinMax(0, 0, 0, 0, &mn, &mx), 0);
 }
 
+// The one walk for both extents answers each as the walk with its own
+// layer switch does, whatever the other filters and however the entities
+// lie between shown and hidden layers.
+TEST_F(EntityBoxes, OneWalkGivesTheExtentWithAndWithoutHiddenLayers) {
+  auto expectBothAsSingleWalks = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    for (uint8_t includeVirtual : {0, 1}) {
+      for (uint8_t useBlank : {0, 1}) {
+        Vector mn{7, 7}, mx{7, 7}, allMn{7, 7}, allMx{7, 7};
+        int found = tvsDbGetAreaMinMax(id, includeVirtual, 1, useBlank, &mn, &mx);
+        int allFound = tvsDbGetAreaMinMax(id, includeVirtual, 0, useBlank, &allMn, &allMx);
+        Vector bothMn{7, 7}, bothMx{7, 7}, shownMn{7, 7}, shownMx{7, 7};
+        int shownFound = -1;
+        int bothFound =
+            sysDbGetAreaMinMaxShown(id, includeVirtual, useBlank, &bothMn, &bothMx, &shownFound, &shownMn, &shownMx);
+        EXPECT_EQ(bothFound, allFound);
+        EXPECT_EQ(shownFound, found);
+        EXPECT_EQ(std::memcmp(&shownMn, &mn, sizeof mn), 0);
+        EXPECT_EQ(std::memcmp(&shownMx, &mx, sizeof mx), 0);
+        EXPECT_EQ(std::memcmp(&bothMn, &allMn, sizeof mn), 0);
+        EXPECT_EQ(std::memcmp(&bothMx, &allMx, sizeof mx), 0);
+      }
+    }
+  };
+  expectBothAsSingleWalks("empty");
+  LayerInfo layer{};
+  ASSERT_EQ(sysDbGetLayrInf(id, 7, &layer), 1);
+  layer.hidden = 1;
+  ASSERT_EQ(sysDbSetLayrInf(id, 7, &layer), 1);
+  Attr a = dbtest::plainAttr();
+  Attr onHidden = a;
+  onHidden.layer = 7;
+  dbtest::putLine(id, 100, 100, 200, 250, &onHidden);
+  expectBothAsSingleWalks("only a hidden layer");
+  DbCtrl* d = nullptr;
+  EntRecord* e = nullptr;
+  PontParam pont{{5, 5}, 1};
+  ASSERT_EQ(sysDbPutPont(id, &pont, &a, &d, &e), 1);
+  expectBothAsSingleWalks("one shown point");
+  Attr virt = a;
+  virt.realVirtual = 2;
+  dbtest::putLine(id, -40, 0, 10, 10, &virt);
+  EntRecord* shown = dbtest::putLine(id, 0, -30, 1, 1, &a);
+  BlankFilter blank{};
+  ASSERT_EQ(tvsDbGetBlank(id, &blank), 1);
+  blank.colors[shown->color1 - 1] = 0;
+  ASSERT_EQ(tvsDbSetBlank(id, &blank), 1);
+  expectBothAsSingleWalks("virtual and blanked entities");
+}
+
 TEST_F(EntityBoxes, SymbolsCountOnlyInTheEntityExtent) {
   Attr a = dbtest::plainAttr();
   DbCtrl* d = nullptr;
