@@ -19,15 +19,8 @@ constexpr uint16_t kWrittenFlags = kEntFlagVirtual;
 constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
 
 // Tiny values are written (and kept) at a fixed small magnitude, sign kept.
-// The magnitude is tested first: most values are far from tiny.
-double tidyCoordinate(double v) {
-  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
-  return v;
-}
-double tidyReal(double v) {
-  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyReal : kTinyReal;
-  return v;
-}
+// Most values are far from tiny: for them the magnitude test is all.
+bool tiny(double v) { return std::fabs(v) < kTinyMagnitude && v != 0.0; }
 
 // Each chain goes in with one room check for all its values (a chain that
 // ends early writes what it holds). A tidied value is put back in the store.
@@ -35,10 +28,9 @@ void putPoints(Bytes& b, PointNode* p, uint16_t n) {
   uint8_t* q = storeLE<2>(b.reserve(2 + 16 * size_t{n}), n);
   for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
     double x = p->x, y = p->y;
-    double tx = tidyCoordinate(x), ty = tidyCoordinate(y);
-    if (tx != x) p->x = tx;
-    if (ty != y) p->y = ty;
-    q = storeF64(storeF64(q, tx), ty);
+    if (tiny(x)) p->x = x = std::copysign(kTinyMagnitude, x);
+    if (tiny(y)) p->y = y = std::copysign(kTinyMagnitude, y);
+    q = storeF64(storeF64(q, x), y);
   }
   b.commit(q);
 }
@@ -46,9 +38,8 @@ void putReals(Bytes& b, RealNode* r, uint16_t n) {
   uint8_t* q = storeLE<2>(b.reserve(2 + 8 * size_t{n}), n);
   for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
     double v = r->value;
-    double t = tidyReal(v);
-    if (t != v) r->value = t;
-    q = storeF64(q, t);
+    if (tiny(v)) r->value = v = std::copysign(kTinyReal, v);
+    q = storeF64(q, v);
   }
   b.commit(q);
 }
@@ -70,9 +61,9 @@ uint8_t chainMask(const EntRecord* e, uint16_t dists) {
   return m;
 }
 
-// The record from the start of an empty buffer: its kind, its length left
-// zero (a 32-bit one when head is 5, else a 16-bit one), then the body:
-// symbol byte, header, mask, chains.
+// The record at the end of the buffer: its kind, its length left zero (a
+// 32-bit one when head is 5, else a 16-bit one), then the body: symbol
+// byte, header, mask, chains.
 void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, size_t head, Bytes& b) {
   uint16_t dists = 0;
   for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
@@ -153,10 +144,9 @@ bool skipped(const SaveContext& c, EntRecord* e) {
   return false;
 }
 
-// One record; false when it could not be written whole. The kind and the
-// length lead the body in its buffer, the length filled in once known, so
-// the record reaches the file in one piece.
-bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& record) {
+// One record; false when it could not be written whole. The record is
+// built in the writer's buffer, its length filled in once known.
+bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member) {
   uint8_t kind = recordKindOf(e, c.generation);
   // The revision is one the save knows: only a kind the generations lay
   // out differently needs converting.
@@ -164,9 +154,10 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
   if (converted && !sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
   bool object = e->kind == kEntWinObj;
   size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
-  record.clear();
+  Bytes& record = w.pending();
+  size_t start = record.size();
   buildRecord(c, e, member, kind, head, record);
-  size_t body = record.size() - head;
+  size_t body = record.size() - start - head;
   bool ok = true;
   if (object) {
     DrawingId parent = sysFileGetParrentDb();
@@ -174,16 +165,18 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
     if (!owner) owner = c.db;
     ClntObj* client = sysOleGetClientObjectFromEnt(e);
     uint32_t size = client ? sysOleGetClientObjectSize(owner, e) : 0;
-    record.patchU32(1, static_cast<uint32_t>(body) + size);
-    ok = w.put(record);
+    record.patchU32(start + 1, static_cast<uint32_t>(body) + size);
+    ok = w.appended();
     if (ok && size) {
       ok = w.flush() && sysOleSaveClientObject(owner, client, w.file()) == size;
       if (ok) w.advance(size);
     }
+  } else if (body <= 0xFFFF) {
+    record.patchU16(start + 1, static_cast<uint16_t>(body));
+    ok = w.appended();
   } else {
-    ok = body <= 0xFFFF;  // longer than its 16-bit length can say: the save fails
-    if (ok) record.patchU16(1, static_cast<uint16_t>(body));
-    ok = ok && w.put(record);
+    record.cutTo(start);  // longer than its 16-bit length can say: the save fails
+    ok = false;
   }
   if (converted) sysDbConvertEntity(c.db, e, c.revision);
   return ok;
@@ -232,7 +225,6 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
     sysDbResetDimnOffset(db, old);
     sysDbResetLtexOffset(db);
   }
-  Bytes record;
   bool member = false;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     EntRecord* next = e == db->entities.lastUsed ? nullptr : e->next;
@@ -242,7 +234,7 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
       } else if (e->symbol == 0) {
         member = false;
       }
-      if (!writeRecord(w, c, e, member && e->kind != kEntSymb, record)) return -1;
+      if (!writeRecord(w, c, e, member && e->kind != kEntSymb)) return -1;
       ++c.records;
     }
     if (!next) break;

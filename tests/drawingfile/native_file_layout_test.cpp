@@ -4,6 +4,7 @@
 // the tiny values.
 #include <cmath>
 
+#include "../../drawingfile/file_io.h"
 #include "native_file_fixture.h"
 
 namespace nftest {
@@ -152,14 +153,15 @@ EntRecord* derived(DrawingId id, uint8_t kind, uint16_t points, std::vector<uint
 // every line's coordinates stand where its record puts them.
 TEST_F(NativeLayoutTest, RecordsOfAnySizeFollowEachOtherWhole) {
   DrawingId id = tvsDbNewCreate();
-  constexpr int kLines = 3000;
+  constexpr int kLineRecordBytes = 3 + 18 + 2 + 32;
+  constexpr int kLines = static_cast<int>(2 * nf::kWriteBufferBytes / kLineRecordBytes);  // past the buffer twice
   for (int i = 0; i < kLines; ++i) ASSERT_NE(putLine(id, i, -i, i + 0.5, 2.0 * i), nullptr);
   EntRecord* many = derived(id, kEntLine, 600, {});
   ASSERT_NE(many, nullptr);
   std::string file = path("many.PIW");
   ASSERT_EQ(save(id, file), 1);
   Bytes b = readAll(file);
-  ASSERT_GT(b.size(), 1u << 17);
+  ASSERT_GT(b.size(), 2 * nf::kWriteBufferBytes);
   SectionAt s = sectionOf(b, 3);
   size_t at = s.offset + 4, end = s.offset + s.length;
   int records = 0;
