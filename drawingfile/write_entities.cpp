@@ -4,6 +4,7 @@
 // record, counted in its 32-bit length; item 1's entity count is filled in
 // at the end.
 #include <cmath>
+#include <cstring>
 
 #include "RkDB32.h"
 #include "RkDB32/entity_file.h"
@@ -22,31 +23,46 @@ constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
 // Most values are far from tiny: for them the magnitude test is all.
 bool tiny(double v) { return std::fabs(v) < kTinyMagnitude && v != 0.0; }
 
-// Each chain goes in with one room check for all its values (a chain that
-// ends early writes what it holds). A tidied value is put back in the store.
-void putPoints(Bytes& b, PointNode* p, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 16 * size_t{n}), n);
+// The chains are stored through a pointer into room reserved before (a
+// chain that ends early writes what it holds). A tidied value is put back
+// in the store.
+uint8_t* putPoints(uint8_t* q, PointNode* p, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
     double x = p->x, y = p->y;
     if (tiny(x)) p->x = x = std::copysign(kTinyMagnitude, x);
     if (tiny(y)) p->y = y = std::copysign(kTinyMagnitude, y);
     q = storeF64(storeF64(q, x), y);
   }
-  b.commit(q);
+  return q;
 }
-void putReals(Bytes& b, RealNode* r, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 8 * size_t{n}), n);
+uint8_t* putReals(uint8_t* q, RealNode* r, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
     double v = r->value;
     if (tiny(v)) r->value = v = std::copysign(kTinyReal, v);
     q = storeF64(q, v);
   }
-  b.commit(q);
+  return q;
 }
-void putInts(Bytes& b, const IntNode* v, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 4 * size_t{n}), n);
+uint8_t* putInts(uint8_t* q, const IntNode* v, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && v; ++i, v = v->next) q = storeLE<4>(q, v->value);
-  b.commit(q);
+  return q;
+}
+size_t pointsRoom(uint16_t n) { return 2 + 16 * size_t{n}; }
+size_t realsRoom(uint16_t n) { return 2 + 8 * size_t{n}; }
+size_t intsRoom(uint16_t n) { return 2 + 4 * size_t{n}; }
+
+constexpr size_t kPropertyBytes = sizeof(PropDataRec::name) + sizeof(PropDataRec::value);
+constexpr size_t kParamDistBytes = 8;
+
+// The most bytes a record can take up to its sub-entities: the head, the
+// fixed part and every chain counted full, so that all of it goes in with
+// one room check.
+size_t recordRoom(const EntRecord* e, size_t head) {
+  return head + kRecordFixedBytes + 2 + kPropertyBytes * e->propCount + 2 + kParamDistBytes * e->paramDistCount +
+         pointsRoom(e->pointCount) + realsRoom(e->realCount) + intsRoom(e->intCount) + 2 + e->textLength;
 }
 
 uint8_t chainMask(const EntRecord* e, uint16_t dists) {
@@ -70,7 +86,7 @@ void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, 
     if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
   }
   uint8_t mask = chainMask(e, dists);
-  uint8_t* q = storeLE<1>(b.reserve(head + kRecordFixedBytes), kind);
+  uint8_t* q = storeLE<1>(b.reserve(recordRoom(e, head)), kind);
   q = head == 5 ? storeLE<4>(q, 0) : storeLE<2>(q, 0);
   q = storeLE<1>(q, e->symbol);
   q = storeLE<2>(q, static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
@@ -79,37 +95,43 @@ void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, 
   q = storeLE<1>(q, e->lineType), q = storeLE<1>(q, e->pen1), q = storeLE<1>(q, e->pen2);
   q = storeLE<2>(q, e->groupSet);
   q = storeLE<2>(q, e->layer);
-  b.commit(storeLE<1>(q, mask));
+  q = storeLE<1>(q, mask);
   if (mask & 0x01) {
-    b.u16(e->propCount);
+    q = storeLE<2>(q, e->propCount);
     const PropertyNode* p = e->props;
     for (uint16_t i = 0; i < e->propCount && p; ++i, p = p->next) {
-      b.raw(p->prop.name, sizeof p->prop.name);
-      b.raw(p->prop.value, sizeof p->prop.value);
+      std::memcpy(q, p->prop.name, sizeof p->prop.name);
+      std::memcpy(q + sizeof p->prop.name, p->prop.value, sizeof p->prop.value);
+      q += kPropertyBytes;
     }
   }
   if (mask & 0x02) {
-    b.u16(dists);
+    q = storeLE<2>(q, dists);
     const ParamDistNode* d = e->paramDists;
     for (uint16_t i = 0; i < e->paramDistCount && d; ++i, d = d->next) {
       if (!c.paramIds.count(static_cast<uint32_t>(d->entityId))) continue;
-      b.u16(static_cast<uint16_t>(d->first));
-      b.u16(static_cast<uint16_t>(d->second));
-      b.u32(static_cast<uint32_t>(d->entityId));
+      q = storeLE<2>(q, static_cast<uint16_t>(d->first));
+      q = storeLE<2>(q, static_cast<uint16_t>(d->second));
+      q = storeLE<4>(q, static_cast<uint32_t>(d->entityId));
     }
   }
-  if (mask & 0x04) putPoints(b, e->points, e->pointCount);
-  if (mask & 0x08) putReals(b, e->reals, e->realCount);
-  if (mask & 0x10) putInts(b, e->ints, e->intCount);
-  if (mask & 0x20) b.text16(rkStrText(e->text), e->textLength, 0);
+  if (mask & 0x04) q = putPoints(q, e->points, e->pointCount);
+  if (mask & 0x08) q = putReals(q, e->reals, e->realCount);
+  if (mask & 0x10) q = putInts(q, e->ints, e->intCount);
+  if (mask & 0x20) {
+    q = storeLE<2>(q, e->textLength);
+    std::memcpy(q, rkStrText(e->text), e->textLength);
+    q += e->textLength;
+  }
+  b.commit(q);
   if (mask & 0x40) {
     b.u16(e->subCount);
     SubEntNode* s = e->subs;
     for (uint16_t i = 0; i < e->subCount && s; ++i, s = s->next) {
       b.u8(s->kind);
-      putPoints(b, s->points, s->pointCount);
-      putReals(b, s->reals, s->realCount);
-      putInts(b, s->ints, s->intCount);
+      b.commit(putPoints(b.reserve(pointsRoom(s->pointCount)), s->points, s->pointCount));
+      b.commit(putReals(b.reserve(realsRoom(s->realCount)), s->reals, s->realCount));
+      b.commit(putInts(b.reserve(intsRoom(s->intCount)), s->ints, s->intCount));
     }
   }
 }
