@@ -2,7 +2,9 @@
 // their order, the file information and property items, record lengths by
 // chain, records of any size in sequence, record kinds by generation and
 // the tiny values.
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "../../drawingfile/file_io.h"
 #include "native_file_fixture.h"
@@ -221,6 +223,34 @@ TEST_F(NativeLayoutTest, TinyValuesKeepTheirSign) {
   size_t points = s.offset + 4 + 1 + 2 + 17 + 1 + 2;
   EXPECT_EQ(f64At(b, points), -1e-12);
   EXPECT_EQ(f64At(b, points + 8), 1e-12);
+}
+
+// Only a value strictly between zero and the tiny magnitude is tidied:
+// zeros of either sign, the bound itself, numbers past it and non-numbers
+// are written as they stand.
+TEST_F(NativeLayoutTest, TidyingTouchesOnlyValuesBetweenZeroAndTheBound) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double denormal = std::numeric_limits<double>::denorm_min();
+  struct Row {
+    double in, out;
+  };
+  const Row rows[] = {{0.0, 0.0},         {-0.0, -0.0},      {1e-12, 1e-12},    {-1e-12, -1e-12},
+                      {9.9e-13, 1e-12},   {-denormal, -1e-12}, {denormal, 1e-12}, {1.0000001e-12, 1.0000001e-12},
+                      {inf, inf},         {-inf, -inf},      {nan, nan},        {-3.5, -3.5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    DrawingId id = tvsDbNewCreate();
+    EntRecord* line = putLine(id, 0, 0, 10, 5);
+    ASSERT_NE(line, nullptr);
+    line->points->x = row.in;
+    ASSERT_EQ(save(id, path("bound.PIW")), 1);
+    Bytes b = readAll(path("bound.PIW"));
+    size_t at = sectionOf(b, 3).offset + 4 + 1 + 2 + 17 + 1 + 2;
+    uint64_t written = u32At(b, at) | (static_cast<uint64_t>(u32At(b, at + 4)) << 32);
+    EXPECT_EQ(written, std::bit_cast<uint64_t>(row.out)) << f64At(b, at);
+    tvsDbDelete(id);
+  }
 }
 
 TEST_F(NativeLayoutTest, UnknownRevisionFailsAndWritesNothing) {
