@@ -216,8 +216,8 @@ TEST_F(NativeLayoutTest, TinyValuesKeepTheirSign) {
   line->points->x = -1e-15;
   line->points->y = 1e-14;
   ASSERT_EQ(save(id, path("tiny.PIW")), 1);
-  EXPECT_EQ(line->points->x, -1e-12) << "the entity keeps the written value";
-  EXPECT_EQ(line->points->y, 1e-12);
+  EXPECT_EQ(double{line->points->x}, -1e-12) << "the entity keeps the written value";
+  EXPECT_EQ(double{line->points->y}, 1e-12);
   Bytes b = readAll(path("tiny.PIW"));
   SectionAt s = sectionOf(b, 3);
   size_t points = s.offset + 4 + 1 + 2 + 17 + 1 + 2;
