@@ -10,14 +10,17 @@
 
 namespace nf {
 
-FileWriter::FileWriter(int32_t file) : file_(file) {}
+FileWriter::FileWriter(int32_t file) : file_(file) {
+  pending_.reserve(kWriteBufferBytes + kRecordRoom);  // the room kept from then on
+}
 
 bool FileWriter::flush() {
   if (!ok_) return false;
-  if (fill_ == 0) return true;
-  uint32_t n = fill_;
-  fill_ = 0;
-  if (_lwrite32(file_, buffer_, n) != n) return ok_ = false;
+  if (pending_.size() == 0) return true;
+  uint32_t n = static_cast<uint32_t>(pending_.size());
+  bool written = _lwrite32(file_, pending_.data(), n) == n;
+  pending_.clear();
+  if (!written) return ok_ = false;
   base_ += n;
   end_ = std::max(end_, base_);
   return true;
@@ -27,13 +30,12 @@ bool FileWriter::putSpilling(const void* data, uint32_t n) {
   if (!ok_) return false;
   const uint8_t* p = static_cast<const uint8_t*>(data);
   while (n > 0) {
-    uint32_t room = kWriteBufferBytes - fill_;
-    uint32_t step = std::min(room, n);
-    std::memcpy(buffer_ + fill_, p, step);
-    fill_ += step;
+    size_t fill = pending_.size();  // below the buffer's end unless a record ran past it
+    uint32_t step = fill < kWriteBufferBytes ? std::min(static_cast<uint32_t>(kWriteBufferBytes - fill), n) : 0;
+    pending_.raw(p, step);
     p += step;
     n -= step;
-    if (fill_ == kWriteBufferBytes && !flush()) return false;
+    if (!appended()) return false;
   }
   return true;
 }

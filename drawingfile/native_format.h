@@ -157,6 +157,8 @@ class Bytes {
   size_t size() const { return size_; }
   const uint8_t* data() const { return store_.data(); }
   void clear() { size_ = 0; }
+  // Drops the bytes from n on (n at most size()).
+  void cutTo(size_t n) { size_ = n; }
 
  private:
   // The next n bytes of the buffer, counted in.

@@ -4,6 +4,7 @@
 // record, counted in its 32-bit length; item 1's entity count is filled in
 // at the end.
 #include <cmath>
+#include <cstring>
 
 #include "RkDB32.h"
 #include "RkDB32/entity_file.h"
@@ -19,43 +20,49 @@ constexpr uint16_t kWrittenFlags = kEntFlagVirtual;
 constexpr uint16_t kWrittenMemberFlags = kEntFlagVirtual | kEntFlagPoppedIn;
 
 // Tiny values are written (and kept) at a fixed small magnitude, sign kept.
-// The magnitude is tested first: most values are far from tiny.
-double tidyCoordinate(double v) {
-  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyMagnitude : kTinyMagnitude;
-  return v;
-}
-double tidyReal(double v) {
-  if (std::fabs(v) < kTinyMagnitude && v != 0.0) return std::signbit(v) ? -kTinyReal : kTinyReal;
-  return v;
-}
+// Most values are far from tiny: for them the magnitude test is all.
+bool tiny(double v) { return std::fabs(v) < kTinyMagnitude && v != 0.0; }
 
-// Each chain goes in with one room check for all its values (a chain that
-// ends early writes what it holds). A tidied value is put back in the store.
-void putPoints(Bytes& b, PointNode* p, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 16 * size_t{n}), n);
+// The chains are stored through a pointer into room reserved before (a
+// chain that ends early writes what it holds). A tidied value is put back
+// in the store.
+uint8_t* putPoints(uint8_t* q, PointNode* p, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && p; ++i, p = p->next) {
     double x = p->x, y = p->y;
-    double tx = tidyCoordinate(x), ty = tidyCoordinate(y);
-    if (tx != x) p->x = tx;
-    if (ty != y) p->y = ty;
-    q = storeF64(storeF64(q, tx), ty);
+    if (tiny(x)) p->x = x = std::copysign(kTinyMagnitude, x);
+    if (tiny(y)) p->y = y = std::copysign(kTinyMagnitude, y);
+    q = storeF64(storeF64(q, x), y);
   }
-  b.commit(q);
+  return q;
 }
-void putReals(Bytes& b, RealNode* r, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 8 * size_t{n}), n);
+uint8_t* putReals(uint8_t* q, RealNode* r, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && r; ++i, r = r->next) {
     double v = r->value;
-    double t = tidyReal(v);
-    if (t != v) r->value = t;
-    q = storeF64(q, t);
+    if (tiny(v)) r->value = v = std::copysign(kTinyReal, v);
+    q = storeF64(q, v);
   }
-  b.commit(q);
+  return q;
 }
-void putInts(Bytes& b, const IntNode* v, uint16_t n) {
-  uint8_t* q = storeLE<2>(b.reserve(2 + 4 * size_t{n}), n);
+uint8_t* putInts(uint8_t* q, const IntNode* v, uint16_t n) {
+  q = storeLE<2>(q, n);
   for (uint16_t i = 0; i < n && v; ++i, v = v->next) q = storeLE<4>(q, v->value);
-  b.commit(q);
+  return q;
+}
+size_t pointsRoom(uint16_t n) { return 2 + 16 * size_t{n}; }
+size_t realsRoom(uint16_t n) { return 2 + 8 * size_t{n}; }
+size_t intsRoom(uint16_t n) { return 2 + 4 * size_t{n}; }
+
+constexpr size_t kPropertyBytes = sizeof(PropDataRec::name) + sizeof(PropDataRec::value);
+constexpr size_t kParamDistBytes = 8;
+
+// The most bytes a record can take up to its sub-entities: the head, the
+// fixed part and every chain counted full, so that all of it goes in with
+// one room check.
+size_t recordRoom(const EntRecord* e, size_t head) {
+  return head + kRecordFixedBytes + 2 + kPropertyBytes * e->propCount + 2 + kParamDistBytes * e->paramDistCount +
+         pointsRoom(e->pointCount) + realsRoom(e->realCount) + intsRoom(e->intCount) + 2 + e->textLength;
 }
 
 uint8_t chainMask(const EntRecord* e, uint16_t dists) {
@@ -70,16 +77,16 @@ uint8_t chainMask(const EntRecord* e, uint16_t dists) {
   return m;
 }
 
-// The record from the start of an empty buffer: its kind, its length left
-// zero (a 32-bit one when head is 5, else a 16-bit one), then the body:
-// symbol byte, header, mask, chains.
+// The record at the end of the buffer: its kind, its length left zero (a
+// 32-bit one when head is 5, else a 16-bit one), then the body: symbol
+// byte, header, mask, chains.
 void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, size_t head, Bytes& b) {
   uint16_t dists = 0;
   for (const ParamDistNode* d = e->paramDists; d && dists < e->paramDistCount; d = d->next) {
     if (c.paramIds.count(static_cast<uint32_t>(d->entityId))) ++dists;
   }
   uint8_t mask = chainMask(e, dists);
-  uint8_t* q = storeLE<1>(b.reserve(head + kRecordFixedBytes), kind);
+  uint8_t* q = storeLE<1>(b.reserve(recordRoom(e, head)), kind);
   q = head == 5 ? storeLE<4>(q, 0) : storeLE<2>(q, 0);
   q = storeLE<1>(q, e->symbol);
   q = storeLE<2>(q, static_cast<uint16_t>(e->flags & (member ? kWrittenMemberFlags : kWrittenFlags)));
@@ -88,37 +95,43 @@ void buildRecord(const SaveContext& c, EntRecord* e, bool member, uint8_t kind, 
   q = storeLE<1>(q, e->lineType), q = storeLE<1>(q, e->pen1), q = storeLE<1>(q, e->pen2);
   q = storeLE<2>(q, e->groupSet);
   q = storeLE<2>(q, e->layer);
-  b.commit(storeLE<1>(q, mask));
+  q = storeLE<1>(q, mask);
   if (mask & 0x01) {
-    b.u16(e->propCount);
+    q = storeLE<2>(q, e->propCount);
     const PropertyNode* p = e->props;
     for (uint16_t i = 0; i < e->propCount && p; ++i, p = p->next) {
-      b.raw(p->prop.name, sizeof p->prop.name);
-      b.raw(p->prop.value, sizeof p->prop.value);
+      std::memcpy(q, p->prop.name, sizeof p->prop.name);
+      std::memcpy(q + sizeof p->prop.name, p->prop.value, sizeof p->prop.value);
+      q += kPropertyBytes;
     }
   }
   if (mask & 0x02) {
-    b.u16(dists);
+    q = storeLE<2>(q, dists);
     const ParamDistNode* d = e->paramDists;
     for (uint16_t i = 0; i < e->paramDistCount && d; ++i, d = d->next) {
       if (!c.paramIds.count(static_cast<uint32_t>(d->entityId))) continue;
-      b.u16(static_cast<uint16_t>(d->first));
-      b.u16(static_cast<uint16_t>(d->second));
-      b.u32(static_cast<uint32_t>(d->entityId));
+      q = storeLE<2>(q, static_cast<uint16_t>(d->first));
+      q = storeLE<2>(q, static_cast<uint16_t>(d->second));
+      q = storeLE<4>(q, static_cast<uint32_t>(d->entityId));
     }
   }
-  if (mask & 0x04) putPoints(b, e->points, e->pointCount);
-  if (mask & 0x08) putReals(b, e->reals, e->realCount);
-  if (mask & 0x10) putInts(b, e->ints, e->intCount);
-  if (mask & 0x20) b.text16(rkStrText(e->text), e->textLength, 0);
+  if (mask & 0x04) q = putPoints(q, e->points, e->pointCount);
+  if (mask & 0x08) q = putReals(q, e->reals, e->realCount);
+  if (mask & 0x10) q = putInts(q, e->ints, e->intCount);
+  if (mask & 0x20) {
+    q = storeLE<2>(q, e->textLength);
+    std::memcpy(q, rkStrText(e->text), e->textLength);
+    q += e->textLength;
+  }
+  b.commit(q);
   if (mask & 0x40) {
     b.u16(e->subCount);
     SubEntNode* s = e->subs;
     for (uint16_t i = 0; i < e->subCount && s; ++i, s = s->next) {
       b.u8(s->kind);
-      putPoints(b, s->points, s->pointCount);
-      putReals(b, s->reals, s->realCount);
-      putInts(b, s->ints, s->intCount);
+      b.commit(putPoints(b.reserve(pointsRoom(s->pointCount)), s->points, s->pointCount));
+      b.commit(putReals(b.reserve(realsRoom(s->realCount)), s->reals, s->realCount));
+      b.commit(putInts(b.reserve(intsRoom(s->intCount)), s->ints, s->intCount));
     }
   }
 }
@@ -153,10 +166,9 @@ bool skipped(const SaveContext& c, EntRecord* e) {
   return false;
 }
 
-// One record; false when it could not be written whole. The kind and the
-// length lead the body in its buffer, the length filled in once known, so
-// the record reaches the file in one piece.
-bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes& record) {
+// One record; false when it could not be written whole. The record is
+// built in the writer's buffer, its length filled in once known.
+bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member) {
   uint8_t kind = recordKindOf(e, c.generation);
   // The revision is one the save knows: only a kind the generations lay
   // out differently needs converting.
@@ -164,9 +176,10 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
   if (converted && !sysDbConvertToOldEntity(c.db, e, c.revision)) return false;
   bool object = e->kind == kEntWinObj;
   size_t head = object ? 5 : 3;  // kind, then a 32-bit length for an object, else a 16-bit one
-  record.clear();
+  Bytes& record = w.pending();
+  size_t start = record.size();
   buildRecord(c, e, member, kind, head, record);
-  size_t body = record.size() - head;
+  size_t body = record.size() - start - head;
   bool ok = true;
   if (object) {
     DrawingId parent = sysFileGetParrentDb();
@@ -174,16 +187,18 @@ bool writeRecord(FileWriter& w, SaveContext& c, EntRecord* e, bool member, Bytes
     if (!owner) owner = c.db;
     ClntObj* client = sysOleGetClientObjectFromEnt(e);
     uint32_t size = client ? sysOleGetClientObjectSize(owner, e) : 0;
-    record.patchU32(1, static_cast<uint32_t>(body) + size);
-    ok = w.put(record);
+    record.patchU32(start + 1, static_cast<uint32_t>(body) + size);
+    ok = w.appended();
     if (ok && size) {
       ok = w.flush() && sysOleSaveClientObject(owner, client, w.file()) == size;
       if (ok) w.advance(size);
     }
+  } else if (body <= 0xFFFF) {
+    record.patchU16(start + 1, static_cast<uint16_t>(body));
+    ok = w.appended();
   } else {
-    ok = body <= 0xFFFF;  // longer than its 16-bit length can say: the save fails
-    if (ok) record.patchU16(1, static_cast<uint16_t>(body));
-    ok = ok && w.put(record);
+    record.cutTo(start);  // longer than its 16-bit length can say: the save fails
+    ok = false;
   }
   if (converted) sysDbConvertEntity(c.db, e, c.revision);
   return ok;
@@ -232,7 +247,6 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
     sysDbResetDimnOffset(db, old);
     sysDbResetLtexOffset(db);
   }
-  Bytes record;
   bool member = false;
   for (EntRecord* e = db->entities.lastUsed ? db->entities.first : nullptr; e; e = e->next) {
     EntRecord* next = e == db->entities.lastUsed ? nullptr : e->next;
@@ -242,7 +256,7 @@ int64_t writeEntitySection(FileWriter& w, SaveContext& c) {
       } else if (e->symbol == 0) {
         member = false;
       }
-      if (!writeRecord(w, c, e, member && e->kind != kEntSymb, record)) return -1;
+      if (!writeRecord(w, c, e, member && e->kind != kEntSymb)) return -1;
       ++c.records;
     }
     if (!next) break;

@@ -2,8 +2,11 @@
 // their order, the file information and property items, record lengths by
 // chain, records of any size in sequence, record kinds by generation and
 // the tiny values.
+#include <bit>
 #include <cmath>
+#include <limits>
 
+#include "../../drawingfile/file_io.h"
 #include "native_file_fixture.h"
 
 namespace nftest {
@@ -152,14 +155,15 @@ EntRecord* derived(DrawingId id, uint8_t kind, uint16_t points, std::vector<uint
 // every line's coordinates stand where its record puts them.
 TEST_F(NativeLayoutTest, RecordsOfAnySizeFollowEachOtherWhole) {
   DrawingId id = tvsDbNewCreate();
-  constexpr int kLines = 3000;
+  constexpr int kLineRecordBytes = 3 + 18 + 2 + 32;
+  constexpr int kLines = static_cast<int>(2 * nf::kWriteBufferBytes / kLineRecordBytes);  // past the buffer twice
   for (int i = 0; i < kLines; ++i) ASSERT_NE(putLine(id, i, -i, i + 0.5, 2.0 * i), nullptr);
   EntRecord* many = derived(id, kEntLine, 600, {});
   ASSERT_NE(many, nullptr);
   std::string file = path("many.PIW");
   ASSERT_EQ(save(id, file), 1);
   Bytes b = readAll(file);
-  ASSERT_GT(b.size(), 1u << 17);
+  ASSERT_GT(b.size(), 2 * nf::kWriteBufferBytes);
   SectionAt s = sectionOf(b, 3);
   size_t at = s.offset + 4, end = s.offset + s.length;
   int records = 0;
@@ -212,13 +216,41 @@ TEST_F(NativeLayoutTest, TinyValuesKeepTheirSign) {
   line->points->x = -1e-15;
   line->points->y = 1e-14;
   ASSERT_EQ(save(id, path("tiny.PIW")), 1);
-  EXPECT_EQ(line->points->x, -1e-12) << "the entity keeps the written value";
-  EXPECT_EQ(line->points->y, 1e-12);
+  EXPECT_EQ(double{line->points->x}, -1e-12) << "the entity keeps the written value";
+  EXPECT_EQ(double{line->points->y}, 1e-12);
   Bytes b = readAll(path("tiny.PIW"));
   SectionAt s = sectionOf(b, 3);
   size_t points = s.offset + 4 + 1 + 2 + 17 + 1 + 2;
   EXPECT_EQ(f64At(b, points), -1e-12);
   EXPECT_EQ(f64At(b, points + 8), 1e-12);
+}
+
+// Only a value strictly between zero and the tiny magnitude is tidied:
+// zeros of either sign, the bound itself, numbers past it and non-numbers
+// are written as they stand.
+TEST_F(NativeLayoutTest, TidyingTouchesOnlyValuesBetweenZeroAndTheBound) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double denormal = std::numeric_limits<double>::denorm_min();
+  struct Row {
+    double in, out;
+  };
+  const Row rows[] = {{0.0, 0.0},         {-0.0, -0.0},      {1e-12, 1e-12},    {-1e-12, -1e-12},
+                      {9.9e-13, 1e-12},   {-denormal, -1e-12}, {denormal, 1e-12}, {1.0000001e-12, 1.0000001e-12},
+                      {inf, inf},         {-inf, -inf},      {nan, nan},        {-3.5, -3.5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    DrawingId id = tvsDbNewCreate();
+    EntRecord* line = putLine(id, 0, 0, 10, 5);
+    ASSERT_NE(line, nullptr);
+    line->points->x = row.in;
+    ASSERT_EQ(save(id, path("bound.PIW")), 1);
+    Bytes b = readAll(path("bound.PIW"));
+    size_t at = sectionOf(b, 3).offset + 4 + 1 + 2 + 17 + 1 + 2;
+    uint64_t written = u32At(b, at) | (static_cast<uint64_t>(u32At(b, at + 4)) << 32);
+    EXPECT_EQ(written, std::bit_cast<uint64_t>(row.out)) << f64At(b, at);
+    tvsDbDelete(id);
+  }
 }
 
 TEST_F(NativeLayoutTest, UnknownRevisionFailsAndWritesNothing) {
