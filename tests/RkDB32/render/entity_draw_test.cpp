@@ -227,6 +227,50 @@ TEST_F(EntityDraw, BlankFilterTestsLineTypesOnlyForFigureKinds) {
   EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), 0) << "symbol members hidden with symbols";
 }
 
+// A line or an arc that lacks one of its points, by its count or by its
+// chain, fails and draws nothing; with them all it draws.
+TEST_F(EntityDraw, AFigureWithoutAllItsPointsFailsAndDrawsNothing) {
+  ArcParam arc{{50, 50}, {70, 50}, {50, 70}, 20, 1};
+  DbCtrl* d = nullptr;
+  EntRecord* made = nullptr;
+  ASSERT_EQ(sysDbPutArc(id, &arc, nullptr, &d, &made), 1);
+  EntRecord* arcEnt = last();
+  EntRecord* lineEnt = line();
+  struct Figure {
+    EntRecord* e;
+    int needed;  // the points its drawer reads
+  };
+  for (const Figure& f : {Figure{lineEnt, 2}, Figure{arcEnt, 3}}) {
+    EntRecord* e = f.e;
+    SCOPED_TRACE(static_cast<int>(e->kind));
+    int full = e->pointCount;
+    ASSERT_GE(full, f.needed);
+    PointNode* beforeLast = e->points;
+    for (int i = 0; i < f.needed - 2; ++i) beforeLast = beforeLast->next;
+    PointNode* cutOff = beforeLast->next;
+    struct Case {
+      const char* why;
+      int count;
+      bool cut;
+      int result;
+    };
+    const Case cases[] = {{"all points", full, false, 1},
+                          {"one fewer counted", f.needed - 1, false, 0},
+                          {"the chain ends early", full, true, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.why);
+      e->pointCount = static_cast<uint16_t>(c.count);
+      beforeLast->next = c.cut ? nullptr : cutOff;
+      int result = -1;
+      std::vector<GdiOp> ops = draw(e, &result);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(ops.empty(), c.result == 0);
+    }
+    e->pointCount = static_cast<uint16_t>(full);
+    beforeLast->next = cutOff;
+  }
+}
+
 TEST_F(EntityDraw, ArcsRunByTheirDirectionAndEqualEndsMakeAFullTurn) {
   ArcParam arc{{50, 50}, {70, 50}, {50, 70}, 20, 1};
   DbCtrl* d = nullptr;
