@@ -60,7 +60,10 @@ struct Context {
   HGDIOBJ oldBitmap = nullptr;    // kind 3: the memory DC's bitmap before
 };
 
-Context& vgdi();
+// The context itself, constant-initialised so that it is there before any
+// code of the library runs; vgdi() is inline as every point asks for it.
+extern constinit Context g_vgdiContext;
+inline Context& vgdi() { return g_vgdiContext; }
 
 // Plot and print devices; memory bitmaps and metafiles. Inline, as the
 // tables below: the curves and polylines ask them per point.
