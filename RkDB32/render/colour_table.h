@@ -44,7 +44,10 @@ struct ColourTable {
   COLORREF previousPlotPen = 0;
 };
 
-ColourTable& colours();
+// The table itself, constant-initialised so that it is there before any
+// code of the library runs; colours() is inline as every pen asks for it.
+extern constinit ColourTable g_colourTable;
+inline ColourTable& colours() { return g_colourTable; }
 
 // The device colour of a colour number 1 to 28 (0 counts as 1); black for
 // another number.
