@@ -258,13 +258,6 @@ int unclippedPolyline(const Vector* points, int count) {
   return run.result();
 }
 
-bool fastPathFor(const ExtBox& box) {
-  const Context& c = vgdi();
-  if (isOutputKind(c.kind)) return false;
-  const ExtBox& v = c.view;
-  return box.minX > v.minX && box.maxX < v.maxX && box.minY > v.minY && box.maxY < v.maxY;
-}
-
 }  // namespace rkvgdi
 
 using namespace rkvgdi;
