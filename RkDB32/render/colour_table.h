@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "RkWin.h"
+#include "render/vgdi_context.h"
 
 namespace rkvgdi {
 
@@ -54,7 +55,10 @@ inline ColourTable& colours() { return g_colourTable; }
 COLORREF deviceColour(int n);
 // The colour number a plot or print device draws a colour number in
 // (monochrome substitution); special numbers 253 to 255 unchanged.
-int outputColour(int n);
+int outputDeviceColour(int n);
+// The colour number the open call's device draws a colour number in: its
+// own on any device but plot and print. Inline: every pen asks it.
+inline int outputColour(int n) { return isOutputKind(vgdi().kind) ? outputDeviceColour(n) : n; }
 // Registers a slot on a DC (source colour, device colour, palette entry,
 // the slot's pens); false when a pen cannot be made.
 bool registerSlot(HDC dc, int n, COLORREF colour);
