@@ -309,7 +309,7 @@ TEST_F(TextDraw, AStoredTextWithoutItsZeroDrawsTheBytesBeforeIt) {
   DbCtrl* db = nullptr;
   EntRecord* ent = nullptr;
   ASSERT_EQ(sysDbPutAtex(id, &p, &at, &db, &ent), 1);
-  ASSERT_EQ(ent->textLength, 3);
+  ASSERT_EQ(static_cast<int>(ent->textLength), 3);
   for (char last : {'\0', 'C'}) {
     SCOPED_TRACE(last);
     rkStrText(ent->text)[2] = last;
