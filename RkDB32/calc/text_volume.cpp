@@ -13,6 +13,7 @@
 #include "RkLimits.h"
 #include "RkWin.h"
 #include "calc/slant.h"
+#include "calc/stroke_volume.h"
 #include "render/font_table.h"
 
 namespace {
@@ -311,16 +312,8 @@ Settings settingsOf(DrawingId id, const StrAttr& t, bool useEnvironment, bool de
 
 }  // namespace
 
-RK_API double sysCalcTextVolume(DrawingId id, double* height, double* width, double* headroom,
-                                const StrAttr* text, uint8_t decimals, uint8_t useEnvironment, uint8_t slant) {
-  if (!text) return 0.0;
-  StrAttr t = *text;
-  uint8_t type = 0;
-  if (rkfont::fontTypeOf(t.font, &type) != 0 && type == kWindowsFont) {
-    char name[kRkPathSize] = "";
-    sysFontGetType(t.font, name, &type);
-    return calcTrueTypeTextVolume(id, height, width, headroom, &t, name, useEnvironment);
-  }
+double rkcalc::strokeTextVolume(DrawingId id, double* height, double* width, double* headroom, const StrAttr& t,
+                                uint8_t decimals, uint8_t useEnvironment, uint8_t slant) {
   Settings s = settingsOf(id, t, useEnvironment != 0, decimals != 0);
   TextMeter meter(s);
   size_t n = t.text && t.textLength ? strnlen(t.text, t.textLength) : 0;
@@ -333,4 +326,17 @@ RK_API double sysCalcTextVolume(DrawingId id, double* height, double* width, dou
   }
   if (width) *width = w;
   return result;
+}
+
+RK_API double sysCalcTextVolume(DrawingId id, double* height, double* width, double* headroom,
+                                const StrAttr* text, uint8_t decimals, uint8_t useEnvironment, uint8_t slant) {
+  if (!text) return 0.0;
+  StrAttr t = *text;
+  uint8_t type = 0;
+  if (rkfont::fontTypeOf(t.font, &type) != 0 && type == kWindowsFont) {
+    char name[kRkPathSize] = "";
+    sysFontGetType(t.font, name, &type);
+    return calcTrueTypeTextVolume(id, height, width, headroom, &t, name, useEnvironment);
+  }
+  return rkcalc::strokeTextVolume(id, height, width, headroom, t, decimals, useEnvironment, slant);
 }

@@ -143,7 +143,7 @@ int plotPenPath(int n, int lineType, int width) {
 
 }  // namespace
 
-int outputColour(int n) {
+int outputDeviceColour(int n) {
   if (n >= kColorNullPen) return n;
   switch (vgdi().kind) {
     case kVgdiPlot:

@@ -61,10 +61,7 @@ HDC frameDc(HWND* window) {
 
 }  // namespace
 
-ColourTable& colours() {
-  static ColourTable t;
-  return t;
-}
+constinit ColourTable g_colourTable{};
 
 COLORREF deviceColour(int n) {
   if (n == 0) n = 1;

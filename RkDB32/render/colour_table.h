@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "RkWin.h"
+#include "render/vgdi_context.h"
 
 namespace rkvgdi {
 
@@ -44,14 +45,20 @@ struct ColourTable {
   COLORREF previousPlotPen = 0;
 };
 
-ColourTable& colours();
+// The table itself, constant-initialised so that it is there before any
+// code of the library runs; colours() is inline as every pen asks for it.
+extern constinit ColourTable g_colourTable;
+inline ColourTable& colours() { return g_colourTable; }
 
 // The device colour of a colour number 1 to 28 (0 counts as 1); black for
 // another number.
 COLORREF deviceColour(int n);
 // The colour number a plot or print device draws a colour number in
 // (monochrome substitution); special numbers 253 to 255 unchanged.
-int outputColour(int n);
+int outputDeviceColour(int n);
+// The colour number the open call's device draws a colour number in: its
+// own on any device but plot and print. Inline: every pen asks it.
+inline int outputColour(int n) { return isOutputKind(vgdi().kind) ? outputDeviceColour(n) : n; }
 // Registers a slot on a DC (source colour, device colour, palette entry,
 // the slot's pens); false when a pen cannot be made.
 bool registerSlot(HDC dc, int n, COLORREF colour);

@@ -23,9 +23,9 @@ constexpr uint16_t kFlagMarked = 0x0200;
 constexpr uint8_t kFirstReserved = 31;
 constexpr uint8_t kLastReserved = 33;
 
-bool reserved(uint8_t kind) { return kind >= kFirstReserved && kind <= kLastReserved; }
+constexpr bool reserved(uint8_t kind) { return kind >= kFirstReserved && kind <= kLastReserved; }
 
-EntityDrawer drawerOf(uint8_t kind) {
+constexpr EntityDrawer drawerOf(uint8_t kind) {
   switch (kind) {
     case kEntLine: return dbDrawLine;
     case kEntPont: return dbDrawPont;
@@ -64,12 +64,15 @@ EntityDrawer drawerOf(uint8_t kind) {
   }
 }
 
+// Made when the library is loaded: every entity drawn looks its kind up
+// here, with no first-use check.
 struct DrawerTable {
-  EntityDrawer byKind[256];
-  DrawerTable() {
+  EntityDrawer byKind[256] = {};
+  constexpr DrawerTable() {
     for (int k = 0; k < 256; ++k) byKind[k] = drawerOf(static_cast<uint8_t>(k));
   }
 };
+constexpr DrawerTable kDrawers;
 
 bool wantsParamMarks(const EntRecord* ent) { return dbShownParamDispNo() != 0 && ent->paramDistCount != 0; }
 
@@ -162,10 +165,7 @@ int dbDrawPartArc(EntRecord* ent, const PartSwitch* set) {
 
 }  // namespace
 
-EntityDrawer dbKindDrawer(uint8_t kind) {
-  static const DrawerTable table;
-  return table.byKind[kind];
-}
+EntityDrawer dbKindDrawer(uint8_t kind) { return kDrawers.byKind[kind]; }
 
 int dbDrawEntity(HWND window, DbCtrl* db, EntRecord* ent) {
   if (EntityDrawer drawer = dbKindDrawer(ent->kind)) {

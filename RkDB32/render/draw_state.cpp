@@ -97,6 +97,16 @@ bool dbReadPoint(const EntRecord* ent, int index, Vector* out) {
   return true;
 }
 
+bool dbReadPoints(const EntRecord* ent, int count, Vector* out) {
+  if (count > ent->pointCount) return false;
+  PointNode* n = ent->points;
+  for (int i = 0; i < count; ++i, n = n->next) {
+    if (!n) return false;
+    out[i] = {n->x, n->y};
+  }
+  return true;
+}
+
 bool dbReadReal(const EntRecord* ent, int index, double* out) {
   RealNode* n = dbRealAt(ent, index);
   if (!n) return false;

@@ -71,6 +71,9 @@ PointNode* dbPointAt(const EntRecord* ent, int index);
 RealNode* dbRealAt(const EntRecord* ent, int index);
 IntNode* dbIntAt(const EntRecord* ent, int index);
 bool dbReadPoint(const EntRecord* ent, int index, Vector* out);
+// The first `count` points in one walk of the chain: what reading them one
+// by one gives. False when the entity has fewer.
+bool dbReadPoints(const EntRecord* ent, int count, Vector* out);
 bool dbReadReal(const EntRecord* ent, int index, double* out);
 
 // ---------------------------------------------------------------- drawers

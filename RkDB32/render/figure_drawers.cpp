@@ -28,6 +28,11 @@ constexpr int kWinObjFrame = 2;
 void drag(Vector* p) {
   if (dbDragOn()) dbTransformPoint(p);
 }
+// Points dragged alike, the drag asked once.
+void dragPoints(Vector* p, int count) {
+  if (!dbDragOn()) return;
+  for (int i = 0; i < count; ++i) dbTransformPoint(&p[i]);
+}
 void dragLength(double* r) {
   if (dbDragOn()) dbScaleDragLength(r);
 }
@@ -62,12 +67,11 @@ int dbDrawNothing(HWND, DbCtrl*, EntRecord*) { return 1; }
 
 int dbDrawLine(HWND, DbCtrl* db, EntRecord* ent) {
   if (!dbIsEntityVisible(db, ent, 0)) return 1;
-  Vector a, b;
-  if (!dbReadPoint(ent, 0, &a) || !dbReadPoint(ent, 1, &b)) return 0;
-  if (dbLineOnOnePixel(a, b)) return 1;
-  drag(&a);
-  drag(&b);
-  if (dbInPenPass(ent, kFirstPart)) sysVgdiDrawLine(&a, &b);
+  Vector p[2];
+  if (!dbReadPoints(ent, 2, p)) return 0;
+  if (dbLineOnOnePixel(p[0], p[1])) return 1;
+  dragPoints(p, 2);
+  if (dbInPenPass(ent, kFirstPart)) sysVgdiDrawLine(&p[0], &p[1]);
   return 1;
 }
 
@@ -100,19 +104,14 @@ int dbDrawCirc(HWND, DbCtrl* db, EntRecord* ent) {
 
 int dbDrawArc(HWND, DbCtrl* db, EntRecord* ent) {
   if (!dbIsEntityVisible(db, ent, 0)) return 1;
-  Vector c, a, b;
+  Vector p[3];  // centre, start, end
   double r;
   IntNode* dir = dbIntAt(ent, 0);
-  if (!dbReadPoint(ent, 0, &c) || !dbReadPoint(ent, 1, &a) || !dbReadPoint(ent, 2, &b) || !dbReadReal(ent, 0, &r) ||
-      !dir) {
-    return 0;
-  }
-  if (dbCurveOnOnePixel(c, std::fabs(r), &a, &b)) return 1;
-  drag(&c);
-  drag(&a);
-  drag(&b);
+  if (!dbReadPoints(ent, 3, p) || !dbReadReal(ent, 0, &r) || !dir) return 0;
+  if (dbCurveOnOnePixel(p[0], std::fabs(r), &p[1], &p[2])) return 1;
+  dragPoints(p, 3);
   dragLength(&r);
-  if (dbInPenPass(ent, kFirstPart)) dbEmitArc(c, a, b, r, rkIntByte(dir, 0));
+  if (dbInPenPass(ent, kFirstPart)) dbEmitArc(p[0], p[1], p[2], r, rkIntByte(dir, 0));
   return 1;
 }
 

@@ -113,24 +113,10 @@ bool joinedOutline(const POINT* device, int count) {
   return true;
 }
 
-// Corners through the own mapping, each device coordinate worked out once
-// for the corners that share its logical one (an unturned box has two of
-// each): what converting them one by one gives. True when all convert.
+// Corners through the own mapping one by one. True when all convert.
 bool ownCorners(const Mapping& m, const Vector* corners, int count, POINT* device, bool* converted) {
-  constexpr int kMost = 8;
-  LONG xs[kMost] = {}, ys[kMost] = {};
-  bool xOk[kMost] = {}, yOk[kMost] = {};
   bool all = true;
-  for (int i = 0; i < count && i < kMost; ++i) {
-    int j = 0, k = 0;
-    while (j < i && corners[j].x != corners[i].x) ++j;
-    while (k < i && corners[k].y != corners[i].y) ++k;
-    xOk[i] = j < i ? (xs[i] = xs[j], xOk[j]) : ownDeviceX(m, corners[i].x, &xs[i]);
-    yOk[i] = k < i ? (ys[i] = ys[k], yOk[k]) : ownDeviceY(m, corners[i].y, &ys[i]);
-    converted[i] = xOk[i] && yOk[i];
-    if (converted[i]) device[i] = {xs[i], ys[i]};
-    all = all && converted[i];
-  }
+  for (int i = 0; i < count; ++i) all = (converted[i] = ownConvert(m, corners[i], &device[i]) != 0) && all;
   return all;
 }
 
@@ -270,13 +256,6 @@ int unclippedPolyline(const Vector* points, int count) {
   for (int i = 0; i < count; ++i) run.add(points[i]);
   run.flush();
   return run.result();
-}
-
-bool fastPathFor(const ExtBox& box) {
-  const Context& c = vgdi();
-  if (isOutputKind(c.kind)) return false;
-  const ExtBox& v = c.view;
-  return box.minX > v.minX && box.maxX < v.maxX && box.minY > v.minY && box.maxY < v.maxY;
 }
 
 }  // namespace rkvgdi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RkRecords.h"
+#include "render/vgdi_context.h"
 
 namespace rkvgdi {
 
@@ -21,8 +22,13 @@ int unclippedPolyline(const Vector* points, int count);
 // lies wholly in view).
 int closedOutline(const Vector* corners, int count);
 // Whether a box lies strictly inside the view of a window, bitmap or
-// metafile call (the fast path).
-bool fastPathFor(const ExtBox& box);
+// metafile call (the fast path). Inline: every figure drawn asks it.
+inline bool fastPathFor(const ExtBox& box) {
+  const Context& c = vgdi();
+  if (isOutputKind(c.kind)) return false;
+  const ExtBox& v = c.view;
+  return box.minX > v.minX && box.maxX < v.maxX && box.minY > v.minY && box.maxY < v.maxY;
+}
 // The buffer one curve is tessellated into (emptied for each use).
 std::vector<Vector>& curveBuffer();
 

@@ -13,6 +13,7 @@
 #include "RkDB32/vgdi.h"
 #include "RkEnti32/vector.h"
 #include "RkSettings.h"
+#include "calc/stroke_volume.h"
 #include "render/entity_draw.h"
 #include "render/font_table.h"
 #include "render/stroke_layout.h"
@@ -91,8 +92,11 @@ int drawInStrokeFont(HWND window, Vector position, const StrAttr& attr, int font
   a.font = font == kItsStrokeFont ? strokeFontOf(a.font) : static_cast<uint8_t>(font);
   double s = env.scale;
   double blockH = 0.0, blockW = 0.0, headroom = 0.0;
-  sysCalcTextVolume(env.id, &blockH, &blockW, &headroom, &a, static_cast<uint8_t>(mode),
-                    environment && !exact ? 1 : 0, exact ? 0 : 1);
+  // The font is one strokeFontOf gives or a caller's that is no Windows
+  // font of the table (font 0 never counts as one): the measurement would
+  // take its stroke road, asked straight.
+  rkcalc::strokeTextVolume(env.id, &blockH, &blockW, &headroom, a, static_cast<uint8_t>(mode),
+                           environment && !exact ? 1 : 0, exact ? 0 : 1);
   double angle = sysVclcCalcAtan(&a.direction);
   position.x += s * a.hOffset;
   position.y += s * a.vOffset;

@@ -36,10 +36,7 @@ const TrigTables kTrigTables = sysVgdiBuildTrigTables();  // made at library loa
 
 int trigTableIndex(int index) { return ((index % kTrigEntries) + kTrigEntries) % kTrigEntries; }
 
-Context& vgdi() {
-  static Context c;
-  return c;
-}
+constinit Context g_vgdiContext{};
 
 Mapping makeMapping(const ExtBox& r, int32_t width, int32_t height, bool withOffsets) {
   Mapping m;

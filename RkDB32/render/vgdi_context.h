@@ -60,7 +60,10 @@ struct Context {
   HGDIOBJ oldBitmap = nullptr;    // kind 3: the memory DC's bitmap before
 };
 
-Context& vgdi();
+// The context itself, constant-initialised so that it is there before any
+// code of the library runs; vgdi() is inline as every point asks for it.
+extern constinit Context g_vgdiContext;
+inline Context& vgdi() { return g_vgdiContext; }
 
 // Plot and print devices; memory bitmaps and metafiles. Inline, as the
 // tables below: the curves and polylines ask them per point.
@@ -95,16 +98,29 @@ Mapping makeMapping(const ExtBox& rect, int32_t width, int32_t height, bool with
 // that share a logical coordinate share its device coordinate. False when
 // it leaves the 16-bit range.
 inline bool inDeviceRange(double v) { return v >= kDeviceMin && v <= kDeviceMax; }
+// A mapped coordinate rounded half away from zero into the 16-bit range,
+// as roundHalfAway and inDeviceRange give it: a value beyond 65536 either
+// way rounds outside the range (the rounding keeps the order), and within
+// it truncating the non-negative sum is its floor, one instruction where
+// floor is a dozen. False outside the range, and for no number.
+inline bool deviceRounded(double v, LONG* out) {
+  constexpr double kFar = 65536.0;
+  if (!(v > -kFar && v < kFar)) return false;
+  int32_t r = v >= 0 ? static_cast<int32_t>(v + 0.5) : -static_cast<int32_t>(-v + 0.5);
+  if (r < kDeviceMin || r > kDeviceMax) return false;
+  *out = r;
+  return true;
+}
 inline bool ownDeviceX(const Mapping& m, double x, LONG* out) {
-  double d = roundHalfAway((x - m.ox) / m.sx - 1.0);
-  if (!inDeviceRange(d)) return false;
-  *out = static_cast<LONG>(d) - m.dx;
+  LONG d;
+  if (!deviceRounded((x - m.ox) / m.sx - 1.0, &d)) return false;
+  *out = d - m.dx;
   return true;
 }
 inline bool ownDeviceY(const Mapping& m, double y, LONG* out) {
-  double d = roundHalfAway((m.height - 1) - ((y - m.oy) / m.sy - 1.0));
-  if (!inDeviceRange(d)) return false;
-  *out = static_cast<LONG>(d) - m.dy;
+  LONG d;
+  if (!deviceRounded((m.height - 1) - ((y - m.oy) / m.sy - 1.0), &d)) return false;
+  *out = d - m.dy;
   return true;
 }
 // A point through the own mapping; 0 when a coordinate leaves the 16-bit

@@ -42,7 +42,11 @@ int dbFiltPenNo(const DbBlank* f, uint8_t pen) { return byteHides(f->pens, pen, 
 int dbFiltColor(const DbBlank* f, uint8_t colour) { return byteHides(f->colors, colour, 16) ? 1 : 0; }
 int dbFiltLineType(const DbBlank* f, uint8_t lineType) { return byteHides(f->lineTypes, lineType, 16) ? 1 : 0; }
 
-RK_API int sysDbCheckBlnk(const EntRecord* ent, const DbBlank* f, int part) {
+namespace {
+
+// The filter and layer tests, for the library's own callers without the
+// exported entry's indirection: every entity drawn asks them.
+int checkBlank(const EntRecord* ent, const DbBlank* f, int part) {
   if (!ent || !f) return 1;
   uint8_t kind = ent->kind;
   if (f->kinds[kGroupSymbol] == 0 && ent->symbol == 1) return 0;
@@ -60,11 +64,17 @@ RK_API int sysDbCheckBlnk(const EntRecord* ent, const DbBlank* f, int part) {
   return 1;
 }
 
-RK_API int sysDbCheckLayr(const EntRecord* ent, const LayerInfo* layers) {
+int checkLayer(const EntRecord* ent, const LayerInfo* layers) {
   if (!ent || !layers) return 1;
   if (ent->layer < 1 || ent->layer > kRkLayerCount) return 1;  // a layer outside the table hides nothing
   return layers[ent->layer - 1].hidden == 0 ? 1 : 0;
 }
+
+}  // namespace
+
+RK_API int sysDbCheckBlnk(const EntRecord* ent, const DbBlank* f, int part) { return checkBlank(ent, f, part); }
+
+RK_API int sysDbCheckLayr(const EntRecord* ent, const LayerInfo* layers) { return checkLayer(ent, layers); }
 
 RK_API int sysDbCheckWinObjDraw(const EntRecord* ent, int pass) {
   if (!ent || ent->kind != kEntWinObj) return 0;
@@ -75,10 +85,10 @@ RK_API int sysDbCheckWinObjDraw(const EntRecord* ent, int pass) {
 }
 
 int dbIsEntityVisible(DbCtrl* db, EntRecord* ent, int both) {
-  bool filtered = both ? !sysDbCheckBlnk(ent, &db->blank, 1) && !sysDbCheckBlnk(ent, &db->blank, 2)
-                       : !sysDbCheckBlnk(ent, &db->blank, 1);
+  bool filtered = both ? !checkBlank(ent, &db->blank, 1) && !checkBlank(ent, &db->blank, 2)
+                       : !checkBlank(ent, &db->blank, 1);
   if (filtered && !forcedOrSelected(ent)) return 0;
-  if (!(ent->flags & kEntFlagVirtual) && !sysDbCheckLayr(ent, db->layers)) return 0;
+  if (!(ent->flags & kEntFlagVirtual) && !checkLayer(ent, db->layers)) return 0;
   if (ent->symbol != 0) {
     if ((ent->flags & kEntFlagPoppedIn) && !db->environment.display.popin) return forcedOrSelected(ent) ? 1 : 0;
     return 1;
@@ -90,6 +100,6 @@ int dbIsEntityVisible(DbCtrl* db, EntRecord* ent, int both) {
 }
 
 bool dbPartShown(DbCtrl* db, EntRecord* ent) {
-  if (!sysDbCheckBlnk(ent, &db->blank, 1)) return false;
-  return (ent->flags & kEntFlagVirtual) || sysDbCheckLayr(ent, db->layers);
+  if (!checkBlank(ent, &db->blank, 1)) return false;
+  return (ent->flags & kEntFlagVirtual) || checkLayer(ent, db->layers);
 }

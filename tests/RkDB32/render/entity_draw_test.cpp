@@ -35,6 +35,12 @@ class EntityDraw : public RenderTest {
     EXPECT_EQ(tvsDbPutLine(id, &p, &attr), id);
     return last();
   }
+  EntRecord* arc(const ArcParam& p) {
+    DbCtrl* d = nullptr;
+    EntRecord* made = nullptr;
+    EXPECT_EQ(sysDbPutArc(id, &p, nullptr, &d, &made), 1);
+    return last();
+  }
   void openMetafile(int size = 100) {
     double rect[] = {0, 0, double(size - 1), double(size - 1)};
     int32_t s[] = {size, size};
@@ -227,16 +233,53 @@ TEST_F(EntityDraw, BlankFilterTestsLineTypesOnlyForFigureKinds) {
   EXPECT_EQ(sysDbCheckBlnk(&e, &f, 1), 0) << "symbol members hidden with symbols";
 }
 
+// A line or an arc that lacks one of its points, by its count or by its
+// chain, fails and draws nothing; with them all it draws.
+TEST_F(EntityDraw, AFigureWithoutAllItsPointsFailsAndDrawsNothing) {
+  EntRecord* arcEnt = arc({{50, 50}, {70, 50}, {50, 70}, 20, 1});
+  EntRecord* lineEnt = line();
+  struct Figure {
+    EntRecord* e;
+    int needed;  // the points its drawer reads
+  };
+  for (const Figure& f : {Figure{lineEnt, 2}, Figure{arcEnt, 3}}) {
+    EntRecord* e = f.e;
+    SCOPED_TRACE(static_cast<int>(e->kind));
+    int full = e->pointCount;
+    ASSERT_GE(full, f.needed);
+    PointNode* beforeLast = e->points;
+    for (int i = 0; i < f.needed - 2; ++i) beforeLast = beforeLast->next;
+    PointNode* cutOff = beforeLast->next;
+    struct Case {
+      const char* why;
+      int count;
+      bool cut;
+      int result;
+    };
+    const Case cases[] = {{"all points", full, false, 1},
+                          {"one fewer counted", f.needed - 1, false, 0},
+                          {"the chain ends early", full, true, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.why);
+      e->pointCount = static_cast<uint16_t>(c.count);
+      beforeLast->next = c.cut ? nullptr : cutOff;
+      int result = -1;
+      std::vector<GdiOp> ops = draw(e, &result);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(ops.empty(), c.result == 0);
+    }
+    e->pointCount = static_cast<uint16_t>(full);
+    beforeLast->next = cutOff;
+  }
+}
+
 TEST_F(EntityDraw, ArcsRunByTheirDirectionAndEqualEndsMakeAFullTurn) {
-  ArcParam arc{{50, 50}, {70, 50}, {50, 70}, 20, 1};
-  DbCtrl* d = nullptr;
-  EntRecord* made = nullptr;
-  ASSERT_EQ(sysDbPutArc(id, &arc, nullptr, &d, &made), 1);
-  EntRecord* e = last();
+  ArcParam params{{50, 50}, {70, 50}, {50, 70}, 20, 1};
+  EntRecord* e = arc(params);
   std::vector<GdiOp> forward = draw(e);
   openMetafile();
   sysVgdiSetPen(3, 1);
-  sysVgdiDrawArc(&arc.centre, &arc.start, &arc.end, 20);
+  sysVgdiDrawArc(&params.centre, &params.start, &params.end, 20);
   std::vector<GdiOp> expected = closeAndRead();
   ASSERT_EQ(forward.size(), 1u);
   ASSERT_EQ(expected.size(), 1u);
@@ -249,7 +292,7 @@ TEST_F(EntityDraw, ArcsRunByTheirDirectionAndEqualEndsMakeAFullTurn) {
   e->points->next->next->y = 50;
   std::vector<GdiOp> full = draw(e);
   openMetafile();
-  sysVgdiDrawCirc(&arc.centre, 20);
+  sysVgdiDrawCirc(&params.centre, 20);
   std::vector<GdiOp> circle = closeAndRead();
   ASSERT_EQ(full.size(), 1u);
   EXPECT_EQ(full[0].points.size(), circle[0].points.size());

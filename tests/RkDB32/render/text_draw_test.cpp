@@ -229,6 +229,45 @@ TEST_F(TextDraw, ATextBelowSixPixelsIsABoxOnScreenAndGlyphsInPrint) {
   DeleteDC(dc);
 }
 
+// A small text's box is the box of the block the measurement gives for the
+// font the text is stroked in: the default stroke font, a Windows face
+// (stroked in the default font) and a font the table lacks.
+TEST_F(TextDraw, ASmallTextsBoxIsTheBoxOfItsMeasuredBlock) {
+  DrawingId id = 0;
+  DrawWindowRecord* w = drawingWindow(400, 400, &id);
+  EnvPScale ps{};
+  ASSERT_EQ(tvsDbGetEnvPScale(id, &ps), 1);
+  struct Case {
+    uint8_t font, measuredIn;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {200, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.font));
+    StrAttr a = attr("AB" "\x1c" "uC", 4, 3);
+    a.font = c.font;
+    Vector at{100, 100};
+    openRecording(w);
+    ASSERT_EQ(dbDrawStrokeText(reinterpret_cast<HWND>(w), at, &a, 0, 1, 0), 1);
+    std::vector<GdiOp> drawn = closeRecording();
+    StrAttr measured = a;
+    measured.font = c.measuredIn;
+    double height = 0, width = 0, headroom = 0;
+    sysCalcTextVolume(id, &height, &width, &headroom, &measured, 0, 1, 1);
+    openRecording(w);
+    dbDrawTextBoxOutline(&at, height, width, 0.0, a.refPosition, a.height, a.slant, std::fabs(ps.factor));
+    std::vector<GdiOp> box = closeRecording();
+    ASSERT_EQ(drawn.size(), box.size());
+    ASSERT_FALSE(box.empty());
+    for (size_t i = 0; i < box.size(); ++i) {
+      ASSERT_EQ(drawn[i].points.size(), box[i].points.size());
+      for (size_t k = 0; k < box[i].points.size(); ++k) {
+        EXPECT_EQ(drawn[i].points[k].x, box[i].points[k].x);
+        EXPECT_EQ(drawn[i].points[k].y, box[i].points[k].y);
+      }
+    }
+  }
+}
+
 TEST_F(TextDraw, TextEntitiesAreDrawnThroughTheDispatchAndSymbolTextsAreStroked) {
   DrawingId id = 0;
   DrawWindowRecord* w = drawingWindow(400, 400, &id);
@@ -270,7 +309,7 @@ TEST_F(TextDraw, AStoredTextWithoutItsZeroDrawsTheBytesBeforeIt) {
   DbCtrl* db = nullptr;
   EntRecord* ent = nullptr;
   ASSERT_EQ(sysDbPutAtex(id, &p, &at, &db, &ent), 1);
-  ASSERT_EQ(ent->textLength, 3);
+  ASSERT_EQ(static_cast<int>(ent->textLength), 3);
   for (char last : {'\0', 'C'}) {
     SCOPED_TRACE(last);
     rkStrText(ent->text)[2] = last;

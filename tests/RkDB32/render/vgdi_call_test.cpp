@@ -2,8 +2,11 @@
 // refused openings that leave nothing behind, the own mapping of memory
 // bitmaps, the preview image road, metafiles that play back, plot and
 // print calls over a scripted job, and length conversions.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "render/vgdi_context.h"
 #include "render_fixture.h"
 
 namespace {
@@ -135,6 +138,27 @@ TEST_F(VgdiCall, ABitmapOfASquareIsWidenedToTheDeviceProportions) {
   EXPECT_EQ(sysVgdiConvDevLength(70000 * perPixel, LOGPIXELSX), -1) << "more than 65536 pixels";
   EXPECT_EQ(sysVgdiEndGdiCall(), 1u);
   sysVgdiDeleteBitmap(bmp);
+}
+
+// The own mapping's rounding into the 16-bit range gives what rounding
+// half away from zero and then asking the range give, at the halves, at
+// the sums that round up in the last bit, at the range's ends and beyond.
+TEST(OwnMapping, DeviceRoundingMatchesRoundingThenTheRangeTest) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -1.5, 2.5,
+                           -2.5, 7.4999999999999991, -7.4999999999999991, 32766.5, 32767.49999999999, 32767.5,
+                           -32767.5, -32768.49999999999, -32768.5, -32769.0, 65535.9, -65535.9, 65536.0, -65536.0,
+                           1e9, -1e9, 1e300, -1e300, inf, -inf, std::nan("")};
+  for (double v : values) {
+    SCOPED_TRACE(testing::Message() << v);
+    double rounded = rkvgdi::roundHalfAway(v);
+    bool inRange = rkvgdi::inDeviceRange(rounded);
+    LONG out = -7;
+    EXPECT_EQ(rkvgdi::deviceRounded(v, &out), inRange);
+    if (inRange) {
+      EXPECT_EQ(out, static_cast<LONG>(rounded));
+    }
+  }
 }
 
 // The preview image as the drawing-file writer makes it.
