@@ -353,7 +353,7 @@ bool dbMarkTakenBack(DbCtrl* db) {
   if (!validStep(side.step) || !node) return false;
   node->mark = 0;
   node->step = side.step;
-  rkdb::releaseNow(side.pool, node, 1);
+  rkdb::cycleFirstFree(side.pool);
   side.ring[side.step - 1] = 1;
   return true;
 }
