@@ -339,6 +339,7 @@ struct DbCtrl {
   uint32_t paramDimCount;          // numbered parametric dimensions created
   NodePool<ParamDistNode> paramDists;
   uint32_t corrections;            // garbage corrections run so far (see the store's take rule)
+  uint8_t markTakenBack;           // set for one put whose undo mark its caller takes back at once
 };
 
 // ---------------------------------------------------------------- helpers

@@ -285,6 +285,21 @@ int appendToChain(NodePool<N>& pool, N* node, N* chainLast) {
   return relinkNode(pool, node, chainLast->next);
 }
 
+// Cuts the run runFirst..lastNode out (pred the node before it, null: the
+// list start) and appends it after `last`.
+template <class N>
+void moveRunToEnd(NodePool<N>& pool, N* pred, N* runFirst, N* lastNode) {
+  if (lastNode == pool.last) return;
+  if (pred) {
+    pred->next = lastNode->next;
+  } else {
+    pool.first = lastNode->next;
+  }
+  pool.last->next = runFirst;
+  lastNode->next = nullptr;
+  pool.last = lastNode;
+}
+
 // Releases n nodes at once: the run is cut out and appended after `last`.
 template <class N>
 int releaseNow(NodePool<N>& pool, N* runFirst, uint32_t n) {
@@ -295,16 +310,15 @@ int releaseNow(NodePool<N>& pool, N* runFirst, uint32_t n) {
   N* pred = findPredecessor(pool, runFirst, &found);
   if (!found) return storeAssert(__LINE__);
   if (lastNode == pool.lastUsed) pool.lastUsed = pred;
-  if (lastNode == pool.last) return 1;
-  if (pred) {
-    pred->next = lastNode->next;
-  } else {
-    pool.first = lastNode->next;
-  }
-  pool.last->next = runFirst;
-  lastNode->next = nullptr;
-  pool.last = lastNode;
+  moveRunToEnd(pool, pred, runFirst, lastNode);
   return 1;
+}
+
+// Moves the first free node to the end, as taking it and releasing it at
+// once would: its predecessor is lastUsed, so no walk finds it.
+template <class N>
+void cycleFirstFree(NodePool<N>& pool) {
+  if (N* node = firstFree(pool)) moveRunToEnd(pool, pool.lastUsed, node, node);
 }
 
 // Marks n nodes for the next garbage correction.

@@ -124,6 +124,14 @@ void fillProperties(DbCtrl* db, EntRecord* e, PropertyNode* first, const Attr* a
   commitRun(db->props, first, count);
 }
 
+// Gives the new entity its undo mark; a put whose mark its caller takes
+// back at once (told for that one put) gets only what the pair leaves.
+bool markNewEntity(DbCtrl* db, EntRecord* e) {
+  bool takenBack = db->markTakenBack;
+  db->markTakenBack = 0;
+  return (takenBack && dbMarkTakenBack(db)) || sysDbSetUndoFlag(db, e) == 1;
+}
+
 }  // namespace
 
 int dbNewEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEntity* out) {
@@ -147,7 +155,7 @@ int dbNewEntRecord(DrawingId id, const Attr* attr, const EntShape& shape, NewEnt
     abandonEntity(*out);
     return 0;
   }
-  if (sysDbSetUndoFlag(db, out->ent) != 1) {
+  if (!markNewEntity(db, out->ent)) {
     abandonEntity(*out);
     return 0xFFFF;
   }

@@ -110,5 +110,9 @@ uint16_t enthPointsToChain(PointNode* first, const Vector* in, uint16_t n);
 // Takes back the entity's latest undo marks until it holds `count`, the
 // step counter left alone: a call undoing its own work inside a step.
 void dbDropUndoMarksTo(DbCtrl* db, EntRecord* ent, uint32_t count);
+// Leaves what a fresh entity's undo mark, taken back at once with the step
+// and ring restored, would leave; false (nothing done) where that needs the
+// mark itself.
+bool dbMarkTakenBack(DbCtrl* db);
 // Shows message 13903 (memory could not be allocated).
 void dbShowOutOfMemory();

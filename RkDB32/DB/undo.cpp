@@ -342,3 +342,18 @@ void dbDropUndoMarksTo(DbCtrl* db, EntRecord* ent, uint32_t count) {
     dropMark(ent, side, latest);
   }
 }
+
+// The pair leaves the node its take went through (mark cleared, the step
+// written) moved to the pool's end, and the step's ring byte set. Without a
+// step open the take-back keeps the mark; without a free node the take
+// would grow the pool or correct first: both go the whole way.
+bool dbMarkTakenBack(DbCtrl* db) {
+  Side side = undoSide(db);
+  StepNode* node = rkdb::firstFree(side.pool);
+  if (!validStep(side.step) || !node) return false;
+  node->mark = 0;
+  node->step = side.step;
+  rkdb::cycleFirstFree(side.pool);
+  side.ring[side.step - 1] = 1;
+  return true;
+}

@@ -42,6 +42,24 @@ constexpr double kMinRadius = 0.0001;
 
 int dimSwitchOf() { return dxfContext()->prm ? dxfContext()->prm->inDimStyleSwitch : 0; }
 
+// dxfAfterPut takes every entity's undo mark back right after its put; the
+// store, told so for that one put, leaves only what the pair would leave
+// (each creator below puts exactly one entity).
+class MarkTakenBack {
+ public:
+  explicit MarkTakenBack(DbCtrl* db) : db_(db) {
+    if (db_) db_->markTakenBack = 1;
+  }
+  ~MarkTakenBack() {
+    if (db_) db_->markTakenBack = 0;
+  }
+  MarkTakenBack(const MarkTakenBack&) = delete;
+  MarkTakenBack& operator=(const MarkTakenBack&) = delete;
+
+ private:
+  DbCtrl* db_;
+};
+
 // Not finite (an overflow of the file's numbers or of the transform) or
 // beyond the bound: such a number would make the drawing's extent useless.
 bool withinBound(double v) { return std::isfinite(v) && std::fabs(v) <= kDxfCoordinateMax; }
@@ -115,6 +133,7 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
   Vector moved[kMaxCellPoints];
   if (n > kMaxCellPoints) n = kMaxCellPoints;
   bool lengthsWithin = std::all_of(lengths.begin(), lengths.end(), withinBound);
+  DbCtrl* db = sysDbGetCtrlPtr(id);
   for (int i = 0; i < columns; i++) {
     for (int j = 0; j < rows; j++) {
       Vector off = cellOffset(t, i, j);
@@ -123,7 +142,10 @@ int forEachCell(DrawingId id, const DxfXform* t, const Vector* points, int n, co
         countRefused();
         continue;
       }
-      if (!create(moved)) return 0;
+      {
+        MarkTakenBack unmarked(db);
+        if (!create(moved)) return 0;
+      }
       if (!dxfAfterPut(id)) return 0;
     }
   }
@@ -186,6 +208,7 @@ int dxfPutSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vec
   dxfApplyXform(t, static_cast<int>(points.size()), points.data(), dimSwitchOf());
   int columns = t->columns ? t->columns : 1, rows = t->rows ? t->rows : 1;
   std::vector<Vector> moved(points.size());
+  DbCtrl* store = sysDbGetCtrlPtr(id);
   for (int i = 0; i < columns; i++) {
     for (int j = 0; j < rows; j++) {
       Vector off = cellOffset(t, i, j);
@@ -197,13 +220,34 @@ int dxfPutSpline(DrawingId id, const Attr& a, const DxfXform* t, std::vector<Vec
       SplnParam sp{closed, static_cast<uint16_t>(moved.size()), moved.data()};
       DbCtrl* db = nullptr;
       EntRecord* ent = nullptr;
-      if (sysDbPutSpln(id, &sp, &a, &db, &ent) != 1 || !dxfAfterPut(id)) return 0;
+      {
+        MarkTakenBack unmarked(store);
+        if (sysDbPutSpln(id, &sp, &a, &db, &ent) != 1) return 0;
+      }
+      if (!dxfAfterPut(id)) return 0;
     }
   }
   return 1;
 }
 
 }  // namespace rk::dxfimport
+
+namespace {
+
+// Only the entity's mark goes: the step opened for the whole read stays
+// current, or the marks of later entities would land on no step at all.
+void takeBackMark(DrawingId id, EntityHndl h) {
+  DbCtrl* db = h.db ? h.db : sysDbGetCtrlPtr(id);
+  h.db = db;
+  uint32_t step = db ? db->undoStep : 0;
+  uint8_t used = db && step >= 1 && step <= kRkUndoSteps ? db->undoRing[step - 1] : 0;
+  if (sysDbClrUndoFlag(&h, 1) && db) {
+    db->undoStep = step;
+    if (step >= 1 && step <= kRkUndoSteps) db->undoRing[step - 1] = used;
+  }
+}
+
+}  // namespace
 
 RK_API DxfXform* dxfNewRootXform(void) {
   auto* t = static_cast<DxfXform*>(sysKrnlGlobalAllocPtr(0x42, sizeof(DxfXform)));
@@ -269,16 +313,8 @@ RK_API int dxfMakeAttr(const DxfEntAttr* e, Attr* out, const DxfCvPrm* prm) {
 RK_API int dxfAfterPut(DrawingId id) {
   EntityHndl h{};
   if (!tvsEnthGetLast(id, &h) || !h.ent) return 0;
-  // Only the entity's mark goes: the step opened for the whole read stays
-  // current, or the marks of later entities would land on no step at all.
-  DbCtrl* db = h.db ? h.db : sysDbGetCtrlPtr(id);
-  h.db = db;
-  uint32_t step = db ? db->undoStep : 0;
-  uint8_t used = db && step >= 1 && step <= kRkUndoSteps ? db->undoRing[step - 1] : 0;
-  if (sysDbClrUndoFlag(&h, 1) && db) {
-    db->undoStep = step;
-    if (step >= 1 && step <= kRkUndoSteps) db->undoRing[step - 1] = used;
-  }
+  // An entity put with MarkTakenBack carries no mark to take back.
+  if (h.ent->undoCount != 0) takeBackMark(id, h);
   h.ent->symbol = dxfContext()->inBlock;
   // What blocks create is bounded per read (arrays and nesting multiply it).
   if (dxfContext()->inBlock && !dxfSpendExpansion(1)) return 0;

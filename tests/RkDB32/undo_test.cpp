@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "db_test_util.h"
@@ -216,6 +217,103 @@ TEST_F(Undo, TakingBackTheMarksOfEntitiesJustMade) {
   EXPECT_EQ(d->undoCount, 0u) << "the first kept its change";
   EXPECT_EQ(e->undoCount, 2u);
   EXPECT_EQ(dbtest::storeProblems(id), "");
+}
+
+// What a drawing's undo history looks like: the step, the ring, the mark
+// fields of every entity and the step pool's list, its nodes named by their
+// place in `order` (the list as it was before; nodes grown since follow).
+struct History {
+  uint32_t step;
+  std::vector<uint8_t> ring;
+  std::vector<std::vector<long>> marks;               // per entity: the places of its mark nodes
+  std::vector<std::tuple<long, uint32_t, uint8_t>> list;  // place, step, mark
+  long lastUsed, last;
+  bool operator==(const History&) const = default;
+};
+
+std::vector<StepNode*> stepList(const DbCtrl* db) {
+  std::vector<StepNode*> nodes;
+  for (StepNode* p = db->undoPool.first; p; p = p->next) nodes.push_back(p);
+  return nodes;
+}
+
+History historyOf(DrawingId id, const std::vector<StepNode*>& order) {
+  const DbCtrl* db = sysDbGetCtrlPtr(id);
+  std::vector<StepNode*> known = order;
+  auto place = [&](const StepNode* n) -> long {
+    if (!n) return -1;
+    auto at = std::find(known.begin(), known.end(), n);
+    if (at == known.end()) at = known.insert(known.end(), const_cast<StepNode*>(n));
+    return at - known.begin();
+  };
+  History h{db->undoStep, std::vector<uint8_t>(db->undoRing, db->undoRing + kRkUndoSteps), {}, {}, 0, 0};
+  for (StepNode* p : stepList(db)) h.list.emplace_back(place(p), uint32_t{p->step}, uint8_t{p->mark});
+  for (EntRecord* e : dbtest::entitiesInUse(id)) {
+    std::vector<long> m;
+    StepNode* p = e->undoSteps;
+    for (uint32_t i = 0, n = e->undoCount; i < n && p; ++i, p = p->next) m.push_back(place(p));
+    h.marks.push_back(m);
+  }
+  h.lastUsed = place(db->undoPool.lastUsed);
+  h.last = place(db->undoPool.last);
+  return h;
+}
+
+// A put told that its mark is taken back at once leaves the history as the
+// mark and its taking back (the step and ring kept) would, node for node;
+// where that needs the mark (no step open, no free node) it gets it.
+TEST_F(Undo, APutWhoseMarkIsTakenBackAtOnceLeavesWhatThePairWould) {
+  struct Case {
+    const char* name;
+    void (*setUp)(DrawingId);
+  } cases[] = {
+      {"history before", [](DrawingId id) {
+         sysDbUndoStart(id);
+         dbtest::putLine(id, 0, 0, 1, 1);
+         sysDbUndoStart(id);
+       }},
+      {"no step open", [](DrawingId id) { sysDbGetCtrlPtr(id)->undoStep = 0; }},
+      {"a full pool", [](DrawingId id) {
+         DbCtrl* db = sysDbGetCtrlPtr(id);
+         sysDbUndoStart(id);
+         auto firstFree = [&]() -> StepNode* {
+           StepNode* used = db->undoPool.lastUsed;
+           if (!used) return db->undoPool.first;
+           StepNode* next = used->next;
+           return next;
+         };
+         while (firstFree() && dbtest::putLine(id, 0, 0, 1, 1)) {
+         }
+         ASSERT_EQ(firstFree(), nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<History> results;
+    for (bool told : {false, true}) {
+      while (DrawingId d = sysDbGetFirstID()) tvsDbDelete(d);
+      DrawingId id = sysDbWorkNewCreate();
+      DbCtrl* db = sysDbGetCtrlPtr(id);
+      c.setUp(id);
+      std::vector<StepNode*> order = stepList(db);
+      for (int i = 0; i < 3; ++i) {
+        db->markTakenBack = told;
+        EntRecord* e = dbtest::putLine(id, i, 0, i, 1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(db->markTakenBack, 0) << "it holds for one put";
+        uint32_t step = db->undoStep;
+        uint8_t used = step >= 1 && step <= kRkUndoSteps ? db->undoRing[step - 1] : 0;
+        EntityHndl h = dbtest::handleOf(id, e);
+        if (e->undoCount != 0 && sysDbClrUndoFlag(&h, 1)) {
+          db->undoStep = step;
+          if (step >= 1 && step <= kRkUndoSteps) db->undoRing[step - 1] = used;
+        }
+      }
+      results.push_back(historyOf(id, order));
+      EXPECT_EQ(dbtest::storeProblems(id), "");
+    }
+    EXPECT_TRUE(results[0] == results[1]);
+  }
 }
 
 TEST_F(Undo, TheLastEntityTouchedGivesItsLastPoint) {
