@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -165,15 +164,21 @@ bool beforeItsExec(pid_t pid) {
   constexpr unsigned long kForkNoExec = 0x40;  // PF_FORKNOEXEC of the process flags
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-  std::ifstream in(path);
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read with the C library: a process that ends while it is read makes
+  // the read fail ("No such process"), which a stream would throw.
+  std::string stat;
+  if (FILE* f = std::fopen(path, "r")) {
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) stat.append(chunk, n);
+    std::fclose(f);
+  }
   size_t close = stat.rfind(')');  // the name may hold blanks and brackets
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos || close + 2 > stat.size()) return false;
   std::istringstream fields(stat.substr(close + 2));
   std::string field;
   unsigned long flags = 0;
   for (int i = 3; i <= 9 && fields >> field; ++i)  // state is field 3, flags field 9
-    if (i == 9) flags = std::stoul(field);
+    if (i == 9) flags = std::strtoul(field.c_str(), nullptr, 10);
   return flags & kForkNoExec;
 }
 
