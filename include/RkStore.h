@@ -2,15 +2,20 @@
 // record of a drawing (DbCtrl) and of its selection (SelCtrl), the entity
 // node with its counted chains, the chain nodes, the pools they come from,
 // the string heap and the view registry. Fields stand in the order the
-// database defines; pointers are 8 bytes. The database owns every record.
+// database defines; pointers are 8 bytes, but for the entity node's chain
+// links, which are 4-byte offsets into the window heap every pool block
+// comes from (StoreRef). The database owns every record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "RkRecords.h"
 #include "RkSettings.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 
 struct DbCtrl;
 struct SelCtrl;
@@ -69,6 +74,39 @@ struct PoolBlockDir {
   PoolBlockDir* next;                 // following page, or null
   uint16_t count;                     // blocks listed here
   void* blocks[kRkPoolDirEntries];    // the blocks
+};
+
+// ---------------------------------------------------------------- store links
+// A link to a node of the store in four bytes: the node's offset from the
+// window heap's base (0 for null; no block lies at the base). It reads and
+// is set like the pointer it stands for. The store takes every pool block
+// from the window heap; a node anywhere else cannot be linked this way,
+// and trying stops the process (a fault of the caller, not of the data).
+// Its alignment is 1, so it is read in place inside a packed node.
+template <class T>
+struct [[gnu::packed]] StoreRef {
+  uint32_t offset;
+
+  operator T*() const { return offset ? reinterpret_cast<T*>(rkWindowHeapBase + offset) : nullptr; }
+  T* operator->() const { return *this; }
+  StoreRef& operator=(T* node) {
+    offset = offsetOf(node);
+    return *this;
+  }
+  StoreRef& operator=(std::nullptr_t) {
+    offset = 0;
+    return *this;
+  }
+
+  static uint32_t offsetOf(const T* node) {
+    if (!node) return 0;
+    uintptr_t at = reinterpret_cast<uintptr_t>(node) - reinterpret_cast<uintptr_t>(rkWindowHeapBase);
+    if (at == 0 || at >= kRkWindowHeapBytes) [[unlikely]] {
+      std::fputs("a node outside the store's window heap cannot be linked\n", stderr);
+      std::abort();
+    }
+    return static_cast<uint32_t>(at);
+  }
 };
 
 // ---------------------------------------------------------------- chain nodes
@@ -159,9 +197,9 @@ struct [[gnu::packed]] EntRecord {
   uint8_t symbol;            // nonzero for a member of a symbol
   uint32_t id;               // entity ID
   uint32_t undoCount;
-  StepNode* undoSteps;       // step numbers in the order they were set
+  StoreRef<StepNode> undoSteps;  // step numbers in the order they were set
   uint32_t redoCount;
-  StepNode* redoSteps;
+  StoreRef<StepNode> redoSteps;
   uint16_t flags;            // kEntFlag...
   uint8_t color1;
   uint8_t color2;
@@ -174,19 +212,19 @@ struct [[gnu::packed]] EntRecord {
   uint8_t boxValid;          // bit 0: box is current
   ExtBox box;                // cached extent box
   uint16_t subCount;
-  SubEntNode* subs;
+  StoreRef<SubEntNode> subs;
   uint16_t pointCount;
-  PointNode* points;
+  StoreRef<PointNode> points;
   uint16_t realCount;
-  RealNode* reals;
+  StoreRef<RealNode> reals;
   uint16_t intCount;
-  IntNode* ints;
+  StoreRef<IntNode> ints;
   uint16_t textLength;       // text bytes with the zero
   StrRecord* text;           // the entity's string record
   uint16_t propCount;
-  PropertyNode* props;
+  StoreRef<PropertyNode> props;
   uint16_t paramDistCount;
-  ParamDistNode* paramDists;
+  StoreRef<ParamDistNode> paramDists;
 };
 
 // ---------------------------------------------------------------- selection
@@ -357,5 +395,6 @@ inline char* rkStrText(StrRecord* r) { return reinterpret_cast<char*>(r) + kRkSt
 inline const char* rkStrText(const StrRecord* r) { return reinterpret_cast<const char*>(r) + kRkStrHeaderBytes; }
 
 static_assert(sizeof(PointNode) == 25 && sizeof(RealNode) == 17 && sizeof(StepNode) == 13 && sizeof(IntNode) == 13);
-static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 59 && sizeof(EntRecord) == 161);
+static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 51 && sizeof(EntRecord) == 129);
+static_assert(alignof(StoreRef<PointNode>) == 1 && sizeof(StoreRef<PointNode>) == 4);
 static_assert(sizeof(PoolBlockDir) == 16 + 8 * kRkPoolDirEntries);

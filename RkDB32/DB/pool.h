@@ -307,6 +307,11 @@ int releaseNow(NodePool<N>& pool, N* runFirst, uint32_t n) {
   return 1;
 }
 
+template <class N>
+int releaseNow(NodePool<N>& pool, StoreRef<N> runFirst, uint32_t n) {
+  return releaseNow(pool, static_cast<N*>(runFirst), n);
+}
+
 // Marks n nodes for the next garbage correction.
 template <class N>
 void releaseLater(N* runFirst, uint32_t n) {
@@ -314,12 +319,17 @@ void releaseLater(N* runFirst, uint32_t n) {
   for (uint32_t i = 0; i < n && p; ++i, p = p->next) p->mark |= 1;
 }
 
-// Releases n nodes in the given mode.
+// Releases n nodes in the given mode (an entity's chain names its first
+// node by a store link).
 template <class N>
 int releaseRun(NodePool<N>& pool, N* runFirst, uint32_t n, bool immediate) {
   if (immediate) return releaseNow(pool, runFirst, n);
   releaseLater(runFirst, n);
   return 1;
+}
+template <class N>
+int releaseRun(NodePool<N>& pool, StoreRef<N> runFirst, uint32_t n, bool immediate) {
+  return releaseRun(pool, static_cast<N*>(runFirst), n, immediate);
 }
 
 // Moves every marked node of the in-use part after `last`, clearing its mark.

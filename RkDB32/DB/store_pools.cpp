@@ -1,9 +1,10 @@
 // Creating and freeing the pools of a drawing and of its selection record,
 // the block directory every block is listed in, growing a pool by a block,
 // node resets and the store's consistency report. Blocks and pages come
-// unzeroed from the store's own private heap (growth initialises every node
-// once) and are returned only when the drawing's pools are freed; the heap
-// keeps them warm for the next drawing.
+// unzeroed from the window heap (growth initialises every node once; an
+// entity reaches its chains by 4-byte offsets into that heap) and are
+// returned only when the drawing's pools are freed; the heap keeps them
+// warm for the next drawing.
 #include <cstdio>
 
 #include "DB/drawing_list.h"
@@ -20,8 +21,9 @@ constexpr const char* kStoreSourcePath = "RkDB32\\DB\\put";
 
 HANDLE g_storeHeap = nullptr;  // made on first use; lives as long as the process
 
+// The window heap: an entity links its chains by 4-byte offsets into it.
 HANDLE storeHeap() {
-  if (!g_storeHeap) g_storeHeap = HeapCreate(0, 0, 0);
+  if (!g_storeHeap) g_storeHeap = rkWindowHeap();
   return g_storeHeap;
 }
 

@@ -172,7 +172,7 @@ TEST_F(Store, ARunTakenAcrossABlockBorderIsContiguous) {
   ASSERT_EQ(sysDbPutSpln(id, &p, nullptr, &out, &spline), 1);
   PointNode* n = spline->points;
   for (size_t i = 0; i < points.size(); ++i, n = n->next) EXPECT_EQ(n->y, points[i].y);
-  EXPECT_EQ(db->points.lastUsed, lastOfRun(spline->points, 5));
+  EXPECT_EQ(db->points.lastUsed, lastOfRun<PointNode>(spline->points, 5));
   EXPECT_EQ(freeNodes(db->points), 2046u - 3u);
   EXPECT_EQ(dbtest::storeProblems(id), "");
 }
@@ -406,9 +406,9 @@ TEST_F(Store, AFailedRelinkCheckShowsTheAssertionBoxAndLeavesTheListAlone) {
   DrawingId id = sysDbWorkNewCreate();
   DbCtrl* db = sysDbGetCtrlPtr(id);
   EntRecord* e = dbtest::putLine(id, 0, 0, 1, 1);
-  PropertyNode stranger{}, strangerNext{};
-  stranger.next = &strangerNext;
-  e->props = &stranger;  // a chain that does not lie in the pool
+  rktest::WindowNodes<PropertyNode> strangers(2);
+  strangers[0].next = &strangers[1];
+  e->props = strangers.get();  // a chain that does not lie in the pool
   e->propCount = 1;
   EXPECT_EQ(sysDbAddProperty(db, e, "N", "V"), 0);
   ASSERT_FALSE(rk::shownBoxes().empty());
@@ -420,6 +420,21 @@ TEST_F(Store, AFailedRelinkCheckShowsTheAssertionBoxAndLeavesTheListAlone) {
   e->propCount = 0;
   EXPECT_EQ(dbtest::storeProblems(id), "");
   EXPECT_EQ(freeNodes(db->props), 744u);
+}
+
+// An entity links its chains by 4-byte offsets into the window heap: a
+// node anywhere else is a caller's fault that stops at once, never a link
+// to some other node.
+TEST(StoreDeathTest, ANodeOutsideTheWindowHeapCannotBeLinked) {
+  EntRecord e{};
+  EXPECT_EQ(static_cast<PointNode*>(e.points), nullptr) << "a zeroed link is null";
+  PointNode stray{};
+  EXPECT_DEATH(e.points = &stray, "outside the store's window heap");
+  rktest::WindowNodes<PointNode> inside(1);
+  e.points = inside.get();
+  EXPECT_EQ(static_cast<PointNode*>(e.points), inside.get());
+  e.points = nullptr;
+  EXPECT_EQ(e.points.offset, 0u);
 }
 
 TEST_F(Store, PoolCreationFailingAnywhereLeavesNoDrawing) {

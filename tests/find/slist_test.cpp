@@ -80,9 +80,9 @@ TEST_F(Slist, PartNodesAndPruning) {
 
 TEST_F(Slist, ParametersFromTheNodeCopies) {
   // A hand-made node of an angular dimension: 12 points, 15 reals, 4 integers and a text.
-  PointNode points[12]{};
-  RealNode reals[15]{};
-  IntNode ints[4]{};
+  rktest::WindowNodes<PointNode> points(12);
+  rktest::WindowNodes<RealNode> reals(15);
+  rktest::WindowNodes<IntNode> ints(4);
   for (int i = 0; i < 12; ++i) points[i] = {i < 11 ? &points[i + 1] : nullptr, double(i), double(-i), 0};
   for (int i = 0; i < 15; ++i) reals[i] = {i < 14 ? &reals[i + 1] : nullptr, 1.0 + i, 0};
   for (int i = 0; i < 4; ++i) ints[i] = {i < 3 ? &ints[i + 1] : nullptr, 0x00000301u, 0};
@@ -93,11 +93,11 @@ TEST_F(Slist, ParametersFromTheNodeCopies) {
   node.kind = kEntDima;
   node.selKind = kSelKindWhole;
   node.pointCount = 12;
-  node.points = points;
+  node.points = points.get();
   node.realCount = 15;
-  node.reals = reals;
+  node.reals = reals.get();
   node.intCount = 4;
-  node.ints = ints;
+  node.ints = ints.get();
   node.textLength = 3;
   node.text = reinterpret_cast<StrRecord*>(text);
   EntParam p{};

@@ -14,6 +14,7 @@
 
 #include "RkPlatform.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 
 namespace {
 
@@ -363,6 +364,40 @@ TEST(Heap, OnlyReusedRegionMemoryIsAdvisedForHugePages) {
 // AddressSanitizer sees a large block exactly: a byte past its end, a read
 // of it once freed (while kept for reuse) and a byte past a block of more
 // than a megabyte are reported.
+// Every block of the window heap, of any size, lies inside its window but
+// never at its base (an offset 0 stands for null); a block given back and
+// its region's address space come back, the space reading zero again.
+TEST(Heap, TheWindowHeapKeepsEveryBlockInsideItsWindow) {
+  HANDLE heap = rkWindowHeap();
+  ASSERT_NE(heap, nullptr);
+  EXPECT_EQ(rkWindowHeap(), heap) << "one window heap per process";
+  ASSERT_NE(rkWindowHeapBase, nullptr);
+  auto inside = [](const void* block, size_t bytes) {
+    auto at = static_cast<uintptr_t>(static_cast<const char*>(block) - rkWindowHeapBase);
+    return block && at > 0 && at + bytes <= kRkWindowHeapBytes;
+  };
+  const size_t sizes[] = {0, 1, 100, kLargeBlock, 3u << 20};
+  std::vector<void*> blocks;
+  for (size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
+    EXPECT_TRUE(inside(block, bytes));
+    EXPECT_TRUE(allBytesAre(block, 0, bytes, 0));
+    blocks.push_back(block);
+  }
+  EXPECT_NE(blocks[0], blocks[1]) << "a zero-byte block is a block of its own";
+  std::memset(blocks.back(), 0x55, 3u << 20);
+  for (void* block : blocks) EXPECT_TRUE(HeapFree(heap, 0, block));
+  void* again = HeapAlloc(heap, 0, 3u << 20);
+  EXPECT_TRUE(inside(again, 3u << 20));
+  EXPECT_TRUE(allBytesAre(again, 0, 3u << 20, 0)) << "given-back address space holds no old bytes";
+  EXPECT_TRUE(HeapFree(heap, 0, again));
+  EXPECT_FALSE(HeapDestroy(heap)) << "the window heap lives as long as the process";
+  void* after = HeapAlloc(heap, 0, 16);
+  EXPECT_TRUE(inside(after, 16));
+  EXPECT_TRUE(HeapFree(heap, 0, after));
+}
+
 TEST(HeapDeathTest, AddressSanitizerSeesTheBoundsOfLargeBlocks) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto pastTheEnd = [](size_t n) {

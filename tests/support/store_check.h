@@ -2,12 +2,15 @@
 // pool is one list first .. lastUsed .. last; every chain of an entity (or
 // selection node) in use is a run of exactly its count of in-use nodes;
 // no node belongs to two chains and no in-use node to none; text records
-// belong to their owners. Reads the records only; calls no library.
+// belong to their owners. The checker reads the records only and calls no
+// library. Also hand-made nodes a test may link into an entity.
 #pragma once
 
 #include <string>
 
 #include "RkStore.h"
+#include "RkWin.h"
+#include "RkWindowHeap.h"
 
 namespace rktest {
 
@@ -34,5 +37,21 @@ size_t usedNodes(const NodePool<N>& pool) {
   }
   return n;
 }
+
+// n zeroed nodes made by a test, in the window heap that an entity's chain
+// links reach (a node on the stack cannot be linked); freed with it.
+template <class N>
+class WindowNodes {
+ public:
+  explicit WindowNodes(size_t n) : nodes_(static_cast<N*>(HeapAlloc(rkWindowHeap(), HEAP_ZERO_MEMORY, n * sizeof(N)))) {}
+  ~WindowNodes() { HeapFree(rkWindowHeap(), 0, nodes_); }
+  WindowNodes(const WindowNodes&) = delete;
+  WindowNodes& operator=(const WindowNodes&) = delete;
+  N& operator[](size_t k) { return nodes_[k]; }
+  N* get() { return nodes_; }
+
+ private:
+  N* nodes_;
+};
 
 }  // namespace rktest

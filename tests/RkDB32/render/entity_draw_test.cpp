@@ -14,6 +14,7 @@
 #include "RkFind32.h"
 #include "RkSys32/utilities.h"
 #include "render_fixture.h"
+#include "store_check.h"
 
 namespace {
 
@@ -144,11 +145,12 @@ TEST_F(EntityDraw, AParametricLabelWithTheSwitchOffIsBlankedByItsSecondIntegerOn
   const Row rows[] = {{"second integer set", 2, 7, 255}, {"second integer 0", 2, 0, 3}, {"no second integer", 1, 0, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    IntNode first{nullptr, 0, 0}, second{nullptr, row.second, 0};
-    first.next = &second;
+    rktest::WindowNodes<IntNode> ints(2);
+    ints[0] = {&ints[1], 0, 0};
+    ints[1] = {nullptr, row.second, 0};
     IntNode* saved = e->ints;
     uint16_t savedCount = e->intCount;
-    e->ints = &first;
+    e->ints = ints.get();
     e->intCount = static_cast<uint16_t>(row.ints);
     openMetafile();
     sysDbOnlyDrawEnt(nullptr, db, e, nullptr);
@@ -579,14 +581,16 @@ TEST_F(EntityDraw, SymbolMembersDrawnAsForcedVisibleLoseTheBitAfterAFailure) {
 TEST_F(EntityDraw, EmbeddedObjectsBelongToTheirPass) {
   EntRecord e{};
   e.kind = kEntWinObj;
-  IntNode second{nullptr, 1, 0}, first{&second, 0, 0};
-  e.ints = &first;
+  rktest::WindowNodes<IntNode> ints(2);
+  ints[0] = {&ints[1], 0, 0};
+  ints[1] = {nullptr, 1, 0};
+  e.ints = ints.get();
   e.intCount = 2;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 0), 1);
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 1), 0);
-  second.value = 8;
+  ints[1].value = 8;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 7), 1);
-  second.value = 0xFF;
+  ints[1].value = 0xFF;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, -2), 1) << "a signed byte";
   e.kind = kEntLine;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 254), 0);
