@@ -2,9 +2,9 @@
 // record of a drawing (DbCtrl) and of its selection (SelCtrl), the entity
 // node with its counted chains, the chain nodes, the pools they come from,
 // the string heap and the view registry. Fields stand in the order the
-// database defines; pointers are 8 bytes, but for the entity node's chain
-// links, which are 4-byte offsets into the window heap every pool block
-// comes from (StoreRef). The database owns every record.
+// database defines; pointers are 8 bytes, but for the entity node's list
+// and chain links, which are 4-byte offsets into the window heap every pool
+// block comes from (StoreRef). The database owns every record.
 #pragma once
 
 #include <cstddef>
@@ -87,6 +87,8 @@ template <class T>
 struct [[gnu::packed]] StoreRef {
   uint32_t offset;
 
+  StoreRef() = default;
+  StoreRef(std::nullptr_t) : offset(0) {}  // so that `end ? nullptr : e->next` reads as a link
   operator T*() const { return offset ? reinterpret_cast<T*>(rkWindowHeapBase + offset) : nullptr; }
   T* operator->() const { return *this; }
   StoreRef& operator=(T* node) {
@@ -191,8 +193,8 @@ struct StrChunk {
 
 // ---------------------------------------------------------------- entity node
 struct [[gnu::packed]] EntRecord {
-  EntRecord* prev;
-  EntRecord* next;
+  StoreRef<EntRecord> prev;
+  StoreRef<EntRecord> next;
   uint8_t kind;              // EntityKind
   uint8_t symbol;            // nonzero for a member of a symbol
   uint32_t id;               // entity ID
@@ -395,6 +397,6 @@ inline char* rkStrText(StrRecord* r) { return reinterpret_cast<char*>(r) + kRkSt
 inline const char* rkStrText(const StrRecord* r) { return reinterpret_cast<const char*>(r) + kRkStrHeaderBytes; }
 
 static_assert(sizeof(PointNode) == 25 && sizeof(RealNode) == 17 && sizeof(StepNode) == 13 && sizeof(IntNode) == 13);
-static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 51 && sizeof(EntRecord) == 129);
+static_assert(offsetof(EntRecord, kind) == 8 && offsetof(EntRecord, box) == 43 && sizeof(EntRecord) == 121);
 static_assert(alignof(StoreRef<PointNode>) == 1 && sizeof(StoreRef<PointNode>) == 4);
 static_assert(sizeof(PoolBlockDir) == 16 + 8 * kRkPoolDirEntries);

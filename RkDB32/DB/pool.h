@@ -81,7 +81,7 @@ inline void resetEntRecord(EntRecord* e, bool withBox) {
   constexpr size_t kKind = offsetof(EntRecord, kind);
   constexpr size_t kBoxValid = offsetof(EntRecord, boxValid);
   constexpr size_t kChains = offsetof(EntRecord, subCount);
-  static_assert(kKind == 2 * sizeof(EntRecord*) && kBoxValid + 1 + sizeof(ExtBox) == kChains,
+  static_assert(kKind == 2 * sizeof(StoreRef<EntRecord>) && kBoxValid + 1 + sizeof(ExtBox) == kChains,
                 "the runs cleared below follow the node's layout");
   if (withBox) {
     zeroBytes<kKind, sizeof(EntRecord)>(e);

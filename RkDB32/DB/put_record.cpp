@@ -108,9 +108,11 @@ void fillRecord(NewEntity* n, const EntShape& s, StrRecord* text) {
   e->subs = n->runs.subs;
   e->textLength = text ? s.textLength : 0;
   e->text = text;
-  n->subPoints = chainSkip(n->runs.points, s.points);
-  n->subReals = chainSkip(n->runs.reals, s.reals);
-  n->subInts = chainSkip(n->runs.ints, s.ints);
+  // The sub-entities' shares follow the entity's own nodes; without shares
+  // there is nothing to find (and the walk would touch every node).
+  n->subPoints = s.subPoints ? chainSkip(n->runs.points, s.points) : nullptr;
+  n->subReals = s.subReals ? chainSkip(n->runs.reals, s.reals) : nullptr;
+  n->subInts = s.subInts ? chainSkip(n->runs.ints, s.ints) : nullptr;
 }
 
 // Copies and commits the properties at once.

@@ -119,7 +119,7 @@ void resetRedo(DbCtrl* db) {
 
 // Appends the side's current step to the entity's marks (see the store's
 // take rule: a correction during the take ends all history first).
-int appendMark(DbCtrl* db, EntRecord* e, Side side) {
+int appendMark(DbCtrl* db, EntRecord* e, const Side& side) {
   uint32_t corrections = db->corrections;
   bool erased = e->flags & kEntFlagErased;
   StepNode* run = rkdb::takeNodes(rkdb::drawingHome(db), side.pool, side.count(e) + 1);

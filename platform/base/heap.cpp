@@ -63,6 +63,7 @@ constexpr size_t kKeptBytesPerHeap = 512u << 20;  // what one heap keeps warm at
 constexpr size_t kHugePageBytes = 2u << 20;
 constexpr size_t kRegionBytes = 32u << 20;  // a shared region: many blocks of kept sizes
 constexpr size_t kBlockAlign = 64;
+constexpr size_t kPopulateAheadBytes = 256u << 10;  // the window heap's fault-in batch
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -77,6 +78,7 @@ struct Region {
   size_t used = 0;     // bytes handed out from the start (never handed out twice)
   size_t holders = 0;  // live blocks and blocks kept warm in it
   size_t advised = 0;  // bytes from the start advised for huge pages
+  size_t populated = 0;  // window regions: bytes from the start faulted in ahead
   Window* window = nullptr;  // the window it was cut from, or null
 
   Region(char* b, size_t n, Window* w) : base(b), size(n), window(w) {
@@ -331,6 +333,20 @@ void* reuseFreed(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
   return nullptr;
 }
 
+// Faults in the fresh memory of a window region ahead of its carved part,
+// a run of pages at a time in one call instead of one fault per page: the
+// window heap's blocks are written whole as soon as they are had. At most
+// kPopulateAheadBytes more than carved is ever faulted in. A kernel without
+// the advice just takes the page faults.
+void populateAhead(Region& region) {
+  if (region.used <= region.populated) return;
+  size_t upTo = std::min(region.size, roundUp(region.used + kPopulateAheadBytes, kPopulateAheadBytes));
+#ifdef MADV_POPULATE_WRITE
+  (void)::madvise(region.base + region.populated, upTo - region.populated, MADV_POPULATE_WRITE);
+#endif
+  region.populated = upTo;
+}
+
 // A fresh block from the shared region (a new one when it is full) or from
 // a region of its own; null when no address space can be had. Fresh region
 // memory reads as zero.
@@ -359,6 +375,7 @@ void* carveBlock(Heap& heap, size_t bytes, BlockInfo& info) {
   }
   char* block = region->base + region->used;
   region->used += capacity + kGapBytes;
+  if (region->window) populateAhead(*region);
   ++region->holders;
   RK_UNPOISON(block, bytes);
   info = BlockInfo{bytes, capacity, region};
