@@ -3,8 +3,9 @@
 // node with its counted chains, the chain nodes, the pools they come from,
 // the string heap and the view registry. Fields stand in the order the
 // database defines; pointers are 8 bytes, but for the entity node's list
-// and chain links, which are 4-byte offsets into the window heap every pool
-// block comes from (StoreRef). The database owns every record.
+// and chain links and the links of point, real and integer nodes, which are
+// 4-byte offsets into the window heap every pool block comes from
+// (StoreRef). The database owns every record.
 #pragma once
 
 #include <cstddef>
@@ -119,21 +120,21 @@ struct [[gnu::packed]] StoreRef {
 // a reference (std::min, a container's insert, a box test) goes as a copy,
 // `+e->id` or `ExtBox(e->box)`.
 struct [[gnu::packed]] PointNode {
-  PointNode* next;
+  StoreRef<PointNode> next;
   double x;
   double y;
   uint8_t mark;  // garbage mark (bit 0)
 };
 
 struct [[gnu::packed]] RealNode {
-  RealNode* next;
+  StoreRef<RealNode> next;
   double value;
   uint8_t mark;
 };
 
 // Four data bytes d0..d3 (d0 the low byte of value); read through rkIntByte.
 struct [[gnu::packed]] IntNode {
-  IntNode* next;
+  StoreRef<IntNode> next;
   uint32_t value;
   uint8_t mark;
 };
@@ -396,7 +397,7 @@ inline void rkSetIntHigh(IntNode* n, uint16_t w) { n->value = (n->value & 0xFFFF
 inline char* rkStrText(StrRecord* r) { return reinterpret_cast<char*>(r) + kRkStrHeaderBytes; }
 inline const char* rkStrText(const StrRecord* r) { return reinterpret_cast<const char*>(r) + kRkStrHeaderBytes; }
 
-static_assert(sizeof(PointNode) == 25 && sizeof(RealNode) == 17 && sizeof(StepNode) == 13 && sizeof(IntNode) == 13);
+static_assert(sizeof(PointNode) == 21 && sizeof(RealNode) == 13 && sizeof(StepNode) == 13 && sizeof(IntNode) == 9);
 static_assert(offsetof(EntRecord, kind) == 8 && offsetof(EntRecord, box) == 43 && sizeof(EntRecord) == 121);
 static_assert(alignof(StoreRef<PointNode>) == 1 && sizeof(StoreRef<PointNode>) == 4);
 static_assert(sizeof(PoolBlockDir) == 16 + 8 * kRkPoolDirEntries);

@@ -282,7 +282,7 @@ int relinkNode(NodePool<N>& pool, N* node, N* before) {
 template <class N>
 int appendToChain(NodePool<N>& pool, N* node, N* chainLast) {
   if (!chainLast || chainLast == pool.lastUsed) return relinkNode(pool, node, static_cast<N*>(nullptr));
-  return relinkNode(pool, node, chainLast->next);
+  return relinkNode(pool, node, static_cast<N*>(chainLast->next));
 }
 
 // Releases n nodes at once: the run is cut out and appended after `last`.

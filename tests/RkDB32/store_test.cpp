@@ -407,7 +407,6 @@ TEST_F(Store, AFailedRelinkCheckShowsTheAssertionBoxAndLeavesTheListAlone) {
   DbCtrl* db = sysDbGetCtrlPtr(id);
   EntRecord* e = dbtest::putLine(id, 0, 0, 1, 1);
   rktest::WindowNodes<PropertyNode> strangers(2);
-  strangers[0].next = &strangers[1];
   e->props = strangers.get();  // a chain that does not lie in the pool
   e->propCount = 1;
   EXPECT_EQ(sysDbAddProperty(db, e, "N", "V"), 0);

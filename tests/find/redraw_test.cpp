@@ -65,9 +65,8 @@ TEST_F(Redraw, UndoRedrawPaintsRemovedEntitiesToo) {
   EntRecord* other = findtest::line(id, {4, 0}, {5, 0});
   ASSERT_TRUE(kept && removed && other);
   constexpr uint32_t kStep = 77;
-  rktest::WindowNodes<StepNode> steps(2);
-  steps[0] = {nullptr, kStep, 0};
-  steps[1] = {nullptr, kStep, 0};
+  rktest::WindowNodes<StepNode> steps(2);  // each the whole chain of its entity
+  steps[0].step = steps[1].step = kStep;
   kept->undoSteps = &steps[0];
   kept->undoCount = 1;
   removed->undoSteps = &steps[1];

@@ -83,9 +83,9 @@ TEST_F(Slist, ParametersFromTheNodeCopies) {
   rktest::WindowNodes<PointNode> points(12);
   rktest::WindowNodes<RealNode> reals(15);
   rktest::WindowNodes<IntNode> ints(4);
-  for (int i = 0; i < 12; ++i) points[i] = {i < 11 ? &points[i + 1] : nullptr, double(i), double(-i), 0};
-  for (int i = 0; i < 15; ++i) reals[i] = {i < 14 ? &reals[i + 1] : nullptr, 1.0 + i, 0};
-  for (int i = 0; i < 4; ++i) ints[i] = {i < 3 ? &ints[i + 1] : nullptr, 0x00000301u, 0};
+  for (int i = 0; i < 12; ++i) points[i].x = double(i), points[i].y = double(-i);
+  for (int i = 0; i < 15; ++i) reals[i].value = 1.0 + i;
+  for (int i = 0; i < 4; ++i) ints[i].value = 0x00000301u;
   alignas(8) unsigned char text[kRkStrHeaderBytes + 4] = {};
   text[8] = 3;
   std::memcpy(text + kRkStrHeaderBytes, "45", 3);

@@ -38,12 +38,15 @@ size_t usedNodes(const NodePool<N>& pool) {
   return n;
 }
 
-// n zeroed nodes made by a test, in the window heap that an entity's chain
-// links reach (a node on the stack cannot be linked); freed with it.
+// n nodes made by a test, in the window heap that the store's links reach
+// (a node on the stack cannot be linked): zeroed but for their links, each
+// to the next, so that they form one chain; freed with it.
 template <class N>
 class WindowNodes {
  public:
-  explicit WindowNodes(size_t n) : nodes_(static_cast<N*>(HeapAlloc(rkWindowHeap(), HEAP_ZERO_MEMORY, n * sizeof(N)))) {}
+  explicit WindowNodes(size_t n) : nodes_(static_cast<N*>(HeapAlloc(rkWindowHeap(), HEAP_ZERO_MEMORY, n * sizeof(N)))) {
+    for (size_t k = 0; k + 1 < n; ++k) nodes_[k].next = &nodes_[k + 1];
+  }
   ~WindowNodes() { HeapFree(rkWindowHeap(), 0, nodes_); }
   WindowNodes(const WindowNodes&) = delete;
   WindowNodes& operator=(const WindowNodes&) = delete;

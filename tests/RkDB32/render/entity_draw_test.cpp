@@ -146,8 +146,7 @@ TEST_F(EntityDraw, AParametricLabelWithTheSwitchOffIsBlankedByItsSecondIntegerOn
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     rktest::WindowNodes<IntNode> ints(2);
-    ints[0] = {&ints[1], 0, 0};
-    ints[1] = {nullptr, row.second, 0};
+    ints[1].value = row.second;
     IntNode* saved = e->ints;
     uint16_t savedCount = e->intCount;
     e->ints = ints.get();
@@ -582,8 +581,7 @@ TEST_F(EntityDraw, EmbeddedObjectsBelongToTheirPass) {
   EntRecord e{};
   e.kind = kEntWinObj;
   rktest::WindowNodes<IntNode> ints(2);
-  ints[0] = {&ints[1], 0, 0};
-  ints[1] = {nullptr, 1, 0};
+  ints[1].value = 1;
   e.ints = ints.get();
   e.intCount = 2;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 0), 1);
