@@ -142,6 +142,22 @@ Region::~Region() {
   }
 }
 
+// Maps `size` bytes (whole pages) of fresh anonymous memory aligned to huge
+// pages, so that every huge page of it can be one; null when no address
+// space can be had.
+char* mapAligned(size_t size, int prot, int flags) {
+  size_t span = size + kHugePageBytes;
+  void* raw = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  // Trim to the aligned run.
+  char* start = static_cast<char*>(raw);
+  char* base = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePageBytes));
+  if (base > start) ::munmap(start, static_cast<size_t>(base - start));
+  char* end = base + size;
+  if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
+  return base;
+}
+
 // A region of at least `bytes`, not advised for huge pages, from the window
 // when there is one; null when no address space can be had.
 std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
@@ -158,15 +174,8 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
     }
   }
   size_t size = roundUp(bytes, page);
-  size_t span = size + kHugePageBytes;
-  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  // Trim to an aligned run, so that every huge page of it can be one.
-  char* start = static_cast<char*>(raw);
-  char* base = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePageBytes));
-  if (base > start) ::munmap(start, static_cast<size_t>(base - start));
-  char* end = base + size;
-  if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
+  char* base = mapAligned(size, PROT_READ | PROT_WRITE, 0);
+  if (!base) return nullptr;
   try {
     return std::make_unique<Region>(base, size, nullptr);
   } catch (...) {
@@ -178,17 +187,16 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
 // Reserves the window's address space (no memory), aligned to huge pages;
 // null when it cannot be had.
 std::unique_ptr<Window> reserveWindow() {
-  size_t span = kRkWindowHeapBytes + kHugePageBytes;
-  void* raw = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  char* start = static_cast<char*>(raw);
-  char* base = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePageBytes));
-  if (base > start) ::munmap(start, static_cast<size_t>(base - start));
-  char* end = base + kRkWindowHeapBytes;
-  if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
-  auto window = std::make_unique<Window>();
-  window->base = base;
-  return window;
+  char* base = mapAligned(kRkWindowHeapBytes, PROT_NONE, MAP_NORESERVE);
+  if (!base) return nullptr;
+  try {
+    auto window = std::make_unique<Window>();
+    window->base = base;
+    return window;
+  } catch (...) {
+    ::munmap(base, kRkWindowHeapBytes);
+    return nullptr;
+  }
 }
 
 // Advises the whole huge pages of the part of a region handed out so far
