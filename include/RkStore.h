@@ -4,7 +4,7 @@
 // the string heap and the view registry. Fields stand in the order the
 // database defines; pointers are 8 bytes, but for the entity node's list
 // and chain links and the links of point, real and integer nodes, which are
-// 4-byte offsets into the window heap every pool block comes from
+// 4 bytes: the window heap every pool block comes from lies below 4 GiB
 // (StoreRef). The database owns every record.
 #pragma once
 
@@ -78,33 +78,33 @@ struct PoolBlockDir {
 };
 
 // ---------------------------------------------------------------- store links
-// A link to a node of the store in four bytes: the node's offset from the
-// window heap's base (0 for null; no block lies at the base). It reads and
-// is set like the pointer it stands for. The store takes every pool block
-// from the window heap; a node anywhere else cannot be linked this way,
-// and trying stops the process (a fault of the caller, not of the data).
-// Its alignment is 1, so it is read in place inside a packed node.
+// A link to a node of the store in four bytes: the low half of its address,
+// which the window heap every pool block comes from keeps below 4 GiB (0 is
+// null). It reads and is set like the pointer it stands for, and reads back
+// by zero extension alone. A node above 4 GiB (on the stack, from malloc)
+// cannot be linked this way: trying stops the process (a fault of the
+// caller, not of the data). Its alignment is 1, so it is read in place
+// inside a packed node.
 template <class T>
 struct [[gnu::packed]] StoreRef {
-  uint32_t offset;
+  uint32_t low;
 
   StoreRef() = default;
-  StoreRef(std::nullptr_t) : offset(0) {}  // so that `end ? nullptr : e->next` reads as a link
-  operator T*() const { return offset ? reinterpret_cast<T*>(rkWindowHeapBase + offset) : nullptr; }
+  StoreRef(std::nullptr_t) : low(0) {}  // so that `end ? nullptr : e->next` reads as a link
+  operator T*() const { return reinterpret_cast<T*>(static_cast<uintptr_t>(low)); }
   T* operator->() const { return *this; }
   StoreRef& operator=(T* node) {
-    offset = offsetOf(node);
+    low = lowOf(node);
     return *this;
   }
   StoreRef& operator=(std::nullptr_t) {
-    offset = 0;
+    low = 0;
     return *this;
   }
 
-  static uint32_t offsetOf(const T* node) {
-    if (!node) return 0;
-    uintptr_t at = reinterpret_cast<uintptr_t>(node) - reinterpret_cast<uintptr_t>(rkWindowHeapBase);
-    if (at == 0 || at >= kRkWindowHeapBytes) [[unlikely]] {
+  static uint32_t lowOf(const T* node) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(node);
+    if (at >= kRkWindowHeapLimit) [[unlikely]] {
       std::fputs("a node outside the store's window heap cannot be linked\n", stderr);
       std::abort();
     }

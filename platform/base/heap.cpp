@@ -10,7 +10,7 @@
 // maximum, keeps freed large blocks for reuse as a private heap keeps its
 // committed memory (bounded; beyond that their pages go back to the
 // system), and frees everything still in it when destroyed. The window
-// heap cuts its regions from one reserved span of address space. Under
+// heap cuts its regions from one reserved span below 4 GiB. Under
 // AddressSanitizer a region is poisoned but for its live blocks, with a
 // poisoned gap after each, and scanned by the leak checker. Also the fault
 // switch through which tests make allocations fail.
@@ -95,41 +95,42 @@ struct Region {
 // that a range given back reads as zero when it is cut again.
 struct Window {
   char* base = nullptr;
-  size_t next = kHugePageBytes;  // the first huge page is never cut: no block lies at the base
+  size_t size = 0;
+  size_t next = 0;  // bytes cut from the start so far
   std::unordered_map<size_t, std::vector<char*>> returned;  // size -> ranges given back
 
   // A range of `size` (whole huge pages) made readable and writable; null
   // when the window is full.
-  char* cut(size_t size) {
+  char* cut(size_t bytes) {
     char* at = nullptr;
-    auto it = returned.find(size);
+    auto it = returned.find(bytes);
     if (it != returned.end() && !it->second.empty()) {
       at = it->second.back();
       it->second.pop_back();
-    } else if (size <= kRkWindowHeapBytes - next) {
+    } else if (bytes <= size - next) {
       at = base + next;
-      next += size;
+      next += bytes;
     } else {
       return nullptr;
     }
-    if (::mprotect(at, size, PROT_READ | PROT_WRITE) != 0) {
-      giveBack(at, size);
+    if (::mprotect(at, bytes, PROT_READ | PROT_WRITE) != 0) {
+      giveBack(at, bytes);
       return nullptr;
     }
     return at;
   }
   // Drops the range's memory and keeps its address space for a later cut.
-  void giveBack(char* at, size_t size) {
-    (void)::mmap(at, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  void giveBack(char* at, size_t bytes) {
+    (void)::mmap(at, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
     try {
-      returned[size].push_back(at);
+      returned[bytes].push_back(at);
     } catch (...) {
     }
   }
   Window() = default;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
-  ~Window() { ::munmap(base, kRkWindowHeapBytes); }
+  ~Window() { ::munmap(base, size); }
 };
 
 Region::~Region() {
@@ -184,19 +185,33 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
   }
 }
 
-// Reserves the window's address space (no memory), aligned to huge pages;
-// null when it cannot be had.
+// Reserves the window's address space (no memory): from 256 MiB up, as
+// much below 4 GiB as is free, in steps of 256 MiB (AddressSanitizer keeps
+// its shadow from just under 2 GiB); null when not even one step is free.
 std::unique_ptr<Window> reserveWindow() {
-  char* base = mapAligned(kRkWindowHeapBytes, PROT_NONE, MAP_NORESERVE);
-  if (!base) return nullptr;
-  try {
-    auto window = std::make_unique<Window>();
-    window->base = base;
-    return window;
-  } catch (...) {
-    ::munmap(base, kRkWindowHeapBytes);
-    return nullptr;
+  constexpr uintptr_t kStart = uintptr_t{256} << 20;
+  constexpr size_t kStep = size_t{256} << 20;
+#ifdef MAP_FIXED_NOREPLACE
+  for (size_t size = kRkWindowHeapLimit - kStart; size >= kStep; size -= kStep) {
+    void* raw = ::mmap(reinterpret_cast<void*>(kStart), size, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (raw == MAP_FAILED) continue;
+    if (raw != reinterpret_cast<void*>(kStart)) {  // a kernel that takes the flag as a hint only
+      ::munmap(raw, size);
+      return nullptr;
+    }
+    try {
+      auto window = std::make_unique<Window>();
+      window->base = static_cast<char*>(raw);
+      window->size = size;
+      return window;
+    } catch (...) {
+      ::munmap(raw, size);
+      return nullptr;
+    }
   }
+#endif
+  return nullptr;
 }
 
 // Advises the whole huge pages of the part of a region handed out so far
@@ -547,9 +562,6 @@ RK_PLAT_API HANDLE HeapCreate(DWORD, size_t initialSize, size_t maximumSize) {
   return handle;
 }
 
-extern "C" {
-char* rkWindowHeapBase = nullptr;  // exported by its declaration
-}
 
 RK_PLAT_API HANDLE rkWindowHeap(void) {
   static HANDLE made = nullptr;
@@ -564,7 +576,6 @@ RK_PLAT_API HANDLE rkWindowHeap(void) {
     if (!heap->window) return nullptr;
     Heap* handle = heap.get();
     r.heaps.emplace(handle, std::move(heap));
-    rkWindowHeapBase = handle->window->base;
     made = handle;
   } catch (...) {
     return nullptr;

@@ -1,16 +1,17 @@
 // The window heap: the one private heap of the process whose blocks all lie
-// within kRkWindowHeapBytes of address space from rkWindowHeapBase (never at
-// the base itself), so that a block's address can be kept as a 32-bit offset
-// from the base. Made on the first call and never destroyed; null when the
-// address space cannot be had. Its blocks are freed (HeapFree) and reused as
+// in a window of address space below 4 GiB, so that a block's address fits
+// 32 bits (and reads back by zero extension). The window starts at 256 MiB
+// and spans as much as is free up to 4 GiB (less where a sanitizer keeps its
+// own memory there). Made on the first call and never destroyed; null when
+// no such window can be had. Its blocks are freed (HeapFree) and reused as
 // any heap's; HeapDestroy refuses it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "RkPlatExport.h"
 #include "RkWin.h"
 
-constexpr size_t kRkWindowHeapBytes = size_t{1} << 32;
+constexpr uintptr_t kRkWindowHeapLimit = uintptr_t{1} << 32;  // every block ends below this address
 RK_PLAT_API HANDLE rkWindowHeap(void);
-RK_PLAT_API char* rkWindowHeapBase;  // null until the window heap is made

@@ -421,9 +421,9 @@ TEST_F(Store, AFailedRelinkCheckShowsTheAssertionBoxAndLeavesTheListAlone) {
   EXPECT_EQ(freeNodes(db->props), 744u);
 }
 
-// An entity links its chains by 4-byte offsets into the window heap: a
-// node anywhere else is a caller's fault that stops at once, never a link
-// to some other node.
+// An entity links its chains by the low halves of addresses in the window
+// heap: a node above 4 GiB is a caller's fault that stops at once, never a
+// link to some other node.
 TEST(StoreDeathTest, ANodeOutsideTheWindowHeapCannotBeLinked) {
   EntRecord e{};
   EXPECT_EQ(static_cast<PointNode*>(e.points), nullptr) << "a zeroed link is null";
@@ -433,7 +433,7 @@ TEST(StoreDeathTest, ANodeOutsideTheWindowHeapCannotBeLinked) {
   e.points = inside.get();
   EXPECT_EQ(static_cast<PointNode*>(e.points), inside.get());
   e.points = nullptr;
-  EXPECT_EQ(e.points.offset, 0u);
+  EXPECT_EQ(e.points.low, 0u);
 }
 
 TEST_F(Store, PoolCreationFailingAnywhereLeavesNoDrawing) {

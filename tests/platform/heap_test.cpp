@@ -364,17 +364,17 @@ TEST(Heap, OnlyReusedRegionMemoryIsAdvisedForHugePages) {
 // AddressSanitizer sees a large block exactly: a byte past its end, a read
 // of it once freed (while kept for reuse) and a byte past a block of more
 // than a megabyte are reported.
-// Every block of the window heap, of any size, lies inside its window but
-// never at its base (an offset 0 stands for null); a block given back and
-// its region's address space come back, the space reading zero again.
-TEST(Heap, TheWindowHeapKeepsEveryBlockInsideItsWindow) {
+// Every block of the window heap, of any size, lies below 4 GiB, never at
+// address 0 (the low half of a block's address stands for it); a block
+// given back and its region's address space come back, the space reading
+// zero again.
+TEST(Heap, TheWindowHeapKeepsEveryBlockBelowFourGiB) {
   HANDLE heap = rkWindowHeap();
   ASSERT_NE(heap, nullptr);
   EXPECT_EQ(rkWindowHeap(), heap) << "one window heap per process";
-  ASSERT_NE(rkWindowHeapBase, nullptr);
   auto inside = [](const void* block, size_t bytes) {
-    auto at = static_cast<uintptr_t>(static_cast<const char*>(block) - rkWindowHeapBase);
-    return block && at > 0 && at + bytes <= kRkWindowHeapBytes;
+    auto at = reinterpret_cast<uintptr_t>(block);
+    return block && at + bytes <= kRkWindowHeapLimit;
   };
   const size_t sizes[] = {0, 1, 100, kLargeBlock, 3u << 20};
   std::vector<void*> blocks;

@@ -39,8 +39,8 @@ size_t usedNodes(const NodePool<N>& pool) {
 }
 
 // n nodes made by a test, in the window heap that the store's links reach
-// (a node on the stack cannot be linked): zeroed but for their links, each
-// to the next, so that they form one chain; freed with it.
+// (a node on the stack lies above it and cannot be linked): zeroed but for
+// their links, each to the next, so that they form one chain; freed with it.
 template <class N>
 class WindowNodes {
  public:
