@@ -1,8 +1,8 @@
 // Creating and freeing the pools of a drawing and of its selection record,
 // the block directory every block is listed in, growing a pool by a block,
 // node resets and the store's consistency report. Blocks and pages come
-// unzeroed from the window heap (growth initialises every node once; an
-// entity reaches its chains by 4-byte offsets into that heap) and are
+// unzeroed from the window heap (growth initialises every node once; the
+// nodes link one another by the low halves of addresses there) and are
 // returned only when the drawing's pools are freed; the heap keeps them
 // warm for the next drawing.
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "RkSrvc32/messages.h"
 #include "RkSys32.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 #include "render/view_lists.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kStoreSourcePath = "RkDB32\\DB\\put";
 
 HANDLE g_storeHeap = nullptr;  // made on first use; lives as long as the process
 
-// The window heap: an entity links its chains by 4-byte offsets into it.
+// The window heap: below 4 GiB, so that the nodes link by 4-byte links.
 HANDLE storeHeap() {
   if (!g_storeHeap) g_storeHeap = rkWindowHeap();
   return g_storeHeap;
