@@ -394,6 +394,32 @@ TEST(Heap, TheWindowHeapKeepsEveryBlockInItsWindow) {
   EXPECT_TRUE(HeapFree(heap, 0, after));
 }
 
+// A window holds what its span holds: once it is full a request is refused
+// as memory out (never served from elsewhere, where a link could not hold
+// its address as it stands), and what is freed serves again.
+TEST(Heap, AFullWindowRefusesUntilBlocksAreFreed) {
+  HANDLE heap = rkWindowHeap();
+  ASSERT_NE(heap, nullptr);
+  constexpr size_t kBig = size_t{256} << 20;
+  std::vector<void*> blocks;
+  void* block = nullptr;
+  while (blocks.size() < 16 && (block = HeapAlloc(heap, 0, kBig)) != nullptr) {  // never touched
+    EXPECT_GE(reinterpret_cast<uintptr_t>(block), kRkWindowHeapStart);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(block) + kBig, kRkWindowHeapLimit);
+    blocks.push_back(block);
+  }
+  ASSERT_EQ(block, nullptr) << "the window spans less than 4 GiB";
+  EXPECT_FALSE(blocks.empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_TRUE(HeapFree(heap, 0, blocks.back()));
+  blocks.pop_back();
+  void* again = HeapAlloc(heap, 0, kBig);
+  EXPECT_NE(again, nullptr);
+  if (again) blocks.push_back(again);
+  for (void* b : blocks) EXPECT_TRUE(HeapFree(heap, 0, b));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer sees a large block exactly: a byte past its end, a read
 // of it once freed (while kept for reuse) and a byte past a block of more
