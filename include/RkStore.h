@@ -112,7 +112,7 @@ struct [[gnu::packed]] StoreRef {
     if (at - kRkWindowHeapStart < kRkWindowHeapLimit - kRkWindowHeapStart) [[likely]] {
       return static_cast<uint32_t>(at);
     }
-    return rkStoreLinkCode(node);
+    return at == 0 ? 0 : rkStoreLinkCode(node);
   }
 };
 

@@ -117,9 +117,12 @@ struct Window {
     }
     return at;
   }
-  // Drops the range's memory and keeps its address space for a later cut.
+  // Drops the range's memory and keeps its address space for a later cut
+  // (a range whose memory cannot be dropped is never cut again: a cut
+  // reads as zero).
   void giveBack(char* at, size_t bytes) {
-    (void)::mmap(at, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+    void* fresh = ::mmap(at, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+    if (fresh == MAP_FAILED) return;
     try {
       returned[bytes].push_back(at);
     } catch (...) {
@@ -186,6 +189,9 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
 // Reserves the window's address space (no memory): from its start up, as
 // much below 4 GiB as is free, in steps of 256 MiB (AddressSanitizer keeps
 // its shadow from just under 2 GiB); null when not even one step is free.
+// Where the address is taken as a hint only (an older kernel, a memory
+// checker), the part of what was mapped that lies in the window's range
+// serves, when it spans a step.
 std::unique_ptr<Window> reserveWindow() {
   constexpr uintptr_t kStart = kRkWindowHeapStart;
   constexpr size_t kStep = size_t{256} << 20;
@@ -194,17 +200,23 @@ std::unique_ptr<Window> reserveWindow() {
     void* raw = ::mmap(reinterpret_cast<void*>(kStart), size, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
     if (raw == MAP_FAILED) continue;
-    if (raw != reinterpret_cast<void*>(kStart)) {  // a kernel that takes the flag as a hint only
+    uintptr_t from = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t to = from + size;
+    uintptr_t lo = roundUp(std::max(from, kStart), kHugePageBytes);
+    uintptr_t hi = std::min(to, kRkWindowHeapLimit) / kHugePageBytes * kHugePageBytes;
+    if (hi < lo + kStep) {
       ::munmap(raw, size);
-      return nullptr;
+      continue;
     }
+    if (lo > from) ::munmap(raw, lo - from);
+    if (to > hi) ::munmap(reinterpret_cast<void*>(hi), to - hi);
     try {
       auto window = std::make_unique<Window>();
-      window->base = static_cast<char*>(raw);
-      window->size = size;
+      window->base = reinterpret_cast<char*>(lo);
+      window->size = hi - lo;
       return window;
     } catch (...) {
-      ::munmap(raw, size);
+      ::munmap(reinterpret_cast<void*>(lo), hi - lo);
       return nullptr;
     }
   }
