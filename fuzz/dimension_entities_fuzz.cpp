@@ -144,9 +144,9 @@ struct Tail {
 
 Tail tailOf(EntRecord* e, uint16_t points, uint16_t reals, uint16_t ints) {
   Tail t;
-  t.add(e->points, e->pointCount, points, [](PointNode* n) { return n->x + 3 * n->y; });
-  t.add(e->reals, e->realCount, reals, [](RealNode* n) { return n->value; });
-  t.add(e->ints, e->intCount, ints, [](IntNode* n) { return static_cast<double>(n->value); });
+  t.add<PointNode>(e->points, e->pointCount, points, [](PointNode* n) { return n->x + 3 * n->y; });
+  t.add<RealNode>(e->reals, e->realCount, reals, [](RealNode* n) { return n->value; });
+  t.add<IntNode>(e->ints, e->intCount, ints, [](IntNode* n) { return static_cast<double>(n->value); });
   return t;
 }
 

@@ -2,7 +2,9 @@
 // record of a drawing (DbCtrl) and of its selection (SelCtrl), the entity
 // node with its counted chains, the chain nodes, the pools they come from,
 // the string heap and the view registry. Fields stand in the order the
-// database defines; pointers are 8 bytes. The database owns every record.
+// database defines; pointers are 8 bytes, but for the entity node's list
+// and chain links and the links of point, real and integer nodes, which are
+// 4 bytes (StoreRef). The database owns every record.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include "RkRecords.h"
 #include "RkSettings.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 
 struct DbCtrl;
 struct SelCtrl;
@@ -71,6 +74,48 @@ struct PoolBlockDir {
   void* blocks[kRkPoolDirEntries];    // the blocks
 };
 
+// ---------------------------------------------------------------- store links
+// A link to a node in four bytes. The store's own nodes all come from the
+// window heap, whose addresses (256 MiB up to 4 GiB) the link holds as they
+// stand and reads back by zero extension. Any other node a caller links (on
+// its stack, from malloc) is held by its code in the process's table of
+// such addresses (a value below the window's start; 0 is null), so every
+// address links and reads back as it was set. It reads and is set like the
+// pointer it stands for. Its alignment is 1, so it is read in place inside
+// a packed node.
+template <class T>
+struct [[gnu::packed]] StoreRef {
+  uint32_t code;
+
+  StoreRef() = default;
+  StoreRef(std::nullptr_t) : code(0) {}  // so that `end ? nullptr : e->next` reads as a link
+  operator T*() const {
+    uint32_t c = code;
+    // One unsigned compare tells a table code from null and window addresses.
+    if (c - 1u < static_cast<uint32_t>(kRkWindowHeapStart) - 1u) [[unlikely]] {
+      return static_cast<T*>(rkStoreLinkAddress(c));
+    }
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(c));
+  }
+  T* operator->() const { return *this; }
+  StoreRef& operator=(T* node) {
+    code = codeOf(node);
+    return *this;
+  }
+  StoreRef& operator=(std::nullptr_t) {
+    code = 0;
+    return *this;
+  }
+
+  static uint32_t codeOf(const T* node) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(node);
+    if (at - kRkWindowHeapStart < kRkWindowHeapLimit - kRkWindowHeapStart) [[likely]] {
+      return static_cast<uint32_t>(at);
+    }
+    return at == 0 ? 0 : rkStoreLinkCode(node);
+  }
+};
+
 // ---------------------------------------------------------------- chain nodes
 // The nodes of the store are packed: a drawing holds millions of them, and
 // padding every pointer and double to its alignment would cost a third of
@@ -79,21 +124,21 @@ struct PoolBlockDir {
 // a reference (std::min, a container's insert, a box test) goes as a copy,
 // `+e->id` or `ExtBox(e->box)`.
 struct [[gnu::packed]] PointNode {
-  PointNode* next;
+  StoreRef<PointNode> next;
   double x;
   double y;
   uint8_t mark;  // garbage mark (bit 0)
 };
 
 struct [[gnu::packed]] RealNode {
-  RealNode* next;
+  StoreRef<RealNode> next;
   double value;
   uint8_t mark;
 };
 
 // Four data bytes d0..d3 (d0 the low byte of value); read through rkIntByte.
 struct [[gnu::packed]] IntNode {
-  IntNode* next;
+  StoreRef<IntNode> next;
   uint32_t value;
   uint8_t mark;
 };
@@ -153,15 +198,15 @@ struct StrChunk {
 
 // ---------------------------------------------------------------- entity node
 struct [[gnu::packed]] EntRecord {
-  EntRecord* prev;
-  EntRecord* next;
+  StoreRef<EntRecord> prev;
+  StoreRef<EntRecord> next;
   uint8_t kind;              // EntityKind
   uint8_t symbol;            // nonzero for a member of a symbol
   uint32_t id;               // entity ID
   uint32_t undoCount;
-  StepNode* undoSteps;       // step numbers in the order they were set
+  StoreRef<StepNode> undoSteps;  // step numbers in the order they were set
   uint32_t redoCount;
-  StepNode* redoSteps;
+  StoreRef<StepNode> redoSteps;
   uint16_t flags;            // kEntFlag...
   uint8_t color1;
   uint8_t color2;
@@ -174,19 +219,19 @@ struct [[gnu::packed]] EntRecord {
   uint8_t boxValid;          // bit 0: box is current
   ExtBox box;                // cached extent box
   uint16_t subCount;
-  SubEntNode* subs;
+  StoreRef<SubEntNode> subs;
   uint16_t pointCount;
-  PointNode* points;
+  StoreRef<PointNode> points;
   uint16_t realCount;
-  RealNode* reals;
+  StoreRef<RealNode> reals;
   uint16_t intCount;
-  IntNode* ints;
+  StoreRef<IntNode> ints;
   uint16_t textLength;       // text bytes with the zero
   StrRecord* text;           // the entity's string record
   uint16_t propCount;
-  PropertyNode* props;
+  StoreRef<PropertyNode> props;
   uint16_t paramDistCount;
-  ParamDistNode* paramDists;
+  StoreRef<ParamDistNode> paramDists;
 };
 
 // ---------------------------------------------------------------- selection
@@ -357,6 +402,7 @@ inline void rkSetIntHigh(IntNode* n, uint16_t w) { n->value = (n->value & 0xFFFF
 inline char* rkStrText(StrRecord* r) { return reinterpret_cast<char*>(r) + kRkStrHeaderBytes; }
 inline const char* rkStrText(const StrRecord* r) { return reinterpret_cast<const char*>(r) + kRkStrHeaderBytes; }
 
-static_assert(sizeof(PointNode) == 25 && sizeof(RealNode) == 17 && sizeof(StepNode) == 13 && sizeof(IntNode) == 13);
-static_assert(offsetof(EntRecord, kind) == 16 && offsetof(EntRecord, box) == 59 && sizeof(EntRecord) == 161);
+static_assert(sizeof(PointNode) == 21 && sizeof(RealNode) == 13 && sizeof(StepNode) == 13 && sizeof(IntNode) == 9);
+static_assert(offsetof(EntRecord, kind) == 8 && offsetof(EntRecord, box) == 43 && sizeof(EntRecord) == 121);
+static_assert(alignof(StoreRef<PointNode>) == 1 && sizeof(StoreRef<PointNode>) == 4);
 static_assert(sizeof(PoolBlockDir) == 16 + 8 * kRkPoolDirEntries);

@@ -219,7 +219,7 @@ RK_API int sysDbAddParamPnt(DbCtrl* db, EntRecord* ent, uint16_t n, const Vector
     node->value = n;
     if (!appendTo(ent, intsOf, db->ints, node)) return 0;
   } else {
-    rkSetIntHigh(lastOfChain(ent->ints, ent->intCount), n);
+    rkSetIntHigh(lastOfChain<IntNode>(ent->ints, ent->intCount), n);
   }
   if (!appendPoints(db, ent, n, points)) return 0;
   rkSetIntHigh(groupWord, static_cast<uint16_t>(groups + 1));

@@ -45,8 +45,8 @@ void dropFromSelection(DbCtrl* db, EntRecord* ent) {
 }
 
 void clearHistoryOf(EntRecord* e) {
-  rkdb::releaseLater(e->undoSteps, e->undoCount);
-  rkdb::releaseLater(e->redoSteps, e->redoCount);
+  rkdb::releaseLater<StepNode>(e->undoSteps, e->undoCount);
+  rkdb::releaseLater<StepNode>(e->redoSteps, e->redoCount);
   e->undoCount = 0;
   e->undoSteps = nullptr;
   e->redoCount = 0;

@@ -81,7 +81,7 @@ inline void resetEntRecord(EntRecord* e, bool withBox) {
   constexpr size_t kKind = offsetof(EntRecord, kind);
   constexpr size_t kBoxValid = offsetof(EntRecord, boxValid);
   constexpr size_t kChains = offsetof(EntRecord, subCount);
-  static_assert(kKind == 2 * sizeof(EntRecord*) && kBoxValid + 1 + sizeof(ExtBox) == kChains,
+  static_assert(kKind == 2 * sizeof(StoreRef<EntRecord>) && kBoxValid + 1 + sizeof(ExtBox) == kChains,
                 "the runs cleared below follow the node's layout");
   if (withBox) {
     zeroBytes<kKind, sizeof(EntRecord)>(e);
@@ -282,7 +282,7 @@ int relinkNode(NodePool<N>& pool, N* node, N* before) {
 template <class N>
 int appendToChain(NodePool<N>& pool, N* node, N* chainLast) {
   if (!chainLast || chainLast == pool.lastUsed) return relinkNode(pool, node, static_cast<N*>(nullptr));
-  return relinkNode(pool, node, chainLast->next);
+  return relinkNode(pool, node, static_cast<N*>(chainLast->next));
 }
 
 // Cuts the run runFirst..lastNode out (pred the node before it, null: the
@@ -321,6 +321,11 @@ void cycleFirstFree(NodePool<N>& pool) {
   if (N* node = firstFree(pool)) moveRunToEnd(pool, pool.lastUsed, node, node);
 }
 
+template <class N>
+int releaseNow(NodePool<N>& pool, StoreRef<N> runFirst, uint32_t n) {
+  return releaseNow(pool, static_cast<N*>(runFirst), n);
+}
+
 // Marks n nodes for the next garbage correction.
 template <class N>
 void releaseLater(N* runFirst, uint32_t n) {
@@ -328,12 +333,17 @@ void releaseLater(N* runFirst, uint32_t n) {
   for (uint32_t i = 0; i < n && p; ++i, p = p->next) p->mark |= 1;
 }
 
-// Releases n nodes in the given mode.
+// Releases n nodes in the given mode (an entity's chain names its first
+// node by a store link).
 template <class N>
 int releaseRun(NodePool<N>& pool, N* runFirst, uint32_t n, bool immediate) {
   if (immediate) return releaseNow(pool, runFirst, n);
   releaseLater(runFirst, n);
   return 1;
+}
+template <class N>
+int releaseRun(NodePool<N>& pool, StoreRef<N> runFirst, uint32_t n, bool immediate) {
+  return releaseRun(pool, static_cast<N*>(runFirst), n, immediate);
 }
 
 // Moves every marked node of the in-use part after `last`, clearing its mark.

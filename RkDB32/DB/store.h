@@ -66,6 +66,11 @@ N* chainAt(N* first, uint32_t count, uint32_t k) {
   return p;
 }
 
+template <class N>
+N* chainAt(StoreRef<N> first, uint32_t count, uint32_t k) {
+  return chainAt(static_cast<N*>(first), count, k);
+}
+
 // The node `n` steps after `p` (the end of a run of n, the start of the next).
 template <class N>
 N* chainSkip(N* p, uint32_t n) {

@@ -1,9 +1,10 @@
 // Creating and freeing the pools of a drawing and of its selection record,
 // the block directory every block is listed in, growing a pool by a block,
 // node resets and the store's consistency report. Blocks and pages come
-// unzeroed from the store's own private heap (growth initialises every node
-// once) and are returned only when the drawing's pools are freed; the heap
-// keeps them warm for the next drawing.
+// unzeroed from the window heap (growth initialises every node once; the
+// nodes link one another by 4-byte links to addresses there) and are
+// returned only when the drawing's pools are freed; the heap keeps them
+// warm for the next drawing.
 #include <cstdio>
 
 #include "DB/drawing_list.h"
@@ -12,6 +13,7 @@
 #include "RkSrvc32/messages.h"
 #include "RkSys32.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 #include "render/view_lists.h"
 
 namespace {
@@ -20,7 +22,12 @@ constexpr const char* kStoreSourcePath = "RkDB32\\DB\\put";
 
 HANDLE g_storeHeap = nullptr;  // made on first use; lives as long as the process
 
+// The window heap, where the nodes' 4-byte links hold addresses as they
+// stand. Without a window (no free address space there) a private heap
+// still serves: every link then goes through the table of outside
+// addresses, slower but the same.
 HANDLE storeHeap() {
+  if (!g_storeHeap) g_storeHeap = rkWindowHeap();
   if (!g_storeHeap) g_storeHeap = HeapCreate(0, 0, 0);
   return g_storeHeap;
 }

@@ -40,10 +40,10 @@ struct PlstTable {
 };
 
 bool readPlstTable(const EntRecord* e, PlstTable* t) {
-  const IntNode *i0 = nodeAt(e->ints, e->intCount, 0), *i2 = nodeAt(e->ints, e->intCount, kPlstCornerInt);
-  const RealNode *first = nodeAt(e->reals, e->realCount, kPlstFirstRow);
-  const RealNode *pitch = nodeAt(e->reals, e->realCount, kPlstRowPitch);
-  const PointNode *p0 = nodeAt(e->points, e->pointCount, 0), *p1 = nodeAt(e->points, e->pointCount, 1);
+  const IntNode *i0 = nodeAt<IntNode>(e->ints, e->intCount, 0), *i2 = nodeAt<IntNode>(e->ints, e->intCount, kPlstCornerInt);
+  const RealNode *first = nodeAt<RealNode>(e->reals, e->realCount, kPlstFirstRow);
+  const RealNode *pitch = nodeAt<RealNode>(e->reals, e->realCount, kPlstRowPitch);
+  const PointNode *p0 = nodeAt<PointNode>(e->points, e->pointCount, 0), *p1 = nodeAt<PointNode>(e->points, e->pointCount, 1);
   if (!i0 || !i2 || !first || !pitch || !p0 || !p1) return false;
   double width = 0.0;
   const RealNode* w = pitch->next;

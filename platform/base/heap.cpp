@@ -9,7 +9,8 @@
 // of its heap; the heap counts its live bytes to refuse what exceeds its
 // maximum, keeps freed large blocks for reuse as a private heap keeps its
 // committed memory (bounded; beyond that their pages go back to the
-// system), and frees everything still in it when destroyed. Under
+// system), and frees everything still in it when destroyed. The window
+// heap cuts its regions from one reserved span below 4 GiB. Under
 // AddressSanitizer a region is poisoned but for its live blocks, with a
 // poisoned gap after each, and scanned by the leak checker. Also the fault
 // switch through which tests make allocations fail.
@@ -43,6 +44,7 @@ constexpr size_t kGapBytes = 0;
 
 #include "RkPlatform.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 
 namespace {
 
@@ -64,48 +66,162 @@ constexpr size_t kBlockAlign = 64;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
+struct Window;
+
 // Address space of the heap's own, aligned to huge pages so that every
-// huge page of it can become one; unmapped when it goes.
+// huge page of it can become one; unmapped when it goes (a part of the
+// window goes back to it).
 struct Region {
   char* base = nullptr;
   size_t size = 0;
   size_t used = 0;     // bytes handed out from the start (never handed out twice)
   size_t holders = 0;  // live blocks and blocks kept warm in it
   size_t advised = 0;  // bytes from the start advised for huge pages
+  Window* window = nullptr;  // the window it was cut from, or null
 
-  Region(char* b, size_t n) : base(b), size(n) {
+  Region(char* b, size_t n, Window* w) : base(b), size(n), window(w) {
     RK_POISON(base, size);
     RK_SCAN_REGION(base, size);
   }
-  ~Region() {
-    RK_UNSCAN_REGION(base, size);
-    RK_UNPOISON(base, size);  // the addresses may come back as other memory
-    ::munmap(base, size);
-  }
+  ~Region();
   Region(const Region&) = delete;
   Region& operator=(const Region&) = delete;
 };
 
-// A region of at least `bytes`, not advised for huge pages; null when no
-// address space can be had.
-std::unique_ptr<Region> mapRegion(size_t bytes) {
-  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  size_t size = roundUp(bytes, page);
+// The reserved address space of the window heap: regions are cut from it
+// (whole huge pages) and given back as address space without memory, so
+// that a range given back reads as zero when it is cut again.
+struct Window {
+  char* base = nullptr;
+  size_t size = 0;
+  size_t next = 0;  // bytes cut from the start so far
+  std::unordered_map<size_t, std::vector<char*>> returned;  // size -> ranges given back
+
+  // A range of `size` (whole huge pages) made readable and writable; null
+  // when the window is full.
+  char* cut(size_t bytes) {
+    char* at = nullptr;
+    auto it = returned.find(bytes);
+    if (it != returned.end() && !it->second.empty()) {
+      at = it->second.back();
+      it->second.pop_back();
+    } else if (bytes <= size - next) {
+      at = base + next;
+      next += bytes;
+    } else {
+      return nullptr;
+    }
+    if (::mprotect(at, bytes, PROT_READ | PROT_WRITE) != 0) {
+      giveBack(at, bytes);
+      return nullptr;
+    }
+    return at;
+  }
+  // Drops the range's memory and keeps its address space for a later cut
+  // (a range whose memory cannot be dropped is never cut again: a cut
+  // reads as zero).
+  void giveBack(char* at, size_t bytes) {
+    void* fresh = ::mmap(at, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+    if (fresh == MAP_FAILED) return;
+    try {
+      returned[bytes].push_back(at);
+    } catch (...) {
+    }
+  }
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() { ::munmap(base, size); }
+};
+
+Region::~Region() {
+  RK_UNSCAN_REGION(base, size);
+  RK_UNPOISON(base, size);  // the addresses may come back as other memory
+  if (window) {
+    window->giveBack(base, size);
+  } else {
+    ::munmap(base, size);
+  }
+}
+
+// Maps `size` bytes (whole pages) of fresh anonymous memory aligned to huge
+// pages, so that every huge page of it can be one; null when no address
+// space can be had.
+char* mapAligned(size_t size, int prot, int flags) {
   size_t span = size + kHugePageBytes;
-  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
-  // Trim to an aligned run, so that every huge page of it can be one.
+  // Trim to the aligned run.
   char* start = static_cast<char*>(raw);
   char* base = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePageBytes));
   if (base > start) ::munmap(start, static_cast<size_t>(base - start));
   char* end = base + size;
   if (start + span > end) ::munmap(end, static_cast<size_t>(start + span - end));
+  return base;
+}
+
+// A region of at least `bytes`, not advised for huge pages, from the window
+// when there is one; null when no address space can be had.
+std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  if (window) {
+    size_t size = roundUp(bytes, kHugePageBytes);
+    char* base = window->cut(size);
+    if (!base) return nullptr;
+    try {
+      return std::make_unique<Region>(base, size, window);
+    } catch (...) {
+      window->giveBack(base, size);
+      return nullptr;
+    }
+  }
+  size_t size = roundUp(bytes, page);
+  char* base = mapAligned(size, PROT_READ | PROT_WRITE, 0);
+  if (!base) return nullptr;
   try {
-    return std::make_unique<Region>(base, size);
+    return std::make_unique<Region>(base, size, nullptr);
   } catch (...) {
     ::munmap(base, size);
     return nullptr;
   }
+}
+
+// Reserves the window's address space (no memory): from its start up, as
+// much below 4 GiB as is free, in steps of 256 MiB (AddressSanitizer keeps
+// its shadow from just under 2 GiB); null when not even one step is free.
+// Where the address is taken as a hint only (an older kernel, a memory
+// checker), the part of what was mapped that lies in the window's range
+// serves, when it spans a step.
+std::unique_ptr<Window> reserveWindow() {
+  constexpr uintptr_t kStart = kRkWindowHeapStart;
+  constexpr size_t kStep = size_t{256} << 20;
+#ifdef MAP_FIXED_NOREPLACE
+  for (size_t size = kRkWindowHeapLimit - kStart; size >= kStep; size -= kStep) {
+    void* raw = ::mmap(reinterpret_cast<void*>(kStart), size, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (raw == MAP_FAILED) continue;
+    uintptr_t from = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t to = from + size;
+    uintptr_t lo = roundUp(std::max(from, kStart), kHugePageBytes);
+    uintptr_t hi = std::min(to, kRkWindowHeapLimit) / kHugePageBytes * kHugePageBytes;
+    if (hi < lo + kStep) {
+      ::munmap(raw, size);
+      continue;
+    }
+    if (lo > from) ::munmap(raw, lo - from);
+    if (to > hi) ::munmap(reinterpret_cast<void*>(hi), to - hi);
+    try {
+      auto window = std::make_unique<Window>();
+      window->base = reinterpret_cast<char*>(lo);
+      window->size = hi - lo;
+      return window;
+    } catch (...) {
+      ::munmap(reinterpret_cast<void*>(lo), hi - lo);
+      return nullptr;
+    }
+  }
+#endif
+  return nullptr;
 }
 
 // Advises the whole huge pages of the part of a region handed out so far
@@ -152,6 +268,7 @@ struct Heap {
   size_t keptBytes = 0;
   std::vector<std::unique_ptr<Region>> regions;
   Region* current = nullptr;  // the shared region blocks are carved from
+  std::unique_ptr<Window> window;  // the window heap's address space (every block from it), or null
 
   Heap() = default;
   Heap(const Heap&) = delete;
@@ -253,18 +370,18 @@ void* reuseFreed(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
 // a region of its own; null when no address space can be had. Fresh region
 // memory reads as zero.
 void* carveBlock(Heap& heap, size_t bytes, BlockInfo& info) {
-  size_t capacity = roundUp(bytes, kBlockAlign);
+  size_t capacity = roundUp(bytes == 0 ? 1 : bytes, kBlockAlign);  // a zero-byte block is still unique
   Region* region = nullptr;
   try {
     if (bytes > kKeptMaxBytes) {
-      std::unique_ptr<Region> own = mapRegion(capacity + kGapBytes);
+      std::unique_ptr<Region> own = mapRegion(capacity + kGapBytes, heap.window.get());
       if (!own) return nullptr;
       heap.regions.push_back(std::move(own));
       region = heap.regions.back().get();
     } else {
       Region* current = heap.current;
       if (!current || current->size - current->used < capacity + kGapBytes) {
-        std::unique_ptr<Region> fresh = mapRegion(kRegionBytes);
+        std::unique_ptr<Region> fresh = mapRegion(kRegionBytes, heap.window.get());
         if (!fresh) return nullptr;
         heap.regions.push_back(std::move(fresh));
         heap.current = heap.regions.back().get();
@@ -341,16 +458,20 @@ void* systemBlock(DWORD flags, size_t size) {
 void* newBlock(Heap& heap, DWORD flags, size_t bytes, BlockInfo& info) {
   // A zero-byte block is still a unique block. Zeroed small blocks come
   // from calloc; a region that cannot be had leaves the block to malloc.
+  // The window heap takes every block from its window, small ones too
+  // (their room comes back only with their region), and never from malloc.
   size_t size = bytes == 0 ? 1 : bytes;
+  bool fromRegion = bytes >= kKeptMinBytes || heap.window;
   void* block = reuseFreed(heap, flags, bytes, info);
-  if (!block && bytes >= kKeptMinBytes) block = carveBlock(heap, bytes, info);
+  if (!block && fromRegion) block = carveBlock(heap, bytes, info);
   // Only a region block that could not be had gives the warm blocks back;
   // a small block never comes from a region and costs them nothing.
-  if (!block && bytes >= kKeptMinBytes && heap.keptBytes) {
+  if (!block && fromRegion && heap.keptBytes) {
     freeKept(heap);
     block = reuseFreed(heap, flags, bytes, info);
     if (!block) block = carveBlock(heap, bytes, info);
   }
+  if (!block && heap.window) return nullptr;
   if (!block) {
     block = systemBlock(flags, size);
     info = BlockInfo{bytes, 0, nullptr};
@@ -436,6 +557,27 @@ RK_PLAT_API HANDLE HeapCreate(DWORD, size_t initialSize, size_t maximumSize) {
   return handle;
 }
 
+
+RK_PLAT_API HANDLE rkWindowHeap(void) {
+  static HANDLE made = nullptr;
+  Registry* live = liveRegistry();
+  if (!live) return nullptr;
+  Registry& r = *live;
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (made) return made;
+  try {
+    auto heap = std::make_unique<Heap>();
+    heap->window = reserveWindow();
+    if (!heap->window) return nullptr;
+    Heap* handle = heap.get();
+    r.heaps.emplace(handle, std::move(heap));
+    made = handle;
+  } catch (...) {
+    return nullptr;
+  }
+  return made;
+}
+
 RK_PLAT_API BOOL HeapDestroy(HANDLE heapHandle) {
   Registry* live = liveRegistry();
   if (!live) return FALSE;
@@ -444,7 +586,7 @@ RK_PLAT_API BOOL HeapDestroy(HANDLE heapHandle) {
   {
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.heaps.find(static_cast<Heap*>(heapHandle));
-    if (it == r.heaps.end()) {
+    if (it == r.heaps.end() || it->second->window) {  // the window heap lives as long as the process
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }

@@ -4,6 +4,7 @@
 // garbage correction runs under a caller that holds store state.
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,7 +173,7 @@ TEST_F(Store, ARunTakenAcrossABlockBorderIsContiguous) {
   ASSERT_EQ(sysDbPutSpln(id, &p, nullptr, &out, &spline), 1);
   PointNode* n = spline->points;
   for (size_t i = 0; i < points.size(); ++i, n = n->next) EXPECT_EQ(n->y, points[i].y);
-  EXPECT_EQ(db->points.lastUsed, lastOfRun(spline->points, 5));
+  EXPECT_EQ(db->points.lastUsed, lastOfRun<PointNode>(spline->points, 5));
   EXPECT_EQ(freeNodes(db->points), 2046u - 3u);
   EXPECT_EQ(dbtest::storeProblems(id), "");
 }
@@ -420,6 +421,54 @@ TEST_F(Store, AFailedRelinkCheckShowsTheAssertionBoxAndLeavesTheListAlone) {
   e->propCount = 0;
   EXPECT_EQ(dbtest::storeProblems(id), "");
   EXPECT_EQ(freeNodes(db->props), 744u);
+}
+
+// A link holds a store node's address as it stands, and any other address
+// (the stack, malloc, outside the window's range) by a code that reads back
+// the same address; the same address keeps its code.
+TEST_F(Store, ALinkReadsBackEveryAddressItWasSet) {
+  DrawingId id = sysDbWorkNewCreate();
+  EntRecord* line = dbtest::putLine(id, 0, 0, 1, 1);
+  PointNode* stored = line->points;
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(line->points.code, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stored)))
+      << "a store node is linked by its address";
+
+  PointNode onStack{};
+  auto fromMalloc = std::make_unique<PointNode>();
+  auto fake = [](uintptr_t at) { return reinterpret_cast<PointNode*>(at); };  // never read through
+  const struct {
+    const char* name;
+    PointNode* node;
+  } rows[] = {
+      {"stack", &onStack},
+      {"malloc", fromMalloc.get()},
+      {"just below the window", fake(kRkWindowHeapStart - 1)},
+      {"low page", fake(0x1000)},
+      {"4 GiB", fake(kRkWindowHeapLimit)},
+      {"high", fake(~uintptr_t{0} - 7)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EntRecord e{};
+    EXPECT_EQ(static_cast<PointNode*>(e.points), nullptr) << "a zeroed link is null";
+    e.points = row.node;
+    EXPECT_EQ(static_cast<PointNode*>(e.points), row.node);
+    EXPECT_GT(e.points.code, 0u);
+    EXPECT_LT(e.points.code, kRkWindowHeapStart) << "a code never reads as a window address";
+    uint32_t first = e.points.code;
+    e.points = nullptr;
+    EXPECT_EQ(e.points.code, 0u);
+    e.points = row.node;
+    EXPECT_EQ(e.points.code, first) << "the same address keeps its code";
+  }
+  PointNode* second = stored->next;
+  onStack.next = stored;
+  stored->next = &onStack;
+  EXPECT_EQ(static_cast<PointNode*>(stored->next), &onStack) << "a store node links to a caller's node";
+  EXPECT_EQ(static_cast<PointNode*>(static_cast<PointNode*>(stored->next)->next), stored);
+  stored->next = second;
+  EXPECT_EQ(dbtest::storeProblems(id), "");
 }
 
 TEST_F(Store, PoolCreationFailingAnywhereLeavesNoDrawing) {

@@ -83,9 +83,19 @@ TEST_F(Slist, ParametersFromTheNodeCopies) {
   PointNode points[12]{};
   RealNode reals[15]{};
   IntNode ints[4]{};
-  for (int i = 0; i < 12; ++i) points[i] = {i < 11 ? &points[i + 1] : nullptr, double(i), double(-i), 0};
-  for (int i = 0; i < 15; ++i) reals[i] = {i < 14 ? &reals[i + 1] : nullptr, 1.0 + i, 0};
-  for (int i = 0; i < 4; ++i) ints[i] = {i < 3 ? &ints[i + 1] : nullptr, 0x00000301u, 0};
+  // Chains on the stack: each node links to the next through the table of outside addresses.
+  for (int i = 0; i < 12; ++i) {
+    points[i] = {nullptr, double(i), double(-i), 0};
+    points[i].next = i < 11 ? &points[i + 1] : nullptr;
+  }
+  for (int i = 0; i < 15; ++i) {
+    reals[i] = {nullptr, 1.0 + i, 0};
+    reals[i].next = i < 14 ? &reals[i + 1] : nullptr;
+  }
+  for (int i = 0; i < 4; ++i) {
+    ints[i] = {nullptr, 0x00000301u, 0};
+    ints[i].next = i < 3 ? &ints[i + 1] : nullptr;
+  }
   alignas(8) unsigned char text[kRkStrHeaderBytes + 4] = {};
   text[8] = 3;
   std::memcpy(text + kRkStrHeaderBytes, "45", 3);

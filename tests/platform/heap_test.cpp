@@ -14,6 +14,7 @@
 
 #include "RkPlatform.h"
 #include "RkWin.h"
+#include "RkWindowHeap.h"
 
 namespace {
 
@@ -357,6 +358,66 @@ TEST(Heap, OnlyReusedRegionMemoryIsAdvisedForHugePages) {
   char* fresh = static_cast<char*>(HeapAlloc(g.heap, 0, kBlock));
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(advisedForHugePages(fresh + kBlock - 1));
+}
+
+// Every block of the window heap, of any size, lies from the window's start
+// up to below 4 GiB (a link holds its address as it stands); a block
+// given back and its region's address space come back, the space reading
+// zero again.
+TEST(Heap, TheWindowHeapKeepsEveryBlockInItsWindow) {
+  HANDLE heap = rkWindowHeap();
+  ASSERT_NE(heap, nullptr);
+  EXPECT_EQ(rkWindowHeap(), heap) << "one window heap per process";
+  auto inside = [](const void* block, size_t bytes) {
+    auto at = reinterpret_cast<uintptr_t>(block);
+    return block && at >= kRkWindowHeapStart && at + bytes <= kRkWindowHeapLimit;
+  };
+  const size_t sizes[] = {0, 1, 100, kLargeBlock, 3u << 20};
+  std::vector<void*> blocks;
+  for (size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
+    EXPECT_TRUE(inside(block, bytes));
+    EXPECT_TRUE(allBytesAre(block, 0, bytes, 0));
+    blocks.push_back(block);
+  }
+  EXPECT_NE(blocks[0], blocks[1]) << "a zero-byte block is a block of its own";
+  std::memset(blocks.back(), 0x55, 3u << 20);
+  for (void* block : blocks) EXPECT_TRUE(HeapFree(heap, 0, block));
+  void* again = HeapAlloc(heap, 0, 3u << 20);
+  EXPECT_TRUE(inside(again, 3u << 20));
+  EXPECT_TRUE(allBytesAre(again, 0, 3u << 20, 0)) << "given-back address space holds no old bytes";
+  EXPECT_TRUE(HeapFree(heap, 0, again));
+  EXPECT_FALSE(HeapDestroy(heap)) << "the window heap lives as long as the process";
+  void* after = HeapAlloc(heap, 0, 16);
+  EXPECT_TRUE(inside(after, 16));
+  EXPECT_TRUE(HeapFree(heap, 0, after));
+}
+
+// A window holds what its span holds: once it is full a request is refused
+// as memory out (never served from elsewhere, where a link could not hold
+// its address as it stands), and what is freed serves again.
+TEST(Heap, AFullWindowRefusesUntilBlocksAreFreed) {
+  HANDLE heap = rkWindowHeap();
+  ASSERT_NE(heap, nullptr);
+  constexpr size_t kBig = size_t{256} << 20;
+  std::vector<void*> blocks;
+  void* block = nullptr;
+  while (blocks.size() < 16 && (block = HeapAlloc(heap, 0, kBig)) != nullptr) {  // never touched
+    EXPECT_GE(reinterpret_cast<uintptr_t>(block), kRkWindowHeapStart);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(block) + kBig, kRkWindowHeapLimit);
+    blocks.push_back(block);
+  }
+  ASSERT_EQ(block, nullptr) << "the window spans less than 4 GiB";
+  EXPECT_FALSE(blocks.empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_TRUE(HeapFree(heap, 0, blocks.back()));
+  blocks.pop_back();
+  void* again = HeapAlloc(heap, 0, kBig);
+  EXPECT_NE(again, nullptr);
+  if (again) blocks.push_back(again);
+  for (void* b : blocks) EXPECT_TRUE(HeapFree(heap, 0, b));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

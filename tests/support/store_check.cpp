@@ -84,6 +84,11 @@ void claimRun(PoolState& s, const N* first, uint32_t n, const void* owner, const
   }
 }
 
+template <class N>
+void claimRun(PoolState& s, StoreRef<N> first, uint32_t n, const void* owner, const char* chain, Report& r) {
+  claimRun(s, static_cast<const N*>(first), n, owner, chain, r);
+}
+
 void reportUnclaimed(const PoolState& s, Report& r) {
   size_t unclaimed = 0;
   for (const void* p : s.inUse) unclaimed += s.claimedBy.count(p) ? 0 : 1;

@@ -663,7 +663,8 @@ TEST_F(EntityDraw, SymbolMembersDrawnAsForcedVisibleLoseTheBitAfterAFailure) {
 TEST_F(EntityDraw, EmbeddedObjectsBelongToTheirPass) {
   EntRecord e{};
   e.kind = kEntWinObj;
-  IntNode second{nullptr, 1, 0}, first{&second, 0, 0};
+  IntNode second{nullptr, 1, 0}, first{nullptr, 0, 0};
+  first.next = &second;
   e.ints = &first;
   e.intCount = 2;
   EXPECT_EQ(sysDbCheckWinObjDraw(&e, 0), 1);
