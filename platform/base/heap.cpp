@@ -15,10 +15,12 @@
 // poisoned gap after each, and scanned by the leak checker. Also the fault
 // switch through which tests make allocations fail.
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -186,17 +188,34 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
   }
 }
 
+// The most address space the window may reserve: its whole range, or
+// under a limit on the process's address space (ulimit -v) half of what the
+// limit leaves, so that the rest of the process keeps room of its own.
+size_t windowRoom() {
+  size_t most = kRkWindowHeapLimit - kRkWindowHeapStart;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+  size_t mapped = 0;  // the process's address space so far
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long pages = 0;
+    if (std::fscanf(f, "%lu", &pages) == 1) mapped = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    std::fclose(f);
+  }
+  size_t left = limit.rlim_cur > mapped ? static_cast<size_t>(limit.rlim_cur) - mapped : 0;
+  return std::min(most, left / 2);
+}
+
 // Reserves the window's address space (no memory): from its start up, as
-// much below 4 GiB as is free, in steps of 256 MiB (AddressSanitizer keeps
-// its shadow from just under 2 GiB); null when not even one step is free.
-// Where the address is taken as a hint only (an older kernel, a memory
-// checker), the part of what was mapped that lies in the window's range
-// serves, when it spans a step.
+// much below 4 GiB as is free and the room allows, in steps of a region
+// (AddressSanitizer keeps its shadow from just under 2 GiB); null when not
+// even one region is free. Where the address is taken as a hint only (an
+// older kernel, a memory checker), the part of what was mapped that lies
+// in the window's range serves, when it spans a region.
 std::unique_ptr<Window> reserveWindow() {
   constexpr uintptr_t kStart = kRkWindowHeapStart;
-  constexpr size_t kStep = size_t{256} << 20;
+  constexpr size_t kStep = kRegionBytes;
 #ifdef MAP_FIXED_NOREPLACE
-  for (size_t size = kRkWindowHeapLimit - kStart; size >= kStep; size -= kStep) {
+  for (size_t size = windowRoom() / kStep * kStep; size >= kStep; size -= kStep) {
     void* raw = ::mmap(reinterpret_cast<void*>(kStart), size, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
     if (raw == MAP_FAILED) continue;

@@ -3,6 +3,9 @@
 // blocks from the heap's own regions (and AddressSanitizer's view of them),
 // huge pages only for reused region memory, and the fault switch.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -418,6 +421,33 @@ TEST(Heap, AFullWindowRefusesUntilBlocksAreFreed) {
   EXPECT_NE(again, nullptr);
   if (again) blocks.push_back(again);
   for (void* b : blocks) EXPECT_TRUE(HeapFree(heap, 0, b));
+}
+
+// Under a limit on the address space (ulimit -v) the window takes at most
+// half of what the limit leaves: the rest of the process can still map
+// memory of its own. Run in a fresh process, where no window is made yet.
+TEST(HeapDeathTest, UnderAnAddressSpaceLimitTheWindowLeavesRoom) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto limitedRun = [] {
+    unsigned long pages = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f || std::fscanf(f, "%lu", &pages) != 1) std::_Exit(2);
+    std::fclose(f);
+    constexpr size_t kGiB = size_t{1} << 30;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + kGiB;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    HANDLE heap = rkWindowHeap();
+    if (!heap) std::_Exit(3);
+    constexpr size_t kBlock = size_t{16} << 20;
+    size_t taken = 0;
+    while (taken < 2 * kGiB && HeapAlloc(heap, 0, kBlock)) taken += kBlock;
+    if (taken == 0 || taken > kGiB / 2) std::_Exit(4);
+    void* own = ::mmap(nullptr, kGiB / 3, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    std::_Exit(own == MAP_FAILED ? 5 : 0);
+  };
+  EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
