@@ -26,6 +26,6 @@ RK_PLAT_API HANDLE rkWindowHeap(void);
 // The code of an address a link cannot hold as it stands (1 up to below
 // the window's start): the same code for the same address, for as long as
 // the process lives.
-RK_PLAT_API [[gnu::cold]] uint32_t rkStoreLinkCode(const void* node);
+RK_PLAT_API __attribute__((cold)) uint32_t rkStoreLinkCode(const void* node);
 // The address a code stands for.
-RK_PLAT_API [[gnu::cold]] void* rkStoreLinkAddress(uint32_t code);
+RK_PLAT_API __attribute__((cold)) void* rkStoreLinkAddress(uint32_t code);
