@@ -2,7 +2,8 @@
 // in a window of address space from 256 MiB up to below 4 GiB, so that a
 // block's address fits 32 bits (and reads back by zero extension). The
 // window spans as much as is free there (less where a sanitizer keeps its
-// own memory). Made on the first call and never destroyed; null when no
+// own memory; under a limit on the address space, at most half of what the
+// limit leaves). Made on the first call and never destroyed; null when no
 // such window can be had. Its blocks are freed (HeapFree) and reused as any
 // heap's; HeapDestroy refuses it.
 //
