@@ -149,9 +149,9 @@ Region::~Region() {
 // Maps `size` bytes (whole pages) of fresh anonymous memory aligned to huge
 // pages, so that every huge page of it can be one; null when no address
 // space can be had.
-char* mapAligned(size_t size, int prot, int flags) {
+char* mapAligned(size_t size) {
   size_t span = size + kHugePageBytes;
-  void* raw = ::mmap(nullptr, span, prot, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   // Trim to the aligned run.
   char* start = static_cast<char*>(raw);
@@ -178,7 +178,7 @@ std::unique_ptr<Region> mapRegion(size_t bytes, Window* window) {
     }
   }
   size_t size = roundUp(bytes, page);
-  char* base = mapAligned(size, PROT_READ | PROT_WRITE, 0);
+  char* base = mapAligned(size);
   if (!base) return nullptr;
   try {
     return std::make_unique<Region>(base, size, nullptr);
